@@ -1,0 +1,136 @@
+#include "TFile.h"
+#include "TPathResolver.h"
+#include "kvWriteDbg.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace GX50 {
+
+bool TFile::Open(const std::string& name, unsigned mode) {
+    Close();
+    const bool writing = (mode & (kWrite | kAppend)) != 0;
+    std::string path;
+    if (!TPathResolver::Resolve(name, writing ? TPathResolver::kForWrite : TPathResolver::kForRead, path))
+        return false;
+    const char* fmode = "rb";
+    if (mode & kAppend) fmode = "ab";
+    else if ((mode & kReadWrite) == kReadWrite) fmode = "r+b";
+    else if (mode & kWrite) fmode = "wb";
+    mFile = std::fopen(path.c_str(), fmode);
+    if (!mFile) return false;
+    mPath = path;
+    return true;
+}
+
+size_t TFile::Read(void* buffer, size_t bytes) {
+    if (!mFile || !buffer) return 0;
+    return std::fread(buffer, 1, bytes, mFile);
+}
+
+size_t TFile::Write(const void* data, size_t bytes) {
+    if (!mFile || (!data && bytes)) return 0;
+    return std::fwrite(data, 1, bytes, mFile);
+}
+
+bool TFile::Seek(long offset, int origin) { return mFile && std::fseek(mFile, offset, origin) == 0; }
+
+long TFile::Tell() const { return mFile ? std::ftell(mFile) : -1; }
+
+long TFile::Size() const {
+    if (!mFile) return -1;
+    const long here = std::ftell(mFile);
+    std::fseek(mFile, 0, SEEK_END);
+    const long size = std::ftell(mFile);
+    std::fseek(mFile, here, SEEK_SET);
+    return size;
+}
+
+void TFile::Close() {
+    if (mFile) std::fclose(mFile);
+    mFile = nullptr;
+    mPath.clear();
+}
+
+bool TFile::Exists(const std::string& name) {
+    std::string path;
+    return TPathResolver::Resolve(name, TPathResolver::kForRead, path);
+}
+
+bool TFile::ReadAll(const std::string& name, std::string& out) {
+    TFile f;
+    if (!f.Open(name, kRead)) return false;
+    const long size = f.Size();
+    if (size < 0) return false;
+    std::string data(size_t(size), '\0');
+    if (f.Read(data.data(), data.size()) != data.size()) {
+        kvWriteDbgLine(name + ": read failed");
+        return false;
+    }
+    out.swap(data);
+    return true;
+}
+
+bool TFile::WriteAtomic(const std::string& name, const void* data, size_t size, bool keepPrevious) {
+    std::string path;
+    if (!TPathResolver::Resolve(name, TPathResolver::kForWrite, path)) {
+        kvWriteDbgLine(name + ": cannot be written (no folder for it)");
+        return false;
+    }
+    const std::string temp = path + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        kvWriteDbgLine(name + ": cannot create temporary file: " + std::strerror(errno));
+        return false;
+    }
+    const char* bytes = static_cast<const char*>(data);
+    size_t done = 0;
+    bool ok = true;
+    while (done < size) {
+        const ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        done += size_t(n);
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (!ok) {
+        kvWriteDbgLine(name + ": write failed: " + std::strerror(errno) + "; the old file is kept");
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (keepPrevious && ::access(path.c_str(), F_OK) == 0) {
+        const std::string prev = path + ".prev";
+        // A hard link keeps the old file in place until the rename replaces it.
+        ::unlink(prev.c_str());
+        if (::link(path.c_str(), prev.c_str()) != 0)
+            kvWriteDbgLine(name + ": could not keep the previous copy: " + std::strerror(errno));
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        kvWriteDbgLine(name + ": rename failed: " + std::strerror(errno) + "; the old file is kept");
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // Make the rename itself durable.
+    const std::string dir = path.substr(0, path.find_last_of('/'));
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+bool TFile::MoveAside(const std::string& name, const std::string& suffix) {
+    std::string path;
+    if (!TPathResolver::Resolve(name, TPathResolver::kForRead, path)) return false;
+    return std::rename(path.c_str(), (path + suffix).c_str()) == 0;
+}
+
+} // namespace GX50

@@ -1,0 +1,48 @@
+#pragma once
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+namespace GX50 {
+
+// A file of the game or user folder, named as the engine names files (see TPathResolver).
+// Reads and writes are binary. All operations on a file that is not open fail quietly.
+class TFile {
+public:
+    enum Mode : unsigned { kRead = 1, kWrite = 2, kReadWrite = 3, kAppend = 4 };
+    enum Origin { kSeekSet = SEEK_SET, kSeekCur = SEEK_CUR, kSeekEnd = SEEK_END };
+
+    TFile() = default;
+    TFile(const TFile&) = delete;
+    TFile& operator=(const TFile&) = delete;
+    ~TFile() { Close(); }
+
+    // kWrite truncates or creates; kReadWrite opens an existing file. False when the name
+    // is refused or the file cannot be opened (logged for refused names).
+    bool Open(const std::string& name, unsigned mode = kRead);
+    bool IsValid() const { return mFile != nullptr; }
+    size_t Read(void* buffer, size_t bytes);
+    size_t Write(const void* data, size_t bytes);
+    bool Seek(long offset, int origin = kSeekSet);
+    long Tell() const;
+    long Size() const;  // -1 when not open
+    void Close();
+    // The path on disk of the open file.
+    const std::string& GetPath() const { return mPath; }
+
+    static bool Exists(const std::string& name);
+    // Reads a whole file; false (out untouched) when missing or unreadable.
+    static bool ReadAll(const std::string& name, std::string& out);
+    // Writes a whole file atomically: a temporary beside it, flushed to disk, then renamed
+    // over the old one, so a crash leaves the old or the new file, never half of one.
+    // With keepPrevious the old file is kept as name + ".prev".
+    static bool WriteAtomic(const std::string& name, const void* data, size_t size, bool keepPrevious = false);
+    // Moves a file aside (name + suffix), keeping it for inspection. False when it fails.
+    static bool MoveAside(const std::string& name, const std::string& suffix);
+
+private:
+    FILE* mFile = nullptr;
+    std::string mPath;
+};
+
+} // namespace GX50

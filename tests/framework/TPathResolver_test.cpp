@@ -1,0 +1,110 @@
+#include "framework/TFile.h"
+#include "framework/TPathResolver.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+using GX50::TFile;
+using GX50::TPathResolver;
+
+namespace {
+
+// A game folder of its own with a few files of mixed case.
+class PathResolverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mGame = TestEnv::MakeTempDir("game");
+        TestEnv::WriteFile(mGame + "/config.txt", "root");
+        TestEnv::WriteFile(mGame + "/assets/Sounds/Door.OGG", "door");
+        TestEnv::WriteFile(mGame + "/assets/gui/panel.xml", "panel");
+        TestEnv::WriteFile(mGame + "/assets/both.txt", "assets copy");
+        TestEnv::WriteFile(mGame + "/both.txt", "root copy");
+        TestEnv::WriteFile(TestEnv::UserDir() + "/Saves/slot.dat", "slot");
+        TPathResolver::SetGameFolder(mGame);
+    }
+    void TearDown() override { TPathResolver::SetGameFolder(TestEnv::DataDir()); }
+
+    std::string mGame;
+};
+
+struct ResolveCase {
+    const char* name;
+    const char* expected;  // relative to the game folder, "U/..." for the user folder, null = refused/missing
+};
+
+TEST_F(PathResolverTest, ResolvesNamesAsTheEngineWritesThem) {
+    const ResolveCase cases[] = {
+        {"config.txt", "config.txt"},
+        {"gui/panel.xml", "assets/gui/panel.xml"},           // assets/ fallback
+        {"assets/gui/panel.xml", "assets/gui/panel.xml"},
+        {"gui\\panel.xml", "assets/gui/panel.xml"},          // backslashes
+        {"sounds/door.ogg", "assets/Sounds/Door.OGG"},       // case-insensitive components
+        {"ASSETS\\SOUNDS\\DOOR.ogg", "assets/Sounds/Door.OGG"},
+        {"both.txt", "both.txt"},                            // the game folder wins over assets/
+        {"./gui/../gui/panel.xml", "assets/gui/panel.xml"},  // ".." that stays inside
+        {"user:saves/SLOT.dat", "U/Saves/slot.dat"},
+        {"user:Saves\\slot.dat", "U/Saves/slot.dat"},
+        {"missing.txt", nullptr},
+        {"../outside.txt", nullptr},                         // escapes
+        {"gui/../../outside.txt", nullptr},
+        {"user:../escape", nullptr},
+        {"/etc/passwd", nullptr},
+        {"C:\\windows\\win.ini", nullptr},
+        {"", nullptr},
+    };
+    for (const ResolveCase& c : cases) {
+        std::string out = "untouched";
+        const bool ok = TPathResolver::Resolve(c.name, TPathResolver::kForRead, out);
+        if (!c.expected) {
+            EXPECT_FALSE(ok) << c.name;
+            EXPECT_EQ(out, "untouched") << c.name;
+            continue;
+        }
+        ASSERT_TRUE(ok) << c.name;
+        std::string expected = c.expected;
+        expected = expected.rfind("U/", 0) == 0 ? TestEnv::UserDir() + expected.substr(1) : mGame + "/" + expected;
+        EXPECT_EQ(out, expected) << c.name;
+    }
+}
+
+TEST_F(PathResolverTest, RefusedEscapesAreLogged) {
+    LogCapture log;
+    EXPECT_FALSE(TFile::Exists("../../etc/passwd"));
+    EXPECT_TRUE(log.Contains("../../etc/passwd", "refused"));
+}
+
+TEST_F(PathResolverTest, WritesGoIntoExistingFoldersMatchedByCase) {
+    TFile f;
+    ASSERT_TRUE(f.Open("user:SAVES/new.dat", TFile::kWrite));
+    EXPECT_EQ(f.GetPath(), TestEnv::UserDir() + "/Saves/new.dat");
+    EXPECT_EQ(f.Write("abc", 3), 3u);
+    f.Close();
+    EXPECT_EQ(TestEnv::ReadFile(TestEnv::UserDir() + "/Saves/new.dat"), "abc");
+    // A folder that does not exist is not created behind the caller's back.
+    EXPECT_FALSE(f.Open("user:nofolder/new.dat", TFile::kWrite));
+}
+
+TEST_F(PathResolverTest, FileReadsSeeksAndMeasures) {
+    TFile f;
+    ASSERT_TRUE(f.Open("sounds/door.ogg"));
+    EXPECT_EQ(f.Size(), 4);
+    ASSERT_TRUE(f.Seek(2));
+    char buf[8] = {};
+    EXPECT_EQ(f.Read(buf, sizeof(buf)), 2u);
+    EXPECT_STREQ(buf, "or");
+    f.Close();
+    EXPECT_FALSE(f.IsValid());
+    EXPECT_EQ(f.Read(buf, 1), 0u);  // closed files fail quietly
+    EXPECT_EQ(f.Size(), -1);
+}
+
+TEST_F(PathResolverTest, AtomicWriteKeepsThePreviousCopy) {
+    const std::string path = TestEnv::UserDir() + "/atomic.dat";
+    ASSERT_TRUE(TFile::WriteAtomic("user:atomic.dat", "first", 5, true));
+    ASSERT_TRUE(TFile::WriteAtomic("user:atomic.dat", "second", 6, true));
+    EXPECT_EQ(TestEnv::ReadFile(path), "second");
+    EXPECT_EQ(TestEnv::ReadFile(path + ".prev"), "first");
+    EXPECT_FALSE(TestEnv::FileExists(path + ".tmp"));
+}
+
+} // namespace
