@@ -1,0 +1,5 @@
+#include "scene/cTransformation.h"
+
+stScreenExtent cTransformation::GetScreenExtent() {
+    return stScreenExtent();
+}
