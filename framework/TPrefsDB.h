@@ -1,0 +1,110 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace GX50 {
+
+// The preferences database: named values (int, string, binary) per player profile plus a set
+// shared by all profiles, kept in one file, by default "user:prefsdb.dat" (docs/prefsdb.md).
+//
+// User indices: -2 the current profile (the shared entries while no profile is selected),
+// -1 the shared entries, 0..N-1 the profiles. An index out of range reads as missing and
+// refuses writes (logged).
+//
+// Changes live in memory until SavePrefs, or a setter called with the flag set, which saves
+// at once. Every save writes the whole file atomically and keeps the old one as
+// "<file>.prev". Ints are stored fixed-width: rewriting an int that exists never changes
+// the file's size, and GetSaveSize tells the size the next save writes.
+//
+// A file that does not parse is logged, moved aside as "<file>.corrupt" (never deleted),
+// and "<file>.prev" is read instead; failing that the database starts empty.
+class TPrefsDB {
+public:
+    static constexpr int kCurrentUser = -2;
+    static constexpr int kSharedUser = -1;
+
+    // What the constructor found.
+    enum class LoadResult {
+        kNew,        // no file, an empty file, or not asked to read
+        kLoaded,     // the file was read
+        kRecovered,  // the file was bad; "<file>.prev" was read instead
+        kReset,      // the file was bad and so was (or there was no) "<file>.prev": empty
+    };
+
+    // With load set, reads the file; otherwise starts empty (the file is left alone until
+    // the next save replaces it).
+    explicit TPrefsDB(bool load = true, const std::string& fileName = "user:prefsdb.dat");
+    TPrefsDB(const TPrefsDB&) = delete;
+    TPrefsDB& operator=(const TPrefsDB&) = delete;
+
+    int GetNumUsers() const { return int(mUsers.size()); }
+    // 0..N-1 selects a profile; N adds an empty profile and selects it. Else false (logged).
+    bool SetCurrentUser(int index);
+    // The selected profile, -1 when none.
+    int GetCurrentUser() const { return mCurrent; }
+    // Removes a profile (-2: the current one); later profiles move down one index. When the
+    // current profile is removed the first remaining one becomes current (none when empty).
+    // False (logged) for an index out of range.
+    bool DeleteUser(int index);
+
+    // Missing entries, entries of another type and users out of range give the default.
+    int GetInt(const std::string& name, int def, int user = kCurrentUser) const;
+    std::string GetStr(const std::string& name, const std::string& def, int user = kCurrentUser) const;
+    // With a null buffer: the stored size, -1 when missing. With a buffer: 0 after copying
+    // the value, -1 when missing, -2 when size is smaller than the value (buffer untouched).
+    int GetBinary(const std::string& name, void* buffer, int size, int user = kCurrentUser) const;
+
+    // Set a value (replacing one of any type under that name). With flag set the file is
+    // saved at once and the result is that of the save; the value stays set either way.
+    bool SetInt(const std::string& name, int value, int user = kCurrentUser, bool flag = false);
+    bool SetStr(const std::string& name, const std::string& value, int user = kCurrentUser, bool flag = false);
+    bool SetBinary(const std::string& name, const void* data, int size, int user = kCurrentUser, bool flag = false);
+
+    // Writes the whole file atomically, keeping the old one as "<file>.prev". False (logged)
+    // when the write fails; the old file is then intact.
+    bool SavePrefs();
+    // The size in bytes of the file the next SavePrefs would write with the present contents.
+    long GetSaveSize() const;
+
+    LoadResult GetLoadResult() const { return mLoadResult; }
+    const std::string& GetFileName() const { return mFileName; }
+
+private:
+    struct Value {
+        enum Type : uint8_t { kInt = 1, kString = 2, kBinary = 3 };
+        Type type = kInt;
+        int32_t number = 0;
+        std::string bytes;
+    };
+    using Section = std::map<std::string, Value, std::less<>>;
+
+    // The parsed contents of a file, swapped in only when the whole file parsed.
+    struct Contents {
+        Section shared;
+        std::vector<Section> users;
+        int current = -1;
+    };
+
+    class Writer;
+
+    void Load();
+    std::string MoveAsideCorrupt(const std::string& name) const;
+    const Section* FindSection(int user) const;
+    Section* FindSectionForWrite(int user, const std::string& name);
+    const Value* Find(const std::string& name, int user, Value::Type type) const;
+    bool Store(const std::string& name, int user, Value&& value, bool flag);
+    void WritePayload(Writer& out) const;
+
+    static bool Parse(const std::string& data, Contents& out, std::string& error);
+
+    std::string mFileName;
+    Section mShared;
+    std::vector<Section> mUsers;
+    int mCurrent = -1;
+    LoadResult mLoadResult = LoadResult::kNew;
+};
+
+} // namespace GX50
