@@ -1,0 +1,209 @@
+#include "TDesktopLinux.h"
+#include "kvWriteDbg.h"
+
+#include <SDL.h>
+#include <pwd.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace GX50 {
+
+namespace {
+
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return "/tmp";
+}
+
+std::string WithoutTrailingSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+} // namespace
+
+TDesktopLinux::~TDesktopLinux() { ReapChildren(); }
+
+bool TDesktopLinux::ParseUserDirs(const std::string& text, const std::string& home, std::string& out) {
+    std::istringstream in(text);
+    std::string line;
+    static const char kKey[] = "XDG_DOCUMENTS_DIR";
+    while (std::getline(in, line)) {
+        size_t i = line.find_first_not_of(" \t");
+        if (i == std::string::npos || line.compare(i, sizeof kKey - 1, kKey) != 0) continue;
+        i = line.find_first_not_of(" \t", i + sizeof kKey - 1);
+        if (i == std::string::npos || line[i] != '=') continue;
+        i = line.find_first_not_of(" \t", i + 1);
+        if (i == std::string::npos || line[i] != '"') continue;
+        // A shell-quoted value: backslash escapes the next character.
+        std::string value;
+        bool closed = false;
+        for (++i; i < line.size(); ++i) {
+            if (line[i] == '\\' && i + 1 < line.size()) value += line[++i];
+            else if (line[i] == '"') { closed = true; break; }
+            else value += line[i];
+        }
+        if (!closed) continue;
+        if (value == "$HOME" || value.rfind("$HOME/", 0) == 0)
+            value = home + value.substr(5);
+        else if (value.empty() || value[0] != '/')
+            continue;  // only $HOME-relative and absolute paths are valid
+        out = WithoutTrailingSlash(value);
+        return true;
+    }
+    return false;
+}
+
+std::string TDesktopLinux::GetDocumentsFolder() {
+    const std::string home = WithoutTrailingSlash(HomeFolder());
+    std::string config;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') config = xdg;
+    else config = home + "/.config";
+    std::ifstream in(config + "/user-dirs.dirs", std::ios::binary);
+    if (in) {
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string folder;
+        if (ParseUserDirs(text.str(), home, folder)) return folder;
+    }
+    return home + "/Documents";
+}
+
+void TDesktopLinux::ShowMessageBox(const std::string& title, const std::string& text, bool error) {
+    kvWriteDbgLine("MessageBox: " + title + ": " + text);
+    const Uint32 flags = error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    if (SDL_ShowSimpleMessageBox(flags, title.c_str(), text.c_str(), nullptr) != 0)
+        kvWriteDbg("MessageBox: could not be shown: %s", SDL_GetError());
+}
+
+void TDesktopLinux::InhibitScreenSaver() {
+    if (!mScreenSaverSaved) {
+        mScreenSaverWasEnabled = SDL_IsScreenSaverEnabled() == SDL_TRUE;
+        mScreenSaverSaved = true;
+    }
+    SDL_DisableScreenSaver();
+}
+
+void TDesktopLinux::RestoreScreenSaver() {
+    if (mScreenSaverSaved && mScreenSaverWasEnabled) SDL_EnableScreenSaver();
+}
+
+void TDesktopLinux::SetAccessibilityKeys(bool) {}
+
+bool TDesktopLinux::HasSoundDevice() {
+    const bool wasInit = SDL_WasInit(SDL_INIT_AUDIO) != 0;
+    if (!wasInit && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        kvWriteDbg("Sound: no audio driver could be started: %s", SDL_GetError());
+        return false;
+    }
+    // -1 means the driver cannot list its devices, not that there are none.
+    const int count = SDL_GetNumAudioDevices(0);
+    if (!wasInit) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return count != 0;
+}
+
+bool TDesktopLinux::FindInPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        const std::string dir = dirs.substr(start, end - start);
+        if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+bool TDesktopLinux::Spawn(const std::vector<std::string>& args, pid_t& pid) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const int rc = ::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    if (rc != 0) {
+        kvWriteDbg("Desktop: %s could not be started: %s", args[0].c_str(), std::strerror(rc));
+        return false;
+    }
+    return true;
+}
+
+bool TDesktopLinux::RunAndWait(const std::vector<std::string>& args) {
+    pid_t pid;
+    if (!Spawn(args, pid)) return false;
+    // A helper that hangs (a stuck settings daemon) must not hang the game.
+    for (int waited = 0; waited < 5000; waited += 10) {
+        int status = 0;
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (r < 0 && errno != EINTR) return false;
+        SDL_Delay(10);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    kvWriteDbg("Desktop: %s did not finish; stopped", args[0].c_str());
+    return false;
+}
+
+void TDesktopLinux::ReapChildren() {
+    for (size_t i = 0; i < mChildren.size();) {
+        const pid_t r = ::waitpid(mChildren[i], nullptr, WNOHANG);
+        if (r == mChildren[i] || (r < 0 && errno == ECHILD)) mChildren.erase(mChildren.begin() + long(i));
+        else ++i;
+    }
+}
+
+bool TDesktopLinux::LaunchBrowser(const std::string& url) {
+    ReapChildren();
+    pid_t pid;
+    // "--" is not understood by xdg-open; the address cannot pose as an option anyway,
+    // since it starts with "http".
+    if (!Spawn({"xdg-open", url}, pid)) return false;
+    mChildren.push_back(pid);
+    return true;
+}
+
+std::string TDesktopLinux::FileUri(const std::string& path) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file://";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || std::strchr("/-._~", c)) uri += char(c);
+        else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri;
+}
+
+bool TDesktopLinux::ApplyWallpaper(const std::string& path) {
+    if (!FindInPath("gsettings")) {
+        kvWriteDbgLine("SetWallpaper: this desktop offers no known command to set the wallpaper; the image is at " + path);
+        return false;
+    }
+    const std::string uri = FileUri(path);
+    const std::string schema = "org.gnome.desktop.background";
+    if (!RunAndWait({"gsettings", "set", schema, "picture-uri", uri})) {
+        kvWriteDbgLine("SetWallpaper: gsettings could not set the wallpaper to " + path);
+        return false;
+    }
+    // Newer desktops keep a second picture for their dark style; older ones lack the key.
+    RunAndWait({"gsettings", "set", schema, "picture-uri-dark", uri});
+    RunAndWait({"gsettings", "set", schema, "picture-options", "stretched"});
+    return true;
+}
+
+} // namespace GX50
