@@ -1,0 +1,27 @@
+#pragma once
+#include "framework/TMat3.h"
+#include "framework/TRect.h"
+#include "framework/TVec2.h"
+
+// Small single-precision maths shared across the engine.
+
+float MathSin(float v);
+float MathCos(float v);
+float MathAbs(float v);
+
+// The inverse of m; the identity when m is singular (determinant exactly 0). Hit tests must
+// ask Mat3IsInvertible first, or a collapsed object would catch every point under it.
+GX50::TMat3 Mat3Inverse(const GX50::TMat3& m);
+// True when m has a finite, non-zero determinant.
+bool Mat3IsInvertible(const GX50::TMat3& m);
+
+// (x, y, 1) through m with the homogeneous divide; (0, 0) when |w| < 1e-5.
+GX50::TVec2 Mat3TransformIntPoint(int x, int y, const GX50::TMat3& m);
+GX50::TVec2 Mat3TransformPoint(const GX50::TVec2& p, const GX50::TMat3& m);
+
+// Clockwise angle in degrees from straight up (screen y grows down), in -180..180; for y = 0
+// it is 90 when x >= 0 and -90 otherwise.
+float VectorAngleDeg(const GX50::TVec2& v);
+
+// The rectangle's centre: (left + 0.5 (right - left), top + 0.5 (bottom - top)).
+GX50::TVec2 RectCenter(const GX50::TRect& r);

@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Small text helpers shared by the loaders.
+
+// Splits text at every occurrence of delimiter. Empty pieces are kept only with keepEmpty.
+// When the delimiter does not occur at all, the result is the whole text as one piece with
+// wholeWhenNoDelimiter, else empty.
+std::vector<std::string> SplitString(std::string_view text, std::string_view delimiter, bool keepEmpty = false,
+                                     bool wholeWhenNoDelimiter = true);
+
+// True when text holds only "+", "-" and decimal digits; an empty text counts as a number.
+bool StrIsNumber(std::string_view text);

@@ -1,0 +1,226 @@
+#include "core/XmlHelpers.h"
+
+#include "framework/TFile.h"
+#include "framework/kvWriteDbg.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string_view>
+#include <utility>
+
+
+std::vector<stXmlSubstitution> XmlSubstitutionTable;
+
+namespace {
+
+// The document's name for log lines ("" for parsed texts).
+std::string DocumentName(const TiXmlNode* node) {
+    const TiXmlDocument* doc = node ? node->GetDocument() : nullptr;
+    return doc && doc->Value() ? std::string(doc->Value()) : std::string();
+}
+
+const char* RawAttribute(TiXmlNode* node, const char* name) {
+    if (!node || !name) return nullptr;
+    TiXmlElement* element = node->ToElement();
+    return element ? element->Attribute(name) : nullptr;
+}
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+} // namespace
+
+void XmlLoadDocument(stXmlDoc* out, const char* path) {
+    const std::string name = path ? path : "";
+    // The document carries its file name, so attribute readers can name it in log lines.
+    out->document = new TiXmlDocument(name);
+    out->loaded = false;
+    out->reserved = 0;
+    out->fileName = name;
+    std::string text;
+    if (name.empty() || !GX50::TFile::ReadAll(name, text)) return;
+    out->document->Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    out->loaded = !out->document->Error();
+}
+
+void XmlParseDocument(stXmlDoc* out, const char* text) {
+    out->document = new TiXmlDocument();
+    out->loaded = false;
+    out->reserved = 0;
+    out->fileName.clear();
+    if (!text) return;
+    out->document->Parse(text, nullptr, TIXML_ENCODING_UTF8);
+    out->loaded = !out->document->Error();
+}
+
+void XmlFreeDocument(stXmlDoc* doc) {
+    if (!doc) return;
+    delete doc->document;
+    doc->document = nullptr;
+    doc->loaded = false;
+    doc->reserved = 0;
+    doc->fileName.clear();
+}
+
+std::string XmlDescribeError(const stXmlDoc& doc) {
+    if (doc.loaded) return std::string();
+    if (!doc.document || !doc.document->Error()) return "missing or unreadable";
+    std::string text = doc.document->ErrorDesc() ? doc.document->ErrorDesc() : "parse error";
+    if (doc.document->ErrorRow() > 0) text = "line " + std::to_string(doc.document->ErrorRow()) + ": " + text;
+    return text;
+}
+
+TiXmlNode* XmlFindPath(TiXmlNode* start, const char* path) {
+    if (!path || !*path) return start;
+    // Walked with views: a path has no length limit.
+    std::string_view rest(path);
+    TiXmlNode* node = start;
+    std::string component;
+    while (!rest.empty()) {
+        if (!node) return nullptr;
+        size_t end = 0;
+        while (end < rest.size() && !IsSeparator(rest[end])) ++end;
+        component.assign(rest.substr(0, end));
+        if (component.empty()) return nullptr;
+        node = node->FirstChild(component.c_str());
+        if (!node) return nullptr;
+        rest.remove_prefix(end < rest.size() ? end + 1 : end);
+    }
+    return node;
+}
+
+void XmlForEachChild(stXmlDoc* doc, TiXmlNode* start, const char* path, XmlNodeCallback callback, void* context) {
+    const char* name = path ? path : "";
+    for (TiXmlNode* node = XmlFindPath(start, path); node && node != (doc ? doc->document : nullptr); node = node->NextSibling(name))
+        callback(doc, node, context);
+}
+
+void XmlForEachSibling(stXmlDoc* doc, const char* path, XmlNodeCallback callback, void* context) {
+    for (TiXmlNode* node = XmlFindPath(doc->document, path); node && node != doc->document; node = node->NextSibling())
+        if (!callback(doc, node, context)) break;
+}
+
+int XmlCountNodes(stXmlDoc* doc, TiXmlNode* start, const char* path) {
+    const char* name = path ? path : "";
+    int count = 0;
+    for (TiXmlNode* node = XmlFindPath(start, path); node && node != (doc ? doc->document : nullptr); node = node->NextSibling(name))
+        ++count;
+    return count;
+}
+
+std::string XmlApplySubstitutions(const char* text) {
+    std::string value = text ? text : "";
+    for (const stXmlSubstitution& entry : XmlSubstitutionTable) {
+        // An empty pattern matches everywhere, and a replacement holding its own pattern would
+        // be found again: either would never stop. Each entry therefore makes one pass over
+        // the value, resuming after what it inserted, and empty patterns are skipped.
+        if (entry.pattern.empty() || entry.replacement.find(entry.pattern) != std::string::npos) {
+            static std::set<std::pair<std::string, std::string>> reported;
+            if (reported.emplace(entry.pattern, entry.replacement).second) {
+                kvWriteDbgLine("XML substitution \"" + entry.pattern + "\" -> \"" + entry.replacement + "\": " +
+                               (entry.pattern.empty() ? "empty pattern; ignored"
+                                                      : "replacement contains its pattern; replaced once per occurrence"));
+            }
+            if (entry.pattern.empty()) continue;
+        }
+        size_t at = value.find(entry.pattern);
+        while (at != std::string::npos) {
+            value.replace(at, entry.pattern.size(), entry.replacement);
+            at = value.find(entry.pattern, at + entry.replacement.size());
+        }
+    }
+    return value;
+}
+
+bool XmlAttrString(TiXmlNode* node, const char* name, std::string* out) {
+    const char* raw = RawAttribute(node, name);
+    if (!raw) return false;
+    *out = XmlApplySubstitutions(raw);
+    return true;
+}
+
+bool XmlAttrCString(TiXmlNode* node, const char* name, char* out, size_t outSize) {
+    const char* raw = RawAttribute(node, name);
+    if (!raw || std::strlen(raw) >= 511) return false;
+    // The substituted value may be longer than the raw one: it must fit the caller's buffer.
+    const std::string value = XmlApplySubstitutions(raw);
+    if (value.size() + 1 > outSize) {
+        kvWriteDbg("%s: attribute \"%s\" is %zu characters long, more than the %zu allowed; ignored",
+                   DocumentName(node).c_str(), name, value.size(), outSize ? outSize - 1 : 0);
+        return false;
+    }
+    std::memcpy(out, value.c_str(), value.size() + 1);
+    return true;
+}
+
+bool XmlAttrInt(TiXmlNode* node, const char* name, int* out) {
+    std::string value;
+    if (!XmlAttrString(node, name, &value)) return false;
+    // atoi semantics, but a value beyond the int range saturates instead of being undefined.
+    errno = 0;
+    long long parsed = std::strtoll(value.c_str(), nullptr, 10);
+    if (parsed > INT_MAX) parsed = INT_MAX;
+    if (parsed < INT_MIN) parsed = INT_MIN;
+    *out = int(parsed);
+    return true;
+}
+
+bool XmlAttrUInt(TiXmlNode* node, const char* name, unsigned* out) {
+    int value = 0;
+    if (!XmlAttrInt(node, name, &value)) return false;
+    *out = unsigned(value);
+    return true;
+}
+
+bool XmlAttrFloat(TiXmlNode* node, const char* name, float* out) {
+    std::string value;
+    if (!XmlAttrString(node, name, &value)) return false;
+    *out = float(std::atof(value.c_str()));
+    return true;
+}
+
+bool StrParseBool(const char* text, bool* out) {
+    if (!text) return false;
+    if (std::strcmp(text, "true") == 0 || std::strcmp(text, "1") == 0) {
+        *out = true;
+        return true;
+    }
+    if (std::strcmp(text, "false") == 0 || std::strcmp(text, "0") == 0) {
+        *out = false;
+        return true;
+    }
+    return false;
+}
+
+bool StrAssign(const char* text, std::string* out) {
+    *out = text ? text : "";
+    return true;
+}
+
+bool XmlAttrBool(TiXmlNode* node, const char* name, bool* out) {
+    std::string value;
+    if (!XmlAttrString(node, name, &value)) return false;
+    return StrParseBool(value.c_str(), out);
+}
+
+bool XmlChildColor(TiXmlNode* parent, const char* childPath, GX50::TColor* out) {
+    TiXmlNode* child = XmlFindPath(parent, childPath);
+    if (!child) return false;
+    const float scale = 1.0f / 255.0f;
+    float v = 0.0f;
+    if (XmlAttrFloat(child, "r", &v)) out->r = v * scale;
+    if (XmlAttrFloat(child, "g", &v)) out->g = v * scale;
+    if (XmlAttrFloat(child, "b", &v)) out->b = v * scale;
+    if (XmlAttrFloat(child, "a", &v)) out->a = v * scale;
+    return true;
+}
+
+bool XmlChildVec2(TiXmlNode* parent, const char* childPath, GX50::TVec2* out) {
+    TiXmlNode* child = XmlFindPath(parent, childPath);
+    if (!child) return false;
+    XmlAttrFloat(child, "x", &out->x);
+    XmlAttrFloat(child, "y", &out->y);
+    return true;
+}
