@@ -1,0 +1,3 @@
+-- Sets globals that the test reads back.
+loaded_value = 42
+loaded_text = "from " .. "lua"

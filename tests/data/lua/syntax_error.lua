@@ -1,0 +1,3 @@
+-- The second statement does not parse.
+syntax_first = 1
+syntax_second = = 2
