@@ -1,12 +1,21 @@
 #pragma once
 #include <string>
 
+#include "TDisplayModeList.h"
+#include "TRect.h"
+#include "TVec2.h"
+
+struct SDL_Window;
+
 namespace GX50 {
 
 class TStringTable;
+class TTask;
+class TTexture;
 
-// Process-wide platform services. This part holds the configuration values that the
-// engine sets at start-up; the display, time and cursor services sit beside them.
+// Process-wide platform services: the configuration values that the engine sets at start-up,
+// the clock, the window and display modes, exit, and the texture-refresh listeners.
+// Every member is static; GetInstance exists for callers that reach them through the instance.
 class TPlatform {
 public:
     // Configuration keys.
@@ -27,6 +36,52 @@ public:
 
     // The localized string table (loaded on first use).
     static TStringTable* GetStringTable();
+
+    // --- Time and the loop (TPlatform_display.cpp) ---
+
+    // Milliseconds since start-up (wraps; take differences unsigned). With KV_FIXED_FRAME_MS it
+    // starts at 0 and advances by exactly that much at the start of each frame after the first.
+    static unsigned GetTime();
+    static void Sleep(unsigned milliseconds);
+    // Ends the main loop after the current frame; KorvendExec returns code.
+    static void Exit(int code);
+    static bool IsExiting();
+    static int GetExitCode();
+    // True while the window has the input focus (always true headless).
+    static bool IsForeground();
+    static bool IsHeadless();
+
+    // --- Display (TPlatform_display.cpp) ---
+
+    // The current display: renderer output size and the fullscreen state. Any output may be
+    // null; bits gets 32, refresh the desktop refresh rate (0 when unknown).
+    static bool GetDisplay(unsigned* width, unsigned* height, bool* fullscreen = nullptr,
+                           unsigned* bits = nullptr, unsigned* refresh = nullptr);
+    // Windowed: a window of width x height, centred. Fullscreen: always the desktop size
+    // (fullscreen desktop, no mode switch); width and height are then ignored. bits and refresh
+    // are accepted and ignored. The window is shown unless headless. False when it cannot.
+    static bool SetDisplay(unsigned width, unsigned height, bool fullscreen, unsigned bits = 0,
+                           unsigned refresh = 0);
+    static bool IsFullscreen();
+    // The modes of the primary display, true colour reported as 32 bits, duplicates removed;
+    // the desktop mode alone when the driver lists nothing usable.
+    static TDisplayModeList GetDisplayModes();
+    static void GetDesktopSize(unsigned* width, unsigned* height);
+    // The desktop's usable area (without task bars); the whole desktop when unknown.
+    static TRect GetWorkArea();
+    static SDL_Window* GetWindow();
+
+    // --- Cursor and browser (TPlatform_desktop.cpp) ---
+    // SetCursor, ShowCursor and OpenBrowser are declared here by the desktop services.
+
+    // --- Texture refresh (TPlatform_display.cpp) ---
+
+    // Listeners are told (TTask::OnTextureRefresh) after the device lost textures; each
+    // listener once, in the order adopted. Adopting twice keeps one entry. The platform does not
+    // own them: a listener orphans itself before it dies.
+    static void AdoptTextureRefreshListener(TTask* listener);
+    static void OrphanTextureRefreshListener(TTask* listener);
+    static void NotifyTextureRefresh();
 };
 
 } // namespace GX50
