@@ -315,6 +315,11 @@ bool TPrefsDB::Parse(const std::string& data, Contents& out, std::string& error)
                 return false;
             }
             if (type == Value::kInt) value.number = int32_t(word);
+            // GetBinary reports sizes as int.
+            if (value.bytes.size() > size_t(std::numeric_limits<int>::max())) {
+                error = where + ": entry \"" + name + "\": value too long";
+                return false;
+            }
             if (!section.emplace(std::move(name), std::move(value)).second) {
                 error = where + ": duplicate entry";
                 return false;
