@@ -5,10 +5,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 namespace GX50 {
+
+namespace {
+long gFullDiskAfter = -1;
+} // namespace
+
+void TFile::SimulateFullDiskAfter(long bytes) { gFullDiskAfter = bytes; }
 
 bool TFile::Open(const std::string& name, unsigned mode) {
     Close();
@@ -90,7 +97,16 @@ bool TFile::WriteAtomic(const std::string& name, const void* data, size_t size, 
     size_t done = 0;
     bool ok = true;
     while (done < size) {
-        const ssize_t n = ::write(fd, bytes + done, size - done);
+        size_t chunk = size - done;
+        if (gFullDiskAfter >= 0) {
+            if (done >= size_t(gFullDiskAfter)) {
+                errno = ENOSPC;
+                ok = false;
+                break;
+            }
+            chunk = std::min(chunk, size_t(gFullDiskAfter) - done);
+        }
+        const ssize_t n = ::write(fd, bytes + done, chunk);
         if (n < 0) {
             if (errno == EINTR) continue;
             ok = false;

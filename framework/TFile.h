@@ -40,6 +40,10 @@ public:
     // Moves a file aside (name + suffix), keeping it for inspection. False when it fails.
     static bool MoveAside(const std::string& name, const std::string& suffix);
 
+    // Test hook: the next atomic writes fail as a full disk would, after this many bytes
+    // reached the temporary file. A negative value turns the hook off.
+    static void SimulateFullDiskAfter(long bytes);
+
 private:
     FILE* mFile = nullptr;
     std::string mPath;

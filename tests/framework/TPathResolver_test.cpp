@@ -108,3 +108,19 @@ TEST_F(PathResolverTest, AtomicWriteKeepsThePreviousCopy) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PathResolverTest, FullDiskMidwayKeepsTheOldFile) {
+    const std::string path = TestEnv::UserDir() + "/full.dat";
+    ASSERT_TRUE(TFile::WriteAtomic("user:full.dat", "old contents", 12));
+    LogCapture log;
+    TFile::SimulateFullDiskAfter(3);
+    EXPECT_FALSE(TFile::WriteAtomic("user:full.dat", "new contents that do not fit", 28));
+    TFile::SimulateFullDiskAfter(-1);
+    EXPECT_EQ(TestEnv::ReadFile(path), "old contents");
+    EXPECT_FALSE(TestEnv::FileExists(path + ".tmp"));
+    EXPECT_TRUE(log.Contains("user:full.dat", "old file is kept"));
+}
+
+} // namespace
