@@ -1,0 +1,244 @@
+#include "core/cSaveDocument.h"
+
+#include "framework/kvWriteDbg.h"
+
+#include <cstring>
+
+#include <rapidjson/error/en.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include <zlib.h>
+
+namespace {
+
+// NaN and infinities round-trip as NaN/Infinity instead of breaking the whole text.
+constexpr unsigned kParseFlags = rapidjson::kParseNanAndInfFlag;
+using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>,
+                                     rapidjson::CrtAllocator, rapidjson::kWriteNanAndInfFlag>;
+
+// One document and one output buffer for the whole program; every value lives in the
+// document's pool.
+rapidjson::Document& SharedDocument() {
+    static rapidjson::Document document(rapidjson::kObjectType);
+    return document;
+}
+
+rapidjson::StringBuffer& SharedBuffer() {
+    static rapidjson::StringBuffer buffer;
+    return buffer;
+}
+
+} // namespace
+
+cSaveDocument::cSaveDocument() : mAllocator(&SharedDocument().GetAllocator()), mRoot(rapidjson::kObjectType) {
+    if (!SharedDocument().IsObject()) SharedDocument().SetObject();
+}
+
+void cSaveDocument::Append(const std::string& key, Value& value) {
+    Value name(key.c_str(), rapidjson::SizeType(key.size()), *mAllocator);
+    WriteTarget()->AddMember(name, value, *mAllocator);
+}
+
+void cSaveDocument::PutBool(const std::string& key, bool value) {
+    Value v(value);
+    Append(key, v);
+}
+
+void cSaveDocument::PutInt(const std::string& key, int value) {
+    Value v(value);
+    Append(key, v);
+}
+
+void cSaveDocument::PutUInt(const std::string& key, unsigned value) {
+    Value v(value);
+    Append(key, v);
+}
+
+void cSaveDocument::PutFloat(const std::string& key, float value) {
+    Value v(static_cast<double>(value));
+    Append(key, v);
+}
+
+void cSaveDocument::PutString(const std::string& key, const std::string& value) {
+    Value v(value.c_str(), rapidjson::SizeType(value.size()), *mAllocator);
+    Append(key, v);
+}
+
+void cSaveDocument::PutValue(const std::string& key, Value* value) {
+    if (!value) return;
+    Append(key, *value);
+}
+
+const cSaveDocument::Value* cSaveDocument::Find(const std::string& key) {
+    if (!mCurrent || !mCurrent->IsObject()) return nullptr;
+    auto it = mCurrent->FindMember(Value(rapidjson::StringRef(key.c_str(), rapidjson::SizeType(key.size()))));
+    mLastFound = it == mCurrent->MemberEnd() ? nullptr : &it->value;
+    return mLastFound;
+}
+
+bool cSaveDocument::GetBool(const std::string& key, bool* out) {
+    const Value* v = Find(key);
+    if (!v || !v->IsBool()) return false;
+    *out = v->GetBool();
+    return true;
+}
+
+bool cSaveDocument::GetInt(const std::string& key, int* out) {
+    const Value* v = Find(key);
+    if (!v || !v->IsInt()) return false;
+    *out = v->GetInt();
+    return true;
+}
+
+bool cSaveDocument::GetUInt(const std::string& key, unsigned* out) {
+    const Value* v = Find(key);
+    if (!v || !v->IsUint()) return false;
+    *out = v->GetUint();
+    return true;
+}
+
+bool cSaveDocument::GetFloat(const std::string& key, float* out) {
+    const Value* v = Find(key);
+    if (!v || !v->IsDouble()) return false;
+    *out = float(v->GetDouble());
+    return true;
+}
+
+bool cSaveDocument::GetString(const std::string& key, std::string* out) {
+    const Value* v = Find(key);
+    if (!v || !v->IsString()) return false;
+    *out = v->GetString();  // up to the first NUL
+    return true;
+}
+
+cSaveDocument::Value* cSaveDocument::FindValue(const std::string& key) {
+    return const_cast<Value*>(Find(key));
+}
+
+std::string cSaveDocument::GetKeyAt(unsigned index) {
+    if (!mCurrent || !mCurrent->IsObject() || index >= mCurrent->MemberCount()) return std::string();
+    const Value& name = (mCurrent->MemberBegin() + index)->name;
+    return std::string(name.GetString(), name.GetStringLength());
+}
+
+uint32_t cSaveDocument::SizeWordFor(size_t length) {
+    return uint32_t(length + 5 * ((length + 16383) / 16384) + 6);
+}
+
+bool cSaveDocument::Serialize(const std::string& key, const uint8_t** data, size_t* size) {
+    rapidjson::Document& shared = SharedDocument();
+    shared.SetObject();
+    Value name(key.c_str(), rapidjson::SizeType(key.size()), *mAllocator);
+    shared.AddMember(name, *WriteTarget(), shared.GetAllocator());
+
+    rapidjson::StringBuffer& buffer = SharedBuffer();
+    buffer.Clear();
+    JsonWriter writer(buffer);
+    const bool written = shared.Accept(writer);
+    shared.SetObject();
+    mAllocator = &shared.GetAllocator();
+    // The content was moved into the shared document and is gone with it.
+    mRoot.SetObject();
+    mCurrent = nullptr;
+    mLastFound = nullptr;
+    mData.clear();
+    if (!written) {
+        kvWriteDbg("save document \"%s\": could not be written as JSON", key.c_str());
+        return false;
+    }
+
+    const size_t length = buffer.GetSize();
+    // The size word keeps the stored form's formula (readers use it as their allocation
+    // size), but the output buffer is zlib's own bound: the formula is too small for
+    // incompressible text, where deflate would not reach the stream end.
+    const uLong capacity = compressBound(uLong(length));
+    mData.assign(4 + capacity, 0);
+    const uint32_t word = SizeWordFor(length);
+    for (int i = 0; i < 4; ++i) mData[size_t(i)] = uint8_t(word >> (8 * i));
+
+    z_stream stream{};
+    if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK) {
+        kvWriteDbg("save document \"%s\": compression could not start", key.c_str());
+        mData.clear();
+        return false;
+    }
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(buffer.GetString()));
+    stream.avail_in = uInt(length);
+    stream.next_out = mData.data() + 4;
+    stream.avail_out = uInt(capacity);
+    const int result = deflate(&stream, Z_FINISH);
+    const size_t compressed = stream.total_out;
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END) {
+        kvWriteDbg("save document \"%s\": compression failed (zlib %d)", key.c_str(), result);
+        mData.clear();
+        return false;
+    }
+    mData.resize(4 + compressed);
+    *data = mData.data();
+    *size = mData.size();
+    return true;
+}
+
+bool cSaveDocument::Parse(const uint8_t* data, size_t size, const std::string& key) {
+    mData.clear();
+    // Five bytes at least: the size word and one byte of stream.
+    if (!data || size < 5) {
+        kvWriteDbg("save document \"%s\": stored data of %zu bytes is too short", key.c_str(), size);
+        return false;
+    }
+    const uint32_t bound = uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24;
+    // The size word comes from a file the player can edit: it is only an allocation size
+    // and is bounded.
+    if (bound == 0 || bound > kMaxTextSize) {
+        kvWriteDbg("save document \"%s\": stored text size %u is out of range", key.c_str(), bound);
+        return false;
+    }
+    mData.assign(size_t(bound) + 1, 0);  // one more byte: the text is always terminated
+
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) {
+        kvWriteDbg("save document \"%s\": decompression could not start", key.c_str());
+        mData.clear();
+        return false;
+    }
+    stream.next_in = const_cast<Bytef*>(data + 4);
+    stream.avail_in = uInt(size - 4);
+    stream.next_out = mData.data();
+    stream.avail_out = uInt(bound);
+    const int result = inflate(&stream, Z_FINISH);
+    const size_t produced = stream.total_out;
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END) {
+        kvWriteDbg("save document \"%s\": stored data is corrupt (zlib %d)", key.c_str(), result);
+        mData.clear();
+        return false;
+    }
+    const char* text = reinterpret_cast<const char*>(mData.data());
+    return ParseText(key, text, strnlen(text, produced));
+}
+
+bool cSaveDocument::ParseText(const std::string& key, const char* text) {
+    return ParseText(key, text, text ? std::strlen(text) : 0);
+}
+
+bool cSaveDocument::ParseText(const std::string& key, const char* text, size_t length) {
+    rapidjson::Document& shared = SharedDocument();
+    shared.SetObject();
+    shared.Parse<kParseFlags>(text ? text : "", length);
+    if (shared.HasParseError() || !shared.IsObject()) {
+        if (shared.HasParseError())
+            kvWriteDbg("save document \"%s\": JSON error at offset %zu: %s", key.c_str(), shared.GetErrorOffset(),
+                       rapidjson::GetParseError_En(shared.GetParseError()));
+        else
+            kvWriteDbg("save document \"%s\": the text is not a JSON object", key.c_str());
+        shared.SetObject();
+        return false;
+    }
+    mAllocator = &shared.GetAllocator();
+    mLastFound = nullptr;
+    auto it = shared.FindMember(Value(rapidjson::StringRef(key.c_str(), rapidjson::SizeType(key.size()))));
+    // Only an object can be read from; any other value leaves no current object.
+    mCurrent = it != shared.MemberEnd() && it->value.IsObject() ? &it->value : nullptr;
+    return true;
+}

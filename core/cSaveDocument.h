@@ -1,0 +1,83 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+// The container every saving class writes its run-time state into as named values, and
+// reads it back from. Values live in one memory pool shared by all documents; the parsed
+// content of the last Parse/ParseText lives in a shared document until the next
+// serialisation or parse, so pointers from FindValue are valid only until then.
+//
+// Puts go to the current object when one is set, else to the document's root; Gets read
+// the current object only. A Get that fails leaves its output untouched.
+//
+// Stored form under a key K: the compact JSON text {"K":{...}}, compressed whole with zlib
+// behind a 4-byte little-endian size word (an allocation bound for the text).
+class cSaveDocument {
+public:
+    using Value = rapidjson::Value;
+
+    cSaveDocument();
+    ~cSaveDocument() = default;
+    cSaveDocument(const cSaveDocument&) = delete;
+    cSaveDocument& operator=(const cSaveDocument&) = delete;
+
+    // Each Put appends a member; a second Put of the same key adds a second member, and
+    // Gets find the first.
+    void PutBool(const std::string& key, bool value);
+    void PutInt(const std::string& key, int value);
+    void PutUInt(const std::string& key, unsigned value);
+    void PutFloat(const std::string& key, float value);
+    void PutString(const std::string& key, const std::string& value);
+    // Moves value (another document's root, say) in under key; the source is left null.
+    void PutValue(const std::string& key, Value* value);
+
+    // Strict types: an integer member does not read as float and a double not as int.
+    bool GetBool(const std::string& key, bool* out);
+    bool GetInt(const std::string& key, int* out);
+    bool GetUInt(const std::string& key, unsigned* out);
+    bool GetFloat(const std::string& key, float* out);
+    bool GetString(const std::string& key, std::string* out);
+
+    // The first member named key of the current object, or null.
+    Value* FindValue(const std::string& key);
+    // The name of the index-th member of the current object; "" when out of range.
+    std::string GetKeyAt(unsigned index);
+
+    // The document's own root (put it into a parent with PutValue) and its current object.
+    Value* GetRoot() { return &mRoot; }
+    Value* GetCurrentObject() { return mCurrent; }
+    // Binds a nested object (found with a parent's FindValue) for reading; null unbinds.
+    void SetCurrentObject(Value* object) { mCurrent = object; }
+
+    // Produces the stored form of the current object (or root) under key. The bytes stay
+    // owned by this document until the next Serialize or Parse. The content is moved out:
+    // afterwards the document is empty. False (logged) when compression fails.
+    bool Serialize(const std::string& key, const uint8_t** data, size_t* size);
+    // Reads a stored form back and makes the member named key current. False (logged) for
+    // a blob too short, a size word beyond the limit, or a stream that does not inflate.
+    bool Parse(const uint8_t* data, size_t size, const std::string& key);
+    // Parses JSON text and makes the member named key current (none when absent). False
+    // (logged) when the text does not parse; the current object is then unchanged.
+    bool ParseText(const std::string& key, const char* text);
+    bool ParseText(const std::string& key, const char* text, size_t length);
+
+    // The size word the stored form carries for a text of length bytes.
+    static uint32_t SizeWordFor(size_t length);
+    // Size words above this are refused when reading: a stored file is not trusted.
+    static constexpr uint32_t kMaxTextSize = 256u * 1024u * 1024u;
+
+private:
+    Value* WriteTarget() { return mCurrent ? mCurrent : &mRoot; }
+    void Append(const std::string& key, Value& value);
+    const Value* Find(const std::string& key);
+
+    rapidjson::MemoryPoolAllocator<>* mAllocator;
+    Value mRoot;
+    Value* mCurrent = nullptr;
+    Value* mLastFound = nullptr;
+    std::vector<uint8_t> mData;
+};
