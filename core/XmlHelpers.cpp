@@ -1,6 +1,7 @@
 #include "core/XmlHelpers.h"
 
 #include "framework/TFile.h"
+#include "framework/XmlSafety.h"
 #include "framework/kvWriteDbg.h"
 
 #include <cerrno>
@@ -30,6 +31,23 @@ const char* RawAttribute(TiXmlNode* node, const char* name) {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
+// Parses text into doc as UTF-8 after the safety check; a refusal or a parse error is
+// logged once under name.
+bool ParseChecked(TiXmlDocument* doc, const std::string& text, const std::string& name) {
+    std::string why;
+    if (!GX50::IsSafeXmlText(text.c_str(), text.size(), why)) {
+        kvWriteDbgLine(name + ": not parsed: " + why);
+        return false;
+    }
+    doc->Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    if (doc->Error()) {
+        kvWriteDbgLine(name + ": XML error: " + doc->ErrorDesc() + " (row " + std::to_string(doc->ErrorRow()) +
+                       ", column " + std::to_string(doc->ErrorCol()) + ")");
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void XmlLoadDocument(stXmlDoc* out, const char* path) {
@@ -41,8 +59,7 @@ void XmlLoadDocument(stXmlDoc* out, const char* path) {
     out->fileName = name;
     std::string text;
     if (name.empty() || !GX50::TFile::ReadAll(name, text)) return;
-    out->document->Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    out->loaded = !out->document->Error();
+    out->loaded = ParseChecked(out->document, text, name);
 }
 
 void XmlParseDocument(stXmlDoc* out, const char* text) {
@@ -51,8 +68,7 @@ void XmlParseDocument(stXmlDoc* out, const char* text) {
     out->reserved = 0;
     out->fileName.clear();
     if (!text) return;
-    out->document->Parse(text, nullptr, TIXML_ENCODING_UTF8);
-    out->loaded = !out->document->Error();
+    out->loaded = ParseChecked(out->document, text, "XML text");
 }
 
 void XmlFreeDocument(stXmlDoc* doc) {

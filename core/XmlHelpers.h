@@ -36,8 +36,9 @@ extern std::vector<stXmlSubstitution> XmlSubstitutionTable;
 
 using XmlNodeCallback = bool (*)(stXmlDoc* doc, TiXmlNode* node, void* context);
 
-// Reads the file (game folder, then "assets/", any case) and parses it; loaded tells whether
-// it parsed. Silent: loaders log their own message (XmlDescribeError helps).
+// Reads the file (game folder, then "assets/", any case) and parses it as UTF-8; loaded tells
+// whether it parsed. A text that is refused or does not parse is logged here with the
+// parser's message; a missing file is not (the loader knows what it was for).
 void XmlLoadDocument(stXmlDoc* out, const char* path);
 // Parses a text held in memory; no file name.
 void XmlParseDocument(stXmlDoc* out, const char* text);

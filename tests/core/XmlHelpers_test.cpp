@@ -1,4 +1,5 @@
 #include "core/XmlHelpers.h"
+#include "framework/TPathResolver.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -48,10 +49,25 @@ TEST(XmlLoadDocument, MissingOrMalformedLeavesLoadedFalseWithADocument) {
     EXPECT_EQ(XmlDescribeError(missing), "missing or unreadable");
     XmlFreeDocument(&missing);
 
+    LogCapture log;
     ParsedDoc bad("<root>\n<a></b>\n</root>");
     EXPECT_FALSE(bad.doc.loaded);
+    EXPECT_TRUE(log.Contains("XML error", "row 2"));
     ASSERT_NE(bad.doc.document, nullptr);
     EXPECT_NE(XmlDescribeError(bad.doc).find("line 2"), std::string::npos) << XmlDescribeError(bad.doc);
+}
+
+TEST(XmlLoadDocument, RefusesTextsThatWouldMakeTheParserReadPastTheEnd) {
+    const std::string dir = TestEnv::MakeTempDir("xmlgame");
+    TestEnv::WriteFile(dir + "/truncated.xml", "<a>\xEF");
+    GX50::TPathResolver::SetGameFolder(dir);
+    LogCapture log;
+    stXmlDoc doc;
+    XmlLoadDocument(&doc, "truncated.xml");
+    GX50::TPathResolver::SetGameFolder(TestEnv::DataDir());
+    EXPECT_FALSE(doc.loaded);
+    EXPECT_TRUE(log.Contains("truncated.xml", "not parsed"));
+    XmlFreeDocument(&doc);
 }
 
 TEST(XmlFindPath, FollowsOnlyTheFirstChildOfEachName) {
