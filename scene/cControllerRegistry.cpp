@@ -1,5 +1,6 @@
 #include "scene/cControllerRegistry.h"
 
+#include "framework/TPathResolver.h"
 #include "framework/kvWriteDbg.h"
 #include "scene/cController.h"
 
@@ -12,15 +13,29 @@ std::map<std::string, stXmlDoc>& Documents() {
     return documents;
 }
 
+// Whether the resolver refuses the name (it leaves the game or user folder).
+bool IsRefused(const std::string& file) {
+    const bool isUser = file.compare(0, 5, "user:") == 0;
+    std::string clean;
+    return !GX50::TPathResolver::Normalize(isUser ? file.substr(5) : file, clean);
+}
+
 } // namespace
 
 stXmlDoc* cControllerRegistry::Get(const std::string& file) {
     auto& docs = Documents();
     auto it = docs.find(file);
     if (it != docs.end()) return &it->second;
+    // The record stays, loaded or not, so that a bad file is not read again.
     stXmlDoc& doc = docs[file];
-    XmlLoadDocument(&doc, file.c_str());
-    if (!doc.loaded) kvWriteDbgLine(file + ": controller file not loaded (" + XmlDescribeError(doc) + ")");
+    doc.fileName = file;
+    std::string path;
+    if (!GX50::TPathResolver::Resolve(file, GX50::TPathResolver::kForRead, path)) {
+        // A refused name was reported by the resolver.
+        if (!IsRefused(file)) kvWriteDbgLine(file + ": controller file not found");
+        return &doc;
+    }
+    XmlLoadDocument(&doc, file.c_str());  // reports its own parse errors
     return &doc;
 }
 
