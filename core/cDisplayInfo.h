@@ -1,0 +1,15 @@
+#pragma once
+
+// The display facts that lower layers need from the application (which sits above them and
+// implements this): the preferences take the first profile's defaults from it, and the game
+// controller answers "$widescreen" and "$fullscreen" with it.
+class cDisplayInfo {
+public:
+    virtual ~cDisplayInfo() = default;
+    // The desktop is wider than 4:3 (width / height as floats above 1.3333334).
+    virtual bool IsDesktopWide() const = 0;
+    // The window is in fullscreen mode.
+    virtual bool IsFullscreen() const = 0;
+    // The widescreen window mode is in use.
+    virtual bool IsWidescreenActive() const = 0;
+};

@@ -1,0 +1,327 @@
+#include "core/cPrefs.h"
+
+#include "core/cDisplayInfo.h"
+#include "core/cSaveDocument.h"
+#include "framework/TFile.h"
+#include "framework/TPlatform.h"
+#include "framework/TPrefsDB.h"
+#include "framework/kvWriteDbg.h"
+#include "framework/kv_utf8.h"
+
+#include <algorithm>
+#include <string>
+
+using GX50::TFile;
+using GX50::TPrefsDB;
+
+stOptions gDefaultOptions;
+
+namespace {
+
+constexpr int kCurrent = TPrefsDB::kCurrentUser;
+constexpr int kShared = TPrefsDB::kSharedUser;
+
+long MeasureFile(const std::string& name) {
+    TFile file;
+    if (!TFile::Exists(name) || !file.Open(name, TFile::kRead)) return 0;
+    const long size = file.Size();
+    return size > 0 ? size : 0;
+}
+
+std::string RunningVersion() { return GX50::TPlatform::GetConfig(GX50::TPlatform::kGameVersion, "0.01"); }
+
+// Copies a file to the backup name; only a drop of profiles writes it.
+bool CopyToBackup(const std::string& source) {
+    std::string data;
+    if (!TFile::ReadAll(source, data)) return false;
+    return TFile::WriteAtomic(cPrefs::kBackupName, data.data(), data.size());
+}
+
+} // namespace
+
+cPrefs::~cPrefs() { delete mDatabase; }
+
+void cPrefs::Load() {
+    delete mDatabase;
+    mFileValid = false;
+    long size = MeasureFile(kFileName);
+    mDatabase = new TPrefsDB(true, kFileName);
+    std::string loadedFrom = kFileName;
+    switch (mDatabase->GetLoadResult()) {
+    case TPrefsDB::LoadResult::kRecovered:
+        // The damaged file was moved aside and the previous copy read: check that one.
+        loadedFrom = std::string(kFileName) + ".prev";
+        size = MeasureFile(loadedFrom);
+        break;
+    case TPrefsDB::LoadResult::kReset:
+        size = 0;  // nothing was read (the database logged why): a new file
+        break;
+    default:
+        break;
+    }
+
+    if (size >= 1) {
+        const int stored = mDatabase->GetInt("prefsdb_size", 0, kShared);
+        if (stored == size) {
+            mFileValid = true;
+            return;
+        }
+        const bool kept = CopyToBackup(loadedFrom);
+        kvWriteDbg("%s: stored size %d differs from the file's size %ld; %d profiles dropped%s", loadedFrom.c_str(),
+                   stored, size, mDatabase->GetNumUsers(),
+                   kept ? ", the file is kept as user:prefsdb.dat.bak" : " (no backup could be written)");
+        Discard(false);
+        mDatabase = new TPrefsDB(true, kFileName);
+    }
+    if (mDisplay) SetWidescreenMode(mDisplay->IsDesktopWide());
+}
+
+bool cPrefs::WriteFile() {
+    mDatabase->SetStr("game_version", RunningVersion(), kShared);
+    // Ints are stored fixed-width, so the size measured with the entry present is the size
+    // the file has with the final value in it: one write, already correct.
+    mDatabase->SetInt("prefsdb_size", 0, kShared);
+    long size = mDatabase->GetSaveSize();
+    for (int i = 0; i < 3; ++i) {
+        mDatabase->SetInt("prefsdb_size", int(size), kShared);
+        const long check = mDatabase->GetSaveSize();
+        if (check == size) break;
+        size = check;
+    }
+    return mDatabase->SavePrefs();
+}
+
+bool cPrefs::Save() {
+    if (!mDatabase) return false;
+    return WriteFile();
+}
+
+bool cPrefs::IsVersionCurrent() const {
+    if (!mDatabase || !mFileValid) return false;
+    return mDatabase->GetStr("game_version", "", kShared) == RunningVersion();
+}
+
+void cPrefs::DeleteAllProfiles() {
+    if (!mDatabase) return;
+    const int count = mDatabase->GetNumUsers();
+    if (count > 0) {
+        const std::string version = mDatabase->GetStr("game_version", "", kShared);
+        const std::string reason = !mFileValid ? std::string("the file failed its size check")
+                                               : "it was saved by game version \"" + version + "\", this is \"" +
+                                                     RunningVersion() + "\"";
+        const bool kept = TFile::Exists(kFileName) && CopyToBackup(kFileName);
+        kvWriteDbgLine(std::string(kFileName) + ": " + std::to_string(count) + " profiles dropped: " + reason +
+                       (kept ? "; the file is kept as user:prefsdb.dat.bak" : "; no backup could be written"));
+    }
+    while (mDatabase->GetNumUsers() > 0) mDatabase->DeleteUser(0);
+    Save();
+}
+
+void cPrefs::Discard(bool onlyWhenNoProfiles) {
+    // Without a database nothing is known of the file: it stays as it is.
+    if (!mDatabase) return;
+    if (onlyWhenNoProfiles && mDatabase->GetNumUsers() > 0) return;
+    delete mDatabase;
+    mDatabase = nullptr;
+    TFile::WriteAtomic(kFileName, "", 0);
+}
+
+void cPrefs::GetOptions(stOptions* out) const {
+    if (!mDatabase) {
+        *out = gDefaultOptions;
+        return;
+    }
+    const stOptions& d = gDefaultOptions;
+    out->music_volume = mDatabase->GetInt("music_volume", d.music_volume, kCurrent);
+    out->sfx_volume = mDatabase->GetInt("sfx_volume", d.sfx_volume, kCurrent);
+    out->vo_volume = mDatabase->GetInt("vo_volume", d.vo_volume, kCurrent);
+    out->brightness_volume = mDatabase->GetInt("brightness_volume", d.brightness_volume, kCurrent);
+    out->fullscreen_mode = mDatabase->GetInt("fullscreen_mode", d.fullscreen_mode, kCurrent) != 0;
+    out->custom_cursors = mDatabase->GetInt("custom_cursors", d.custom_cursors, kCurrent) != 0;
+    out->widescreen_mode = mDatabase->GetInt("widescreen_mode", d.widescreen_mode, kCurrent) != 0;
+}
+
+void cPrefs::SetOptions(const stOptions& o) {
+    if (!mDatabase) {
+        gDefaultOptions = o;
+        return;
+    }
+    mDatabase->SetInt("fullscreen_mode", o.fullscreen_mode ? 1 : 0, kCurrent);
+    mDatabase->SetInt("widescreen_mode", o.widescreen_mode ? 1 : 0, kCurrent);
+    mDatabase->SetInt("music_volume", o.music_volume, kCurrent);
+    mDatabase->SetInt("sfx_volume", o.sfx_volume, kCurrent);
+    mDatabase->SetInt("vo_volume", o.vo_volume, kCurrent);
+    mDatabase->SetInt("custom_cursors", o.custom_cursors ? 1 : 0, kCurrent);
+    mDatabase->SetInt("brightness_volume", o.brightness_volume, kCurrent);
+}
+
+bool cPrefs::GetFullscreenMode() const {
+    stOptions o;
+    GetOptions(&o);
+    return o.fullscreen_mode;
+}
+
+bool cPrefs::GetWidescreenMode() const {
+    stOptions o;
+    GetOptions(&o);
+    return o.widescreen_mode;
+}
+
+bool cPrefs::GetCustomCursors() const {
+    stOptions o;
+    GetOptions(&o);
+    return o.custom_cursors;
+}
+
+int cPrefs::GetBrightnessVolume() const {
+    stOptions o;
+    GetOptions(&o);
+    return o.brightness_volume;
+}
+
+void cPrefs::SetFullscreenMode(bool value) {
+    stOptions o;
+    GetOptions(&o);
+    o.fullscreen_mode = value;
+    SetOptions(o);
+}
+
+void cPrefs::SetWidescreenMode(bool value) {
+    stOptions o;
+    GetOptions(&o);
+    o.widescreen_mode = value;
+    SetOptions(o);
+}
+
+void cPrefs::SetMusicVolume(int value) {
+    stOptions o;
+    GetOptions(&o);
+    o.music_volume = value;
+    SetOptions(o);
+}
+
+void cPrefs::SetSfxVolume(int value) {
+    stOptions o;
+    GetOptions(&o);
+    o.sfx_volume = value;
+    SetOptions(o);
+}
+
+void cPrefs::SetVoVolume(int value) {
+    stOptions o;
+    GetOptions(&o);
+    o.vo_volume = value;
+    SetOptions(o);
+}
+
+void cPrefs::SetBrightnessVolume(int value) {
+    stOptions o;
+    GetOptions(&o);
+    o.brightness_volume = value;
+    SetOptions(o);
+}
+
+bool cPrefs::CreateProfile(std::string name) {
+    if (!mDatabase) return false;
+    stOptions options;  // the fixed record, not the changeable defaults
+    if (mDisplay) {
+        options.fullscreen_mode = mDisplay->IsFullscreen();
+        options.widescreen_mode = mDisplay->IsWidescreenActive();
+    }
+    if (!mDatabase->SetCurrentUser(mDatabase->GetNumUsers())) return false;
+    mDatabase->SetStr("name", name, kCurrent);
+    SetOptions(options);
+    WriteFile();
+    return true;
+}
+
+std::string cPrefs::GetProfileName(int index) const {
+    return mDatabase ? mDatabase->GetStr("name", "", index) : std::string();
+}
+
+std::string cPrefs::GetCurrentProfileName() const { return GetProfileName(kCurrent); }
+
+void cPrefs::SetProfileName(std::string name) {
+    if (!mDatabase) return;
+    // Written with the size entry kept current, unlike a plain write-through.
+    mDatabase->SetStr("name", name, kCurrent);
+    WriteFile();
+}
+
+int cPrefs::FindProfile(const std::string& name) const {
+    if (!mDatabase) return -1;
+    for (int i = 0; i < mDatabase->GetNumUsers(); ++i)
+        if (GetProfileName(i) == name) return i;
+    return -1;
+}
+
+bool cPrefs::IsProfileNameFree(const std::string& name) const {
+    if (name.empty()) return false;
+    if (!mDatabase) return true;
+    const std::u32string wanted = kv_utf8::to_utf32(name);
+    for (int i = 0; i < mDatabase->GetNumUsers(); ++i) {
+        const std::u32string other = kv_utf8::to_utf32(GetProfileName(i));
+        if (other.size() != wanted.size()) continue;
+        bool same = true;
+        for (size_t c = 0; c < other.size() && same; ++c)
+            same = kv_utf8::to_lower(other[c]) == kv_utf8::to_lower(wanted[c]);
+        if (same) return false;
+    }
+    return true;
+}
+
+bool cPrefs::StoreBlob(const std::string& key, const uint8_t* data, size_t size) {
+    if (!mDatabase) return false;
+    const size_t count = (size + kChunkSize - 1) / kChunkSize;
+    if (!mDatabase->SetInt(key + "_size", int(count), kCurrent)) return false;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t begin = i * kChunkSize;
+        const size_t length = std::min(kChunkSize, size - begin);
+        if (!mDatabase->SetBinary(key + "_" + std::to_string(i), data + begin, int(length), kCurrent)) return false;
+    }
+    return true;
+}
+
+bool cPrefs::LoadBlob(const std::string& key, std::vector<uint8_t>* out) const {
+    if (!mDatabase) return false;
+    const int count = mDatabase->GetInt(key + "_size", 0, kCurrent);
+    if (count <= 0) return false;
+    size_t total = 0;
+    for (int i = 0; i < count; ++i) {
+        const int size = mDatabase->GetBinary(key + "_" + std::to_string(i), nullptr, 0, kCurrent);
+        if (size < 0) return false;
+        total += size_t(size);
+    }
+    std::vector<uint8_t> joined(total);
+    size_t done = 0;
+    for (int i = 0; i < count; ++i) {
+        const int size = mDatabase->GetBinary(key + "_" + std::to_string(i), nullptr, 0, kCurrent);
+        if (size < 0 || size_t(size) > total - done) return false;
+        if (size > 0 && mDatabase->GetBinary(key + "_" + std::to_string(i), joined.data() + done, size, kCurrent) != 0)
+            return false;
+        done += size_t(size);
+    }
+    if (done != total) return false;
+    *out = std::move(joined);
+    return true;
+}
+
+bool cPrefs::SaveDocument(const std::string& key, cSaveDocument* document) {
+    if (!mDatabase) return false;
+    if (!document) {
+        mDatabase->SetInt(key + "_size", 0, kCurrent);
+        return WriteFile();
+    }
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    if (!document->Serialize(key, &data, &size) || size == 0) return false;
+    return StoreBlob(key, data, size);
+}
+
+bool cPrefs::LoadDocument(const std::string& key, cSaveDocument* document) {
+    if (!mDatabase) return false;
+    if (!document) return true;
+    std::vector<uint8_t> blob;
+    if (!LoadBlob(key, &blob)) return false;
+    return document->Parse(blob.data(), blob.size(), key);
+}

@@ -1,0 +1,108 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace GX50 {
+class TPrefsDB;
+}
+class cDisplayInfo;
+class cSaveDocument;
+
+// The options record of one profile.
+struct stOptions {
+    int music_volume = 50;
+    int sfx_volume = 50;
+    int vo_volume = 50;
+    int brightness_volume = 50;
+    bool fullscreen_mode = true;
+    bool custom_cursors = true;
+    bool widescreen_mode = true;
+};
+
+// The defaults of every option read; stands in for the database while none is open.
+extern stOptions gDefaultOptions;
+
+// Player profiles, their options and their saved games, over the preferences database
+// "user:prefsdb.dat". The file carries its own size ("prefsdb_size") and the game version
+// that wrote it ("game_version"): a file whose size or version does not match loses its
+// profiles at start-up. Before that happens the reason is logged and the file is copied to
+// "user:prefsdb.dat.bak", which only such a drop ever writes.
+//
+// Every write of the file by this class is one atomic write whose "prefsdb_size" already
+// holds the final size, so no crash or full disk can leave a file that fails the size check.
+class cPrefs {
+public:
+    static constexpr const char* kFileName = "user:prefsdb.dat";
+    static constexpr const char* kBackupName = "user:prefsdb.dat.bak";
+    // One database entry holds at most this many bytes of a stored document.
+    static constexpr size_t kChunkSize = 0x3FFFF0;
+
+    cPrefs() = default;
+    ~cPrefs();
+    cPrefs(const cPrefs&) = delete;
+    cPrefs& operator=(const cPrefs&) = delete;
+
+    // Where the first profile's display defaults come from (may stay null: then they are the
+    // fixed defaults). Not owned.
+    void SetDisplayInfo(const cDisplayInfo* display) { mDisplay = display; }
+
+    // Opens or creates the database and checks the file's size.
+    void Load();
+    // Stores the running game version and writes the file. False (logged) when the write
+    // failed: the old file is then intact.
+    bool Save();
+    // The file passed its size check and was written by the running game version.
+    bool IsVersionCurrent() const;
+    // Removes every profile (logging why and keeping a backup when there were any), then saves.
+    void DeleteAllProfiles();
+    // Closes the database and leaves an empty file; with onlyWhenNoProfiles, only when no
+    // profile exists. Without an open database the file is left alone.
+    void Discard(bool onlyWhenNoProfiles);
+
+    void GetOptions(stOptions* out) const;
+    // Writes the seven options of the current profile (in memory; the caller saves).
+    void SetOptions(const stOptions& options);
+    bool GetFullscreenMode() const;
+    bool GetWidescreenMode() const;
+    bool GetCustomCursors() const;
+    int GetBrightnessVolume() const;
+    void SetFullscreenMode(bool value);
+    void SetWidescreenMode(bool value);
+    void SetMusicVolume(int value);
+    void SetSfxVolume(int value);
+    void SetVoVolume(int value);
+    void SetBrightnessVolume(int value);
+
+    // Adds a profile with default options, selects it and writes the file.
+    bool CreateProfile(std::string name);
+    // The "name" of a profile (-2: the current one); "" when unset.
+    std::string GetProfileName(int index) const;
+    std::string GetCurrentProfileName() const;
+    // Names the current profile and writes the file.
+    void SetProfileName(std::string name);
+    // The first profile named exactly name, or -1.
+    int FindProfile(const std::string& name) const;
+    // False for an empty name or one that equals a profile's name ignoring case.
+    bool IsProfileNameFree(const std::string& name) const;
+
+    // Save-state documents of the current profile, stored in chunks under key.
+    bool SaveDocument(const std::string& key, cSaveDocument* document);
+    bool LoadDocument(const std::string& key, cSaveDocument* document);
+    // The chunked storage itself: "<key>_size" holds the chunk count, "<key>_<i>" the chunks.
+    bool StoreBlob(const std::string& key, const uint8_t* data, size_t size);
+    bool LoadBlob(const std::string& key, std::vector<uint8_t>* out) const;
+
+    // The database for the main menu's profile selection and removal (null until Load).
+    GX50::TPrefsDB* GetDatabase() const { return mDatabase; }
+    bool IsFileValid() const { return mFileValid; }
+
+private:
+    bool WriteFile();
+    bool KeepBackup() const;
+
+    GX50::TPrefsDB* mDatabase = nullptr;
+    bool mFileValid = false;
+    const cDisplayInfo* mDisplay = nullptr;
+};

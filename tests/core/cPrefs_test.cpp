@@ -1,0 +1,311 @@
+#include "core/cPrefs.h"
+
+#include "core/cDisplayInfo.h"
+#include "core/cSaveDocument.h"
+#include "framework/TFile.h"
+#include "framework/TPlatform.h"
+#include "framework/TPrefsDB.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using GX50::TPlatform;
+using GX50::TPrefsDB;
+
+namespace {
+
+struct FakeDisplay : cDisplayInfo {
+    bool desktopWide = false;
+    bool fullscreen = false;
+    bool widescreen = false;
+    bool IsDesktopWide() const override { return desktopWide; }
+    bool IsFullscreen() const override { return fullscreen; }
+    bool IsWidescreenActive() const override { return widescreen; }
+};
+
+// Each test starts without a preferences file, at game version "0.01".
+class PrefsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RemoveFiles();
+        TPlatform::SetConfig(TPlatform::kGameVersion, "0.01");
+        gDefaultOptions = stOptions();
+    }
+    void TearDown() override {
+        GX50::TFile::SimulateFullDiskAfter(-1);
+        RemoveFiles();
+        TPlatform::SetConfig(TPlatform::kGameVersion, "0.01");
+        gDefaultOptions = stOptions();
+    }
+    static void RemoveFiles() {
+        for (const auto& entry : std::filesystem::directory_iterator(TestEnv::UserDir()))
+            if (entry.path().filename().string().rfind("prefsdb", 0) == 0) std::filesystem::remove(entry.path());
+    }
+    static std::string Path(const std::string& suffix = "") { return TestEnv::UserDir() + "/prefsdb.dat" + suffix; }
+    static long FileSize() { return long(std::filesystem::file_size(Path())); }
+
+    // A saved file holding the profiles named.
+    static void MakeFile(const std::vector<std::string>& names) {
+        cPrefs prefs;
+        prefs.Load();
+        for (const std::string& name : names) prefs.CreateProfile(name);
+        ASSERT_TRUE(prefs.Save());
+    }
+};
+
+TEST_F(PrefsTest, ProfileCreatedStoredAndReloaded) {
+    {
+        cPrefs prefs;
+        prefs.Load();
+        EXPECT_FALSE(prefs.IsFileValid());
+        ASSERT_TRUE(prefs.CreateProfile("Anna"));
+        prefs.SetMusicVolume(30);
+        ASSERT_TRUE(prefs.Save());
+        EXPECT_EQ(prefs.GetDatabase()->GetInt("prefsdb_size", 0, TPrefsDB::kSharedUser), FileSize());
+    }
+    cPrefs prefs;
+    prefs.Load();
+    EXPECT_TRUE(prefs.IsFileValid());
+    EXPECT_TRUE(prefs.IsVersionCurrent());
+    EXPECT_EQ(prefs.GetDatabase()->GetNumUsers(), 1);
+    EXPECT_EQ(prefs.GetCurrentProfileName(), "Anna");
+    stOptions o;
+    prefs.GetOptions(&o);
+    EXPECT_EQ(o.music_volume, 30);
+    EXPECT_EQ(o.sfx_volume, 50);
+    EXPECT_EQ(o.vo_volume, 50);
+    EXPECT_EQ(o.brightness_volume, 50);
+    EXPECT_TRUE(o.custom_cursors);
+}
+
+TEST_F(PrefsTest, EveryWriteKeepsTheStoredSizeEqualToTheFile) {
+    cPrefs prefs;
+    prefs.Load();
+    const auto storedSize = [&] { return prefs.GetDatabase()->GetInt("prefsdb_size", 0, TPrefsDB::kSharedUser); };
+    prefs.CreateProfile("A");
+    EXPECT_EQ(storedSize(), FileSize());
+    prefs.SetProfileName("A much longer name than before");
+    EXPECT_EQ(storedSize(), FileSize());
+    cSaveDocument doc;
+    doc.PutString("text", std::string(5000, 'q'));
+    ASSERT_TRUE(prefs.SaveDocument("game_controller", &doc));
+    ASSERT_TRUE(prefs.Save());
+    EXPECT_EQ(storedSize(), FileSize());
+}
+
+TEST_F(PrefsTest, AFailedSaveLeavesTheOldFileIntact) {
+    MakeFile({"Anna"});
+    const std::string before = TestEnv::ReadFile(Path());
+    cPrefs prefs;
+    prefs.Load();
+    prefs.CreateProfile("Bert");
+    GX50::TFile::SimulateFullDiskAfter(16);
+    EXPECT_FALSE(prefs.Save());
+    GX50::TFile::SimulateFullDiskAfter(-1);
+    // The write of "Bert" before the failing save succeeded; the failed one changed nothing.
+    const std::string after = TestEnv::ReadFile(Path());
+    cPrefs reloaded;
+    reloaded.Load();
+    EXPECT_TRUE(reloaded.IsVersionCurrent());
+    EXPECT_EQ(reloaded.FindProfile("Bert"), 1);
+
+    GX50::TFile::SimulateFullDiskAfter(16);
+    reloaded.SetMusicVolume(10);
+    EXPECT_FALSE(reloaded.Save());
+    GX50::TFile::SimulateFullDiskAfter(-1);
+    EXPECT_EQ(TestEnv::ReadFile(Path()), after);
+    EXPECT_NE(before, after);
+}
+
+TEST_F(PrefsTest, SizeMismatchDropsProfilesLogsAndKeepsABackup) {
+    MakeFile({"Anna", "Bert"});
+    {
+        // A file whose stored size is stale, as a crash between two writes would leave it.
+        TPrefsDB db(true);
+        db.SetInt("prefsdb_size", 12, TPrefsDB::kSharedUser);
+        ASSERT_TRUE(db.SavePrefs());
+    }
+    const std::string stale = TestEnv::ReadFile(Path());
+    LogCapture log;
+    cPrefs prefs;
+    prefs.Load();
+    EXPECT_FALSE(prefs.IsFileValid());
+    EXPECT_EQ(prefs.GetDatabase()->GetNumUsers(), 0);
+    EXPECT_TRUE(log.Contains("stored size 12 differs", "2 profiles dropped"));
+    EXPECT_EQ(TestEnv::ReadFile(Path(".bak")), stale);
+
+    // The start-up's own steps and later routine saves never touch the backup.
+    EXPECT_FALSE(prefs.IsVersionCurrent());
+    prefs.DeleteAllProfiles();
+    prefs.CreateProfile("Cleo");
+    ASSERT_TRUE(prefs.Save());
+    EXPECT_EQ(TestEnv::ReadFile(Path(".bak")), stale);
+    TPrefsDB backup(true, "user:prefsdb.dat.bak");
+    EXPECT_EQ(backup.GetNumUsers(), 2);
+}
+
+TEST_F(PrefsTest, VersionMismatchDropsProfilesLogsAndKeepsABackup) {
+    MakeFile({"Anna"});
+    const std::string old = TestEnv::ReadFile(Path());
+    TPlatform::SetConfig(TPlatform::kGameVersion, "0.02");
+    LogCapture log;
+    cPrefs prefs;
+    prefs.Load();
+    EXPECT_TRUE(prefs.IsFileValid());
+    ASSERT_FALSE(prefs.IsVersionCurrent());
+    prefs.DeleteAllProfiles();
+    EXPECT_EQ(prefs.GetDatabase()->GetNumUsers(), 0);
+    EXPECT_TRUE(log.Contains("1 profiles dropped", "\"0.01\""));
+    EXPECT_EQ(TestEnv::ReadFile(Path(".bak")), old);
+
+    cPrefs next;
+    next.Load();
+    EXPECT_TRUE(next.IsVersionCurrent());
+}
+
+TEST_F(PrefsTest, ADamagedFileIsReadFromItsPreviousCopy) {
+    MakeFile({"Anna"});
+    {
+        cPrefs prefs;
+        prefs.Load();
+        prefs.CreateProfile("Bert");
+        ASSERT_TRUE(prefs.Save());
+    }
+    TestEnv::WriteFile(Path(), TestEnv::ReadFile(Path()) + "x");  // one byte longer
+    cPrefs prefs;
+    prefs.Load();
+    EXPECT_TRUE(prefs.IsVersionCurrent());
+    EXPECT_EQ(prefs.FindProfile("Anna"), 0);
+}
+
+TEST_F(PrefsTest, FirstStartTakesTheWidescreenDefaultFromTheDesktop) {
+    FakeDisplay display;
+    display.desktopWide = false;
+    display.fullscreen = false;
+    display.widescreen = true;
+    cPrefs prefs;
+    prefs.SetDisplayInfo(&display);
+    prefs.Load();
+    EXPECT_FALSE(prefs.GetWidescreenMode());
+    prefs.CreateProfile("Anna");
+    EXPECT_FALSE(prefs.GetFullscreenMode());
+    EXPECT_TRUE(prefs.GetWidescreenMode());
+}
+
+TEST_F(PrefsTest, ProfileNamesAreFoundExactlyAndRefusedIgnoringCase) {
+    cPrefs prefs;
+    prefs.Load();
+    prefs.CreateProfile("Anna");
+    prefs.CreateProfile("\xC3\x84rger");  // "Ärger"
+    EXPECT_EQ(prefs.FindProfile("Anna"), 0);
+    EXPECT_EQ(prefs.FindProfile("anna"), -1);
+    EXPECT_EQ(prefs.GetProfileName(1), "\xC3\x84rger");
+    EXPECT_EQ(prefs.GetCurrentProfileName(), "\xC3\x84rger");
+    struct Case {
+        const char* name;
+        bool free;
+    };
+    const Case cases[] = {{"anna", false}, {"ANNA", false}, {"", false}, {"Ann", true}, {"\xC3\xA4rger", false}, {"Bert", true}};
+    for (const Case& c : cases) EXPECT_EQ(prefs.IsProfileNameFree(c.name), c.free) << c.name;
+}
+
+TEST_F(PrefsTest, OptionsDefaultPerProfileAndChangeOneAtATime) {
+    cPrefs prefs;
+    stOptions o;
+    prefs.SetMusicVolume(20);  // no database: the defaults record
+    EXPECT_EQ(gDefaultOptions.music_volume, 20);
+    gDefaultOptions = stOptions();
+    prefs.Load();
+    prefs.CreateProfile("Anna");
+    prefs.GetDatabase()->SetCurrentUser(prefs.GetDatabase()->GetNumUsers());  // a profile without options
+    prefs.GetOptions(&o);
+    EXPECT_EQ(o.music_volume, 50);
+    EXPECT_EQ(o.brightness_volume, 50);
+    EXPECT_TRUE(o.fullscreen_mode && o.custom_cursors && o.widescreen_mode);
+    prefs.SetMusicVolume(30);
+    EXPECT_EQ(prefs.GetDatabase()->GetInt("music_volume", -1), 30);
+    EXPECT_EQ(prefs.GetDatabase()->GetInt("sfx_volume", -1), 50);
+    EXPECT_EQ(prefs.GetDatabase()->GetInt("music_volume", -1, 0), 50);  // the other profile
+}
+
+TEST_F(PrefsTest, DocumentsAreStoredInTheProfileAndReadBack) {
+    {
+        cPrefs prefs;
+        prefs.Load();
+        prefs.CreateProfile("Anna");
+        cSaveDocument doc;
+        doc.PutInt("level", 3);
+        ASSERT_TRUE(prefs.SaveDocument("game_controller", &doc));
+        EXPECT_EQ(prefs.GetDatabase()->GetInt("game_controller_size", -1), 1);
+        ASSERT_TRUE(prefs.Save());
+    }
+    cPrefs prefs;
+    prefs.Load();
+    cSaveDocument doc;
+    ASSERT_TRUE(prefs.LoadDocument("game_controller", &doc));
+    int level = 0;
+    EXPECT_TRUE(doc.GetInt("level", &level));
+    EXPECT_EQ(level, 3);
+    EXPECT_FALSE(prefs.LoadDocument("never_saved", &doc));
+    EXPECT_TRUE(prefs.LoadDocument("game_controller", nullptr));
+
+    // Saving the key again, with a load in between, reads back the newest values.
+    cSaveDocument newer;
+    newer.PutInt("level", 4);
+    ASSERT_TRUE(prefs.SaveDocument("game_controller", &newer));
+    cSaveDocument again;
+    ASSERT_TRUE(prefs.LoadDocument("game_controller", &again));
+    EXPECT_TRUE(again.GetInt("level", &level));
+    EXPECT_EQ(level, 4);
+
+    // A missing chunk fails the load.
+    prefs.GetDatabase()->SetInt("game_controller_size", 2);
+    EXPECT_FALSE(prefs.LoadDocument("game_controller", &again));
+    ASSERT_TRUE(prefs.SaveDocument("game_controller", nullptr));
+    EXPECT_EQ(prefs.GetDatabase()->GetInt("game_controller_size", -1), 0);
+}
+
+TEST_F(PrefsTest, BlobsAreSplitIntoChunksOfTheEntryLimit) {
+    cPrefs prefs;
+    prefs.Load();
+    prefs.CreateProfile("Anna");
+    std::vector<uint8_t> blob(cPrefs::kChunkSize);
+    for (size_t i = 0; i < blob.size(); ++i) blob[i] = uint8_t(i * 7);
+    ASSERT_TRUE(prefs.StoreBlob("one", blob.data(), blob.size()));
+    EXPECT_EQ(prefs.GetDatabase()->GetInt("one_size", -1), 1);
+    blob.push_back(0xAB);
+    ASSERT_TRUE(prefs.StoreBlob("two", blob.data(), blob.size()));
+    EXPECT_EQ(prefs.GetDatabase()->GetInt("two_size", -1), 2);
+    EXPECT_EQ(prefs.GetDatabase()->GetBinary("two_0", nullptr, 0), int(cPrefs::kChunkSize));
+    EXPECT_EQ(prefs.GetDatabase()->GetBinary("two_1", nullptr, 0), 1);
+    std::vector<uint8_t> joined;
+    ASSERT_TRUE(prefs.LoadBlob("two", &joined));
+    EXPECT_EQ(joined, blob);
+}
+
+TEST_F(PrefsTest, WithoutADatabaseNothingIsWritten) {
+    MakeFile({"Anna"});
+    const std::string before = TestEnv::ReadFile(Path());
+    cPrefs prefs;
+    cSaveDocument doc;
+    EXPECT_FALSE(prefs.SaveDocument("k", &doc));
+    EXPECT_FALSE(prefs.LoadDocument("k", &doc));
+    EXPECT_FALSE(prefs.Save());
+    prefs.Discard(true);
+    prefs.Discard(false);
+    EXPECT_EQ(TestEnv::ReadFile(Path()), before);
+
+    prefs.Load();
+    prefs.Discard(true);  // a profile exists: kept
+    EXPECT_EQ(TestEnv::ReadFile(Path()), before);
+    prefs.GetDatabase()->DeleteUser(0);
+    prefs.Discard(true);
+    EXPECT_EQ(prefs.GetDatabase(), nullptr);
+    EXPECT_EQ(FileSize(), 0);
+}
+
+} // namespace
