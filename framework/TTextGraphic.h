@@ -1,0 +1,148 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TColor.h"
+#include "TMat3.h"
+#include "TRect.h"
+#include "TVec2.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace GX50 {
+
+class TTexture;
+
+// A block of UTF-8 text laid out in a box with a TrueType font (fonts by name through
+// TFontRegistry) and drawn through the renderer.
+//
+// Layout: lines break at "\n", "<br/>", "<br\>" and "<br>"; the tags "<b>", "</b>",
+// "<i>", "</i>", "<u>", "</u>", "<font ...>" and "</font>" are taken out and have no
+// effect. Words wrap at blanks to the box width (unless kNoWrap or a box width of 0); a
+// word wider than the box is broken between characters. Lines are line height + line
+// padding apart. Flags place the block in the box: kCenter / kRight horizontally (each
+// line on its own), kMiddle / kBottom vertically; the block may stick out of the box.
+//
+// The glyphs are rendered white into a texture once per layout and tinted with the colour
+// at each draw, so SetColor costs nothing.
+class TTextGraphic {
+public:
+    enum Flags : unsigned { kCenter = 1, kRight = 2, kMiddle = 4, kBottom = 8, kNoWrap = 16 };
+
+    // Allocates a text graphic the caller owns (delete).
+    static TTextGraphic* Create(const std::string& text, unsigned width, unsigned height, unsigned flags,
+                                const std::string& font, unsigned size, const TColor& color);
+
+    TTextGraphic(const std::string& text, unsigned width, unsigned height, unsigned flags, const std::string& font,
+                 unsigned size, const TColor& color);
+    virtual ~TTextGraphic();
+    TTextGraphic(const TTextGraphic&) = delete;
+    TTextGraphic& operator=(const TTextGraphic&) = delete;
+
+    void SetText(const std::string& text);
+    const std::string& GetText() const { return mText; }
+    // The text as laid out: markup taken out, line breaks as "\n".
+    const std::string& GetPlainText() const { return mPlain; }
+
+    void SetTextRect(unsigned width, unsigned height);
+    unsigned GetWidth() const { return mWidth; }
+    unsigned GetHeight() const { return mHeight; }
+
+    void SetFont(const std::string& font);
+    const std::string& GetFont() const { return mFontName; }
+    void SetFontSize(unsigned size);
+    unsigned GetFontSize() const { return mSize; }
+
+    void SetFlags(unsigned flags);
+    unsigned GetFlags() const { return mFlags; }
+
+    void SetColor(const TColor& color) { mColor = color; }
+    const TColor& GetColor() const { return mColor; }
+
+    // Extra pixels between lines (may be negative).
+    void SetLinePadding(int padding);
+    int GetLinePadding() const { return mLinePadding; }
+    // Pixels from one line's top to the next one's, padding not counted.
+    int GetLineHeight();
+    int GetLineCount();
+
+    // The laid-out block inside the box (box coordinates, at the graphic's own size). An
+    // empty text gives an empty rectangle at the block's place.
+    void GetTextBounds(TRect* out);
+
+    // Turns the drawn text by degrees (clockwise) about a pivot in box coordinates.
+    void SetRotation(float degrees, const TVec2& pivot);
+    void SetRotation(float degrees, int pivotX, int pivotY) { SetRotation(degrees, TVec2(float(pivotX), float(pivotY))); }
+    float GetRotation() const { return mRotation; }
+
+    // Draws the box with its top-left corner at position (through the renderer's world
+    // matrix), the font size multiplied by scale (truncated; nothing is drawn below 1) and
+    // the box itself unscaled, tinted with the colour, its alpha times alpha, in the
+    // renderer's current blend mode.
+    virtual void Draw(const TVec2& position, float scale = 1.0f, float alpha = 1.0f);
+
+    // Where a caret before code point index of the plain text stands, in box coordinates at
+    // the given font size (0: the graphic's own): top of the caret and its height.
+    TVec2 GetCaretPosition(size_t index, unsigned size, int* height);
+
+    // The placement of the last Draw: box-to-target matrix (world matrix included) and
+    // font size; false before the first draw. drawnSince tells whether Draw ran since the
+    // last ClearDrawnFlag.
+    bool GetLastDraw(TMat3& boxToTarget, unsigned& size) const;
+    bool WasDrawnSinceClear() const { return mDrawnSinceClear; }
+    void ClearDrawnFlag() { mDrawnSinceClear = false; }
+
+    // Renders the block into CPU pixels of the box's size (white glyphs with the colour
+    // applied, ARGB, row by row). False for an empty box or when no font opens.
+    bool RenderToPixels(std::vector<uint32_t>& pixels);
+
+private:
+    struct Line {
+        std::string text;
+        size_t firstChar = 0;  // code point index in the plain text
+        size_t charCount = 0;
+        int x = 0;
+        int y = 0;
+        int width = 0;
+    };
+    struct Layout {
+        bool valid = false;
+        unsigned size = 0;
+        int lineHeight = 0;
+        std::vector<Line> lines;
+        TRect bounds;
+        std::shared_ptr<TTexture> texture;
+        bool textureDirty = true;
+    };
+
+    void Invalidate();
+    Layout& GetLayout(unsigned size);
+    void BuildLayout(Layout& layout, unsigned size);
+    // White glyphs of the whole block, bounds-sized; null when empty.
+    bool RenderBlock(const Layout& layout, TTF_Font* font, std::vector<uint32_t>& pixels, int& w, int& h);
+
+    std::string mText;
+    std::string mPlain;
+    unsigned mWidth;
+    unsigned mHeight;
+    unsigned mFlags;
+    std::string mFontName;
+    unsigned mSize;
+    TColor mColor;
+    int mLinePadding = 0;
+    float mRotation = 0.0f;
+    TVec2 mPivot;
+
+    Layout mBase;    // at the graphic's own size
+    Layout mScaled;  // at the last other size drawn
+
+    bool mHasDrawn = false;
+    bool mDrawnSinceClear = false;
+    TMat3 mLastDrawMatrix;
+    unsigned mLastDrawSize = 0;
+};
+
+} // namespace GX50
