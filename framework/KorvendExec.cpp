@@ -1,8 +1,102 @@
 #include "KorvendExec.h"
+#include "TEventReplay.h"
+#include "TEventTranslator.h"
+#include "THeadlessSettings.h"
+#include "TPlatform.h"
+#include "TRenderer.h"
+#include "kvWriteDbg.h"
 
-bool kvGXInit() { return false; }
+#include <SDL.h>
 
-int KorvendExec(void*, void*, const char*, int, KvInitCallback, KvEventCallback, KvFrameCallback,
-                KvFrameCallback, KvShutdownCallback, int) {
-    return 1;
+#include <vector>
+
+using namespace GX50;
+
+namespace {
+
+// Without vsync (or when it is refused) frames are paced to about 60 a second.
+constexpr Uint64 kFrameMs = 16;
+
+void HandleDeviceEvents(const SDL_Event& e) {
+    TRenderer* renderer = TRenderer::GetInstance();
+    if (!renderer) return;
+    if (e.type == SDL_RENDER_DEVICE_RESET) renderer->OnDeviceReset();
+    else if (e.type == SDL_RENDER_TARGETS_RESET) renderer->OnTargetsReset();
+}
+
+} // namespace
+
+bool kvGXInit() { return TPlatform::InitDisplay(); }
+
+int KorvendExec(void* /*instance*/, void* /*previousInstance*/, const char* commandLine, int /*showFlag*/,
+                KvInitCallback init, KvEventCallback event, KvFrameCallback draw, KvFrameCallback update,
+                KvShutdownCallback shutdown, int /*reserved*/) {
+    if (!kvGXInit()) return 1;
+    const THeadlessSettings& settings = THeadlessSettings::Get();
+    TRenderer* renderer = TRenderer::GetInstance();
+    TPlatform::StartLoop();
+
+    TEventReplay replay;
+    if (!settings.replayFile.empty()) replay.Load(settings.replayFile);
+
+    if (init && !init(commandLine ? commandLine : "")) {
+        kvWriteDbgLine("main loop: the init callback failed; shutting down");
+        if (shutdown) shutdown();
+        return 1;
+    }
+    TPlatform::ShowWindow();
+
+    const bool shotAtExit = !settings.screenshot.empty() && settings.screenshotFrame == 0;
+    renderer->SetKeepLastFrame(shotAtExit);
+    bool shotTaken = false;
+
+    std::vector<TEvent> pending;
+    unsigned frame = 0;
+    bool running = true;
+    while (running) {
+        const Uint64 frameStart = SDL_GetTicks64();
+        ++frame;
+        TPlatform::BeginFrame(frame);
+        if (!settings.screenshot.empty() && frame == settings.screenshotFrame) {
+            renderer->RequestScreenshot(settings.screenshot);
+            shotTaken = true;
+        }
+
+        pending.clear();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            HandleDeviceEvents(e);
+            TEvent translated;
+            if (TEventTranslator::Translate(e, translated)) pending.push_back(std::move(translated));
+        }
+        replay.TakeEvents(frame, pending);
+        for (const TEvent& ev : pending) {
+            if (ev.mType == TEvent::kActivate) TPlatform::SetForeground(ev.mValue == 1);
+            if (event && !event(ev)) {
+                running = false;
+                break;
+            }
+        }
+        if (!running) break;
+
+        if (update) update();
+        if (draw) draw();
+
+        if (TPlatform::IsExiting()) break;
+        if (settings.frameLimit && frame >= settings.frameLimit) break;
+        if (!settings.headless) {
+            const Uint64 spent = SDL_GetTicks64() - frameStart;
+            if (spent < kFrameMs) SDL_Delay(Uint32(kFrameMs - spent));
+        }
+    }
+
+    if (!settings.screenshot.empty() && (shotAtExit || !shotTaken)) {
+        if (!shotAtExit)
+            kvWriteDbg("main loop: the run ended before frame %u; the screenshot is of the last frame",
+                       settings.screenshotFrame);
+        renderer->WriteLastFrame(settings.screenshot);
+    }
+    renderer->SetKeepLastFrame(false);
+    if (shutdown) shutdown();
+    return TPlatform::GetExitCode();
 }

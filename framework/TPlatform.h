@@ -82,6 +82,18 @@ public:
     static void AdoptTextureRefreshListener(TTask* listener);
     static void OrphanTextureRefreshListener(TTask* listener);
     static void NotifyTextureRefresh();
+
+    // --- Main loop bookkeeping (kvGXInit, KorvendExec); not for engine code ---
+
+    // Brings up SDL video, the (hidden) window and the renderer; true when they are up.
+    static bool InitDisplay();
+    // Clears the exit request and restarts the fixed clock for a new run of the loop.
+    static void StartLoop();
+    // Frame n (from 1) begins: the fixed clock advances.
+    static void BeginFrame(unsigned frame);
+    // Shows the window (never headless) and gives it its title.
+    static void ShowWindow();
+    static void SetForeground(bool foreground);
 };
 
 } // namespace GX50

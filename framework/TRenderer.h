@@ -15,6 +15,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace GX50 {
 
@@ -130,15 +131,26 @@ public:
     SDL_Renderer* GetSDLRenderer() const { return mRenderer; }
     static bool CreateInstance(SDL_Renderer* renderer, const std::string& driverName);
     static void DestroyInstance();
-    void OnDisplayResized();
+    // The size of the screen (the texture every frame is drawn into before it is shown).
+    bool SetScreenSize(unsigned width, unsigned height);
     void OnTargetsReset();
     void OnDeviceReset();
     // Makes sure texture is not the current target before it is read or written directly;
     // returns the SDL target to restore with RestoreTarget.
     SDL_Texture* SwitchTarget(SDL_Texture* target);
     void RestoreTarget(SDL_Texture* previous);
+    // The sprite draw of TTexture: corners in world coordinates (before the world matrix), fan
+    // order; clamp mode; blendMode -1 takes the default effect's.
+    bool DrawQuad(TTexture* texture, const TVec2 corners[4], const TVec2& uvTopLeft,
+                  const TVec2& uvBottomRight, TColor32 color, int blendMode);
 
 private:
+    // A vertex on its way to SDL: target pixels, colour 0..255, texture coordinates.
+    struct ScratchVertex {
+        float x, y;
+        float r, g, b, a;
+        float u, v;
+    };
     struct TargetState {
         std::shared_ptr<TTexture> texture;  // null for the screen
         TMat4 world;
@@ -153,12 +165,18 @@ private:
     TURect TargetSize() const;
     int SdlBlendFor(int mode) const;
     bool Submit(SDL_Texture* texture, int blendMode, int mapU, int mapV);
-    void CaptureFrame(std::vector<uint32_t>& pixels, unsigned& width, unsigned& height);
+    void EmitTriangle(const ScratchVertex* tri, bool textured, int mapU, int mapV);
+    void EmitVertex(const ScratchVertex& v);
+    bool ClipIsEmpty() const;
+    SDL_Texture* CurrentSdlTarget() const;
     bool WritePng(const std::string& path, const std::vector<uint32_t>& pixels, unsigned width,
                   unsigned height);
 
     SDL_Renderer* mRenderer = nullptr;
     std::string mDriverName;
+    SDL_Texture* mScreen = nullptr;
+    unsigned mScreenW = 0;
+    unsigned mScreenH = 0;
     TBasicEffect mDefaultEffect;
     TMat4 mWorld;
     TURect mViewport;
@@ -178,13 +196,8 @@ private:
     bool mBlendSupported[8] = {};
 
     // Scratch buffers reused by every draw (no allocation per frame once warm).
-    struct ScratchVertex {
-        float x, y;
-        float r, g, b, a;
-        float u, v;
-    };
     std::vector<ScratchVertex> mTris;      // transformed triangle list
-    std::vector<unsigned char> mSdlVerts;  // SDL_Vertex array
+    std::vector<SDL_Vertex> mSdlVerts;
     std::vector<ScratchVertex> mClipA, mClipB;
 };
 

@@ -84,6 +84,8 @@ public:
     // Rebuilds the device texture after the device was lost: loaded images are decoded again,
     // created textures come back transparent (their owners restore them on the refresh notice).
     void RecreateDeviceTexture();
+    // Lets go of the device texture for good (the renderer is going away).
+    void ReleaseDeviceTexture();
     static void ForEachLive(void (*fn)(TTexture&));
 
     // Constructed only through Get and Create.
@@ -92,6 +94,7 @@ public:
 
 private:
     bool CreateDeviceTexture();
+    void ClearDevice();
     bool UploadPixels(const uint32_t* pixels);
     bool ReadBack();
     bool LoadImage(const std::string& name);
