@@ -1,0 +1,245 @@
+#include "media/cInputManager.h"
+
+#include "framework/TEvent.h"
+#include "media/cInputHost.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using GX50::TEvent;
+
+// The cursor half does nothing here; the calls the state machine makes into it are recorded.
+class RecordingInputManager : public cInputManager {
+public:
+    void StartCursorAnimation() override { calls.push_back("start"); }
+    void Update(float) override {}
+    void RefreshSystemCursor() override { calls.push_back("refresh"); }
+    void ShowSystemCursor(bool show) override { calls.push_back(show ? "show" : "hide"); }
+    bool IsSystemCursorActive() override { return systemCursorActive; }
+    void RestoreCursor() override {}
+    void LoadCursors(const std::string&) override {}
+    void SetCursor(const std::string&) override {}
+    void Draw() override {}
+    stIntPoint GetCursorAttachPoint() override { return {mMouseX, mMouseY}; }
+
+    // One frame of the application: previous position, then the state updates.
+    void Frame() {
+        mPrevMouseX = mMouseX;
+        mPrevMouseY = mMouseY;
+        UpdateKeyStates();
+        UpdateMouseButtonStates();
+    }
+
+    bool systemCursorActive = false;
+    std::vector<std::string> calls;
+};
+
+class FakeHost : public cInputHost {
+public:
+    GX50::TMat4 GetDisplayMatrix() const override { return matrix; }
+    bool IsWindowActive() const override { return active; }
+    bool GetDrawDefaultPointer() const override { return true; }
+
+    GX50::TMat4 matrix;
+    bool active = true;
+};
+
+TEvent Mouse(int type, int button = 0, int x = 0, int y = 0) {
+    TEvent e;
+    e.mType = type;
+    e.mButton = button;
+    e.mX = x;
+    e.mY = y;
+    return e;
+}
+
+TEvent Key(int type, int key, unsigned modifiers = 0) {
+    TEvent e;
+    e.mType = type;
+    e.mKey = key;
+    e.mModifiers = modifiers;
+    return e;
+}
+
+// A replayed input sequence: before each frame some events, after it the expected states.
+struct Step {
+    std::vector<TEvent> events;
+    std::vector<int> afterEvents;  // states right after the events, before the frame
+    std::vector<int> afterFrame;   // states after the frame
+};
+
+void Replay(RecordingInputManager& input, const std::vector<Step>& steps, const std::vector<int>& watched,
+            bool keys) {
+    int n = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE("step " + std::to_string(n++));
+        for (const TEvent& e : step.events) input.HandleEvent(e);
+        auto read = [&] {
+            std::vector<int> states;
+            for (int i : watched) states.push_back(keys ? input.mKeyStates[i] : input.mMouseButtonStates[i]);
+            return states;
+        };
+        if (!step.afterEvents.empty()) EXPECT_EQ(read(), step.afterEvents);
+        input.Frame();
+        EXPECT_EQ(read(), step.afterFrame);
+    }
+}
+
+} // namespace
+
+TEST(cInputManager, KeyTableResolvesDuplicatesToTheLowerIndex) {
+    const std::pair<int, int> cases[] = {
+        {TEvent::kEscape, 1}, {'1', 2}, {'0', 11}, {'-', 12}, {'_', 12}, {'Q', 16}, {'A', 30},
+        {TEvent::kEnter, 28}, {TEvent::kControlKey, 29}, {TEvent::kShiftKey, 42}, {TEvent::kAltKey, 56},
+        {91, 26}, {92, 43}, {93, 27}, {44, 51}, {46, 52}, {32, 57}, {TEvent::kFnBase, 59},
+        {TEvent::kFnBase + 9, 68}, {TEvent::kFnBase + 10, 85}, {TEvent::kFnBase + 14, 89},
+        {TEvent::kUp, 98}, {TEvent::kDelete, 106}, {-124, 105}, {0, 0}, {'a', 0}, {1000, 0},
+    };
+    for (auto [code, index] : cases) EXPECT_EQ(cInputManager::GetKeyIndex(code), index) << code;
+    // The duplicates are still in the table, only never chosen.
+    EXPECT_EQ(cInputManager::GetKeyCode(54), TEvent::kShiftKey);
+    EXPECT_EQ(cInputManager::GetKeyCode(109), 93);
+    EXPECT_EQ(cInputManager::GetKeyCode(110), 0);
+}
+
+TEST(cInputManager, KeyStatesFollowTheFourStateRule) {
+    RecordingInputManager input;
+    const int a = cInputManager::GetKeyIndex('A');
+    const int s = cInputManager::GetKeyIndex('S');
+    const std::vector<Step> steps = {
+        // Key events only move the raw flags; the states follow at the update. A held across
+        // frames; S went down and up before the update and so is not seen at all.
+        {{Key(TEvent::kKeyDown, 'A'), Key(TEvent::kKeyDown, 'S'), Key(TEvent::kKeyUp, 'S')}, {0, 0}, {2, 0}},
+        {{Key(TEvent::kKeyDown, 'A')}, {}, {3, 0}},  // a repeat changes nothing
+        {{}, {}, {3, 0}},
+        {{Key(TEvent::kKeyUp, 'A')}, {}, {1, 0}},
+        {{}, {}, {0, 0}},
+    };
+    Replay(input, steps, {a, s}, true);
+}
+
+TEST(cInputManager, ShiftModifierAndUnderscore) {
+    RecordingInputManager input;
+    input.HandleEvent(Key(TEvent::kKeyDown, '_', TEvent::kShiftModifier));
+    input.HandleEvent(Key(TEvent::kKeyDown, 0));
+    input.Frame();
+    EXPECT_EQ(input.mKeyStates[12], cInputManager::kPressed);
+    EXPECT_EQ(input.mKeyStates[42], cInputManager::kPressed);
+    EXPECT_EQ(input.mKeyStates[0], cInputManager::kUp);
+    // Any key going up clears the shift key.
+    input.HandleEvent(Key(TEvent::kKeyUp, 'X'));
+    input.Frame();
+    EXPECT_EQ(input.mKeyStates[12], cInputManager::kHeld);
+    EXPECT_EQ(input.mKeyStates[42], cInputManager::kReleased);
+}
+
+TEST(cInputManager, MouseButtonsPressAtOnceAndWheelIsMomentary) {
+    RecordingInputManager input;
+    using TE = TEvent;
+    const std::vector<Step> steps = {
+        // Left pressed: 2 at once, held after the frame; right pressed and released in one frame.
+        {{Mouse(TE::kMouseDown), Mouse(TE::kMouseButton, TE::kRightDown), Mouse(TE::kMouseButton, TE::kRightUp)},
+         {2, 2, 0, 0, 0}, {3, 1, 0, 0, 0}},
+        // A wheel notch each way and the middle button: the wheel goes 2 -> 1 -> 0 by itself.
+        {{Mouse(TE::kMouseButton, TE::kWheelUp), Mouse(TE::kMouseButton, TE::kMiddleDown)},
+         {3, 1, 2, 2, 0}, {3, 0, 3, 1, 0}},
+        {{Mouse(TE::kMouseUp), Mouse(TE::kMouseButton, TE::kWheelDown)}, {3, 0, 3, 1, 2}, {1, 0, 3, 0, 1}},
+        {{Mouse(TE::kMouseButton, TE::kMiddleUp)}, {}, {0, 0, 1, 0, 0}},
+        // Two notches in one frame are one press; a notch right after a release presses again.
+        {{Mouse(TE::kMouseButton, TE::kWheelUp), Mouse(TE::kMouseButton, TE::kWheelUp)}, {0, 0, 1, 2, 0},
+         {0, 0, 0, 1, 0}},
+        {{Mouse(TE::kMouseButton, TE::kWheelUp)}, {0, 0, 0, 2, 0}, {0, 0, 0, 1, 0}},
+        {{}, {}, {0, 0, 0, 0, 0}},
+    };
+    Replay(input, steps, {0, 1, 2, 3, 4}, false);
+    EXPECT_FALSE(input.IsAnyMouseButtonPressed());
+    input.HandleEvent(Mouse(TE::kMouseButton, TE::kWheelDown));
+    EXPECT_TRUE(input.IsAnyMouseButtonPressed());
+}
+
+TEST(cInputManager, LeftButtonIgnoredWhileWindowInactive) {
+    RecordingInputManager input;
+    FakeHost host;
+    input.SetHost(&host);
+    host.active = false;
+    input.HandleEvent(Mouse(TEvent::kMouseDown));
+    input.HandleEvent(Mouse(TEvent::kMouseButton, TEvent::kRightDown));
+    EXPECT_EQ(input.mMouseButtonStates[0], 0);
+    EXPECT_EQ(input.mMouseButtonStates[1], 2);
+
+    // A press while active whose release comes while inactive stays down until the reset that
+    // the activation change brings.
+    host.active = true;
+    input.HandleEvent(Mouse(TEvent::kMouseDown));
+    host.active = false;
+    input.HandleEvent(Mouse(TEvent::kMouseUp));
+    input.Frame();
+    EXPECT_EQ(input.mMouseButtonStates[0], 3);
+    input.ResetState();
+    input.Frame();
+    for (int state : input.mMouseButtonStates) EXPECT_EQ(state, 0);
+}
+
+TEST(cInputManager, MousePositionGoesThroughTheInverseDisplayMatrix) {
+    RecordingInputManager input;
+    FakeHost host;
+    input.SetHost(&host);
+    struct Case {
+        GX50::TMat4 matrix;
+        int x, y;
+        stIntPoint expected;
+    };
+    GX50::TMat4 scaled = GX50::TMat4::Scale(1.5f, 2.0f, 1.0f);
+    scaled[12] = 100.0f;  // pillar-box offset
+    scaled[13] = 10.0f;
+    GX50::TMat4 singular = GX50::TMat4::Scale(0.0f, 0.0f, 1.0f);
+    const Case cases[] = {
+        {GX50::TMat4(), 17, 23, {17, 23}},
+        {scaled, 100 + 150, 10 + 200, {100, 100}},
+        {scaled, 101, 11, {0, 0}},     // 0.67, 0.5 truncate to 0
+        {scaled, 99, 9, {0, 0}},       // -0.67, -0.5 truncate toward zero
+        {scaled, 40, 10, {-40, 0}},
+        {singular, 5, 6, {5, 6}},      // no inverse: the window position
+    };
+    for (const Case& c : cases) {
+        host.matrix = c.matrix;
+        input.HandleEvent(Mouse(TEvent::kMouseMove, 0, c.x, c.y));
+        EXPECT_EQ((stIntPoint{input.mMouseX, input.mMouseY}), c.expected) << c.x << "," << c.y;
+    }
+    input.Frame();
+    EXPECT_EQ(input.mPrevMouseX, 5);
+}
+
+TEST(cInputManager, CursorHooksRunOnlyWhileTheSystemCursorIsActive) {
+    RecordingInputManager input;
+    input.HandleEvent(Mouse(TEvent::kMouseMove, 0, 1, 1));
+    input.HandleEvent(Mouse(TEvent::kMouseDown));
+    EXPECT_TRUE(input.calls.empty());
+    input.systemCursorActive = true;
+    input.HandleEvent(Mouse(TEvent::kMouseMove, 0, 1, 1));
+    input.HandleEvent(Mouse(TEvent::kMouseDown));
+    input.HandleEvent(Mouse(TEvent::kMouseUp));
+    input.HandleEvent(Mouse(TEvent::kMouseButton, TEvent::kWheelUp));
+    input.HandleEvent(Key(TEvent::kKeyDown, 'A'));
+    EXPECT_EQ(input.calls, (std::vector<std::string>{"refresh", "show", "start", "refresh", "refresh", "refresh"}));
+}
+
+TEST(cInputManager, CursorScaleIsClampedAndShowCursorActsOnChange) {
+    RecordingInputManager input;
+    const std::pair<float, float> cases[] = {{1.5f, 1.0f}, {-2.0f, 0.0f}, {0.25f, 0.25f}};
+    for (auto [in, stored] : cases) {
+        input.SetCursorScale(in);
+        EXPECT_EQ(input.GetCursorScale(), stored);
+    }
+    input.mCustomCursors = true;
+    input.ShowCursor(true);  // already visible
+    EXPECT_TRUE(input.calls.empty());
+    input.ShowCursor(false);
+    input.ShowCursor(true);
+    EXPECT_EQ(input.calls, (std::vector<std::string>{"hide", "show"}));
+    EXPECT_TRUE(input.mCursorVisible);
+}
