@@ -52,6 +52,7 @@ TSoundFile::OpenResult TSoundFile::Open(const std::string& name, int outRate, st
         return kUnreadable;
     }
     mDecoded.resize(size_t(kDecodeChunk) * size_t(mInfo.channels));
+    mOutRate = outRate;
     return kOpened;
 }
 
@@ -62,6 +63,9 @@ void TSoundFile::Close() {
     mSnd = nullptr;
     mFile.Close();
     mPassFrames = 0;
+    mInFrames = 0;
+    mOutFrames = 0;
+    mEndFrames = 0;
     mFlushed = false;
     mFailed = false;
 }
@@ -74,21 +78,25 @@ size_t TSoundFile::Read(float* out, size_t maxFrames, bool loop) {
     if (!mSnd) return 0;
     size_t done = 0;
     while (done < maxFrames) {
-        const int ready = SDL_AudioStreamAvailable(mConvert) / kOutFrameBytes;
+        int64_t ready = SDL_AudioStreamAvailable(mConvert) / kOutFrameBytes;
+        // After the end, the silence pushed through the resampler is cut where the sound ends.
+        if (mFlushed) ready = std::min(ready, mEndFrames - mOutFrames);
         if (ready > 0) {
-            const int want = int(std::min<size_t>(size_t(ready), maxFrames - done));
+            const int want = int(std::min<int64_t>(ready, int64_t(maxFrames - done)));
             const int got = SDL_AudioStreamGet(mConvert, out + done * 2, want * kOutFrameBytes);
             if (got <= 0) {
                 mFailed = true;
                 break;
             }
             done += size_t(got / kOutFrameBytes);
+            mOutFrames += got / kOutFrameBytes;
             continue;
         }
         if (mFlushed || mFailed) break;
         const sf_count_t n = sf_readf_float(mSnd, mDecoded.data(), kDecodeChunk);
         if (n > 0) {
             mPassFrames += n;
+            mInFrames += n;
             if (SDL_AudioStreamPut(mConvert, mDecoded.data(), int(n) * mInfo.channels * int(sizeof(float))) != 0)
                 mFailed = true;
             continue;
@@ -99,6 +107,12 @@ size_t TSoundFile::Read(float* out, size_t maxFrames, bool loop) {
             mPassFrames = 0;
             continue;
         }
+        // SDL's resampler keeps back a few frames of look-ahead that its flush does not give
+        // up; silence behind the last frame pushes them out.
+        mEndFrames = (mInFrames * mOutRate + mInfo.samplerate / 2) / mInfo.samplerate;
+        std::fill(mDecoded.begin(), mDecoded.end(), 0.0f);
+        for (int i = 0; i < 2; ++i)
+            SDL_AudioStreamPut(mConvert, mDecoded.data(), int(kDecodeChunk) * mInfo.channels * int(sizeof(float)));
         SDL_AudioStreamFlush(mConvert);
         mFlushed = true;
     }

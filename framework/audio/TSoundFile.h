@@ -59,7 +59,11 @@ private:
     SF_INFO mInfo{};
     _SDL_AudioStream* mConvert = nullptr;
     std::vector<float> mDecoded;
-    int64_t mPassFrames = 0;  // frames decoded since the last rewind
+    int mOutRate = 0;
+    int64_t mPassFrames = 0;  // source frames decoded since the last rewind
+    int64_t mInFrames = 0;    // source frames given to the converter
+    int64_t mOutFrames = 0;   // frames handed out
+    int64_t mEndFrames = 0;   // frames the sound lasts at the output rate, known at its end
     bool mFlushed = false;
     bool mFailed = false;
 };
