@@ -1,0 +1,99 @@
+#include "core/IncludeTextReader.h"
+#include "core/cTextFileReader.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+Entries EntriesOf(IncludeTextReader& reader, const std::string& section) {
+    Entries out;
+    if (!reader.FindSection(section) || !reader.BeginEntries()) return out;
+    for (; !reader.AtEntriesEnd(); reader.NextEntry()) out.emplace_back(reader.GetKey(), reader.GetValue());
+    return out;
+}
+
+std::vector<std::string> NamesOf(const IncludeTextReader& reader) {
+    std::vector<std::string> names;
+    for (const auto& section : reader.GetSections()) names.push_back(section.name);
+    return names;
+}
+
+TEST(cTextFileReader, SplitsAtAnyLineEndAndDropsEmptyLines) {
+    const std::string lf = "a\n\nb\nc";
+    const std::string crlf = "a\r\n\r\nb\r\nc\r\n";
+    EXPECT_EQ(cTextFileReader(lf.data(), lf.size()).GetLines(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(cTextFileReader(crlf.data(), crlf.size()).GetLines(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_TRUE(cTextFileReader("core/ini/missing.ini").GetLines().empty());
+    cTextFileReader file("Core/INI/kerning.ini");
+    ASSERT_FALSE(file.AtEnd());
+    EXPECT_EQ(file.GetLine(), "included=yes");
+}
+
+TEST(IncludeTextReader, ReadsSectionsEntriesCommentsAndIncludes) {
+    IncludeTextReader reader("core/ini/font.ini");
+    EXPECT_EQ(NamesOf(reader), (std::vector<std::string>{"General", "KerningPairs", "A", "A"}));
+    EXPECT_EQ(EntriesOf(reader, "General"), (Entries{{"height", "32 "},
+                                                     {"name", "Arial"},
+                                                     {"included", "yes"},  // lands in the section open at the include
+                                                     }));
+    EXPECT_EQ(EntriesOf(reader, "KerningPairs"),
+              (Entries{{"AV", "-2"}, {"#define", "not_an_include"}, {"key", "value"}, {"key", "value"}}));
+    EXPECT_EQ(EntriesOf(reader, "A"), (Entries{{"first", "1"}}));
+    EXPECT_FALSE(reader.FindSection("a"));
+    EXPECT_EQ(EntriesOf(reader, "A"), (Entries{{"first", "1"}}));  // still the first "A"
+    // The second "A" holds "second" and nothing from the unquoted or missing includes.
+    EXPECT_EQ(reader.GetSections()[3].entries.size(), 1u);
+}
+
+TEST(IncludeTextReader, CrLfFilesGiveTheSameSections) {
+    const std::string dir = TestEnv::DataDir() + "/core/ini";
+    std::string text = TestEnv::ReadFile(dir + "/kerning.ini");
+    std::string crlf;
+    for (char c : text) crlf += c == '\n' ? std::string("\r\n\r\n") : std::string(1, c);
+    TestEnv::WriteFile(TestEnv::UserDir() + "/ini/kerning_crlf.ini", crlf);
+    IncludeTextReader a("core/ini/kerning.ini");
+    IncludeTextReader b("user:ini/kerning_crlf.ini");
+    EXPECT_EQ(NamesOf(a), NamesOf(b));
+    EXPECT_EQ(EntriesOf(a, "KerningPairs"), EntriesOf(b, "KerningPairs"));
+}
+
+TEST(IncludeTextReader, IncludeCyclesAreLoggedAndSkipped) {
+    LogCapture log;
+    IncludeTextReader reader("core/ini/cycle_a.ini");
+    EXPECT_EQ(EntriesOf(reader, "A"), (Entries{{"from_a", "1"}, {"from_b", "1"}, {"after", "1"}}));
+    EXPECT_TRUE(log.Contains("CYCLE_A.ini", "skipped"));
+}
+
+TEST(IncludeTextReader, DeepIncludeChainsStopAtTheLimit) {
+    for (int i = 0; i < 40; ++i)
+        TestEnv::WriteFile(TestEnv::UserDir() + "/deep/f" + std::to_string(i) + ".ini",
+                           (i == 0 ? "[S]\n" : "") + std::string("k") + std::to_string(i) + "=" + std::to_string(i) +
+                               "\n#include \"user:deep/f" + std::to_string(i + 1) + ".ini\"\n");
+    LogCapture log;
+    IncludeTextReader reader("user:deep/f0.ini");
+    EXPECT_EQ(EntriesOf(reader, "S").size(), size_t(IncludeTextReader::kMaxIncludeDepth + 1));
+    EXPECT_TRUE(log.Contains("nested deeper than 16"));
+}
+
+TEST(IncludeTextReader, LongLinesAreReadWhole) {
+    const std::string value(5000, 'v');
+    TestEnv::WriteFile(TestEnv::UserDir() + "/long.ini",
+                       "[" + std::string(2000, 's') + "]\n" + std::string(3000, 'k') + "=" + value + "\n");
+    IncludeTextReader reader("user:long.ini");
+    const Entries entries = EntriesOf(reader, std::string(2000, 's'));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_TRUE(entries[0].first == std::string(3000, 'k') && entries[0].second == value);
+    IncludeTextReader missing("core/ini/missing.ini");
+    EXPECT_TRUE(missing.GetSections().empty());
+    EXPECT_FALSE(missing.BeginEntries());
+    EXPECT_TRUE(missing.AtEntriesEnd());
+}
+
+} // namespace
