@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "TDisplayModeList.h"
@@ -72,7 +73,15 @@ public:
     static SDL_Window* GetWindow();
 
     // --- Cursor and browser (TPlatform_desktop.cpp) ---
-    // SetCursor, ShowCursor and OpenBrowser are declared here by the desktop services.
+
+    // The platform cursor: the texture's pixels as the system cursor with the hot spot (a
+    // texture above 256 pixels a side is refused), or, with null, the system's arrow. False
+    // when the texture cannot be read or the video driver has no cursors (the arrow stays).
+    static bool SetCursor(const std::shared_ptr<TTexture>& texture, int hotX = 0, int hotY = 0);
+    static void ShowCursor(bool show);
+    // Opens an http:// or https:// page in the user's browser (TDesktop::OpenBrowser);
+    // anything else is refused and logged. Headless runs only record it.
+    static bool OpenBrowser(const std::string& url);
 
     // --- Texture refresh (TPlatform_display.cpp) ---
 

@@ -49,6 +49,8 @@ bool StartsWithTag(const std::string& s, size_t i, const char* tag) {
     return true;
 }
 
+std::string WellFormed(const std::string& text) { return kv_utf8::from_utf32(kv_utf8::to_utf32(text)); }
+
 // Takes the markup out and turns every line break into "\n". Ill-formed UTF-8 becomes
 // U+FFFD here, so character counts agree everywhere after.
 std::string StripMarkup(const std::string& text) {
@@ -92,7 +94,7 @@ std::string StripMarkup(const std::string& text) {
         out += c;
         ++i;
     }
-    return kv_utf8::from_utf32(kv_utf8::to_utf32(out));
+    return WellFormed(out);
 }
 
 int TextWidth(TTF_Font* font, const std::u32string& text, size_t from, size_t to) {
@@ -135,7 +137,14 @@ void TTextGraphic::Invalidate() {
 void TTextGraphic::SetText(const std::string& text) {
     if (text == mText) return;
     mText = text;
-    mPlain = StripMarkup(text);
+    mPlain = mMarkup ? StripMarkup(text) : WellFormed(text);
+    Invalidate();
+}
+
+void TTextGraphic::SetMarkup(bool on) {
+    if (on == mMarkup) return;
+    mMarkup = on;
+    mPlain = mMarkup ? StripMarkup(mText) : WellFormed(mText);
     Invalidate();
 }
 

@@ -46,6 +46,8 @@ public:
     const std::string& GetText() const { return mText; }
     // The text as laid out: markup taken out, line breaks as "\n".
     const std::string& GetPlainText() const { return mPlain; }
+    // With markup off (typed text) every character is shown as it is.
+    void SetMarkup(bool on);
 
     void SetTextRect(unsigned width, unsigned height);
     unsigned GetWidth() const { return mWidth; }
@@ -133,6 +135,7 @@ private:
     unsigned mSize;
     TColor mColor;
     int mLinePadding = 0;
+    bool mMarkup = true;
     float mRotation = 0.0f;
     TVec2 mPivot;
 
