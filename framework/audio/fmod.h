@@ -13,7 +13,8 @@
 // through a null, released, stopped, stolen or finished handle it does nothing and returns
 // FMOD_ERR_INVALID_HANDLE, writing a safe answer (false, 0) to its output. The generation
 // makes sure an old channel handle never reaches a newer sound that took over its slot.
-// The engine holds FMOD::Sound and FMOD::Channel by value and calls them with ".".
+// The engine holds FMOD::Sound and FMOD::Channel by value and calls them with "."; the calls
+// are const because they change the sound or channel, never the handle.
 //
 // FMOD::System alone is a real object (one per process in the game), made by
 // FMOD_System_Create and kept until System::release. All calls come from the main thread.
@@ -76,9 +77,9 @@ public:
     Sound() = default;
 
     // Stops the channels playing it, then frees it; every copy of the handle goes stale.
-    FMOD_RESULT release();
+    FMOD_RESULT release() const;
     // FMOD_LOOP_NORMAL or FMOD_LOOP_OFF, for the next playbacks.
-    FMOD_RESULT setMode(FMOD_MODE mode);
+    FMOD_RESULT setMode(FMOD_MODE mode) const;
     FMOD_RESULT getMode(FMOD_MODE* mode) const;
 
     // False for the null handle (a sound that was never created); a released sound's
@@ -98,12 +99,12 @@ class ChannelControl {
 public:
     // Linear gain (1 = as recorded). Changes take effect at the next System::update and
     // ramp over one output buffer, so many calls a frame cost nothing and never click.
-    FMOD_RESULT setVolume(float volume);
+    FMOD_RESULT setVolume(float volume) const;
     FMOD_RESULT getVolume(float* volume) const;
-    FMOD_RESULT setPaused(bool paused);
+    FMOD_RESULT setPaused(bool paused) const;
     FMOD_RESULT getPaused(bool* paused) const;
     // The handle is invalid afterwards; the channel is free for another sound.
-    FMOD_RESULT stop();
+    FMOD_RESULT stop() const;
     // True while the playback runs or is paused; false (with FMOD_ERR_INVALID_HANDLE) once
     // it finished, was stopped or stolen, and for the null handle.
     FMOD_RESULT isPlaying(bool* isplaying) const;

@@ -11,7 +11,7 @@ namespace {
 TMixer* MixerOf(System* system) { return system ? system->getMixer() : nullptr; }
 } // namespace
 
-FMOD_RESULT ChannelControl::setVolume(float volume) {
+FMOD_RESULT ChannelControl::setVolume(float volume) const {
     TMixer* mixer = MixerOf(System::FromSerial(mSystem));
     if (!mixer || mixer->SetVolume(TMixerHandle{mIndex, mGeneration}, volume) != TMixer::kOk)
         return FMOD_ERR_INVALID_HANDLE;
@@ -27,7 +27,7 @@ FMOD_RESULT ChannelControl::getVolume(float* volume) const {
     return FMOD_OK;
 }
 
-FMOD_RESULT ChannelControl::setPaused(bool paused) {
+FMOD_RESULT ChannelControl::setPaused(bool paused) const {
     TMixer* mixer = MixerOf(System::FromSerial(mSystem));
     if (!mixer || mixer->SetPaused(TMixerHandle{mIndex, mGeneration}, paused) != TMixer::kOk)
         return FMOD_ERR_INVALID_HANDLE;
@@ -43,7 +43,7 @@ FMOD_RESULT ChannelControl::getPaused(bool* paused) const {
     return FMOD_OK;
 }
 
-FMOD_RESULT ChannelControl::stop() {
+FMOD_RESULT ChannelControl::stop() const {
     TMixer* mixer = MixerOf(System::FromSerial(mSystem));
     if (!mixer || mixer->Stop(TMixerHandle{mIndex, mGeneration}) != TMixer::kOk) return FMOD_ERR_INVALID_HANDLE;
     return FMOD_OK;

@@ -6,14 +6,14 @@ using GX50::TMixerHandle;
 
 namespace FMOD {
 
-FMOD_RESULT Sound::release() {
+FMOD_RESULT Sound::release() const {
     System* system = System::FromSerial(mSystem);
     if (!system || system->mMixer->ReleaseSound(TMixerHandle{mIndex, mGeneration}) != TMixer::kOk)
         return FMOD_ERR_INVALID_HANDLE;
     return FMOD_OK;
 }
 
-FMOD_RESULT Sound::setMode(FMOD_MODE mode) {
+FMOD_RESULT Sound::setMode(FMOD_MODE mode) const {
     System* system = System::FromSerial(mSystem);
     const bool loop = (mode & FMOD_LOOP_NORMAL) != 0;
     if (!system || system->mMixer->SetSoundLoop(TMixerHandle{mIndex, mGeneration}, loop) != TMixer::kOk)
