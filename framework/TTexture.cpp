@@ -150,8 +150,12 @@ std::shared_ptr<TTexture> TTexture::Get(const std::string& name) {
     }
     std::string file = name;
     if (EndsWith(file, kDynamicSuffix)) file.resize(file.size() - std::string(kDynamicSuffix).size());
+    if (file.empty()) {
+        kvWriteDbgLine("\"" + name + "\": texture without a file name");
+        return nullptr;
+    }
     auto texture = std::make_shared<TTexture>(Private{}, name);
-    if (file.empty() || !texture->LoadImage(file)) return nullptr;
+    if (!texture->LoadImage(file)) return nullptr;
     texture->SetLoadState(kLoaded);
     cache[name] = texture;
     return texture;
