@@ -1,0 +1,109 @@
+#include "framework/TTextGraphic.h"
+#include "framework/DisplayFixture.h"
+
+#include <gtest/gtest.h>
+
+using GX50::TColor;
+using GX50::TEffect;
+using GX50::TRect;
+using GX50::TTextGraphic;
+using GX50::TTexture;
+using GX50::TURect;
+using GX50::TVec2;
+
+namespace {
+
+constexpr unsigned kW = 128, kH = 64;
+
+class TextDrawTest : public DisplayTest::Fixture {
+protected:
+    // Renders the text into a cleared texture as the graphics element does, and returns the
+    // rectangle of its clearly covered pixels.
+    TRect DrawInk(TTextGraphic& text, const TVec2& at = TVec2(), float scale = 1.0f, uint32_t* strongest = nullptr) {
+        auto target = TTexture::Create(kW, kH, true, TTexture::kTypeRenderTarget);
+        EXPECT_TRUE(target);
+        if (!target) return TRect();
+        renderer->FillRect(TURect(0, 0, kW, kH), TColor(0, 0, 0, 0), target);
+        EXPECT_TRUE(renderer->BeginRenderTarget(target));
+        renderer->Begin2d();
+        renderer->GetEffect()->SetBlendMode(TEffect::kBlendNormalTarget);
+        text.Draw(at, scale);
+        renderer->GetEffect()->SetBlendMode(0);
+        renderer->End2d();
+        renderer->EndRenderTarget();
+        uint32_t* pixels = nullptr;
+        unsigned pitch = 0;
+        TRect ink(kW, kH, 0, 0);
+        if (!target->Lock(TTexture::kLockRead, &pixels, &pitch)) return TRect();
+        for (unsigned y = 0; y < kH; ++y)
+            for (unsigned x = 0; x < kW; ++x) {
+                const uint32_t p = pixels[y * pitch + x];
+                if ((p >> 24) <= 128) continue;
+                if (strongest && (p >> 24) > (*strongest >> 24)) *strongest = p;
+                ink.left = std::min(ink.left, int(x));
+                ink.top = std::min(ink.top, int(y));
+                ink.right = std::max(ink.right, int(x) + 1);
+                ink.bottom = std::max(ink.bottom, int(y) + 1);
+            }
+        target->Unlock();
+        return ink;
+    }
+};
+
+TEST_F(TextDrawTest, TextLandsInItsBoxByAlignment) {
+    struct Case {
+        unsigned flags;
+        int cx, cy;  // expected centre of the ink, within a tolerance
+    };
+    const Case cases[] = {
+        {0, -1, -1},
+        {TTextGraphic::kCenter | TTextGraphic::kMiddle, int(kW) / 2, int(kH) / 2},
+        {TTextGraphic::kRight | TTextGraphic::kBottom, -2, -2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        std::unique_ptr<TTextGraphic> text(TTextGraphic::Create("Hi", kW, kH, c.flags, "", 16, TColor(0, 1, 0, 1)));
+        uint32_t strongest = 0;
+        const TRect ink = DrawInk(*text, TVec2(), 1.0f, &strongest);
+        ASSERT_FALSE(ink.IsEmpty());
+        EXPECT_EQ(strongest & 0x00FF0000u, 0u);  // green, no red
+        EXPECT_GT((strongest >> 8) & 255u, 200u);
+        if (c.cx == -1) {
+            EXPECT_LT(ink.left, 4);
+            EXPECT_LT(ink.top, 8);
+        } else if (c.cx == -2) {
+            EXPECT_GT(ink.right, int(kW) - 4);
+            EXPECT_GT(ink.bottom, int(kH) - 10);
+        } else {
+            EXPECT_NEAR((ink.left + ink.right) / 2, c.cx, 3);
+            EXPECT_NEAR((ink.top + ink.bottom) / 2, c.cy, 5);
+        }
+    }
+}
+
+TEST_F(TextDrawTest, PositionScaleAndRotationMoveTheInk) {
+    std::unique_ptr<TTextGraphic> text(TTextGraphic::Create("Hi", 40, 20, 0, "", 12, TColor(1, 1, 1, 1)));
+    const TRect plain = DrawInk(*text);
+    const TRect moved = DrawInk(*text, TVec2(50, 30));
+    EXPECT_EQ(moved.left, plain.left + 50);
+    EXPECT_EQ(moved.top, plain.top + 30);
+
+    const TRect doubled = DrawInk(*text, TVec2(), 2.0f);  // font size 24, box unchanged
+    EXPECT_NEAR(doubled.Height(), plain.Height() * 2, 3);
+
+    // Half a turn about the box centre puts the left-top text at the right-bottom.
+    text->SetRotation(180.0f, 20, 10);
+    const TRect turned = DrawInk(*text, TVec2(40, 20));
+    EXPECT_NEAR(turned.right, 40 + 40 - plain.left, 2);
+    EXPECT_NEAR(turned.bottom, 20 + 20 - plain.top, 2);
+}
+
+TEST_F(TextDrawTest, TexturesComeBackAfterADeviceLoss) {
+    std::unique_ptr<TTextGraphic> text(TTextGraphic::Create("Hi", 40, 20, 0, "", 12, TColor(1, 1, 1, 1)));
+    const TRect before = DrawInk(*text);
+    ASSERT_FALSE(before.IsEmpty());
+    renderer->SimulateDeviceLoss();
+    EXPECT_EQ(DrawInk(*text), before);
+}
+
+} // namespace
