@@ -1,0 +1,168 @@
+#include "DisplayFixture.h"
+#include "framework/TImageCodec.h"
+#include "support/TestEnv.h"
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+using namespace GX50;
+using DisplayTest::Argb;
+using DisplayTest::Near;
+
+namespace {
+
+// What the callbacks saw, in order.
+std::vector<std::string> gLog;
+unsigned gFrames = 0;
+int gExitAtFrame = 0;
+
+bool Init(const char* commandLine) {
+    gLog.push_back(std::string("init ") + commandLine);
+    return true;
+}
+
+bool Event(const TEvent& e) {
+    std::string line = "event " + std::to_string(e.mType);
+    switch (e.mType) {
+    case TEvent::kMouseMove:
+    case TEvent::kMouseDown:
+    case TEvent::kMouseUp: line += " " + std::to_string(e.mX) + "," + std::to_string(e.mY); break;
+    case TEvent::kMouseButton: line += " button " + std::to_string(e.mButton); break;
+    case TEvent::kKeyDown:
+    case TEvent::kKeyUp: line += " key " + std::to_string(e.mKey) + " mods " + std::to_string(e.mModifiers); break;
+    case TEvent::kTextInput: line += " " + e.mText; break;
+    case TEvent::kActivate: line += " value " + std::to_string(e.mValue); break;
+    default: break;
+    }
+    gLog.push_back(line);
+    return e.mType != TEvent::kQuit;
+}
+
+void Update() {
+    ++gFrames;
+    gLog.push_back("update " + std::to_string(TPlatform::GetTime()));
+    if (gExitAtFrame && int(gFrames) == gExitAtFrame) TPlatform::Exit(3);
+}
+
+// Each frame fills the screen with a grey of 40 times the frame number.
+void Draw() {
+    TRenderer* r = TRenderer::GetInstance();
+    if (!r->BeginDraw()) return;
+    const float grey = float(gFrames * 40) / 255.0f;
+    r->FillRect(TURect(0, 0, DisplayTest::kScreenW, DisplayTest::kScreenH), TColor(grey, grey, grey, 1));
+    r->EndDraw(true);
+    gLog.push_back("draw");
+}
+
+void Shutdown() { gLog.push_back("shutdown"); }
+
+class MainLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(DisplayTest::Up());
+        gLog.clear();
+        gFrames = 0;
+        gExitAtFrame = 0;
+    }
+    void TearDown() override {
+        for (const char* name : {"KV_FIXED_FRAME_MS", "KV_FRAME_LIMIT", "KV_REPLAY_FILE", "KV_SCREENSHOT",
+                                 "KV_SCREENSHOT_FRAME"})
+            ::unsetenv(name);
+        THeadlessSettings::Reload();
+    }
+    void Settings(unsigned frameMs, unsigned limit, const std::string& replay = "", const std::string& shot = "",
+                  unsigned shotFrame = 0) {
+        ::setenv("KV_FIXED_FRAME_MS", std::to_string(frameMs).c_str(), 1);
+        ::setenv("KV_FRAME_LIMIT", std::to_string(limit).c_str(), 1);
+        if (!replay.empty()) ::setenv("KV_REPLAY_FILE", replay.c_str(), 1);
+        if (!shot.empty()) ::setenv("KV_SCREENSHOT", shot.c_str(), 1);
+        if (shotFrame) ::setenv("KV_SCREENSHOT_FRAME", std::to_string(shotFrame).c_str(), 1);
+        THeadlessSettings::Reload();
+    }
+    int Run() { return KorvendExec(nullptr, nullptr, "-demo", 1, Init, Event, Draw, Update, Shutdown, 0); }
+
+    // The grey level of the screenshot's first pixel.
+    static int ShotGrey(const std::string& path) {
+        std::string bytes;
+        if (!TImageCodec::ReadFile(path, bytes)) return -1;
+        SDL_Surface* s = TImageCodec::Decode(bytes, "png");
+        if (!s) return -1;
+        const uint32_t p = static_cast<const uint32_t*>(s->pixels)[0];
+        const bool sized = s->w == int(DisplayTest::kScreenW) && s->h == int(DisplayTest::kScreenH);
+        SDL_FreeSurface(s);
+        return sized ? int(p & 0xFF) : -2;
+    }
+};
+
+TEST_F(MainLoopTest, ReplayedEventsReachTheEventCallbackInOrderFrameByFrame) {
+    const std::string dir = TestEnv::MakeTempDir("replay_order");
+    TestEnv::WriteFile(dir + "/events.txt",
+                       "# a comment, then a blank line\n"
+                       "\n"
+                       "1 move 10 20\n"
+                       "2 keydown a s\n"
+                       "2 keyup Enter\n"
+                       "2 text h\xC3\xA9llo w\n"
+                       "3 down 5 6\n"
+                       "3 rdown 5 6\n"
+                       "3 wheeldown\n"
+                       "3 up 5 6\n"
+                       "4 activate 0\n"
+                       "9 quit\n");
+    Settings(10, 4, dir + "/events.txt");
+    EXPECT_EQ(Run(), 0);
+    const std::vector<std::string> expected = {
+        "init -demo",
+        "event 4 10,20", "update 0", "draw",
+        "event 7 key 65 mods 1", "event 8 key 13 mods 0", "event 20 h\xC3\xA9llo w", "update 10", "draw",
+        "event 1 5,6", "event 2 button 1", "event 2 button 7", "event 3 5,6", "update 20", "draw",
+        "event 12 value 0", "update 30", "draw",
+        "shutdown",
+    };
+    EXPECT_EQ(gLog, expected);
+}
+
+TEST_F(MainLoopTest, AFalseEventResultEndsTheLoopAtOnceAndTheExitScreenshotHoldsTheLastFrame) {
+    const std::string dir = TestEnv::MakeTempDir("replay_quit");
+    TestEnv::WriteFile(dir + "/events.txt", "3 quit\n3 move 1 1\n");
+    Settings(16, 100, dir + "/events.txt", dir + "/exit.png");
+    EXPECT_EQ(Run(), 0);
+    const std::vector<std::string> expected = {"init -demo", "update 0", "draw", "update 16", "draw", "event 0",
+                                               "shutdown"};
+    EXPECT_EQ(gLog, expected);
+    EXPECT_EQ(ShotGrey(dir + "/exit.png"), 80);  // frame 2
+}
+
+TEST_F(MainLoopTest, ScreenshotOfAGivenFrameIsWritten) {
+    const std::string dir = TestEnv::MakeTempDir("shot_frame");
+    Settings(16, 4, "", dir + "/frame2.png", 2);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(gFrames, 4u);
+    EXPECT_EQ(ShotGrey(dir + "/frame2.png"), 80);
+}
+
+TEST_F(MainLoopTest, ExitEndsTheLoopAfterTheFrameWithItsCode) {
+    Settings(16, 100);
+    gExitAtFrame = 2;
+    EXPECT_EQ(Run(), 3);
+    const std::vector<std::string> expected = {"init -demo", "update 0", "draw", "update 16", "draw", "shutdown"};
+    EXPECT_EQ(gLog, expected);
+    // A new run starts afresh.
+    gExitAtFrame = 0;
+    gFrames = 0;
+    gLog.clear();
+    Settings(16, 1);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(gFrames, 1u);
+}
+
+TEST_F(MainLoopTest, AFailedInitSkipsTheLoopButStillShutsDown) {
+    Settings(16, 5);
+    auto failing = [](const char*) { return false; };
+    EXPECT_EQ(KorvendExec(nullptr, nullptr, nullptr, 1, failing, Event, Draw, Update, Shutdown, 0), 1);
+    EXPECT_EQ(gLog, std::vector<std::string>{"shutdown"});
+}
+
+} // namespace

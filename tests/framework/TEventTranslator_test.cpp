@@ -1,0 +1,90 @@
+#include "framework/TEventTranslator.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+using GX50::TEvent;
+using GX50::TEventTranslator;
+
+namespace {
+
+TEST(EventTranslator, KeyCodesFollowTheEnginesKeyTable) {
+    struct Case {
+        int sdl;
+        unsigned mods;
+        int key;
+    };
+    const Case cases[] = {
+        {SDLK_a, 0, 'A'}, {SDLK_z, KMOD_SHIFT, 'Z'}, {SDLK_1, 0, '1'}, {SDLK_MINUS, 0, '-'},
+        {SDLK_QUOTE, 0, 39}, {SDLK_BACKQUOTE, 0, 96}, {SDLK_BACKSLASH, 0, 92}, {SDLK_SPACE, 0, 32},
+        {SDLK_ESCAPE, 0, TEvent::kEscape}, {SDLK_BACKSPACE, 0, TEvent::kBackspace}, {SDLK_TAB, 0, TEvent::kTab},
+        {SDLK_RETURN, 0, TEvent::kEnter}, {SDLK_KP_ENTER, 0, TEvent::kEnter},
+        {SDLK_LCTRL, 0, TEvent::kControlKey}, {SDLK_RSHIFT, 0, TEvent::kShiftKey}, {SDLK_LALT, 0, TEvent::kAltKey},
+        {SDLK_F1, 0, TEvent::kFnBase}, {SDLK_F12, 0, TEvent::kFnBase + 11}, {SDLK_F15, 0, TEvent::kFnBase + 14},
+        {SDLK_UP, 0, TEvent::kUp}, {SDLK_PAGEDOWN, 0, TEvent::kPageDown}, {SDLK_DELETE, 0, TEvent::kDelete},
+        // The Windows-style codes the key table expects.
+        {SDLK_HOME, 0, 36}, {SDLK_END, 0, 35}, {SDLK_CAPSLOCK, 0, 20}, {SDLK_NUMLOCKCLEAR, 0, 144},
+        {SDLK_SCROLLLOCK, 0, 145}, {SDLK_PRINTSCREEN, 0, 44}, {SDLK_LGUI, 0, 91}, {SDLK_RGUI, 0, 92},
+        {SDLK_APPLICATION, 0, 93}, {SDLK_KP_5, 0, 12}, {SDLK_INSERT, 0, -124},
+        {SDLK_KP_5, KMOD_NUM, '5'}, {SDLK_KP_MULTIPLY, 0, '*'}, {SDLK_KP_PLUS, 0, '+'},
+        {SDLK_VOLUMEUP, 0, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TEventTranslator::KeyCode(c.sdl, c.mods), c.key) << SDL_GetKeyName(c.sdl);
+}
+
+TEST(EventTranslator, EventTypes) {
+    SDL_Event e{};
+    TEvent out;
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_RIGHT;
+    e.button.x = 3;
+    e.button.y = 4;
+    ASSERT_TRUE(TEventTranslator::Translate(e, out));
+    EXPECT_EQ(out.mType, TEvent::kMouseButton);
+    EXPECT_EQ(out.mButton, TEvent::kRightDown);
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_MIDDLE;
+    ASSERT_TRUE(TEventTranslator::Translate(e, out));
+    EXPECT_EQ(out.mButton, TEvent::kMiddleUp);
+    e.button.button = SDL_BUTTON_LEFT;
+    ASSERT_TRUE(TEventTranslator::Translate(e, out));
+    EXPECT_EQ(out.mType, TEvent::kMouseUp);
+
+    e = SDL_Event{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = -2;
+    ASSERT_TRUE(TEventTranslator::Translate(e, out));
+    EXPECT_EQ(out.mButton, TEvent::kWheelDown);
+
+    // Alt+Enter toggles fullscreen and types nothing.
+    e = SDL_Event{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_RETURN;
+    e.key.keysym.mod = KMOD_LALT;
+    ASSERT_TRUE(TEventTranslator::Translate(e, out));
+    EXPECT_EQ(out.mType, TEvent::kToggleFullscreen);
+    e.type = SDL_KEYUP;
+    EXPECT_FALSE(TEventTranslator::Translate(e, out));
+
+    e = SDL_Event{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_q;
+    e.key.keysym.mod = KMOD_RSHIFT | KMOD_LCTRL;
+    ASSERT_TRUE(TEventTranslator::Translate(e, out));
+    EXPECT_EQ(out.mKey, 'Q');
+    EXPECT_EQ(out.mModifiers, unsigned(TEvent::kShiftModifier | TEvent::kControlModifier));
+
+    e = SDL_Event{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    ASSERT_TRUE(TEventTranslator::Translate(e, out));
+    EXPECT_EQ(out.mType, TEvent::kActivate);
+    EXPECT_EQ(out.mValue, 0);
+
+    e = SDL_Event{};
+    e.type = SDL_QUIT;
+    ASSERT_TRUE(TEventTranslator::Translate(e, out));
+    EXPECT_EQ(out.mType, TEvent::kQuit);
+}
+
+} // namespace

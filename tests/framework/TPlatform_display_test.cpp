@@ -1,0 +1,68 @@
+#include "DisplayFixture.h"
+#include "support/TestEnv.h"
+
+using namespace GX50;
+
+namespace {
+
+class PlatformDisplayTest : public DisplayTest::Fixture {};
+
+TEST_F(PlatformDisplayTest, SetDisplaySizesTheScreenAndGetDisplayReportsIt) {
+    ASSERT_TRUE(TPlatform::SetDisplay(200, 100, false, 0, 0));
+    unsigned w = 0, h = 0, bits = 0;
+    bool fullscreen = true;
+    EXPECT_TRUE(TPlatform::GetDisplay(&w, &h, &fullscreen, &bits, nullptr));
+    EXPECT_EQ(w, 200u);
+    EXPECT_EQ(h, 100u);
+    EXPECT_FALSE(fullscreen);
+    EXPECT_EQ(bits, 32u);
+    EXPECT_EQ(renderer->GetViewport(), TURect(0, 0, 200, 100));
+    EXPECT_EQ(renderer->GetClippingRectangle(), TURect(0, 0, 200, 100));
+
+    // Fullscreen is the desktop's size whatever is asked.
+    ASSERT_TRUE(TPlatform::SetDisplay(640, 480, true, 0, 0));
+    unsigned dw = 0, dh = 0;
+    TPlatform::GetDesktopSize(&dw, &dh);
+    TPlatform::GetDisplay(&w, &h, &fullscreen, nullptr, nullptr);
+    EXPECT_EQ(w, dw);
+    EXPECT_EQ(h, dh);
+    EXPECT_TRUE(fullscreen);
+    EXPECT_TRUE(TPlatform::IsFullscreen());
+
+    LogCapture log;
+    EXPECT_FALSE(TPlatform::SetDisplay(0, 480, false));
+    EXPECT_TRUE(log.Contains("not a display size"));
+    ASSERT_TRUE(TPlatform::SetDisplay(DisplayTest::kScreenW, DisplayTest::kScreenH, false));
+    EXPECT_FALSE(TPlatform::IsFullscreen());
+}
+
+TEST_F(PlatformDisplayTest, DisplayModesAreNeverEmptyAndTrueColourIs32Bits) {
+    TDisplayModeList modes = TPlatform::GetDisplayModes();
+    ASSERT_GT(modes.GetCount(), 0u);
+    TDisplayMode mode;
+    unsigned count = 0;
+    while (modes.GetNext(mode)) {
+        ++count;
+        EXPECT_GT(mode.width, 0u);
+        EXPECT_GT(mode.height, 0u);
+        EXPECT_TRUE(mode.bits == 32 || mode.bits < 24) << mode.bits;
+    }
+    EXPECT_EQ(count, modes.GetCount());
+    const TRect work = TPlatform::GetWorkArea();
+    EXPECT_FALSE(work.IsEmpty());
+}
+
+TEST_F(PlatformDisplayTest, HeadlessRunsAreForegroundAndExitRecordsTheFirstCode) {
+    EXPECT_TRUE(TPlatform::IsHeadless());
+    EXPECT_TRUE(TPlatform::IsForeground());
+    TPlatform::StartLoop();
+    EXPECT_FALSE(TPlatform::IsExiting());
+    TPlatform::Exit(4);
+    TPlatform::Exit(9);
+    EXPECT_TRUE(TPlatform::IsExiting());
+    EXPECT_EQ(TPlatform::GetExitCode(), 4);
+    TPlatform::StartLoop();
+    EXPECT_FALSE(TPlatform::IsExiting());
+}
+
+} // namespace
