@@ -83,7 +83,9 @@ void Replay(RecordingInputManager& input, const std::vector<Step>& steps, const 
             for (int i : watched) states.push_back(keys ? input.mKeyStates[i] : input.mMouseButtonStates[i]);
             return states;
         };
-        if (!step.afterEvents.empty()) EXPECT_EQ(read(), step.afterEvents);
+        if (!step.afterEvents.empty()) {
+            EXPECT_EQ(read(), step.afterEvents);
+        }
         input.Frame();
         EXPECT_EQ(read(), step.afterFrame);
     }
