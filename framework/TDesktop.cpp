@@ -3,6 +3,7 @@
 #include "TDesktopRecorder.h"
 #include "TFile.h"
 #include "TPathResolver.h"
+#include "TPlatform.h"
 #include "kvWriteDbg.h"
 
 #include <fcntl.h>
@@ -11,7 +12,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -67,8 +67,7 @@ bool WriteDiskFileAtomic(const std::string& path, const std::string& data) {
 TDesktop* TDesktop::GetInstance() {
     std::unique_ptr<TDesktop>& instance = Instance();
     if (!instance) {
-        const char* headless = std::getenv("KV_HEADLESS");
-        if (headless && std::strcmp(headless, "1") == 0)
+        if (TPlatform::IsHeadless())
             instance = std::make_unique<TDesktopRecorder>();
         else
             instance = std::make_unique<TDesktopLinux>();

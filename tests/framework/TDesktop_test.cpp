@@ -1,6 +1,7 @@
 #include "framework/TDesktop.h"
 #include "framework/TDesktopLinux.h"
 #include "framework/TDesktopRecorder.h"
+#include "framework/THeadlessSettings.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -177,10 +178,14 @@ TEST(Desktop, FileUriEncodesReservedBytes) {
 }
 
 TEST(Desktop, HeadlessRunsGetTheRecorder) {
-    ScopedEnv headless("KV_HEADLESS", "1");
-    TDesktop::SetInstance(nullptr);
-    EXPECT_NE(dynamic_cast<TDesktopRecorder*>(TDesktop::GetInstance()), nullptr);
-    TDesktop::SetInstance(nullptr);
+    {
+        ScopedEnv headless("KV_HEADLESS", "1");
+        GX50::THeadlessSettings::Reload();
+        TDesktop::SetInstance(nullptr);
+        EXPECT_NE(dynamic_cast<TDesktopRecorder*>(TDesktop::GetInstance()), nullptr);
+        TDesktop::SetInstance(nullptr);
+    }
+    GX50::THeadlessSettings::Reload();
 }
 
 } // namespace
