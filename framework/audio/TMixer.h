@@ -115,10 +115,6 @@ public:
     // overwritten). False, out untouched, in any other output.
     bool MixOffline(float* out, size_t frames);
 
-    // The mixing itself: what the device callback runs. Public for the benchmark; call it
-    // only where the callback would (never beside a running device).
-    void Mix(float* out, size_t frames);
-
 private:
     // Main-thread view of one channel.
     struct Slot {
@@ -177,6 +173,8 @@ private:
     };
 
     static void DeviceCallback(void* user, unsigned char* stream, int bytes);
+    // The mixing itself: runs the queued commands, then sums every voice into out.
+    void Mix(float* out, size_t frames);
 
     const SoundEntry* FindSound(TMixerHandle sound) const;
     Slot* FindChannel(TMixerHandle channel);
