@@ -1,7 +1,7 @@
 #include "media/cInputManager.h"
 
 #include "framework/TEvent.h"
-#include "framework/TOsCursor.h"
+#include "framework/TPlatform.h"
 #include "media/cInputHost.h"
 
 #include <algorithm>
@@ -209,9 +209,9 @@ void cInputManager::ShowCursor(bool show) {
     if (show == mCursorVisible) return;
     mCursorVisible = show;
     if (!mCustomCursors) {
-        GX50::TOsCursor::Show(show);
+        GX50::TPlatform::ShowCursor(show);
     } else {
-        GX50::TOsCursor::Show(false);
+        GX50::TPlatform::ShowCursor(false);
         ShowSystemCursor(show);
     }
 }

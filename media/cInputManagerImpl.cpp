@@ -3,6 +3,7 @@
 #include "core/XmlHelpers.h"
 #include "framework/TFile.h"
 #include "framework/TOsCursor.h"
+#include "framework/TPlatform.h"
 #include "framework/TTexture.h"
 #include "framework/TVec2.h"
 #include "framework/kvWriteDbg.h"
@@ -190,6 +191,7 @@ stIntPoint cInputManagerImpl<TImage>::GetCursorAttachPoint() {
 template <class TImage>
 void cInputManagerImpl<TImage>::ApplyOsCursor(const std::shared_ptr<GX50::TOsCursor>& cursor) {
     mAppliedOsCursor = cursor;
+    mAppliedPlatformTexture.reset();
     // Setting the cursor shown again would restart the animation of an ".ani" cursor.
     if (cursor && cursor == GX50::TOsCursor::GetCurrent()) return;
     if (cursor)
@@ -201,20 +203,14 @@ void cInputManagerImpl<TImage>::ApplyOsCursor(const std::shared_ptr<GX50::TOsCur
 template <class TImage>
 void cInputManagerImpl<TImage>::ApplyPlatformCursor(const std::shared_ptr<GX50::TTexture>& texture, int hotX,
                                                     int hotY) {
-    std::shared_ptr<GX50::TOsCursor> cursor;
-    uint32_t* pixels = nullptr;
-    unsigned pitch = 0;
-    if (texture && texture->Lock(GX50::TTexture::kLockRead, &pixels, &pitch)) {
-        cursor = GX50::TOsCursor::Create(pixels, static_cast<int>(texture->GetWidth()),
-                                         static_cast<int>(texture->GetHeight()), static_cast<int>(pitch), hotX, hotY);
-        texture->Unlock();
-    }
-    ApplyOsCursor(cursor);
+    mAppliedOsCursor.reset();
+    mAppliedPlatformTexture = texture;
+    GX50::TPlatform::SetCursor(texture, hotX, hotY);
 }
 
 template <class TImage>
 void cInputManagerImpl<TImage>::ShowPlatformCursor(bool show) {
-    GX50::TOsCursor::Show(show);
+    GX50::TPlatform::ShowCursor(show);
 }
 
 template class cInputManagerImpl<std::shared_ptr<GX50::TOsCursor>>;

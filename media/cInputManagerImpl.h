@@ -78,9 +78,11 @@ public:
     const TImage& GetShownImage() const { return mShown; }
     const CursorMap& GetSystemCursors() const { return mSystemCursorMap; }
     const CursorMap& GetCustomCursors() const { return mCustomCursorMap; }
-    // OS cursors: the cursor last handed to the system (null: the system's arrow), whether or
-    // not the video driver could show it; and the faded copies kept.
+    // What was last handed to the system, whether or not the video driver could show it: an
+    // OS cursor of a custom cursor, or the platform cursor's texture (both null: the system's
+    // arrow). And the faded copies kept.
     const std::shared_ptr<GX50::TOsCursor>& GetAppliedOsCursor() const { return mAppliedOsCursor; }
+    const std::shared_ptr<GX50::TTexture>& GetAppliedPlatformTexture() const { return mAppliedPlatformTexture; }
     const cCursorFadeCache& GetFadeCache() const { return mFadeCache; }
 
 private:
@@ -93,6 +95,7 @@ private:
     // The platform cursor of system cursors: texture with hot spot, or the system's arrow.
     void ApplyPlatformCursor(const std::shared_ptr<GX50::TTexture>& texture, int hotX, int hotY);
     static void ShowPlatformCursor(bool show);
+    // A custom cursor through the OS (the hardware kind).
     void ApplyOsCursor(const std::shared_ptr<GX50::TOsCursor>& cursor);
 
     std::string mDefaultCursor;
@@ -103,6 +106,7 @@ private:
     CursorMap mSystemCursorMap;
     CursorMap mCustomCursorMap;
     std::shared_ptr<GX50::TOsCursor> mAppliedOsCursor;
+    std::shared_ptr<GX50::TTexture> mAppliedPlatformTexture;
     cCursorFadeCache mFadeCache;
 };
 

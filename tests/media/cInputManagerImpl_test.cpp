@@ -182,11 +182,13 @@ TEST_F(CursorTest, SetCursorSearchesTheMapOfTheCurrentMode) {
     EXPECT_EQ(input.GetCurrentRecord(), nullptr);
     input.SetCursor("wait");
     EXPECT_EQ(input.GetCurrentRecord(), &input.GetSystemCursors().at("wait"));
+    EXPECT_EQ(input.GetAppliedPlatformTexture(), TTexture::Get("user:cursors/system"));
 
     input.SetCustomCursors(true);
     EXPECT_EQ(input.GetCurrentRecord(), &input.GetCustomCursors().at("arrow"));
     EXPECT_EQ(ColourOf(input.GetShownImage()), Colours().at("arrow"));
     EXPECT_EQ(ColourOf(input.GetAppliedOsCursor()), Colours().at("arrow"));
+    EXPECT_EQ(input.GetAppliedPlatformTexture(), nullptr);
     EXPECT_EQ((std::pair{input.mHotSpotX, input.mHotSpotY}), (std::pair{1, 2}));
 
     input.SetCursor("hand");
@@ -200,7 +202,8 @@ TEST_F(CursorTest, SetCursorSearchesTheMapOfTheCurrentMode) {
     input.SetCustomCursors(false);
     EXPECT_EQ(input.GetCurrentRecord(), &input.GetSystemCursors().at("arrow"));
     EXPECT_EQ((std::pair{input.mHotSpotX, input.mHotSpotY}), (std::pair{4, 4}));
-    EXPECT_EQ(ColourOf(input.GetAppliedOsCursor()), Colours().at("system"));
+    EXPECT_EQ(input.GetAppliedPlatformTexture(), TTexture::Get("user:cursors/system"));
+    EXPECT_EQ(input.GetAppliedOsCursor(), nullptr);
 }
 
 TEST_F(CursorTest, AttachPointFollowsTheMouseAndTheCurrentCursor) {
@@ -227,6 +230,7 @@ TEST_F(CursorTest, RestoreWithoutDefaultFallsBackToThePlatformArrow) {
     EXPECT_FALSE(input.mCustomCursors);
     EXPECT_FALSE(input.mCursorVisible);
     EXPECT_EQ(input.GetAppliedOsCursor(), nullptr);
+    EXPECT_EQ(input.GetAppliedPlatformTexture(), nullptr);
 }
 
 TEST_F(CursorTest, OneShotAnimationPlaysOncePerPress) {
