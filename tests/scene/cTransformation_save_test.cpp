@@ -179,9 +179,12 @@ TEST_F(TransformationSave, SavedControllerSourcesStayInsideTheGameFolders) {
         t.Load(&doc, "t");
         EXPECT_EQ(t.GetController() != nullptr, c.loads) << c.source;
         EXPECT_EQ(t.GetPosition().x, 7.0f) << c.source;
-        if (!c.loads) EXPECT_TRUE(log.Contains(c.source)) << c.source;
-        if (!c.loads && std::string(c.source).find("missing") == std::string::npos)
+        if (!c.loads) {
+            EXPECT_TRUE(log.Contains(c.source)) << c.source;
+        }
+        if (!c.loads && std::string(c.source).find("missing") == std::string::npos) {
             EXPECT_TRUE(log.Contains(c.source, "refused")) << c.source;
+        }
     }
 }
 
