@@ -168,8 +168,10 @@ void ReadTypeAttributes(TiXmlNode* element, const cAttrReader& in, cAction* a) {
         in.Bool("reverse", &a->reverse, false);
         in.Bool("append", &a->append, false);
         // Parsed now, so that starting the transform later reads no file.
-        ResolveResourcePath(GetGameController(), a->source);
-        if (!a->source.empty()) cControllerRegistry::Preload(a->source);
+        if (!a->source.empty()) {
+            ResolveResourcePath(GetGameController(), a->source);
+            cControllerRegistry::Preload(a->source);
+        }
         break;
     case StopTransform:
     case ResumeTransform:
