@@ -3,6 +3,7 @@
 #include "framework/TVec2.h"
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,7 @@ void XmlForEachChildFunctor(stXmlDoc* doc, TiXmlNode* start, const char* path, F
     TiXmlNode* node = XmlFindPath(start, path);
     const char* name = path ? path : "";
     for (; node && node != doc->document; node = node->NextSibling()) {
-        if (std::string(node->Value()) == name) fn(node);
+        if (std::strcmp(node->Value(), name) == 0) fn(node);
     }
 }
 

@@ -71,7 +71,8 @@ void cPrefs::Load() {
                    stored, size, mDatabase->GetNumUsers(),
                    kept ? ", the file is kept as user:prefsdb.dat.bak" : " (no backup could be written)");
         Discard(false);
-        mDatabase = new TPrefsDB(true, kFileName);
+        // Start empty even if emptying the file failed: the dropped data is not loaded.
+        mDatabase = new TPrefsDB(false, kFileName);
     }
     if (mDisplay) SetWidescreenMode(mDisplay->IsDesktopWide());
 }
