@@ -1,5 +1,6 @@
 #include "game/cGameController.h"
 
+#include "app/cApplication.h"
 #include "core/cDisplayInfo.h"
 
 namespace {
@@ -20,8 +21,19 @@ void FreeConfig(stXmlDoc*& doc) {
 
 } // namespace
 
-cGameController::cGameController(const std::string& gameConfig, const std::string& advancedConfig)
-    : mGameConfig(LoadConfig(gameConfig)), mAdvancedConfig(LoadConfig(advancedConfig)) {}
+cGameController::cGameController(const std::string& gameConfig, const std::string& advancedConfig) {
+    // Every other field takes its default from its declaration, in declared order.
+    mItemFlights.reserve(2);
+    mItemFlightObjects.reserve(2);
+    mPendingNarratives.reserve(2);
+    mGameConfig = LoadConfig(gameConfig);
+    mAdvancedConfig = LoadConfig(advancedConfig);
+    mHeldObjectFollowTime = 0.0f;
+    mHeldObject = nullptr;
+    mDeferredCalls.reserve(2);
+    SetFlag("$survey_version", true);
+    SetFlag("$mac_os_x", false);
+}
 
 cGameController::~cGameController() {
     FreeConfig(mGameConfig);
@@ -59,7 +71,59 @@ int cGameController::FindIntVar(const std::string& name, bool* found) const {
     return *found ? it->second : 0;
 }
 
+std::string cGameController::GetCurrentLocationName() const {
+    // No location has been entered while there is no current record.
+    if (!mCurrentLocation) return std::string();
+    return mCurrentLocationName;
+}
+
+cGameController* GetGameController() { return gApplication ? gApplication->mGameController : nullptr; }
+
+bool IsAdvancedMode(const cGameController* controller) { return controller && controller->GetFlag("advanced_mode"); }
+bool IsExpertMode(const cGameController* controller) { return controller && controller->GetFlag("expert_mode"); }
 bool IsCustomMode(const cGameController* controller) { return controller && controller->GetFlag("custom_mode"); }
+bool IsTutorialEnabled(const cGameController* controller) {
+    return controller && controller->GetFlag("tutorial_enabled");
+}
+
+stCustomModeSettings& DefaultCustomModeSettings() {
+    static stCustomModeSettings settings;
+    return settings;
+}
+
+stCustomModeSettings& EditedCustomModeSettings() {
+    static stCustomModeSettings settings;
+    return settings;
+}
+
+void GetDefaultCustomModeSettings(stCustomModeSettings* out) { CopyCustomModeSettings(DefaultCustomModeSettings(), out); }
+
+void CopyCustomModeSettings(const stCustomModeSettings& source, stCustomModeSettings* destination) {
+    *destination = source;
+}
+
+stHintTeleportTarget* GetHintTeleportTarget() {
+    static stHintTeleportTarget target;
+    return &target;
+}
+
+void GetTransitionOffset(float* x, float* y, int direction) {
+    const float width = gApplication ? float(gApplication->mDisplayWidth) : 0.0f;
+    const float height = gApplication ? float(gApplication->mDisplayHeight) : 0.0f;
+    switch (direction) {
+    case 1: *y = height; break;
+    case 2: *y = -height; break;
+    case 3: *x = width; break;
+    case 4: *x = -width; break;
+    default: break;
+    }
+}
+
+bool IsWideDisplayMode(unsigned width, unsigned height) {
+    // As floats: whole-number division would make no mode wide.
+    if (height == 0) return false;
+    return float(width) / float(height) > 1.3333334f;
+}
 
 void ResolveResourcePath(const cGameController* controller, std::string& path) {
     if (!controller || controller->mLoadFolder.empty()) return;

@@ -1,17 +1,73 @@
 #pragma once
 #include "core/XmlHelpers.h"
+#include "framework/TRect.h"
+#include "framework/TVec2.h"
 
 #include <map>
 #include <string>
+#include <vector>
 
+class cAction;
+class cAnimator;
+class cController;
 class cDisplayInfo;
+class cGraphics;
+class cHint;
+class cMessageQueue;
+class cMultiClick;
+class cObject;
+struct stLocationRecord;
+namespace GUI {
+class cFrame;
+}
 
-// The game logic's controller: game flags and integer variables, the folder that bare file
-// names of the location being loaded resolve against, and the game configuration.
+// The custom difficulty: eleven switches, then four times in seconds.
+struct stCustomModeSettings {
+    bool tutorial = true;         // "custom_mode_tutorial_on"
+    bool mapObjectives = true;    // "custom_mode_map_objectives_on"
+    bool interestAreas = true;    // not saved
+    bool plusIndicator = true;    // "custom_mode_plus_indicator_on"
+    bool hoSparkles = true;       // not saved
+    bool contextCursors = true;   // "custom_mode_context_cursors_on"
+    bool helpMessages = true;     // not saved
+    bool hopPenalty = true;       // "custom_mode_hop_penalty_on"
+    bool hint = true;             // "custom_mode_hint_on"
+    bool glitters = true;         // "custom_mode_glitters_on"
+    bool skip = true;             // "custom_mode_skip_on"
+    float skipRechargeTime = 60.0f;  // "custom_mode_skip_recharge_time"
+    float hintRechargeTime = 60.0f;  // "custom_mode_hint_recharge_time"
+    float hopPenaltyTime = 0.5f;     // "custom_mode_hop_penalty_time"
+    float glittersTime = 5.0f;       // "custom_mode_glitters_time"
+};
+
+// Where a hint sends the player when its target lies in another location.
+struct stHintTeleportTarget {
+    std::string location;
+    cObject* window = nullptr;     // the hint-teleport window
+    cObject* container = nullptr;  // its "loc_container" child
+};
+
+// A call queued to run at the start of a later gameplay update: a named call that found no
+// callback while a state switch was pending, or a deferred move action.
+struct stDeferredCall {
+    cObject* target = nullptr;
+    cAction* action = nullptr;  // not owned: the record of an event or block
+    int eventType = 0;
+};
+
+// The hub of the game logic: game flags and integer variables, the interface objects and the
+// modal object stack, the object and item held on the cursor, the input lock, the location
+// transition, the custom-difficulty settings and the configuration documents. There is one,
+// owned by the application and reached through GetGameController().
+//
+// Pointers to scene objects are not owned unless their comment says so. Fields whose classes
+// come with later parts of the game logic (inventory, abilities, hint, multi-click, message
+// queue, location registry) stay null or empty until then.
 class cGameController {
 public:
-    // Loads the game configuration and the advanced configuration (each optional: an empty
-    // name leaves its document null; a file that does not parse leaves its loaded flag false).
+    // Builds the controller and loads the game configuration and the advanced configuration
+    // (each optional: an empty name leaves its document null; a file that does not parse
+    // leaves its loaded flag false). Reads no configuration values: LoadConfig does that.
     explicit cGameController(const std::string& gameConfig = std::string(),
                              const std::string& advancedConfig = std::string());
     ~cGameController();
@@ -22,7 +78,8 @@ public:
     void SetDisplayInfo(const cDisplayInfo* display) { mDisplay = display; }
 
     // Flags and integer variables of the running track: the game's own maps, or the replay
-    // maps while mUseReplayVariables is set. An empty name is ignored by the setters.
+    // maps while mUseReplayVariables is set. An empty name is ignored by the setters. Names
+    // beginning with "$" are engine signals and state.
     void SetFlag(const std::string& name, bool value);
     // False when absent; "$widescreen" and "$fullscreen" come from the display state.
     bool GetFlag(const std::string& name) const;
@@ -31,25 +88,111 @@ public:
     int GetIntVar(const std::string& name) const;
     // As GetIntVar; found tells whether the variable exists.
     int FindIntVar(const std::string& name, bool* found) const;
+    // Applies operation 0 set, 1 add, 2 subtract, 3 multiply, 4 divide, 5 remainder or
+    // 6 random (a random number modulo value) to the variable, creating it when missing.
+    // Arithmetic wraps at 32 bits; 4, 5 and 6 leave the variable unchanged for a value they
+    // cannot use. Any other operation changes nothing (a missing variable is created as 0).
+    void ModifyIntVar(const std::string& name, int value, int operation);
+    // A new game: every game flag not beginning with "$" becomes false, every such variable
+    // 0 (entries stay). The replay maps are not touched.
+    void ClearFlags();
+    void ClearIntVars();
 
+    // The id of the previous location ("$prev_location").
+    std::string GetPrevLocationName() const { return mPrevLocationName; }
+    // The registry key of the current location; empty while there is no current location.
+    std::string GetCurrentLocationName() const;
+
+    stLocationRecord* mCurrentLocation = nullptr;
     std::map<std::string, bool> mFlags;
     std::map<std::string, int> mIntVars;
     std::map<std::string, bool> mReplayFlags;
     std::map<std::string, int> mReplayIntVars;
     bool mUseReplayVariables = false;
-    bool mBonusGame = false;
+    // Set while the game save is written or the states' blocks are read back.
+    bool mSaveLoadBusy = false;
 
-    // Put before bare file names by ResolveResourcePath; loaders save, replace and restore it
-    // around the files of another folder.
-    std::string mLoadFolder;
+    cGraphics* mActiveItem = nullptr;          // inventory item taken on the cursor
+    cObject* mActiveItemObject = nullptr;
+    cGraphics* mDeferredActiveItem = nullptr;  // made active again after the input dispatch
+    std::string mToolCursor;                   // "tool_cursor"
+    std::string mHandCursor;                   // "hand_cursor"
+    bool mKeepItemOnCursor = false;
+    bool mShowItemOnCursor = true;
+    // False while input is locked: no mouse event is dispatched.
+    bool mInputEnabled = true;
+    float mAutoUnlockFullTime = 0.0f;     // a lock longer than this unlocks itself (0: never)
+    float mAutoUnlockCurrentTime = 0.0f;
+    bool mInputStateSet = true;           // false while a location change holds input locked
+    bool mAutoResumeInput = false;
+    float mTutorialHighlightOpacity = 1.0f;  // "tutorial_highlight_opacity"
     // "default_fade_time", seconds.
     float mDefaultFadeTime = 0.0f;
-    // False while input is locked.
-    bool mInputEnabled = true;
-
+    float mDropObjectTime = 0.0f;            // "drop_object_time"
+    // x: "default_location_fade_time", y: "default_location_appear_time".
+    GX50::TVec2 mDefaultLocationTimes = GX50::TVec2(0.3f, 0.3f);
+    // "player_idle_time"; without the key the idle signal does not come in practice (2^31 s).
+    float mPlayerIdleTime = 2147483648.0f;
+    bool mBonusGame = false;
+    std::string mDropEffectFile;             // "droped_effect_filename" of "drop_effect"
+    std::vector<cAnimator*> mItemFlights;    // owned
+    std::vector<cObject*> mItemFlightObjects;  // owned, parallel to mItemFlights
+    cObject* mMouseTarget = nullptr;
+    cObject* mHoverObject = nullptr;
+    cObject* mPressedObject = nullptr;
+    std::vector<cObject*> mModalObjects;     // top last
+    float mIdleTimer = 0.0f;
+    bool mPlayerIdle = false;
+    std::vector<stDeferredCall> mDeferredCalls;
+    cObject* mGuiRoot = nullptr;             // owned
+    cObject* mMainPanel = nullptr;
+    cObject* mIngameMenu = nullptr;          // owned
+    cObject* mAbilitiesPanel = nullptr;
+    GUI::cFrame* mTooltip = nullptr;
+    cObject* mLocationTooltip = nullptr;
+    cObject* mCutsceneObject = nullptr;
+    cObject* mInventoryObjects = nullptr;
+    cObject* mSpecialPanelsHos = nullptr;
+    cMessageQueue* mMessageQueue = nullptr;  // owned
+    bool mNotifyMsgShown = false;
+    cHint* mHint = nullptr;                  // owned
+    std::vector<cAnimator*> mNarrativeFlights;  // owned
+    std::string mDiaryPickFilename;          // "diary_pick_filename"
+    std::vector<std::string> mPendingNarratives;
+    std::string mDiaryDropObject;            // "diary_drop_object"
+    cMultiClick* mMultiClick = nullptr;      // owned
+    cObject* mHeldObject = nullptr;
+    cObject* mHeldObjectCompanion = nullptr;
+    cObject* mHeldObjectReturnTarget = nullptr;
+    float mHeldObjectCompanionFactor = 1.0f;
+    GX50::TVec2 mHeldObjectPosition;
+    float mHeldObjectFollowTime = 0.0f;
+    cObject* mHeldObjectClip = nullptr;
+    bool mHeldObjectDropOnClick = false;
+    bool mHeldObjectDropOnRightClick = true;
+    cObject* mTooltipObject = nullptr;
     // The parsed configuration documents (owned; null when not named).
     stXmlDoc* mGameConfig = nullptr;
     stXmlDoc* mAdvancedConfig = nullptr;
+    stCustomModeSettings mCustomMode;
+    std::string mCurrentLocationName;   // saved as "current_location"
+    std::string mLocationsFileBonus;    // "locations_ce"
+    int mPendingStateId = 27;           // state to request after the next entry; 27 none
+    bool mAllowInputAfterEntry = true;
+    std::string mStartLocation;         // "start_location"
+    std::string mStartLocationBonus;    // "start_location_ce"
+    // Put before bare file names by ResolveResourcePath; loaders save, replace and restore it
+    // around the files of another folder.
+    std::string mLoadFolder;
+    float mLocationFadeInTime = 0.0f;
+    float mLocationFadeOutTime = 0.0f;
+    float mLocationFadeTimer = 0.0f;
+    cObject* mTransitionObject = nullptr;  // null: a plain black fade
+    std::string mPrevLocationName;
+    cController* mAutoZoomController = nullptr;  // one reference held
+    int mTransitionDirection = 0;          // 0 none, 1 to 4: see GetTransitionOffset
+    std::vector<stLocationRecord*> mRecentLocations;
+    bool mKeepRecentLocations = false;
 
 private:
     std::map<std::string, bool>& Flags() { return mUseReplayVariables ? mReplayFlags : mFlags; }
@@ -60,9 +203,33 @@ private:
     const cDisplayInfo* mDisplay = nullptr;
 };
 
-// The game flag "custom_mode" (false when absent or without a controller).
+// The application's game controller; null before the application creates it.
+cGameController* GetGameController();
+
+// The game flags of the difficulty modes (false when absent or without a controller).
+bool IsAdvancedMode(const cGameController* controller);
+bool IsExpertMode(const cGameController* controller);
 bool IsCustomMode(const cGameController* controller);
+bool IsTutorialEnabled(const cGameController* controller);
+
+// The process-wide default custom-difficulty settings (all switches on, 60, 60, 0.5, 5) and
+// the working copy that the options dialog edits.
+stCustomModeSettings& DefaultCustomModeSettings();
+stCustomModeSettings& EditedCustomModeSettings();
+void GetDefaultCustomModeSettings(stCustomModeSettings* out);
+void CopyCustomModeSettings(const stCustomModeSettings& source, stCustomModeSettings* destination);
+
+// The process-wide hint-teleport record.
+stHintTeleportTarget* GetHintTeleportTarget();
+
+// The slide of a location transition in direction 1 down (y = display height), 2 up,
+// 3 right (x = display width) or 4 left; other directions leave x and y unchanged.
+void GetTransitionOffset(float* x, float* y, int direction);
 
 // While the controller's load folder is set, lower-cases path (ASCII) and, when it then holds
 // neither "/" nor "\", puts the folder before it. Otherwise path is left unchanged.
 void ResolveResourcePath(const cGameController* controller, std::string& path);
+
+// Whether a display mode of that size is wider than 4:3 (exactly 4:3 is not); a height of 0
+// is not wide.
+bool IsWideDisplayMode(unsigned width, unsigned height);

@@ -24,7 +24,7 @@ TEST(cGameController, FlagsAndIntVarsBelongToTheRunningTrack) {
     EXPECT_TRUE(gc.GetFlag("door_open"));
     EXPECT_EQ(gc.GetIntVar("coins"), 3);
     EXPECT_EQ(gc.GetIntVar("missing"), 0);
-    EXPECT_EQ(gc.mFlags.size(), 1u);
+    EXPECT_EQ(gc.mFlags.size(), 3u);  // with "$survey_version" and "$mac_os_x" from the constructor
     EXPECT_EQ(gc.mIntVars.size(), 1u);
 
     // A replayed scene works on its own maps and leaves the game's untouched.
