@@ -1,0 +1,3 @@
+#include "scene/cIndexed.h"
+
+cIndexed::~cIndexed() = default;

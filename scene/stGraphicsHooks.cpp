@@ -1,0 +1,3 @@
+#include "scene/stGraphicsHooks.h"
+
+stGraphicsHooks gGraphicsHooks;
