@@ -359,7 +359,10 @@ TEST_F(MixerTest, LongSoundsStreamOnTheirOwn) {
 TEST(MixerSilent, OneShotEndsAsTimePasses) {
     const std::string game = TestEnv::MakeTempDir("mixer-silent");
     ASSERT_TRUE(WriteSound(game + "/dc.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 2400, 0.5f, kConstant));
-    GX50::TPathResolver::SetGameFolder(game);
+    struct GameFolder {
+        explicit GameFolder(const std::string& folder) { GX50::TPathResolver::SetGameFolder(folder); }
+        ~GameFolder() { GX50::TPathResolver::SetGameFolder(TestEnv::DataDir()); }
+    } folder(game);
     TMixer mixer;
     ASSERT_EQ(mixer.Open(TMixer::kOutputSilent, 32), TMixer::kOk);
     EXPECT_EQ(mixer.GetOutput(), TMixer::kOutputSilent);
@@ -378,7 +381,6 @@ TEST(MixerSilent, OneShotEndsAsTimePasses) {
     EXPECT_TRUE(playing);
     float out[8];
     EXPECT_FALSE(mixer.MixOffline(out, 4));  // only offline mixers mix on demand
-    GX50::TPathResolver::SetGameFolder(TestEnv::DataDir());
 }
 
 } // namespace
