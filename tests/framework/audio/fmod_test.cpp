@@ -8,6 +8,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace AudioFixtures;
 
 namespace {
@@ -210,10 +212,13 @@ TEST_F(FmodTest, HandlesOfAReleasedSystemFailQuietly) {
 
 // The real thing on SDL's dummy driver: a device thread mixing, a decode thread streaming.
 TEST_F(FmodTest, PlaysThroughTheSoundDevice) {
+    // The dummy driver unless the run chose one: a device that plays nothing aloud but
+    // calls back on a clock like a real one.
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     ASSERT_EQ(FMOD_System_Create(&mSystem), FMOD_OK);
     int drivers = 0;
     mSystem->getNumDrivers(&drivers);
-    if (drivers == 0) GTEST_SKIP() << "no sound driver (the tests run with SDL_AUDIODRIVER=dummy)";
+    if (drivers == 0) GTEST_SKIP() << "no sound driver";
     ASSERT_EQ(mSystem->init(32, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
     if (mSystem->getMixer()->GetOutput() != GX50::TMixer::kOutputAuto) GTEST_SKIP() << "the device did not open";
 
