@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 
 namespace {
 
@@ -69,6 +70,7 @@ TEST(cTextureAtlas, BadAtlasFilesAreMissesAndLogged) {
 
 TEST(cTextureAtlas, FoldersAreReadOnceUntilClearedAndProbedUntilReadable) {
     const std::string dir = TestEnv::UserDir() + "/atlas_reload";
+    std::filesystem::remove(dir + "/atlas.xml");
     cTextureAtlas atlas;
     std::string path = "user:atlas_reload/a.png";
     Rect rect = kUntouched;
