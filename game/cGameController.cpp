@@ -36,6 +36,9 @@ cGameController::cGameController(const std::string& gameConfig, const std::strin
 }
 
 cGameController::~cGameController() {
+    // The roots go first, while every field their destructors clear still exists.
+    mCurrentLocation = nullptr;
+    mLocations.clear();
     FreeConfig(mGameConfig);
     FreeConfig(mAdvancedConfig);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/XmlHelpers.h"
+#include "game/stLocationRecord.h"
 #include "framework/TRect.h"
 #include "framework/TVec2.h"
 
@@ -16,7 +17,6 @@ class cHint;
 class cMessageQueue;
 class cMultiClick;
 class cObject;
-struct stLocationRecord;
 namespace GUI {
 class cFrame;
 }
@@ -103,7 +103,20 @@ public:
     // The registry key of the current location; empty while there is no current location.
     std::string GetCurrentLocationName() const;
 
-    stLocationRecord* mCurrentLocation = nullptr;
+    // The object that receives mouse input: the top of the modal object stack, else the current
+    // location's root (null without a current location).
+    cObject* GetInputReceiver(bool skipItemMaker) const;
+    // The root of that location record; null for a name not registered or not loaded.
+    cObject* GetLocationRoot(const std::string& location) const;
+    // Among the interface roots: a root of that name, else the first descendant of that name.
+    cObject* FindGuiObject(const std::string& name) const;
+    // Marks a location that an action reached into (saved with the next game); unknown names
+    // are ignored.
+    void FlagLocationReload(const std::string& location);
+
+    stLocationRecord* mCurrentLocation = nullptr;  // points into mLocations
+    // The location registry, by location id.
+    std::map<std::string, stLocationRecord> mLocations;
     std::map<std::string, bool> mFlags;
     std::map<std::string, int> mIntVars;
     std::map<std::string, bool> mReplayFlags;

@@ -1,0 +1,30 @@
+#include "game/cGameController.h"
+
+#include "scene/cObject.h"
+
+cObject* cGameController::GetInputReceiver(bool /*skipItemMaker*/) const {
+    // The item-maker panel comes with the inventory; until then nothing is skipped.
+    if (!mModalObjects.empty()) return mModalObjects.back();
+    return mCurrentLocation ? mCurrentLocation->root.get() : nullptr;
+}
+
+cObject* cGameController::GetLocationRoot(const std::string& location) const {
+    auto it = mLocations.find(location);
+    return it == mLocations.end() ? nullptr : it->second.root.get();
+}
+
+cObject* cGameController::FindGuiObject(const std::string& name) const {
+    for (cObject* root : {mGuiRoot, mIngameMenu, mAbilitiesPanel}) {
+        if (!root) continue;
+        if (root->name == name) return root;
+        if (cObject* found = root->FindChild(name, true)) return found;
+    }
+    return nullptr;
+}
+
+void cGameController::FlagLocationReload(const std::string& location) {
+    auto it = mLocations.find(location);
+    if (it == mLocations.end()) return;
+    it->second.save_also = true;
+    it->second.visited = true;
+}

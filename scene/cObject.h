@@ -1,0 +1,299 @@
+#pragma once
+#include "framework/TMat3.h"
+#include "framework/TRect.h"
+#include "framework/TVec2.h"
+#include "media/cSoundOwner.h"
+#include "scene/cGraphicsOwner.h"
+#include "scene/cIndexed.h"
+#include "scene/cTransformation.h"
+#include "script/cAction.h"
+
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace GX50 {
+class TTexture;
+}
+class TiXmlElement;
+class cObject;
+class TiXmlNode;
+class cController;
+class cEvent;
+class cGraphics;
+class cSaveDocument;
+class cScriptBlock;
+class cSoundChannel;
+struct stXmlDoc;
+
+// The mask sequence of an object: a render target the object's first graphic is drawn into,
+// multiplied by the graphics of the named mask objects.
+struct stMaskSequence {
+    std::shared_ptr<GX50::TTexture> texture;
+    bool active = false;
+    bool rendered = false;
+    std::vector<cObject*> objects;  // found in the current update; not owned
+    std::vector<std::string> names;
+};
+
+// A sound waiting for its delay.
+struct stDelayedSound {
+    float delay = 0.0f;
+    std::string id;
+};
+
+// The node of every scene: a location, a panel, a button and a cloth are all objects. An
+// object has a transformation, a sort index, a name, flags, an ordered list of child objects,
+// an ordered list of graphics, a table of 43 events, an optional hit area and sounds; most of
+// it is read from an "object" element (Load).
+//
+// Ownership: a parent owns its children and deletes them with itself; RemoveChild hands a
+// child back to the caller, who then owns it. A root belongs to whoever made it (a location
+// record, a state, a panel). Graphics are reference-counted: the object holds one reference
+// of each. Events are shared. The close button and the back render target point into the
+// object's own tree. Nothing outside the tree may keep an object past its destruction: the
+// destructor clears the game controller's references to it and takes it out of every set of
+// the render-target manager.
+class cObject : public cTransformation, public cIndexed, public cGraphicsOwner, public cSoundOwner {
+public:
+    static constexpr int kEventCount = 43;
+    // Type codes of the object kinds (stored by each kind's constructor).
+    enum {
+        kTypePlain = 0,
+        kTypeButton = 1,
+        kTypeText = 2,
+        kTypeFrame = 3,
+        kTypeMessage = 4,
+        kTypeCooldown = 5,
+        kTypeEditbox = 6,
+        kTypeSlider = 7,
+        kTypeCalendar = 8,
+        kTypeSpinner = 9,
+        kTypeDragged = 10,
+        kTypeCloth = 11,
+        kTypeRoute = 12,
+        kTypeSkip = 13,
+        kTypeAlphaMask = 14,
+        kTypeDistortion = 15,
+        kTypeSurface = 16,
+        kTypePager = 17,
+    };
+
+    using DrawHook = void (*)(cObject* object);
+    using UpdateHook = void (*)(cObject* object, float dt);
+
+    cObject();
+    ~cObject() override;
+    cObject(const cObject&) = delete;
+    cObject& operator=(const cObject&) = delete;
+
+    // --- Factory (the keyword registry lives in cObjectFactory) ---
+    // A new object of the kind the keyword names; a plain object for "simple", an empty or
+    // unknown keyword. Null only when memory runs out.
+    static cObject* CreateByTypeName(const std::string& keyword);
+    // A new object of the kind of that type code; a plain object for code 0 and every code no
+    // kind claims (a cloned panel is a plain object).
+    static cObject* CreateByTypeCode(int code);
+
+    // --- Matrix ---
+    // The absolute matrix: the local matrix times the parent's absolute one, rebuilt when not
+    // valid (which first invalidates every descendant and graphics).
+    virtual const GX50::TMat3& UpdateMatrix();
+    const GX50::TMat3& GetAbsoluteMatrix() const { return mAbsoluteMatrix; }
+
+    // The transformation's own saving stays reachable beside the object's.
+    using cTransformation::Load;
+    using cTransformation::Save;
+
+    // --- Saved state (cObject_save.cpp) ---
+    // Writes the object's block into parent under the object's name.
+    virtual void SaveState(cSaveDocument& parent);
+    // Applies the block of the object's name found in parent; nothing without one. Fires no
+    // event and pushes no modal object.
+    virtual void LoadState(cSaveDocument& parent);
+
+    // --- Loading (cObject_load.cpp) ---
+    // Reads an object element: user data, template, attributes, transformation, settings,
+    // area, graphics, children, events, then the inversions, "preload" and "mask_sequence".
+    // Fires no event.
+    virtual void Load(stXmlDoc* doc, TiXmlElement* element);
+    // Reads the "settings" child of element, when present.
+    virtual void LoadSettings(stXmlDoc* doc, TiXmlElement* element);
+    // Loads one "event" element into the table (appending to an event of the same type).
+    void LoadEvent(stXmlDoc* doc, TiXmlElement* element);
+    // The base loader on the template file named by path; false when it did not load.
+    bool LoadTemplate(const std::string& path);
+    cGraphics* LoadGraphicsElement(stXmlDoc* doc, TiXmlElement* element);
+    cObject* LoadChildElement(stXmlDoc* doc, TiXmlElement* element);
+    void PlaceGraphicsByIndex();
+    void PlaceChildrenByIndex();
+    // True when the event is a click that collects an item ("AddToInventory" or
+    // "IncCollectionValue" among its plain actions).
+    static bool IsCollectEvent(const cEvent& event);
+    // Adds the configured default glint unless a graphic of the object is a glint already.
+    void AddDefaultGlint();
+
+    // --- Activation (cObject_activate.cpp) ---
+    // The first activation of a visible object: graphics load their resources, children are
+    // activated, a back render target registers with the render-target manager, OnActivate.
+    void Activate();
+    // Places glints left at (0, 0) in the middle of the object.
+    virtual void OnActivate();
+    bool IsActivated() const { return mActivated; }
+
+    // --- Events (cObject_events.cpp) ---
+    virtual void FireEvent(int eventType, bool recursive) override;
+    bool RunScriptBlock(int eventType, cScriptBlock* block);
+    // The event of that type, or null (also for types outside 0..42).
+    const std::shared_ptr<cEvent>& GetEvent(int eventType) const;
+    void SetEventSlot(int eventType, std::shared_ptr<cEvent> event);
+    // The action runner of the script interpreter: runs a list on behalf of an object and
+    // returns false when the list stopped. Installed by the interpreter; while none is, event
+    // actions do not run and lists count as complete.
+    using ActionRunner = bool (*)(cObject* context, const cActionList& actions, int eventType);
+    static void SetActionRunner(ActionRunner runner);
+    static ActionRunner GetActionRunner();
+
+    // --- Tree (cObject.cpp) ---
+    // Takes child from its old parent (not deleted) and adds it at the end or the front. This
+    // object owns it afterwards.
+    void AddChild(cObject* child, bool append);
+    // Inserts child just before existing (at the end when existing is not a child). False when
+    // either is null.
+    bool InsertChildBefore(cObject* existing, cObject* child);
+    // Detaches child; the caller owns it afterwards. Null when it is not a child of this object.
+    cObject* RemoveChild(cObject* child);
+    void MoveChildOnTop(cObject* child);
+    void MoveChildOnBottom(cObject* child);
+    // The object takes one reference of g (the caller's).
+    void AddGraphics(cGraphics* g, bool append);
+    // Detaches g and hands its reference to the caller. False when it is not a graphic of this
+    // object.
+    bool RemoveGraphics(cGraphics* g);
+    cObject* GetChild(unsigned i) const { return i < mChildren.size() ? mChildren[i] : nullptr; }
+    const std::vector<cObject*>& GetChildren() const { return mChildren; }
+    const std::vector<cGraphics*>& GetGraphics() const { return mGraphics; }
+    cObject* GetParent() const { return mParent; }
+    virtual void CopyFrom(const cObject& source);
+
+    // --- Lookups (cObject_lookup.cpp) ---
+    cObject* FindChild(const std::string& name, bool recursive) const;
+    // "#n" selects the graphic at position n; any other name the first graphic of that name.
+    cGraphics* FindGraphics(const std::string& name) const;
+    // Breadth-first: the first descendant of that type code whose name contains namePart.
+    cObject* FindDescendantByType(const std::string& namePart, int typeCode) const;
+    cObject* GetRoot();
+    cObject* GetModalRoot();
+    bool IsDescendantOf(const cObject* ancestor) const;
+    bool IsVisibleInHierarchy() const;
+    float GetAbsoluteAlpha() const;
+    cController* FindActiveController();
+    // Name resolution for scripts run on behalf of this object.
+    cObject* ResolveActionTarget(const char* name);
+    // Reports to the log each name met a second time in the tree, depth-first, the object
+    // before its children; "$" names and their subtrees are skipped. locationName is printed.
+    void CheckDuplicateNames(std::unordered_set<std::string>& seen, const std::string& locationName);
+
+    // --- Bounds (cObject_bounds.cpp) ---
+    virtual GX50::TRect GetBoundingRect(bool includeChildren);
+    void ComputeBoundingRect(bool includeChildren);
+    void InvalidateTransform();
+    void RefreshBounds();
+    void InvalidateBounds() { mBoundsValid = false; mOwnBoundsValid = false; }
+    void GetArea(GX50::TRect& out, bool transformed) override;
+    const GX50::TRect& GetRawArea() const { return mArea; }
+    void SetArea(const GX50::TRect& area, bool relative) { mArea = area; mAreaRelative = relative; InvalidateBounds(); }
+    bool IsAreaRelative() const { return mAreaRelative; }
+    void CenterGraphicsPivots();
+
+    // --- cGraphicsOwner ---
+    const GX50::TMat3& GetWorldMatrix() override { return UpdateMatrix(); }
+    bool IsWorldMatrixValid() const override { return mMatrixValid; }
+    cGraphicsOwner* GetOwnerParent() const override { return mParent; }
+    bool IsClipByBBox() const override { return clip_by_bbox; }
+    GX50::TRect GetBoundingRect() override { return GetBoundingRect(true); }
+    void SetAsMouseTarget() override;
+
+    // --- cSoundOwner ---
+    void RemoveSoundChannel(cSoundChannel* channel) override;
+    // Takes over the caller's reference of channel and becomes its owner.
+    void AdoptSoundChannel(cSoundChannel* channel);
+    const std::vector<cSoundChannel*>& GetPlayingSounds() const { return mPlayingSounds; }
+    const std::vector<std::string>& GetPendingSounds() const { return mPendingSounds; }
+
+    // --- Fields ---
+    const std::string& GetName() const { return name; }
+    void SetName(const std::string& value) { name = value; }
+    int GetTypeCode() const { return mTypeCode; }
+    cObject* GetCloseButton() const { return mCloseButton; }
+    cGraphics* GetBackRenderTarget() const { return mBackRenderTarget; }
+    stMaskSequence& GetMaskSequence() { return mMaskSequence; }
+
+    std::string name;
+    int id = -1;
+    bool visible = true;
+    bool enabled = true;
+    bool ignore_in_bbox = false;
+    bool modal = false;
+    bool saving_enabled = true;
+    bool clip_by_bbox = false;
+    bool use_render_target = false;
+    bool pickable = false;
+    bool picked = false;
+    bool tool = false;
+    std::string pickable_group;
+    std::string cursor;
+    int hint_priority = 100;
+    GX50::TVec2 hint_offset;
+    std::string hint_scroller_up;
+    std::string hint_scroller_down;
+    std::string hint_scroller_left;
+    std::string hint_scroller_right;
+    float timer_duration = 0.0f;
+    float timer_period = 0.0f;
+    float timer_period_time = 0.0f;
+    float fade_max_time = 0.0f;
+    float fade_curr_time = 0.0f;
+    bool tracking_mouse_by_self = false;
+    bool gears_sound = true;
+    DrawHook mDrawHook = nullptr;
+    UpdateHook mUpdateHook = nullptr;
+
+protected:
+    // Kinds set their code in their constructor (a route in its Load).
+    void SetTypeCode(int code) { mTypeCode = code; }
+
+    stMaskSequence mMaskSequence;
+    int mTypeCode = kTypePlain;
+    bool mActivated = false;
+    bool mModalOrderPending = false;
+    cObject* mCloseButton = nullptr;
+    cGraphics* mBackRenderTarget = nullptr;
+    GX50::TRect mArea;
+    bool mAreaRelative = false;
+    GX50::TMat3 mAbsoluteMatrix;
+    bool mMouseInside = false;
+    cObject* mParent = nullptr;
+    std::vector<cObject*> mChildren;   // owned
+    std::vector<cGraphics*> mGraphics;  // one reference each
+    bool mBoundsValid = false;     // mBounds, children included
+    GX50::TRect mBounds;
+    bool mOwnBoundsValid = false;  // mOwnBounds, without children
+    GX50::TRect mOwnBounds;
+    std::vector<cSoundChannel*> mPlayingSounds;    // one reference each
+    std::vector<stDelayedSound> mDelayedSounds;
+    std::vector<cSoundChannel*> mSuspendedSounds;  // not referenced: also in mPlayingSounds
+    std::vector<std::string> mPendingSounds;
+    std::shared_ptr<cEvent> mEvents[kEventCount];
+
+private:
+    // The base loader, which a template runs whatever the kind.
+    void LoadBase(stXmlDoc* doc, TiXmlElement* element);
+    void AttachGraphics(cGraphics* g, bool append);
+    void ForgetInController();
+};
+
+// Objects whose click collects an item get the configured default glint when they load while
+// this is on. Set from the game configuration.
+extern bool gGlintOnCollectables;

@@ -1,0 +1,141 @@
+#include "scene/cObject.h"
+
+#include "app/cApplication.h"
+#include "core/cSaveDocument.h"
+#include "media/cSoundChannel.h"
+#include "media/cSoundManager.h"
+#include "scene/cController.h"
+#include "scene/cGraphics.h"
+
+#include <cstdio>
+#include <unordered_set>
+
+namespace {
+
+std::string NumberedKey(const char* prefix, size_t i) {
+    char key[32];
+    std::snprintf(key, sizeof key, "%s%02zu", prefix, i);
+    return key;
+}
+
+} // namespace
+
+void cObject::SaveState(cSaveDocument& parent) {
+    cSaveDocument block;
+    if (!mBackRenderTarget) {
+        cSaveDocument transformation;
+        cTransformation::Save(&transformation, "");
+        block.PutValue("transformation", transformation.GetRoot());
+    }
+    block.PutBool("visible", visible);
+    block.PutBool("enabled", enabled);
+    block.PutBool("pickable", pickable);
+    block.PutBool("picked", picked);
+    block.PutBool("tool", tool);
+    block.PutString("cursor", cursor);
+    block.PutFloat("fade_max_time", fade_max_time);
+    block.PutFloat("fade_curr_time", fade_curr_time);
+    block.PutFloat("timer_duration", timer_duration);
+    block.PutFloat("timer_period", timer_period);
+    block.PutFloat("timer_period_time", timer_period_time);
+    block.PutUInt("hint_priority", unsigned(hint_priority));
+    block.PutInt("id", id);
+    block.PutBool("gears_sound", gears_sound);
+
+    // A controller from a file is saved with the transformation; one made by a script is not.
+    if (mController && (mController->GetSource().empty() || mController->GetId().empty())) {
+        block.PutBool("custom_controller", true);
+        cSaveDocument data;
+        SaveCustomController(&data, "");
+        block.PutValue("custom_controller_data", data.GetRoot());
+    }
+
+    for (size_t i = 0; i < mGraphics.size(); ++i) {
+        cSaveDocument graphic;
+        mGraphics[i]->Save(&graphic);
+        block.PutValue(NumberedKey("graphic_", i), graphic.GetRoot());
+    }
+
+    cSoundManager* sounds = gApplication ? gApplication->mSoundManager : nullptr;
+    if (sounds && sounds->mSaveSounds) {
+        int count = 0;
+        for (cSoundChannel* channel : mPlayingSounds) {
+            if (channel->IsStopped()) continue;
+            block.PutString(NumberedKey("sound_", size_t(count)), channel->GetId());
+            ++count;
+        }
+        block.PutInt("sounds_cnt", count);
+    }
+
+    // A key is written once: of two children of one name, the first one's block stands.
+    std::unordered_set<std::string> saved;
+    for (cObject* child : mChildren) {
+        if (child->saving_enabled && saved.insert(child->name).second) child->SaveState(block);
+    }
+    parent.PutValue(name, block.GetRoot());
+}
+
+void cObject::LoadState(cSaveDocument& parent) {
+    cSaveDocument::Value* value = parent.FindValue(name);
+    if (!value || !value->IsObject()) return;
+    cSaveDocument block;
+    block.SetCurrentObject(value);
+
+    if (!mBackRenderTarget) {
+        if (cSaveDocument::Value* t = block.FindValue("transformation")) {
+            cSaveDocument transformation;
+            transformation.SetCurrentObject(t);
+            cTransformation::Load(&transformation, "");
+        }
+    }
+    // Stored as they stand: no show, hide or enable event fires and no modal push happens.
+    block.GetBool("visible", &visible);
+    block.GetBool("enabled", &enabled);
+    block.GetBool("pickable", &pickable);
+    block.GetBool("picked", &picked);
+    block.GetBool("tool", &tool);
+    block.GetString("cursor", &cursor);
+    block.GetFloat("timer_duration", &timer_duration);
+    block.GetFloat("timer_period", &timer_period);
+    block.GetFloat("timer_period_time", &timer_period_time);
+    block.GetFloat("fade_max_time", &fade_max_time);
+    block.GetFloat("fade_curr_time", &fade_curr_time);
+    unsigned priority = 0;
+    if (block.GetUInt("hint_priority", &priority)) hint_priority = int(priority);
+    block.GetInt("id", &id);
+    block.GetBool("gears_sound", &gears_sound);
+    if (mBackRenderTarget && visible) SetOpacity(1.0f);
+
+    bool custom = false;
+    if (block.GetBool("custom_controller", &custom) && custom) {
+        if (cSaveDocument::Value* data = block.FindValue("custom_controller_data")) {
+            cSaveDocument controller;
+            controller.SetCurrentObject(data);
+            LoadCustomController(&controller, "");
+        }
+    }
+
+    for (size_t i = 0; i < mGraphics.size(); ++i) {
+        if (cSaveDocument::Value* g = block.FindValue(NumberedKey("graphic_", i))) {
+            cSaveDocument graphic;
+            graphic.SetCurrentObject(g);
+            mGraphics[i]->Load(&graphic);
+        }
+        if (mController && mGraphics[i]->GetBlendMode() == 0) mGraphics[i]->SetBlendMode(mController->GetBlendMode());
+    }
+
+    int count = 0;
+    if (block.GetInt("sounds_cnt", &count)) {
+        mPendingSounds.clear();
+        for (int i = 0; i < count; ++i) {
+            std::string id;
+            // A count beyond the keys present only reads what is there.
+            if (!block.GetString(NumberedKey("sound_", size_t(i)), &id)) break;
+            mPendingSounds.push_back(std::move(id));
+        }
+    }
+
+    for (cObject* child : mChildren)
+        if (child->saving_enabled) child->LoadState(block);
+    InvalidateTransform();
+}
