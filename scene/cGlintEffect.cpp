@@ -60,8 +60,8 @@ bool cGlintEffect::Load(stXmlDoc* doc, TiXmlElement* element) {
     mMask = GetImage(mask);
     mGlint = GetImage(glint);
     if (!mMask) {
-        const std::string file = doc ? doc->fileName : std::string();
-        kvWriteDbgLine(file + ": \"appear_mask\": mask image \"" + mask + "\" missing; no sparkle effect");
+        const std::string file = doc && !doc->fileName.empty() ? doc->fileName + ": " : std::string();
+        kvWriteDbgLine(file + "\"appear_mask\": mask image \"" + mask + "\" missing; no sparkle effect");
         return false;
     }
     return true;
