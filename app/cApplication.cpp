@@ -11,6 +11,7 @@ cApplication::cApplication() {
 }
 
 cApplication::~cApplication() {
+    DeleteStates();
     mPrefs.SetDisplayInfo(nullptr);
     if (gApplication == this) gApplication = nullptr;
 }

@@ -5,8 +5,11 @@
 #include "framework/TRandom.h"
 #include "framework/TVec2.h"
 #include "media/cInputHost.h"
+#include "states/StateIds.h"
 
+#include <array>
 #include <string>
+#include <vector>
 
 class TiXmlNode;
 class cGameController;
@@ -84,6 +87,29 @@ public:
 
     // The running game state; null before the first switch.
     cGameState* mCurrentState = nullptr;
+
+    // --- Game states (cApplication_states.cpp) ---
+    // Carries out a pending state request: the current state is left and remembered in the
+    // history (unless it is the state being returned from), the requested one is entered.
+    // A pending id outside the table is dropped with a log line. A request for an empty slot
+    // leaves the application without a current state.
+    void SwitchGameState();
+    // Requests the newest state of the history (the play state when the history is empty).
+    void PopGameState();
+    // Erases every history entry of that state id.
+    void RemoveFromHistory(int id);
+    // Deletes every state of the table (they are owned here) and forgets the current state,
+    // the history and any request. Nothing is left or entered.
+    void DeleteStates();
+
+    // The 27 game states by id; a slot no factory filled stays null.
+    std::array<cGameState*, StateId::kCount> mStates{};
+    // Requesting a state = writing its id here; the next SwitchGameState carries it out.
+    int mPendingStateId = StateId::kNone;
+    // The state a PopGameState returns from: it is not put on the history.
+    int mBackFromStateId = StateId::kNone;
+    // Earlier states, oldest first; a state may stand more than once until entered again.
+    std::vector<cGameState*> mStateHistory;
 };
 
 // The application object; set while one exists.

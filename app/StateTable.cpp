@@ -1,0 +1,95 @@
+#include "app/StateTable.h"
+
+#include "app/cApplication.h"
+#include "framework/kvWriteDbg.h"
+#include "game/cGameController.h"
+#include "script/cAction.h"
+#include "states/cGameState.h"
+
+namespace {
+
+// The engine's states, in creation order: play, hog, hog_by_form, hog_pairs, achievements,
+// collections, main_menu, cutscene, splash_screen, loading, mgcollector, custom_mg_state,
+// hocollector, matchthree, shop, credits, collection_puzzle. A state's factory takes its
+// place here when its class exists.
+const StateFactory kStateFactories[17] = {};
+
+// The minigames; position i makes the state of id 17 + i: stones, coat of arms, erasing,
+// devil's lock, hands and pawns, hands and pawns planar, destroyable stones, coat of arms in
+// several stages, ring balls, puzzle bear.
+const StateFactory kMinigameFactories[10] = {};
+
+// Puts a new state into its slot, or deletes it. expectedId < 0: any id of the table.
+void PlaceState(cApplication& application, cGameState* state, int expectedId) {
+    if (!state) return;
+    const int id = state->GetId();
+    const char* problem = nullptr;
+    if (!StateId::IsValid(id)) problem = "is outside the state table";
+    else if (expectedId >= 0 && id != expectedId) problem = "does not match its minigame slot";
+    else if (application.mStates[id]) problem = "is already taken";
+    if (problem) {
+        kvWriteDbg("BuildStateTable: state \"%s\" with id %d: the id %s; state deleted",
+                   state->GetName().c_str(), id, problem);
+        delete state;
+        return;
+    }
+    application.mStates[id] = state;
+}
+
+} // namespace
+
+void BuildStateTable(cApplication& application) {
+    BuildStateTable(application, kStateFactories, kMinigameFactories);
+}
+
+void BuildStateTable(cApplication& application, std::span<const StateFactory> stateFactories,
+                     std::span<const StateFactory> minigameFactories) {
+    for (StateFactory factory : stateFactories)
+        if (factory) PlaceState(application, factory(), -1);
+    for (size_t i = 0; i < minigameFactories.size(); ++i)
+        if (minigameFactories[i]) PlaceState(application, minigameFactories[i](), StateId::kFirstMinigame + int(i));
+}
+
+cGameState* FindStateByName(const std::string& name) {
+    if (!gApplication) return nullptr;
+    for (cGameState* state : gApplication->mStates)
+        if (state && state->GetName() == name) return state;
+    return nullptr;
+}
+
+cGameState* GetActiveState() { return gApplication ? gApplication->mCurrentState : nullptr; }
+
+cGameState* GetPreviousGameState() {
+    if (!gApplication || gApplication->mStateHistory.empty()) return nullptr;
+    return gApplication->mStateHistory.back();
+}
+
+bool SetGameStateByName(const std::string& name) {
+    cGameState* state = FindStateByName(name);
+    if (!state) return false;
+    state->PreInit();
+    gApplication->mPendingStateId = state->GetId();
+    return true;
+}
+
+bool ResetGameStateByName(const std::string& name) {
+    cGameState* state = FindStateByName(name);
+    if (!state) return false;
+    state->Reset();
+    return true;
+}
+
+bool RunCallFunction(cAction& action, cObject* target, int eventType) {
+    if (action.function.empty()) return true;
+    cGameState* state = action.state.empty() ? (gApplication ? gApplication->mCurrentState : nullptr)
+                                            : FindStateByName(action.state);
+    if (!state) return false;
+    if (state->CallGlobal(action.function, eventType, target, &action.arguments)) return true;
+    if (state->CallLocal(action.function, eventType, target, &action.arguments)) return true;
+    // The state being switched to may know the name: try again once the switch is done.
+    if (gApplication->mPendingStateId == StateId::kNone) return false;
+    cGameController* controller = GetGameController();
+    if (!controller) return false;
+    controller->mDeferredCalls.push_back(stDeferredCall{target, &action, eventType});
+    return true;
+}

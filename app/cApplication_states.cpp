@@ -1,0 +1,65 @@
+#include "app/cApplication.h"
+
+#include "framework/kvWriteDbg.h"
+#include "states/cGameState.h"
+
+#include <algorithm>
+
+void cApplication::SwitchGameState() {
+    const int pending = mPendingStateId;
+    if (pending == StateId::kNone) return;
+    // Pending ids also come from saved data (location records, a cutscene's previous
+    // state); one outside the table must not index it.
+    if (!StateId::IsValid(pending)) {
+        kvWriteDbg("SwitchGameState: state id %d is out of range; request dropped", pending);
+        mPendingStateId = StateId::kNone;
+        mBackFromStateId = StateId::kNone;
+        return;
+    }
+    if (mCurrentState && mCurrentState->GetId() == pending) {
+        mPendingStateId = StateId::kNone;
+        mBackFromStateId = StateId::kNone;
+        return;
+    }
+    if (mCurrentState && mCurrentState->GetId() != mBackFromStateId) mStateHistory.push_back(mCurrentState);
+
+    // The controller's switch hook runs here, while the old state is still current.
+
+    if (mCurrentState) {
+        mCurrentState->Leave();
+        mCurrentState = nullptr;
+    }
+    mCurrentState = mStates[pending];
+    std::erase(mStateHistory, mCurrentState);
+    if (mCurrentState) {
+        mCurrentState->Enter();
+        mCurrentState->SetEnteredOnce();
+    }
+    mPendingStateId = StateId::kNone;
+    mBackFromStateId = StateId::kNone;
+}
+
+void cApplication::PopGameState() {
+    if (mStateHistory.empty()) {
+        mPendingStateId = StateId::kPlay;
+        return;
+    }
+    // The entry itself stays: entering the state takes it out of the history.
+    mPendingStateId = mStateHistory.back()->GetId();
+    mBackFromStateId = mCurrentState ? mCurrentState->GetId() : StateId::kNone;
+}
+
+void cApplication::RemoveFromHistory(int id) {
+    std::erase_if(mStateHistory, [id](cGameState* state) { return state->GetId() == id; });
+}
+
+void cApplication::DeleteStates() {
+    mCurrentState = nullptr;
+    mStateHistory.clear();
+    mPendingStateId = StateId::kNone;
+    mBackFromStateId = StateId::kNone;
+    for (cGameState*& state : mStates) {
+        delete state;
+        state = nullptr;
+    }
+}

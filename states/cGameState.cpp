@@ -1,0 +1,88 @@
+#include "states/cGameState.h"
+
+#include "game/cGameController.h"
+
+#include <utility>
+
+namespace {
+cGameState* sCallingState = nullptr;
+
+// Makes a state the calling state, with the call's arguments, for the duration of one
+// callback. The previous values come back afterwards: a callback that runs a script which
+// calls back into a state (the same one or another) leaves the outer call's arguments
+// intact, and at the outermost level the arguments end empty.
+class CallScope {
+public:
+    CallScope(cGameState* state, std::string& arguments, const std::string* newArguments)
+        : mArguments(arguments), mSavedArguments(arguments), mSavedState(sCallingState) {
+        if (newArguments) mArguments = *newArguments;
+        sCallingState = state;
+    }
+    ~CallScope() {
+        mArguments = std::move(mSavedArguments);
+        sCallingState = mSavedState;
+    }
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+private:
+    std::string& mArguments;
+    std::string mSavedArguments;
+    cGameState* mSavedState;
+};
+} // namespace
+
+cGameState::cGameState() { RegisterGlobalCallbacks(); }
+
+cGameState::~cGameState() {
+    if (sCallingState == this) sCallingState = nullptr;
+}
+
+cGameState* cGameState::GetCallingState() { return sCallingState; }
+
+void cGameState::Enter() {
+    mActive = true;
+    mGameController = GetGameController();
+}
+
+void cGameState::Leave() { mActive = false; }
+
+void cGameState::Reset() {
+    mEnteredOnce = false;
+    mActive = false;
+    mPauseCounter = 0;
+}
+
+bool cGameState::CallGlobal(const std::string& name, int eventArgument, cObject* target,
+                            const std::string* arguments) {
+    auto it = mGlobalCallbacks.find(name);
+    if (it == mGlobalCallbacks.end()) return false;
+    CallScope scope(this, mCallArguments, arguments);
+    it->second(eventArgument, target);
+    return true;
+}
+
+bool cGameState::CallLocal(const std::string& name, int eventArgument, cObject* target,
+                           const std::string* arguments) {
+    auto it = mLocalCallbacks.find(name);
+    if (it == mLocalCallbacks.end()) return false;
+    CallScope scope(this, mCallArguments, arguments);
+    it->second->Invoke(eventArgument, target);
+    return true;
+}
+
+void cGameState::PauseGame(bool pause) {
+    if (pause) {
+        ++mPauseCounter;
+    } else {
+        // An unmatched resume would drive the counter below 0, and the next pause would then
+        // not pause at all.
+        if (mPauseCounter <= 0) return;
+        --mPauseCounter;
+    }
+}
+
+void cGameState::RegisterGlobalCallback(const std::string& name, GlobalCallback function) {
+    if (name.empty() || !function) return;
+    mGlobalCallbacks[name] = function;
+}

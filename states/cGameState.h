@@ -1,0 +1,111 @@
+#pragma once
+#include "states/StateIds.h"
+#include "states/cLocalCallback.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+class cGameController;
+class cObject;
+class cSaveDocument;
+
+// The base of every screen of the program (the splash screens, menus, play, scenes,
+// minigames, overlays). The application's state table owns one object per state id and the
+// switcher enters and leaves them; exactly one is current.
+//
+// Scripts call engine code by name ("CallFunction"): a state answers first from its global
+// callbacks (plain functions every state gets from this constructor; a derived constructor
+// may replace one under the same name) and then from its local callbacks (member functions
+// bound with _memberBinder, owned by the state). A missing name is not an error here: the
+// caller decides what it means.
+class cGameState {
+public:
+    using GlobalCallback = bool (*)(int eventArgument, cObject* target);
+
+    cGameState();
+    virtual ~cGameState();
+    cGameState(const cGameState&) = delete;
+    cGameState& operator=(const cGameState&) = delete;
+
+    // The state id (an index of the state table, or kNone for a base that is no state).
+    virtual int GetId() const = 0;
+    // The state name; also the name of its settings block below "root/".
+    virtual std::string GetName() const = 0;
+    // Marks the state active and takes the application's game controller.
+    virtual void Enter();
+    // Run by "SetGameState" on the state before its id is requested.
+    virtual void PreInit() {}
+    virtual void OnLocationChanged() {}
+    // False for states that run outside the location they were started from; the switch
+    // hook of the controller asks it of the state being left.
+    virtual bool IsLocationBound() const { return true; }
+    virtual void Leave();
+    // Loads the state's interface objects (when the controller loads its configuration).
+    virtual void LoadGui() {}
+    virtual void Render() {}
+    virtual void Update(float dt) { (void)dt; }
+    // Click hook of the controller: kind 0 left button, 1 right button.
+    virtual void OnClick(int kind, cObject* object) { (void)kind, (void)object; }
+    virtual void Save(cSaveDocument& document) { (void)document; }
+    virtual void Load(cSaveDocument& document) { (void)document; }
+    // Back to the never-entered condition (a restarted game): not entered, not active, not
+    // paused.
+    virtual void Reset();
+    // Whether the state belongs to a game in play (saved with the game, saved at exit).
+    virtual bool IsInGame() const { return true; }
+    virtual bool UpdatesWhenInactive() const { return false; }
+    virtual bool IsOverlayState() const { return false; }
+    virtual bool NeedsReturnOnExit() const { return false; }
+    virtual void ReturnOnExit() {}
+    // Run the global / local callback of that name. False when the name is not registered;
+    // true otherwise, whatever the callback returned. A non-null arguments text is readable
+    // through GetCallArguments while the callback runs.
+    virtual bool CallGlobal(const std::string& name, int eventArgument, cObject* target,
+                            const std::string* arguments);
+    virtual bool CallLocal(const std::string& name, int eventArgument, cObject* target,
+                           const std::string* arguments);
+
+    // "PauseGame": pause raises the pause counter, resume lowers it. A resume while the
+    // counter is 0 does nothing, so an unmatched resume never leaves the state unable to pause.
+    void PauseGame(bool pause);
+    int GetPauseCounter() const { return mPauseCounter; }
+    bool IsPaused() const { return mPauseCounter > 0; }
+
+    bool IsActive() const { return mActive; }
+    bool HasBeenEntered() const { return mEnteredOnce; }
+    // Set by the switcher after the state's Enter.
+    void SetEnteredOnce() { mEnteredOnce = true; }
+    cGameController* GetController() const { return mGameController; }
+
+    // The "arguments" text of the call in progress; empty outside a call.
+    const std::string& GetCallArguments() const { return mCallArguments; }
+    // The state whose callback is running (the innermost one when calls nest); null
+    // outside a call. Global callbacks are plain functions and find their state here.
+    static cGameState* GetCallingState();
+
+    bool HasGlobalCallback(const std::string& name) const { return mGlobalCallbacks.count(name) != 0; }
+    bool HasLocalCallback(const std::string& name) const { return mLocalCallbacks.count(name) != 0; }
+
+protected:
+    // Registers a plain function under name, replacing one registered before.
+    void RegisterGlobalCallback(const std::string& name, GlobalCallback function);
+    // Binds a member function of this state under name, replacing one registered before.
+    template <class T>
+    void RegisterLocalCallback(const std::string& name, bool (T::*method)(int, cObject*)) {
+        mLocalCallbacks[name] = std::make_unique<_memberBinder<T>>(static_cast<T*>(this), method);
+    }
+
+    bool mActive = false;
+    int mPauseCounter = 0;
+    bool mEnteredOnce = false;
+    cGameController* mGameController = nullptr;
+
+private:
+    // The global callbacks every state starts with (cGameState_callbacks.cpp).
+    void RegisterGlobalCallbacks();
+
+    std::map<std::string, GlobalCallback> mGlobalCallbacks;
+    std::string mCallArguments;
+    std::map<std::string, std::unique_ptr<cLocalCallback>> mLocalCallbacks;
+};

@@ -1,0 +1,67 @@
+#include "states/cGameState.h"
+
+#include "game/cGameController.h"
+
+// The global callbacks every state starts with. The callbacks of the options dialog, the
+// guide and goals pages, the overlays, the abilities panel, the hint teleport window, the
+// difficulty-page sliders and the wallpapers page are registered here by the code that
+// brings their screens.
+
+namespace {
+
+// One switch of the difficulty page: sets a field of the edited record.
+template <bool stCustomModeSettings::*Field, bool Value>
+bool SetDifficultySwitch(int, cObject*) {
+    EditedCustomModeSettings().*Field = Value;
+    return true;
+}
+
+bool SaveDifficultySettings(int, cObject*) {
+    if (cGameController* controller = GetGameController())
+        CopyCustomModeSettings(EditedCustomModeSettings(), &controller->mCustomMode);
+    return true;
+}
+
+bool RevertDifficultySettings(int, cObject*) {
+    if (cGameController* controller = GetGameController())
+        CopyCustomModeSettings(controller->mCustomMode, &EditedCustomModeSettings());
+    return true;
+}
+
+struct stSwitchCallbacks {
+    const char* on;
+    const char* off;
+    cGameState::GlobalCallback setOn;
+    cGameState::GlobalCallback setOff;
+};
+
+#define KV_SWITCH(on, off, field) \
+    {on, off, &SetDifficultySwitch<&stCustomModeSettings::field, true>, \
+     &SetDifficultySwitch<&stCustomModeSettings::field, false>}
+
+const stSwitchCallbacks kSwitches[] = {
+    KV_SWITCH("ShowTutorialOn", "ShowTutorialOff", tutorial),
+    KV_SWITCH("ShowMapObjectivesOn", "ShowMapObjectivesOff", mapObjectives),
+    KV_SWITCH("ShowInterestAreasOn", "ShowInterestAreasOff", interestAreas),
+    KV_SWITCH("ShowPlusIndicatorOn", "ShowPlusIndicatorOff", plusIndicator),
+    KV_SWITCH("ShowSparklesHopOn", "ShowSparklesHopOff", hoSparkles),
+    KV_SWITCH("ShowContextualCursorsOn", "ShowContextualCursorsOff", contextCursors),
+    KV_SWITCH("ShowHelpMessagesOn", "ShowHelpMessagesOff", helpMessages),
+    KV_SWITCH("HopPenaltyOn", "HopPenaltyOff", hopPenalty),
+    KV_SWITCH("HintOn", "HintOff", hint),
+    KV_SWITCH("GlittersOn", "GlittersOff", glitters),
+    KV_SWITCH("SkipOn", "SkipOff", skip),
+};
+
+#undef KV_SWITCH
+
+} // namespace
+
+void cGameState::RegisterGlobalCallbacks() {
+    for (const stSwitchCallbacks& s : kSwitches) {
+        RegisterGlobalCallback(s.on, s.setOn);
+        RegisterGlobalCallback(s.off, s.setOff);
+    }
+    RegisterGlobalCallback("SaveDifficultySettings", &SaveDifficultySettings);
+    RegisterGlobalCallback("RevertDifficultySettings", &RevertDifficultySettings);
+}
