@@ -1,0 +1,253 @@
+#include "states/cGameState.h"
+
+#include "app/cApplication.h"
+#include "game/cGameController.h"
+#include "scene/cObject.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// What the test callbacks saw, in call order.
+struct stCallRecord {
+    std::string callback;
+    int eventArgument;
+    cObject* target;
+    std::string arguments;
+    cGameState* callingState;
+};
+std::vector<stCallRecord> gCalls;
+
+void Record(const char* callback, int eventArgument, cObject* target, const cGameState* self) {
+    cGameState* calling = cGameState::GetCallingState();
+    gCalls.push_back({callback, eventArgument, target, calling ? calling->GetCallArguments() : std::string("<none>"),
+                      calling});
+    (void)self;
+}
+
+bool OwnHintOn(int eventArgument, cObject* target) {
+    Record("OwnHintOn", eventArgument, target, nullptr);
+    return false;  // the result is the callback's own; the call still counts as found
+}
+
+class cTestState : public cGameState {
+public:
+    explicit cTestState(int id = StateId::kPlay, bool ownHint = false) : mId(id) {
+        if (ownHint) RegisterGlobalCallback("HintOn", &OwnHintOn);
+        RegisterLocalCallback("Count", &cTestState::Count);
+        RegisterLocalCallback("HintOff", &cTestState::Count);  // shadowed by the global one
+        RegisterLocalCallback("CallInner", &cTestState::CallInner);
+    }
+    int GetId() const override { return mId; }
+    std::string GetName() const override { return "test"; }
+
+    bool Count(int eventArgument, cObject* target) {
+        Record("Count", eventArgument, target, this);
+        return true;
+    }
+    // A callback whose work runs another named call on the same state, as a script fired
+    // from a callback would.
+    bool CallInner(int eventArgument, cObject* target) {
+        const std::string inner = "inner";
+        CallLocal("Count", eventArgument + 1, target, &inner);
+        Record("CallInner", eventArgument, target, this);
+        return true;
+    }
+
+private:
+    int mId;
+};
+
+class GameStateCallbacks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gCalls.clear();
+        EditedCustomModeSettings() = stCustomModeSettings();
+    }
+    void TearDown() override { EditedCustomModeSettings() = stCustomModeSettings(); }
+};
+
+TEST_F(GameStateCallbacks, LocalCallbackGetsEventTargetAndArguments) {
+    cTestState state;
+    cObject object;
+    cObject* target = &object;
+    const std::string args = "slider_1";
+    EXPECT_TRUE(state.CallLocal("Count", 7, target, &args));
+    ASSERT_EQ(gCalls.size(), 1u);
+    EXPECT_EQ(gCalls[0].eventArgument, 7);
+    EXPECT_EQ(gCalls[0].target, target);
+    EXPECT_EQ(gCalls[0].arguments, "slider_1");
+    EXPECT_EQ(gCalls[0].callingState, &state);
+    // Nothing of the call is left behind.
+    EXPECT_EQ(state.GetCallArguments(), "");
+    EXPECT_EQ(cGameState::GetCallingState(), nullptr);
+}
+
+TEST_F(GameStateCallbacks, MissingNamesAreNotFoundAndTouchNothing) {
+    cTestState state;
+    const std::string args = "x";
+    // Names match exactly; each table is asked only for its own names.
+    for (const char* name : {"count", "Count ", "", "NoSuchCallback", "Count"})
+        EXPECT_FALSE(state.CallGlobal(name, 0, nullptr, &args)) << name;
+    for (const char* name : {"count", "Count ", "", "NoSuchCallback", "HintOn"})
+        EXPECT_FALSE(state.CallLocal(name, 0, nullptr, &args)) << name;
+    EXPECT_TRUE(gCalls.empty());
+    EXPECT_EQ(state.GetCallArguments(), "");
+    EXPECT_TRUE(EditedCustomModeSettings().hint);
+}
+
+TEST_F(GameStateCallbacks, AStateReplacesAGlobalCallbackForItselfOnly) {
+    cTestState own(StateId::kHog, true);
+    cTestState plain(StateId::kPlay, false);
+
+    EXPECT_TRUE(own.CallGlobal("HintOn", 3, nullptr, nullptr));
+    ASSERT_EQ(gCalls.size(), 1u);
+    EXPECT_EQ(gCalls[0].callback, "OwnHintOn");
+
+    EditedCustomModeSettings().hint = false;
+    EXPECT_TRUE(plain.CallGlobal("HintOn", 3, nullptr, nullptr));
+    EXPECT_EQ(gCalls.size(), 1u);
+    EXPECT_TRUE(EditedCustomModeSettings().hint);
+}
+
+TEST_F(GameStateCallbacks, AGlobalNameShadowsTheSameLocalName) {
+    cTestState state;
+    EXPECT_TRUE(state.HasLocalCallback("HintOff"));
+    EXPECT_TRUE(state.CallGlobal("HintOff", 0, nullptr, nullptr));
+    EXPECT_FALSE(EditedCustomModeSettings().hint);
+    EXPECT_TRUE(gCalls.empty());
+}
+
+TEST_F(GameStateCallbacks, NestedCallsKeepTheOuterArguments) {
+    cTestState state;
+    const std::string outer = "outer";
+    EXPECT_TRUE(state.CallLocal("CallInner", 10, nullptr, &outer));
+    ASSERT_EQ(gCalls.size(), 2u);
+    EXPECT_EQ(gCalls[0].callback, "Count");
+    EXPECT_EQ(gCalls[0].arguments, "inner");
+    EXPECT_EQ(gCalls[0].eventArgument, 11);
+    EXPECT_EQ(gCalls[1].callback, "CallInner");
+    EXPECT_EQ(gCalls[1].arguments, "outer");
+    EXPECT_EQ(state.GetCallArguments(), "");
+}
+
+TEST_F(GameStateCallbacks, DifficultySwitchesSetOneFieldOfTheEditedRecordEach) {
+    struct Case {
+        const char* on;
+        const char* off;
+        bool stCustomModeSettings::*field;
+    };
+    const Case cases[] = {
+        {"ShowTutorialOn", "ShowTutorialOff", &stCustomModeSettings::tutorial},
+        {"ShowMapObjectivesOn", "ShowMapObjectivesOff", &stCustomModeSettings::mapObjectives},
+        {"ShowInterestAreasOn", "ShowInterestAreasOff", &stCustomModeSettings::interestAreas},
+        {"ShowPlusIndicatorOn", "ShowPlusIndicatorOff", &stCustomModeSettings::plusIndicator},
+        {"ShowSparklesHopOn", "ShowSparklesHopOff", &stCustomModeSettings::hoSparkles},
+        {"ShowContextualCursorsOn", "ShowContextualCursorsOff", &stCustomModeSettings::contextCursors},
+        {"ShowHelpMessagesOn", "ShowHelpMessagesOff", &stCustomModeSettings::helpMessages},
+        {"HopPenaltyOn", "HopPenaltyOff", &stCustomModeSettings::hopPenalty},
+        {"HintOn", "HintOff", &stCustomModeSettings::hint},
+        {"GlittersOn", "GlittersOff", &stCustomModeSettings::glitters},
+        {"SkipOn", "SkipOff", &stCustomModeSettings::skip},
+    };
+    const auto switches = [](const stCustomModeSettings& s) {
+        return std::vector<bool>{s.tutorial,       s.mapObjectives, s.interestAreas, s.plusIndicator,
+                                 s.hoSparkles,     s.contextCursors, s.helpMessages, s.hopPenalty,
+                                 s.hint,           s.glitters,      s.skip};
+    };
+    cTestState state;
+    stCustomModeSettings& page = EditedCustomModeSettings();
+    for (const Case& c : cases) {
+        page = stCustomModeSettings();
+        stCustomModeSettings expected;
+        expected.*c.field = false;
+        EXPECT_TRUE(state.CallGlobal(c.off, 0, nullptr, nullptr)) << c.off;
+        EXPECT_EQ(switches(page), switches(expected)) << c.off;
+        EXPECT_TRUE(state.CallGlobal(c.on, 0, nullptr, nullptr)) << c.on;
+        EXPECT_EQ(switches(page), switches(stCustomModeSettings())) << c.on;
+    }
+}
+
+TEST_F(GameStateCallbacks, SaveCopiesThePageIntoTheControllerAndRevertCopiesItBack) {
+    cApplication app;
+    cGameController controller;
+    app.mGameController = &controller;
+    cTestState state;
+
+    stCustomModeSettings& page = EditedCustomModeSettings();
+    page.hint = false;
+    page.skipRechargeTime = 12.0f;
+    EXPECT_TRUE(state.CallGlobal("SaveDifficultySettings", 0, nullptr, nullptr));
+    EXPECT_FALSE(controller.mCustomMode.hint);
+    EXPECT_EQ(controller.mCustomMode.skipRechargeTime, 12.0f);
+
+    page = stCustomModeSettings();
+    EXPECT_TRUE(state.CallGlobal("RevertDifficultySettings", 0, nullptr, nullptr));
+    EXPECT_FALSE(page.hint);
+    EXPECT_EQ(page.skipRechargeTime, 12.0f);
+    app.mGameController = nullptr;
+}
+
+TEST_F(GameStateCallbacks, SaveAndRevertWithoutAControllerChangeNothing) {
+    cTestState state;
+    EditedCustomModeSettings().hint = false;
+    EXPECT_TRUE(state.CallGlobal("SaveDifficultySettings", 0, nullptr, nullptr));
+    EXPECT_TRUE(state.CallGlobal("RevertDifficultySettings", 0, nullptr, nullptr));
+    EXPECT_FALSE(EditedCustomModeSettings().hint);
+}
+
+TEST(GameStatePause, CounterFollowsPausesAndIgnoresUnmatchedResumes) {
+    struct Case {
+        const char* steps;  // p = pause, r = resume
+        int counter;
+    };
+    const Case cases[] = {
+        {"pp", 2}, {"ppr", 1}, {"pprr", 0}, {"r", 0}, {"rp", 1}, {"rrp", 1}, {"prrp", 1}, {"pprrr", 0},
+    };
+    for (const Case& c : cases) {
+        cTestState state;
+        for (const char* s = c.steps; *s; ++s) state.PauseGame(*s == 'p');
+        EXPECT_EQ(state.GetPauseCounter(), c.counter) << c.steps;
+        EXPECT_EQ(state.IsPaused(), c.counter > 0) << c.steps;
+    }
+}
+
+TEST(GameStateLifecycle, EnterLeaveAndReset) {
+    cApplication app;
+    cGameController controller;
+    app.mGameController = &controller;
+    cTestState state;
+    EXPECT_FALSE(state.IsActive());
+    EXPECT_EQ(state.GetController(), nullptr);
+
+    state.Enter();
+    state.SetEnteredOnce();
+    state.PauseGame(true);
+    EXPECT_TRUE(state.IsActive());
+    EXPECT_EQ(state.GetController(), &controller);
+
+    state.Leave();
+    EXPECT_FALSE(state.IsActive());
+    EXPECT_TRUE(state.HasBeenEntered());
+
+    state.Enter();
+    state.Reset();
+    EXPECT_FALSE(state.IsActive());
+    EXPECT_FALSE(state.HasBeenEntered());
+    EXPECT_EQ(state.GetPauseCounter(), 0);
+    app.mGameController = nullptr;
+}
+
+TEST(GameStateDefaults, BaseAnswers) {
+    cTestState state;
+    EXPECT_TRUE(state.IsLocationBound());
+    EXPECT_TRUE(state.IsInGame());
+    EXPECT_FALSE(state.UpdatesWhenInactive());
+    EXPECT_FALSE(state.IsOverlayState());
+    EXPECT_FALSE(state.NeedsReturnOnExit());
+}
+
+} // namespace
