@@ -1,6 +1,7 @@
 #include "media/TFMODSound.h"
 
 #include "framework/TAssetManager.h"
+#include "framework/TPathResolver.h"
 #include "framework/kvWriteDbg.h"
 #include "media/SoundSystem.h"
 
@@ -36,7 +37,12 @@ std::shared_ptr<TFMODSound> TFMODSound::Get(const std::string& spec, bool loadNo
 TFMODSound::TFMODSound(const std::string& name, int group, bool inMemory)
     : TAsset(name), mGroup(group), mInMemory(inMemory) {
     if (!gSoundSystem) InitSoundSystem();
-    if (gSoundSystem) {
+    std::string normalized;
+    const bool inside = GX50::TPathResolver::Normalize("./assets/" + name, normalized);
+    if (!inside) {
+        // One line for the name instead of one refusal per candidate.
+        kvWriteDbg("Can't find sound %s: the name leaves the game folder; refused", name.c_str());
+    } else if (gSoundSystem) {
         // Each candidate is tried as named, then with ".ogg"; every read goes through the path
         // resolver, which keeps it inside the game folder.
         for (const std::string& path : SoundPathCandidates(name)) {
@@ -48,7 +54,7 @@ TFMODSound::TFMODSound(const std::string& name, int group, bool inMemory)
             if (sound) sound.release();
         }
     }
-    if (!mSound) kvWriteDbg("Can't find sound %s", name.c_str());
+    if (!mSound && inside) kvWriteDbg("Can't find sound %s", name.c_str());
     SetLoadState(kLoaded);
 }
 

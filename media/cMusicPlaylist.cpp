@@ -3,6 +3,7 @@
 #include "app/cApplication.h"
 #include "core/XmlHelpers.h"
 #include "framework/TFile.h"
+#include "framework/TPathResolver.h"
 #include "framework/kvWriteDbg.h"
 #include "media/cSoundChannel.h"
 #include "media/cSoundManager.h"
@@ -12,10 +13,15 @@ cMusicPlaylist::~cMusicPlaylist() { Clear(); }
 void cMusicPlaylist::Load(const std::string& file) {
     mName = file;
     mIndex = 0;
+    // The name may come from a saved game: one line for a name that leaves the game folder.
+    std::string normalized;
+    if (!GX50::TPathResolver::Normalize(file, normalized)) {
+        kvWriteDbgLine(file + ": playlist name leaves the game folder; refused, no tracks");
+        return;
+    }
     stXmlDoc doc;
     XmlLoadDocument(&doc, file.c_str());
-    // A text that does not parse was logged by the loader; a missing file is worth a line
-    // (the name may come from a saved game).
+    // A text that does not parse was logged by the loader; a missing file is worth a line.
     if (!doc.loaded && !GX50::TFile::Exists(file)) kvWriteDbgLine(file + ": playlist not found; it has no tracks");
     cSoundManager* manager = gApplication ? gApplication->mSoundManager : nullptr;
     if (doc.loaded && manager) {

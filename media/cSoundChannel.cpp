@@ -158,18 +158,20 @@ void cSoundChannel::Update(float dt) {
         const FMOD::Channel& channel = mInstance->GetChannel();
         if (mFadeElapsed < mFadeTime) {
             mFadeElapsed += dt;
-            if (mFadeElapsed <= mFadeTime) {
+            if (mFadeElapsed < mFadeTime) {
                 float fraction = mFadeElapsed / mFadeTime;
                 if (mFadingOut) fraction = 1.0f - fraction;
                 channel.setVolume(GetEffectiveVolume() * fraction);
             } else {
+                // The end of the fade is reached (or overshot by the last step): a fade-out
+                // pauses at silence, a fade-in lands on the full volume. Without this a step
+                // landing exactly on the end would leave a "paused" sound playing silently, and
+                // an overshooting fade-in would stay short of full volume.
                 mFadeElapsed = mFadeTime;
                 if (mFadingOut) {
                     channel.setPaused(true);
                     channel.setVolume(0.0f);
                 } else {
-                    // The last step overshot the fade; without this a fade-in would end short
-                    // of full volume by up to one frame's share of the fade.
                     channel.setVolume(GetEffectiveVolume());
                 }
             }

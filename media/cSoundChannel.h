@@ -76,6 +76,7 @@ public:
     bool IsFadingOut() const { return mFadingOut; }
     bool IsStoppedFlag() const { return mStopped; }
     bool HasSound() const { return mSound != nullptr; }
+    const std::shared_ptr<GX50::TFMODSound>& GetSound() const { return mSound; }
     bool HasInstance() const { return mInstance != nullptr; }
     float GetVolume() const { return mVolume; }
     float GetFadeElapsed() const { return mFadeElapsed; }

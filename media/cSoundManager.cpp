@@ -173,7 +173,10 @@ void cSoundManager::StartPending() {
     std::vector<cSoundChannel*> pending;
     pending.swap(mPending);
     for (cSoundChannel* channel : pending) {
-        channel->Play();
+        // A channel released (or stopped) before its start must not start: its holder is gone,
+        // and a looping sound would play forever with no one left to stop it. Unstarted and
+        // stopped, the walk below removes it at once.
+        if (!channel->IsStoppedFlag()) channel->Play();
         mActive.push_back(channel);
     }
 }
