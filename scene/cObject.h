@@ -122,8 +122,9 @@ public:
     virtual void LoadSettings(stXmlDoc* doc, TiXmlElement* element);
     // Loads one "event" element into the table (appending to an event of the same type).
     void LoadEvent(stXmlDoc* doc, TiXmlElement* element);
-    // The base loader on the template file named by path; false when it did not load.
-    bool LoadTemplate(const std::string& path);
+    // The base loader on the template file named by path; false (logged, prefixed with
+    // context) when it did not load or would repeat a template being loaded.
+    bool LoadTemplate(const std::string& path, const std::string& context = std::string());
     cGraphics* LoadGraphicsElement(stXmlDoc* doc, TiXmlElement* element);
     cObject* LoadChildElement(stXmlDoc* doc, TiXmlElement* element);
     void PlaceGraphicsByIndex();

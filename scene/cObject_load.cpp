@@ -100,7 +100,11 @@ void cObject::LoadBase(stXmlDoc* doc, TiXmlElement* element) {
 
     // 2. Template: everything it gives comes before the object's own element.
     std::string templatePath;
-    if (XmlAttrString(element, "template", &templatePath) && !templatePath.empty()) LoadTemplate(templatePath);
+    if (XmlAttrString(element, "template", &templatePath) && !templatePath.empty()) {
+        // The object's own name is not read yet: the log names the element's.
+        const char* label = element->Attribute("name");
+        LoadTemplate(templatePath, std::string(DocName(doc)) + ": object \"" + (label ? label : "") + "\"");
+    }
 
     // 3. Attributes.
     bool childrenInversion = false;
@@ -212,19 +216,19 @@ void cObject::LoadSettings(stXmlDoc* /*doc*/, TiXmlElement* element) {
     XmlChildTextBool(settings, "saving_enabled", &saving_enabled);
 }
 
-bool cObject::LoadTemplate(const std::string& path) {
+bool cObject::LoadTemplate(const std::string& path, const std::string& context) {
     cGameController* controller = GetGameController();
     std::string resolved = path;
     ResolveResourcePath(controller, resolved);
 
     std::vector<std::string>& chain = TemplateChain();
     if (std::find(chain.begin(), chain.end(), resolved) != chain.end()) {
-        kvWriteDbg("%s: template of object \"%s\" includes itself; skipped", resolved.c_str(), name.c_str());
+        kvWriteDbg("%s: template \"%s\" includes itself; skipped", context.c_str(), resolved.c_str());
         return false;
     }
     if (chain.size() >= kMaxTemplateDepth) {
-        kvWriteDbg("%s: templates nested more than %zu deep at object \"%s\"; skipped", resolved.c_str(),
-                   kMaxTemplateDepth, name.c_str());
+        kvWriteDbg("%s: template \"%s\" nested more than %zu deep; skipped", context.c_str(), resolved.c_str(),
+                   kMaxTemplateDepth);
         return false;
     }
 
@@ -235,7 +239,7 @@ bool cObject::LoadTemplate(const std::string& path) {
         if (TiXmlNode* node = XmlFindPath(doc.document, "root/object")) root = node->ToElement();
     }
     if (!root) {
-        kvWriteDbg("%s: template of object \"%s\" not loaded (%s); ignored", resolved.c_str(), name.c_str(),
+        kvWriteDbg("%s: template \"%s\" not loaded (%s); ignored", context.c_str(), resolved.c_str(),
                    doc.loaded ? "no \"root/object\"" : XmlDescribeError(doc).c_str());
         XmlFreeDocument(&doc);
         return false;

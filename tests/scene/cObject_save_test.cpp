@@ -1,0 +1,132 @@
+#include "ObjectTestSupport.h"
+
+#include "core/cSaveDocument.h"
+#include "scene/cController.h"
+#include "scene/cGraphics.h"
+
+#include <gtest/gtest.h>
+
+using namespace ObjectTest;
+
+namespace {
+
+std::unique_ptr<cObject> LoadStateFixture() {
+    auto root = std::make_unique<RecordingObject>();
+    LoadInto(*root, "scene/objects/state.xml");
+    return root;
+}
+
+} // namespace
+
+TEST(ObjectSave, StateRoundTripsThroughTheStoredFormWithoutEvents) {
+    Env env;
+    auto root = LoadStateFixture();
+    // Loading (the preloaded child included) fires nothing.
+    EXPECT_TRUE(RecordingObject::Log().empty());
+    EXPECT_TRUE(root->FindChild("saved", false)->IsActivated());
+
+    root->visible = false;
+    root->enabled = false;
+    root->pickable = true;
+    root->picked = true;
+    root->tool = true;
+    root->cursor = "gears";
+    root->fade_max_time = 1.0f;
+    root->fade_curr_time = 0.25f;
+    root->timer_duration = 3.5f;
+    root->timer_period = 1.0f;
+    root->timer_period_time = 0.5f;
+    root->hint_priority = 3;
+    root->id = 12;
+    root->gears_sound = false;
+    root->SetPosition(GX50::TVec2(7, 8));
+    root->GetGraphics()[1]->SetVisible(false, 0.0f);
+    cObject* grand = root->FindChild("grand", true);
+    grand->cursor = "grand_cursor";
+    root->FindChild("unsaved", false)->cursor = "changed";
+    // A controller made by a script is saved as its data.
+    root->AnimateChannel(cController::kPosition, 2.0f, false, false, false, GX50::TVec2(50, 60));
+
+    cSaveDocument doc;
+    root->SaveState(doc);
+    const uint8_t* bytes = nullptr;
+    size_t size = 0;
+    ASSERT_TRUE(doc.Serialize("objects", &bytes, &size));
+    cSaveDocument stored;
+    ASSERT_TRUE(stored.Parse(bytes, size, "objects"));
+
+    // Keys and their types.
+    {
+        cSaveDocument::Value* block = stored.FindValue("root");
+        ASSERT_NE(block, nullptr);
+        cSaveDocument b;
+        b.SetCurrentObject(block);
+        bool flag = false;
+        float f = 0;
+        int i = 0;
+        unsigned u = 0;
+        std::string s;
+        for (const char* key : {"visible", "enabled", "pickable", "picked", "tool", "gears_sound", "custom_controller"})
+            EXPECT_TRUE(b.GetBool(key, &flag)) << key;
+        for (const char* key : {"fade_max_time", "fade_curr_time", "timer_duration", "timer_period", "timer_period_time"})
+            EXPECT_TRUE(b.GetFloat(key, &f)) << key;
+        EXPECT_TRUE(b.GetUInt("hint_priority", &u));
+        EXPECT_EQ(u, 3u);
+        EXPECT_TRUE(b.GetInt("id", &i));
+        EXPECT_TRUE(b.GetString("cursor", &s));
+        for (const char* key : {"transformation", "custom_controller_data", "graphic_00", "graphic_01", "saved"})
+            EXPECT_NE(b.FindValue(key), nullptr) << key;
+        // Not written: a child out of saving, sounds outside the cutscene save.
+        for (const char* key : {"unsaved", "sounds_cnt", "sound_00", "graphic_02"})
+            EXPECT_EQ(b.FindValue(key), nullptr) << key;
+    }
+
+    auto loaded = LoadStateFixture();
+    RecordingObject::Log().clear();
+    loaded->LoadState(stored);
+    EXPECT_TRUE(RecordingObject::Log().empty());  // hidden without "OnHide"
+    EXPECT_FALSE(loaded->visible);
+    EXPECT_FALSE(loaded->enabled);
+    EXPECT_TRUE(loaded->pickable);
+    EXPECT_TRUE(loaded->picked);
+    EXPECT_TRUE(loaded->tool);
+    EXPECT_EQ(loaded->cursor, "gears");
+    EXPECT_EQ(loaded->fade_max_time, 1.0f);
+    EXPECT_EQ(loaded->fade_curr_time, 0.25f);
+    EXPECT_EQ(loaded->timer_duration, 3.5f);
+    EXPECT_EQ(loaded->timer_period, 1.0f);
+    EXPECT_EQ(loaded->timer_period_time, 0.5f);
+    EXPECT_EQ(loaded->hint_priority, 3);
+    EXPECT_EQ(loaded->id, 12);
+    EXPECT_FALSE(loaded->gears_sound);
+    EXPECT_NE(loaded->GetController(), nullptr);
+    EXPECT_FALSE(loaded->GetGraphics()[1]->IsVisible());
+    EXPECT_TRUE(loaded->GetGraphics()[0]->IsVisible());
+    EXPECT_EQ(loaded->FindChild("grand", true)->cursor, "grand_cursor");
+    EXPECT_EQ(loaded->FindChild("unsaved", false)->cursor, "");
+}
+
+TEST(ObjectSave, MissingBlocksKeysAndWrongTypesKeepTheXmlState) {
+    Env env;
+    struct Case {
+        const char* json;
+        float fade;
+        std::vector<std::string> pending;
+    } cases[] = {
+        {R"({"other":{"fade_max_time":2.0}})", 0.0f, {}},                              // no block
+        {R"({"root":{"fade_max_time":3}})", 0.0f, {}},                                 // integer, not float
+        {R"({"root":{"fade_max_time":2.5,"sounds_cnt":2,"sound_00":"a","sound_01":"b"}})", 2.5f, {"a", "b"}},
+        {R"({"root":{"sounds_cnt":100000000,"sound_00":"a"}})", 0.0f, {"a"}},           // count beyond the keys
+        {R"({"root":{"sounds_cnt":-5}})", 0.0f, {}},
+        {R"({"root":7})", 0.0f, {}},                                                   // not a block
+    };
+    for (const Case& c : cases) {
+        auto root = LoadStateFixture();
+        cSaveDocument doc;
+        ASSERT_TRUE(doc.ParseText("top", (std::string(R"({"top":)") + c.json + "}").c_str())) << c.json;
+        root->LoadState(doc);
+        EXPECT_EQ(root->fade_max_time, c.fade) << c.json;
+        EXPECT_EQ(root->GetPendingSounds(), c.pending) << c.json;
+        EXPECT_TRUE(root->visible) << c.json;
+    }
+}
