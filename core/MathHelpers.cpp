@@ -48,5 +48,7 @@ float VectorAngleDeg(const TVec2& v) {
 }
 
 TVec2 RectCenter(const GX50::TRect& r) {
-    return TVec2(float(r.left) + 0.5f * float(r.right - r.left), float(r.top) + 0.5f * float(r.bottom - r.top));
+    // In floats: the empty rectangle (INT_MAX, -INT_MAX) would overflow an int difference.
+    return TVec2(float(r.left) + 0.5f * (float(r.right) - float(r.left)),
+                 float(r.top) + 0.5f * (float(r.bottom) - float(r.top)));
 }

@@ -5,6 +5,7 @@
 #include "framework/kvWriteDbg.h"
 
 #include <cerrno>
+#include <cfloat>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -193,7 +194,9 @@ bool XmlAttrUInt(TiXmlNode* node, const char* name, unsigned* out) {
 bool XmlAttrFloat(TiXmlNode* node, const char* name, float* out) {
     std::string value;
     if (!XmlAttrString(node, name, &value)) return false;
-    *out = float(std::atof(value.c_str()));
+    // Saturate: a double beyond the float range has no defined float conversion.
+    const double d = std::atof(value.c_str());
+    *out = d > FLT_MAX ? FLT_MAX : d < -FLT_MAX ? -FLT_MAX : float(d);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "kvWriteDbg.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +28,11 @@ bool TFile::Open(const std::string& name, unsigned mode) {
     if (mode & kAppend) fmode = "ab";
     else if ((mode & kReadWrite) == kReadWrite) fmode = "r+b";
     else if (mode & kWrite) fmode = "wb";
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        kvWriteDbgLine("File \"" + name + "\": not a regular file");
+        return false;
+    }
     mFile = std::fopen(path.c_str(), fmode);
     if (!mFile) return false;
     mPath = path;
@@ -72,7 +78,13 @@ bool TFile::ReadAll(const std::string& name, std::string& out) {
     if (!f.Open(name, kRead)) return false;
     const long size = f.Size();
     if (size < 0) return false;
-    std::string data(size_t(size), '\0');
+    std::string data;
+    try {
+        data.resize(size_t(size));
+    } catch (const std::exception&) {
+        kvWriteDbgLine(name + ": too large to read (" + std::to_string(size) + " bytes)");
+        return false;
+    }
     if (f.Read(data.data(), data.size()) != data.size()) {
         kvWriteDbgLine(name + ": read failed");
         return false;

@@ -133,7 +133,7 @@ public:
     bool mKeepItemOnCursor = false;
     bool mShowItemOnCursor = true;
     // False while input is locked: no mouse event is dispatched.
-    bool mInputEnabled = true;
+    bool mAllowInput = true;
     float mAutoUnlockFullTime = 0.0f;     // a lock longer than this unlocks itself (0: never)
     float mAutoUnlockCurrentTime = 0.0f;
     bool mInputStateSet = true;           // false while a location change holds input locked

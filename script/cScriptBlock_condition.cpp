@@ -150,7 +150,7 @@ bool stConditionTerm::Evaluate(cObject* context) const {
         return controller && controller->GetFlag(name);
     case kVisible:
     case kEnabled:
-        if (name == "$input") return controller && controller->mInputEnabled;
+        if (name == "$input") return controller && controller->mAllowInput;
         // Visible and enabled terms test scene objects and their graphics, which this build
         // does not hold yet: a missing object or graphics answers false.
         return false;

@@ -53,6 +53,10 @@ TEST(VectorAngleDeg, MeasuresClockwiseFromUp) {
 
 TEST(RectCenter, IsTheMidpointOfTheEdges) {
     EXPECT_EQ(RectCenter(TRect(10, 20, 15, 40)), TVec2(12.5f, 30.0f));
+    // The empty rectangle's edges would overflow an int difference.
+    const TVec2 c = RectCenter(TRect(2147483647, 2147483647, -2147483647, -2147483647));
+    EXPECT_NEAR(c.x, 0.0f, 1.0f);
+    EXPECT_NEAR(c.y, 0.0f, 1.0f);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -146,7 +148,7 @@ TEST(XmlSiblingRuns, VisitLikeNamedSiblingsInDocumentOrder) {
 }
 
 TEST(XmlAttributes, TypedReadersKeepTheDefaultWhenAbsentOrUnrecognised) {
-    ParsedDoc d("<e i='12px' bad='abc' neg='-3' big='99999999999' f='1,5' t='true' one='1' f0='0'"
+    ParsedDoc d("<e i='12px' bad='abc' neg='-3' big='99999999999' huge='1e300' f='1,5' t='true' one='1' f0='0'"
                 " cap='True' yes='yes' empty=''/>");
     TiXmlNode* e = XmlFindPath(d.Root(), "e");
 
@@ -170,6 +172,8 @@ TEST(XmlAttributes, TypedReadersKeepTheDefaultWhenAbsentOrUnrecognised) {
     float f = 0;
     EXPECT_TRUE(XmlAttrFloat(e, "f", &f));
     EXPECT_EQ(f, 1.0f);
+    EXPECT_TRUE(XmlAttrFloat(e, "huge", &f));  // saturates instead of an undefined conversion
+    EXPECT_EQ(f, FLT_MAX);
 
     struct BoolCase {
         const char* attr;

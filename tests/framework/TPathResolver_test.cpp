@@ -124,3 +124,15 @@ TEST_F(PathResolverTest, FullDiskMidwayKeepsTheOldFile) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PathResolverTest, FoldersAreNotFiles) {
+    LogCapture log;
+    std::string out = "untouched";
+    EXPECT_FALSE(TFile::ReadAll("assets/gui", out));
+    EXPECT_EQ(out, "untouched");
+    EXPECT_TRUE(log.Contains("assets/gui", "not a regular file"));
+}
+
+} // namespace

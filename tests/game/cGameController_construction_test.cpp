@@ -14,7 +14,7 @@ TEST(cGameControllerConstruction, Defaults) {
     EXPECT_EQ(gc.mActiveItem, nullptr);
     EXPECT_FALSE(gc.mKeepItemOnCursor);
     EXPECT_TRUE(gc.mShowItemOnCursor);
-    EXPECT_TRUE(gc.mInputEnabled);
+    EXPECT_TRUE(gc.mAllowInput);
     EXPECT_EQ(gc.mAutoUnlockFullTime, 0.0f);
     EXPECT_TRUE(gc.mInputStateSet);
     EXPECT_FALSE(gc.mAutoResumeInput);

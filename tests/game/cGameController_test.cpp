@@ -98,7 +98,7 @@ TEST(cGameController, LoadsItsConfigurationDocuments) {
     ASSERT_NE(gc.mAdvancedConfig, nullptr);
     EXPECT_FALSE(gc.mAdvancedConfig->loaded);
     EXPECT_EQ(gc.mDefaultFadeTime, 0.0f);
-    EXPECT_TRUE(gc.mInputEnabled);
+    EXPECT_TRUE(gc.mAllowInput);
 }
 
 } // namespace

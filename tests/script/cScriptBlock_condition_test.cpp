@@ -141,7 +141,7 @@ TEST_F(ConditionEval, SignalsAndEngineState) {
 
     EXPECT_TRUE(Eval("$input.enabled"));
     EXPECT_TRUE(Eval("$input.visible"));
-    gc.mInputEnabled = false;
+    gc.mAllowInput = false;
     EXPECT_FALSE(Eval("$input.enabled"));
 
     // Scene objects, their graphics and the inventory: nothing of the name exists.

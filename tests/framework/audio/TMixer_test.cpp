@@ -218,7 +218,7 @@ TEST_F(MixerTest, MissingOrCorruptFilesFailWithoutACrash) {
         {"sfx/missing.wav", TMixer::kFileNotFound, false},  // callers try several names
         {"sfx/corrupt.wav", TMixer::kFileUnreadable, true},
         {"sfx/text.ogg", TMixer::kFileUnreadable, true},
-        {"sfx", TMixer::kFileUnreadable, true},              // a folder
+        {"sfx", TMixer::kFileNotFound, true},                // a folder: refused by TFile, which says so
         {"../outside.wav", TMixer::kFileNotFound, true},     // refused by the resolver, which says so
     };
     for (const Case& c : cases) {
