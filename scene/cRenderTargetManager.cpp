@@ -4,10 +4,16 @@
 #include "framework/TTexture.h"
 #include "framework/kvWriteDbg.h"
 #include "media/cImageReloader.h"
+#include "scene/stGraphicsHooks.h"
 
 #include <algorithm>
 
-cRenderTargetManager::~cRenderTargetManager() = default;
+cRenderTargetManager::cRenderTargetManager() {
+    // Graphics drawn while the manager renders blend for a render target.
+    gGraphicsHooks.isRenderingToTarget = [] { return Get().IsRendering(); };
+}
+
+cRenderTargetManager::~cRenderTargetManager() { gGraphicsHooks.isRenderingToTarget = nullptr; }
 
 cRenderTargetManager& cRenderTargetManager::Get() {
     static cRenderTargetManager manager;

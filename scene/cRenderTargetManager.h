@@ -20,12 +20,12 @@ class cObject;
 // (RemoveObjectEverywhere, called by the object's destructor).
 class cRenderTargetManager {
 public:
-    cRenderTargetManager() = default;
+    cRenderTargetManager();
     ~cRenderTargetManager();
     cRenderTargetManager(const cRenderTargetManager&) = delete;
     cRenderTargetManager& operator=(const cRenderTargetManager&) = delete;
 
-    // The engine's one manager.
+    // The engine's one manager (the only instance: it serves the graphics hook).
     static cRenderTargetManager& Get();
 
     // Creates one screen-sized texture into the free pool (logged and skipped when the
