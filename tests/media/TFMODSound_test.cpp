@@ -59,7 +59,7 @@ TEST_F(TFMODSoundTest, MissingFileIsLoggedOnceAndPlaysAsFinished) {
     EXPECT_FALSE(playing);
 }
 
-TEST_F(TFMODSoundTest, SpecOptionsApplyToTheFirstRequestOnly) {
+TEST_F(TFMODSoundTest, NameOptionsApplyToTheFirstRequestOnly) {
     EXPECT_EQ(TFMODSound::Get("", false), nullptr);
     auto sound = TFMODSound::Get("sfx/short.wav?group=2&inmemory", false);
     ASSERT_TRUE(sound);
