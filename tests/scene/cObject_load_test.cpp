@@ -256,3 +256,20 @@ TEST(ObjectFactory, KeywordsAndCodes) {
     std::unique_ptr<cObject> gone(cObject::CreateByTypeCode(cObject::kTypeSlider));
     EXPECT_TRUE(isPlain(gone.get()));
 }
+
+TEST(ObjectLoad, BackRenderTargetShiftsByTheWidescreenOffsetOnNarrowModes) {
+    Env env;
+    env.app.mWidescreenOffset = GX50::TVec2(10, 0);
+    struct Case {
+        unsigned width, height;
+        float x;
+    } cases[] = {{800, 600, 11}, {1024, 768, 11}, {1280, 720, 1}, {800, 0, 1}};
+    for (const Case& c : cases) {
+        env.app.mModeWidth = c.width;
+        env.app.mModeHeight = c.height;
+        auto o = Parse(R"(<root><object><transform><position x="1" y="2"/></transform>
+            <graphics name="back_render_target"/></object></root>)");
+        EXPECT_NE(o->GetBackRenderTarget(), nullptr);
+        EXPECT_EQ(o->GetPosition(), GX50::TVec2(c.x, 2)) << c.width << "x" << c.height;
+    }
+}

@@ -3,6 +3,7 @@
 #include "core/cSaveDocument.h"
 #include "scene/cController.h"
 #include "scene/cGraphics.h"
+#include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -129,4 +130,45 @@ TEST(ObjectSave, MissingBlocksKeysAndWrongTypesKeepTheXmlState) {
         EXPECT_EQ(root->GetPendingSounds(), c.pending) << c.json;
         EXPECT_TRUE(root->visible) << c.json;
     }
+}
+
+TEST(ObjectSave, SavedControllerFilesOutsideTheGameFolderAreRefused) {
+    Env env;
+    for (const char* source : {"../../../../etc/hostname", "/etc/hostname"}) {
+        auto root = LoadStateFixture();
+        cSaveDocument doc;
+        const std::string json = std::string(R"({"top":{"root":{"transformation":{".has_controller":true,)") +
+                                 R"(".controller_source":")" + source + R"(",".controller_id":"x",)" +
+                                 R"(".position_x":5.0},"cursor":"kept"}}})";
+        ASSERT_TRUE(doc.ParseText("top", json.c_str()));
+        LogCapture log;
+        root->LoadState(doc);
+        EXPECT_TRUE(log.Contains(source, "refused")) << source;
+        EXPECT_EQ(root->GetController(), nullptr) << source;
+        EXPECT_EQ(root->cursor, "kept") << source;
+    }
+}
+
+TEST(ObjectSave, BackRenderTargetKeepsTheXmlTransformation) {
+    Env env;
+    const char* xml = R"(<root><object name="blur"><transform><position x="3" y="4"/></transform>
+        <graphics name="back_render_target"/></object></root>)";
+    auto o = Parse(xml);
+    o->SetPosition(GX50::TVec2(50, 60));
+    o->SetOpacity(0.5f);
+    cSaveDocument doc;
+    o->SaveState(doc);
+    doc.SetCurrentObject(doc.GetRoot());
+    {
+        cSaveDocument b;
+        b.SetCurrentObject(doc.FindValue("blur"));
+        ASSERT_NE(b.GetCurrentObject(), nullptr);
+        EXPECT_EQ(b.FindValue("transformation"), nullptr);
+        EXPECT_NE(b.FindValue("visible"), nullptr);
+    }
+    auto loaded = Parse(xml);
+    loaded->SetOpacity(0.5f);
+    loaded->LoadState(doc);
+    EXPECT_EQ(loaded->GetPosition(), GX50::TVec2(3, 4));
+    EXPECT_EQ(loaded->GetOpacity(), 1.0f);  // visible: fully opaque
 }
