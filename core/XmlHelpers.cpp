@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cfloat>
+#include <cmath>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -194,9 +195,10 @@ bool XmlAttrUInt(TiXmlNode* node, const char* name, unsigned* out) {
 bool XmlAttrFloat(TiXmlNode* node, const char* name, float* out) {
     std::string value;
     if (!XmlAttrString(node, name, &value)) return false;
-    // Saturate: a double beyond the float range has no defined float conversion.
+    // Saturate finite values beyond the float range: their float conversion is undefined.
+    // "inf" and "nan" convert as they are and stay for the callers' own checks.
     const double d = std::atof(value.c_str());
-    *out = d > FLT_MAX ? FLT_MAX : d < -FLT_MAX ? -FLT_MAX : float(d);
+    *out = !std::isfinite(d) ? float(d) : d > FLT_MAX ? FLT_MAX : d < -FLT_MAX ? -FLT_MAX : float(d);
     return true;
 }
 
