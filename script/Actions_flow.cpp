@@ -1,0 +1,5 @@
+#include "script/ExecuteActions.h"
+
+eActionResult RunFlowAction(cObject* /*context*/, cAction& /*action*/, int /*eventType*/) {
+    return eActionResult::NotHandled;
+}
