@@ -5,6 +5,7 @@
 #include "framework/TVec2.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ class cAction;
 class cAnimator;
 class cController;
 class cDisplayInfo;
+class cEvent;
 class cGraphics;
 class cHint;
 class cMessageQueue;
@@ -53,6 +55,8 @@ struct stDeferredCall {
     cObject* target = nullptr;
     cAction* action = nullptr;  // not owned: the record of an event or block
     int eventType = 0;
+    // The event that owns action, held so that unloading its object cannot free the record.
+    std::shared_ptr<cEvent> owner;
 };
 
 // The hub of the game logic: game flags and integer variables, the interface objects and the
@@ -113,6 +117,46 @@ public:
     // Marks a location that an action reached into (saved with the next game); unknown names
     // are ignored.
     void FlagLocationReload(const std::string& location);
+
+    // --- Modal object stack (cGameController_modal.cpp) ---
+    // Puts object on top of the stack: the receiver it covers has its sounds suspended and
+    // object's remembered sounds resume. Null is ignored; an object already on the stack gets
+    // a second entry.
+    void PushModalObject(cObject* object);
+    // Erases every entry of object (nothing when it is not stacked). For each entry: with
+    // retarget the new receiver's remembered sounds resume and object's sounds are suspended;
+    // a lock with mAutoResumeInput lifts when object belongs to the location's tree; a running
+    // hint stops unless object belongs to the interface tree; the item-maker panel fires
+    // "OnHideModalObject" into its visible group objects.
+    void RemoveModalObject(cObject* object, bool retarget);
+    // Moves the first stacked object of that name to the top or the bottom; no sound changes.
+    void MoveModalObject(const std::string& name, bool toTop);
+    // True while a hint is shown.
+    bool IsHintInProgress() const;
+    // The input lock. A lock (allow false) with autoUnlockTime > 0 lifts itself after that
+    // many seconds of gameplay updates.
+    void SetAllowInput(bool allow, bool stateSet, float autoUnlockTime);
+    // Called by every object's destructor: the object leaves the modal stack and the deferred
+    // queue, and no pointer of the controller (or of the services it reaches) keeps it.
+    void OnObjectDestroyed(cObject* object);
+
+    // --- Messages and deferred actions (cGameController_messages.cpp, _deferred.cpp) ---
+    // Sets the flag message, fires object's "OnMessage" (into its descendants too when
+    // recursive) and clears the flag. A null object does nothing.
+    void SendMessage(cObject* object, const std::string& message, bool recursive);
+    // Queues action to run at the start of a later gameplay update with target as the acting
+    // object. The record keeps alive the event that owns action: the running deferred record's
+    // event when action is that record's, else the event of eventType of context (or, without
+    // context, of target) when it holds action. An action no event owns must outlive the queue.
+    void QueueDeferredAction(cObject* target, int eventType, cAction* action, const cObject* context = nullptr);
+    // Runs the records queued before this call, in order, each as a one-action list through
+    // the action runner; records queued meanwhile wait for the next call.
+    void RunDeferredActions();
+    // The state switcher's hook, run before the state being left is left: a minigame state
+    // that is not bound to a location becomes the current location's state.
+    void OnStateSwitch();
+    // Exactly one of "$random_flag_00" .. "$random_flag_03" becomes true.
+    void UpdateRandomFlags();
 
     stLocationRecord* mCurrentLocation = nullptr;  // points into mLocations
     // The location registry, by location id.
@@ -214,6 +258,14 @@ private:
     const std::map<std::string, int>& IntVars() const { return mUseReplayVariables ? mReplayIntVars : mIntVars; }
 
     const cDisplayInfo* mDisplay = nullptr;
+
+    // The inventory's item-maker panel; null until the inventory exists.
+    cObject* GetItemMakerPanel() const;
+    // The batch RunDeferredActions is running (OnObjectDestroyed purges it too) and the
+    // position of the record being run; kNotRunning outside a pass.
+    static constexpr size_t kNotRunning = size_t(-1);
+    std::vector<stDeferredCall> mDeferredBatch;
+    size_t mDeferredRunning = kNotRunning;
 };
 
 // The application's game controller; null before the application creates it.

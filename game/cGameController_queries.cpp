@@ -2,10 +2,13 @@
 
 #include "scene/cObject.h"
 
-cObject* cGameController::GetInputReceiver(bool /*skipItemMaker*/) const {
-    // The item-maker panel comes with the inventory; until then nothing is skipped.
-    if (!mModalObjects.empty()) return mModalObjects.back();
-    return mCurrentLocation ? mCurrentLocation->root.get() : nullptr;
+cObject* cGameController::GetInputReceiver(bool skipItemMaker) const {
+    cObject* locationRoot = mCurrentLocation ? mCurrentLocation->root.get() : nullptr;
+    if (mModalObjects.empty()) return locationRoot;
+    cObject* top = mModalObjects.back();
+    if (!skipItemMaker || top != GetItemMakerPanel() || !top) return top;
+    // The item maker lets the player keep working on what lies below it.
+    return mModalObjects.size() >= 2 ? mModalObjects[mModalObjects.size() - 2] : locationRoot;
 }
 
 cObject* cGameController::GetLocationRoot(const std::string& location) const {

@@ -1,0 +1,75 @@
+#include "game/cGameController.h"
+
+#include "scene/cObject.h"
+#include "script/EventNames.h"
+
+#include <algorithm>
+
+namespace {
+
+// The object that receives input when the stack is as it is now: its top, else the location.
+cObject* CurrentReceiver(const cGameController& controller) {
+    if (!controller.mModalObjects.empty()) return controller.mModalObjects.back();
+    return controller.mCurrentLocation ? controller.mCurrentLocation->root.get() : nullptr;
+}
+
+} // namespace
+
+cObject* cGameController::GetItemMakerPanel() const {
+    // The panel belongs to the inventory, which is not part of the controller yet.
+    return nullptr;
+}
+
+void cGameController::PushModalObject(cObject* object) {
+    if (!object) return;
+    // Only the top of the stack plays its sounds.
+    (void)CurrentReceiver(*this);
+    mModalObjects.push_back(object);
+}
+
+void cGameController::RemoveModalObject(cObject* object, bool retarget) {
+    if (!object) return;
+    for (size_t i = 0; i < mModalObjects.size();) {
+        if (mModalObjects[i] != object) {
+            ++i;
+            continue;
+        }
+        mModalObjects.erase(mModalObjects.begin() + std::ptrdiff_t(i));
+        if (retarget) (void)CurrentReceiver(*this);
+
+        cObject* root = object->GetRoot();
+        cObject* locationRoot = mCurrentLocation ? mCurrentLocation->root.get() : nullptr;
+        // A close-up of the location gives input back; interface panels and other trees never do.
+        if (mAutoResumeInput && !mAllowInput && root && root == locationRoot) {
+            mAllowInput = true;
+            mAutoUnlockFullTime = 0.0f;
+            mInputStateSet = true;
+            mAutoUnlockCurrentTime = 0.0f;
+        }
+        if (object == GetItemMakerPanel()) {
+            // Fired into the panel's group objects when the inventory brings them.
+        }
+    }
+}
+
+void cGameController::MoveModalObject(const std::string& name, bool toTop) {
+    auto it = std::find_if(mModalObjects.begin(), mModalObjects.end(),
+                           [&name](const cObject* object) { return object && object->name == name; });
+    if (it == mModalObjects.end()) return;
+    cObject* object = *it;
+    mModalObjects.erase(it);
+    if (toTop) mModalObjects.push_back(object);
+    else mModalObjects.insert(mModalObjects.begin(), object);
+}
+
+bool cGameController::IsHintInProgress() const {
+    // The hint manager comes with the hint; until then no hint is ever shown.
+    return false;
+}
+
+void cGameController::SetAllowInput(bool allow, bool stateSet, float autoUnlockTime) {
+    mAllowInput = allow;
+    mInputStateSet = stateSet;
+    mAutoUnlockFullTime = allow ? 0.0f : autoUnlockTime;
+    mAutoUnlockCurrentTime = 0.0f;
+}
