@@ -79,7 +79,7 @@ bool ResetGameStateByName(const std::string& name) {
     return true;
 }
 
-bool RunCallFunction(cAction& action, cObject* target, int eventType) {
+bool RunCallFunction(cAction& action, cObject* target, int eventType, const cObject* context) {
     if (action.function.empty()) return true;
     cGameState* state = action.state.empty() ? (gApplication ? gApplication->mCurrentState : nullptr)
                                             : FindStateByName(action.state);
@@ -90,6 +90,6 @@ bool RunCallFunction(cAction& action, cObject* target, int eventType) {
     if (gApplication->mPendingStateId == StateId::kNone) return false;
     cGameController* controller = GetGameController();
     if (!controller) return false;
-    controller->mDeferredCalls.push_back(stDeferredCall{target, &action, eventType});
+    controller->QueueDeferredAction(target, eventType, &action, context);
     return true;
 }

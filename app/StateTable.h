@@ -45,6 +45,7 @@ bool ResetGameStateByName(const std::string& name);
 // - "state" names no state (or there is no current state): false;
 // - no callback of that name: false while no state switch is pending; while one is pending
 //   the action is queued in the game controller's deferred calls with its target and event
-//   type, to run after the switch, and the result is true. The action must stay alive until
-//   the queue has run it.
-bool RunCallFunction(cAction& action, cObject* target, int eventType);
+//   type, to run after the switch, and the result is true. The queue keeps alive the event
+//   that owns the action (looked up in context, the object whose script runs); an action no
+//   event owns must stay alive until the queue has run it.
+bool RunCallFunction(cAction& action, cObject* target, int eventType, const cObject* context = nullptr);

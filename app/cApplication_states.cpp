@@ -1,6 +1,7 @@
 #include "app/cApplication.h"
 
 #include "framework/kvWriteDbg.h"
+#include "game/cGameController.h"
 #include "states/cGameState.h"
 
 #include <algorithm>
@@ -23,7 +24,9 @@ void cApplication::SwitchGameState() {
     }
     if (mCurrentState && mCurrentState->GetId() != mBackFromStateId) mStateHistory.push_back(mCurrentState);
 
-    // The controller's switch hook runs here, while the old state is still current.
+    // While the old state is still current and already on the history: a minigame left for
+    // another state is remembered by its location.
+    if (mGameController) mGameController->OnStateSwitch();
 
     if (mCurrentState) {
         mCurrentState->Leave();

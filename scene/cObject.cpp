@@ -62,8 +62,8 @@ void cObject::ForgetInController() {
     }
     if (controller->mPressedObject == this) controller->mPressedObject = nullptr;
     if (controller->mHeldObject == this) controller->mHeldObject = nullptr;
-    auto& stack = controller->mModalObjects;
-    stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
+    // The modal stack, the deferred queue and every other pointer the game logic keeps.
+    controller->OnObjectDestroyed(this);
 }
 
 const GX50::TMat3& cObject::UpdateMatrix() {
