@@ -79,7 +79,8 @@ bool ResetGameStateByName(const std::string& name) {
     return true;
 }
 
-bool RunCallFunction(cAction& action, cObject* target, int eventType, const cObject* context) {
+bool RunCallFunction(cAction& action, cObject* target, int eventType, const cObject* context, bool* queued) {
+    if (queued) *queued = false;
     if (action.function.empty()) return true;
     cGameState* state = action.state.empty() ? (gApplication ? gApplication->mCurrentState : nullptr)
                                             : FindStateByName(action.state);
@@ -91,5 +92,6 @@ bool RunCallFunction(cAction& action, cObject* target, int eventType, const cObj
     cGameController* controller = GetGameController();
     if (!controller) return false;
     controller->QueueDeferredAction(target, eventType, &action, context);
+    if (queued) *queued = true;
     return true;
 }

@@ -47,5 +47,7 @@ bool ResetGameStateByName(const std::string& name);
 //   the action is queued in the game controller's deferred calls with its target and event
 //   type, to run after the switch, and the result is true. The queue keeps alive the event
 //   that owns the action (looked up in context, the object whose script runs); an action no
-//   event owns must stay alive until the queue has run it.
-bool RunCallFunction(cAction& action, cObject* target, int eventType, const cObject* context = nullptr);
+//   event owns must stay alive until the queue has run it. *queued (when given) tells this
+//   case apart: the caller's list then stops.
+bool RunCallFunction(cAction& action, cObject* target, int eventType, const cObject* context = nullptr,
+                     bool* queued = nullptr);

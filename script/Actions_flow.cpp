@@ -1,5 +1,97 @@
 #include "script/ExecuteActions.h"
 
-eActionResult RunFlowAction(cObject* /*context*/, cAction& /*action*/, int /*eventType*/) {
-    return eActionResult::NotHandled;
+#include "app/StateTable.h"
+#include "app/cApplication.h"
+#include "game/cGameController.h"
+#include "media/cInputManager.h"
+#include "scene/cObject.h"
+#include "states/cGameState.h"
+
+// The game-flow actions whose services exist. The others (inventory, locations, saving,
+// tutorial, goals, awards, map, panels) come with their services; until then they fall
+// through and do nothing.
+eActionResult RunFlowAction(cObject* context, cAction& action, int eventType) {
+    cGameController* controller = GetGameController();
+
+    // Types that keep another name in the object field resolve no target.
+    switch (action.type) {
+    case ActionType::SetVar: {
+        if (!controller || action.object.empty()) return eActionResult::Next;
+        int value = action.number;
+        if (!action.operand.empty()) value = controller->GetIntVar(action.operand);
+        controller->ModifyIntVar(action.object, value, action.op);
+        return eActionResult::Next;
+    }
+    case ActionType::ResetGameState: {
+        cGameState* state = FindStateByName(action.object);
+        // The custom-minigame state resets its embedded minigame, which it does not hold yet.
+        if (!state || state->GetId() == StateId::kCustomMinigame) return eActionResult::Next;
+        state->Reset();
+        return eActionResult::Next;
+    }
+    default:
+        break;
+    }
+
+    switch (action.type) {
+    case ActionType::CallFunction:
+    case ActionType::SetGameState:
+    case ActionType::SetFlag:
+    case ActionType::KeepItemOnCursor:
+    case ActionType::AllowInput:
+    case ActionType::ShowItemOnCursor:
+    case ActionType::PauseGame:
+    case ActionType::SendMessage:
+    case ActionType::PopGameState:
+    case ActionType::ShowCursor:
+        break;
+    default:
+        return eActionResult::NotHandled;
+    }
+
+    if (action.type == ActionType::CallFunction && action.function.empty()) return eActionResult::Next;
+    cObject* target = context->ResolveActionTarget(action.object.c_str());
+    if (!target) return eActionResult::Next;
+
+    switch (action.type) {
+    case ActionType::CallFunction: {
+        bool queued = false;
+        if (!RunCallFunction(action, target, eventType, context, &queued)) return eActionResult::Stop;
+        // The rest of the list is not run now: the queued call may be what it depends on.
+        return queued ? eActionResult::Finish : eActionResult::Next;
+    }
+    case ActionType::SetGameState:
+        if (!action.state.empty()) SetGameStateByName(action.state);
+        break;
+    case ActionType::SetFlag:
+        if (controller) controller->SetFlag(action.flag, action.value);
+        break;
+    case ActionType::KeepItemOnCursor:
+        if (controller) controller->mKeepItemOnCursor = true;
+        break;
+    case ActionType::AllowInput:
+        if (!controller) break;
+        controller->SetAllowInput(action.allow, true, action.disable_time);
+        controller->mAutoResumeInput = action.auto_resume;
+        // The running hint stops here once the hint exists.
+        break;
+    case ActionType::ShowItemOnCursor:
+        if (controller) controller->mShowItemOnCursor = action.show;
+        break;
+    case ActionType::PauseGame:
+        if (gApplication && gApplication->mCurrentState) gApplication->mCurrentState->PauseGame(action.pause);
+        break;
+    case ActionType::SendMessage:
+        if (controller) controller->SendMessage(target, action.message, action.recurent);
+        break;
+    case ActionType::PopGameState:
+        if (gApplication) gApplication->PopGameState();
+        break;
+    case ActionType::ShowCursor:
+        if (gApplication && gApplication->mInputManager) gApplication->mInputManager->ShowCursor(action.value);
+        break;
+    default:
+        break;
+    }
+    return eActionResult::Next;
 }
