@@ -20,6 +20,7 @@ cObject::~cObject() {
     // Render would draw it.
     cRenderTargetManager::Get().RemoveObjectEverywhere(this);
     ForgetInController();
+    if (mDestroyPending) ForgetDestroyPending();
 
     for (cGraphics* g : mGraphics) {
         g->SetOwner(nullptr);

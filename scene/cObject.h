@@ -35,6 +35,9 @@ struct stMaskSequence {
     bool rendered = false;
     std::vector<cObject*> objects;  // found in the current update; not owned
     std::vector<std::string> names;
+    // Size the texture was made for: it is made again only when the first graphic's changes.
+    int width = 0;
+    int height = 0;
 };
 
 // A sound waiting for its delay.
@@ -144,17 +147,95 @@ public:
     bool IsActivated() const { return mActivated; }
 
     // --- Events (cObject_events.cpp) ---
+    // Runs the cursor step, the event's actions and script blocks (through ExecuteActions),
+    // the children with recursive, and the location sound step.
     virtual void FireEvent(int eventType, bool recursive) override;
     bool RunScriptBlock(int eventType, cScriptBlock* block);
     // The event of that type, or null (also for types outside 0..42).
     const std::shared_ptr<cEvent>& GetEvent(int eventType) const;
     void SetEventSlot(int eventType, std::shared_ptr<cEvent> event);
-    // The action runner of the script interpreter: runs a list on behalf of an object and
-    // returns false when the list stopped. Installed by the interpreter; while none is, event
-    // actions do not run and lists count as complete.
-    using ActionRunner = bool (*)(cObject* context, const cActionList& actions, int eventType);
-    static void SetActionRunner(ActionRunner runner);
-    static ActionRunner GetActionRunner();
+    // Appends action (owned by the event afterwards) to "OnMouseClick", making the event.
+    void AddClickAction(cAction* action);
+    // The item name of the first "AddToInventory" of "OnMouseClick" (plain actions first, then
+    // each block's actions and "else" actions); null when there is none.
+    const char* FindClickAddToInventoryArgs() const;
+
+    // --- Lifetime while scripts run (cObject_events.cpp) ---
+    // Deletes object now, or, while an event, an action list or an update walk runs, marks it
+    // and deletes it when the outermost of them ends: an action may unload the tree that is
+    // running it. A marked object fires no event, is not updated and not drawn. Null is ignored.
+    static void Destroy(cObject* object);
+    bool IsDestroyPending() const { return mDestroyPending; }
+    // Keeps marked objects alive while it lives (nested guards count).
+    class cRunGuard {
+    public:
+        cRunGuard();
+        ~cRunGuard();
+        cRunGuard(const cRunGuard&) = delete;
+        cRunGuard& operator=(const cRunGuard&) = delete;
+    };
+
+    // --- Visibility and enabling (cObject_update.cpp) ---
+    // Shows or hides with a fade from the current opacity; a change fires "OnShow"/"OnHide",
+    // a first showing activates, a modal object enters or leaves the modal stack. recursive
+    // visits every child, changed or not.
+    void SetVisible(bool value, float fadeTime, bool recursive);
+    // A change fires "OnEnabled"/"OnDisabled"; recursive repeats it on every child.
+    void SetEnabled(bool value, bool recursive);
+    void SetEnabledTree(bool value) { SetEnabled(value, true); }
+    // Releases the graphics' resources, deactivates the children, clears the activated flag.
+    virtual void Deactivate();
+    // Pushes every visible modal child on the modal stack; modal order becomes pending.
+    void PushVisibleModalChildren();
+    // Moves the children that are on the modal stack to the end, in stack order.
+    void ApplyModalOrder();
+    bool IsModalOrderPending() const { return mModalOrderPending; }
+    // Adds one random share of spread to timer_duration and timer_period.
+    void RandomizeTimer(float spread);
+    // Stores the cursor name; applied at once when the object is this frame's mouse target.
+    void SetCursor(const std::string& name);
+    void SetHintPriority(int priority);
+    // A visible, non-glint video graphics that still plays, here or in a visible child.
+    bool IsPlayingVideo() const;
+    // Whether input reaches this object: it is (under) the top of the modal stack or the
+    // location root, or it is in the interface tree while the receiver is not.
+    bool IsUnderInputReceiver() const;
+
+    // --- Per-frame update (cObject_update.cpp, cObject_input.cpp) ---
+    virtual void Update(float dt);
+    // The reduced update of a tree behind a modal object: controller, fade, timer, modal
+    // order; no graphics, sounds or hit tests.
+    void UpdateBackground(float dt);
+    // Lays out the visible text graphics of the visible tree (update with dt 0, no hit test).
+    void RefreshTexts();
+    void UpdateTimer(float dt);
+    // Sets the game controller's mouse target when the mouse is in the area (and in every
+    // clipping ancestor). A matrix that cannot be inverted hits nothing.
+    bool AreaHitTest();
+    // Mouse enter and leave for objects that track the mouse by themselves.
+    void TrackMouseBySelf();
+    bool IsMouseInside() const { return mMouseInside; }
+
+    // --- Drawing (cObject_draw.cpp) ---
+    virtual void Draw();
+    // True when the object was drawn through (or must not be drawn outside) its render target.
+    bool DrawThroughRenderTarget();
+    // Draws the first graphics multiplied by the enabled mask objects into the mask texture.
+    void RenderMaskSequence();
+
+    // --- Sounds (cObject_sounds.cpp) ---
+    // play false stops every channel of id. Otherwise: queue with a delay waits in the delayed
+    // list; a channel of id that ended (or any, with restart) starts again; a new channel is
+    // made when none plays, or with queue. Unknown ids give nothing.
+    void PlaySound(const std::string& id, bool play, bool queue, float delay, bool restart);
+    void StopSounds();
+    void PauseSounds(bool pause, bool recursive);
+    // Pauses the playing sounds of the plain objects of the tree (modal subtrees stop the
+    // walk) and remembers them; ResumeSuspendedSounds resumes them.
+    void SuspendSounds();
+    void ResumeSuspendedSounds();
+    const std::vector<cSoundChannel*>& GetSuspendedSounds() const { return mSuspendedSounds; }
+    const std::vector<stDelayedSound>& GetDelayedSounds() const { return mDelayedSounds; }
 
     // --- Tree (cObject.cpp) ---
     // Takes child from its old parent (not deleted) and adds it at the end or the front. This
@@ -275,6 +356,7 @@ protected:
     bool mAreaRelative = false;
     GX50::TMat3 mAbsoluteMatrix;
     bool mMouseInside = false;
+    bool mDestroyPending = false;
     cObject* mParent = nullptr;
     std::vector<cObject*> mChildren;   // owned
     std::vector<cGraphics*> mGraphics;  // one reference each
@@ -293,6 +375,10 @@ private:
     void LoadBase(stXmlDoc* doc, TiXmlElement* element);
     void AttachGraphics(cGraphics* g, bool append);
     void ForgetInController();
+    // Takes a marked object out of the deletion queue (it is being deleted another way).
+    void ForgetDestroyPending();
+    void UpdateMaskTexture();
+    void UpdateDelayedSounds(float dt);
 };
 
 // Objects whose click collects an item get the configured default glint when they load while

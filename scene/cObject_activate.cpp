@@ -9,6 +9,10 @@ void cObject::Activate() {
     // Hidden children wait for their own first showing.
     for (cObject* child : mChildren) child->Activate();
     if (mBackRenderTarget) cRenderTargetManager::Get().AddObject(this);
+    // Sounds restored from a saved game start with the object.
+    std::vector<std::string> pending;
+    pending.swap(mPendingSounds);
+    for (const std::string& id : pending) PlaySound(id, true, false, 0.0f, true);
     mActivated = true;
     OnActivate();
 }

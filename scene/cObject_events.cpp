@@ -4,18 +4,57 @@
 #include "game/cGameController.h"
 #include "media/cInputManager.h"
 #include "media/cSoundChannel.h"
+#include "script/ExecuteActions.h"
 #include "script/cEvent.h"
 #include "script/cScriptBlock.h"
 
+#include <algorithm>
+
 namespace {
 
-cObject::ActionRunner gActionRunner = nullptr;
+// Depth of running events, action lists and update walks; objects destroyed meanwhile wait in
+// gDoomed until it returns to 0.
+int gRunDepth = 0;
+std::vector<cObject*> gDoomed;
 
 } // namespace
 
-void cObject::SetActionRunner(ActionRunner runner) { gActionRunner = runner; }
+cObject::cRunGuard::cRunGuard() { ++gRunDepth; }
 
-cObject::ActionRunner cObject::GetActionRunner() { return gActionRunner; }
+cObject::cRunGuard::~cRunGuard() {
+    if (--gRunDepth > 0) return;
+    // Deleting may run destructors of kinds that fire events themselves; keep the depth up so
+    // that anything they destroy joins this round.
+    ++gRunDepth;
+    while (!gDoomed.empty()) {
+        cObject* object = gDoomed.back();
+        gDoomed.pop_back();
+        delete object;
+    }
+    --gRunDepth;
+}
+
+void cObject::Destroy(cObject* object) {
+    if (!object) return;
+    if (gRunDepth == 0) {
+        delete object;
+        return;
+    }
+    if (object->mDestroyPending) return;
+    // A marked ancestor takes its subtree along.
+    for (cObject* a = object->mParent; a; a = a->mParent)
+        if (a->mDestroyPending) return;
+    object->mDestroyPending = true;
+    // Any marked descendant goes with this object: drop its own entry so it is deleted once.
+    gDoomed.erase(std::remove_if(gDoomed.begin(), gDoomed.end(),
+                                 [object](cObject* o) { return o->IsDescendantOf(object); }),
+                  gDoomed.end());
+    gDoomed.push_back(object);
+}
+
+void cObject::ForgetDestroyPending() {
+    gDoomed.erase(std::remove(gDoomed.begin(), gDoomed.end(), this), gDoomed.end());
+}
 
 const std::shared_ptr<cEvent>& cObject::GetEvent(int eventType) const {
     static const std::shared_ptr<cEvent> none;
@@ -28,7 +67,36 @@ void cObject::SetEventSlot(int eventType, std::shared_ptr<cEvent> event) {
     mEvents[eventType] = std::move(event);
 }
 
+void cObject::AddClickAction(cAction* action) {
+    if (!action) return;
+    std::shared_ptr<cEvent>& slot = mEvents[EventType::OnMouseClick];
+    if (!slot) {
+        slot = std::make_shared<cEvent>();
+        slot->mType = EventType::OnMouseClick;
+    }
+    slot->mActions.push_back(action);
+}
+
+const char* cObject::FindClickAddToInventoryArgs() const {
+    const std::shared_ptr<cEvent>& event = mEvents[EventType::OnMouseClick];
+    if (!event) return nullptr;
+    auto first = [](const cActionList& list) -> const char* {
+        for (const cAction* a : list)
+            if (a && a->type == ActionType::AddToInventory) return a->item.c_str();
+        return nullptr;
+    };
+    if (const char* found = first(event->mActions)) return found;
+    for (const auto& block : event->mBlocks) {
+        if (const char* found = first(block->mActions)) return found;
+        if (const char* found = first(block->mElseActions)) return found;
+    }
+    return nullptr;
+}
+
 void cObject::FireEvent(int eventType, bool recursive) {
+    // An object waiting for deletion takes part in nothing.
+    if (mDestroyPending) return;
+    const cRunGuard guard;
     cGameController* controller = GetGameController();
     cInputManager* input = gApplication ? gApplication->mInputManager : nullptr;
 
@@ -45,8 +113,7 @@ void cObject::FireEvent(int eventType, bool recursive) {
     // while it runs, whatever its actions do to the slot.
     if (eventType >= 0 && eventType < kEventCount && mEvents[eventType]) {
         const std::shared_ptr<cEvent> event = mEvents[eventType];
-        const bool go = gActionRunner ? gActionRunner(this, event->mActions, eventType) : true;
-        if (go) {
+        if (ExecuteActions(this, event->mActions, eventType)) {
             for (size_t i = 0; i < event->mBlocks.size(); ++i)
                 if (!RunScriptBlock(eventType, event->mBlocks[i].get())) break;
         }
@@ -58,20 +125,23 @@ void cObject::FireEvent(int eventType, bool recursive) {
     }
 
     // 4. Looping sounds follow the location: stopped on leaving, started again on entering.
+    // By index: a channel's stop may take it out of the list.
     if (eventType == EventType::OnLeaveLocation) {
-        for (cSoundChannel* channel : mPlayingSounds)
+        for (size_t i = 0; i < mPlayingSounds.size(); ++i) {
+            cSoundChannel* channel = mPlayingSounds[i];
             if (channel->IsLooping() && !channel->IsStopped()) channel->StopPlayback();
+        }
     } else if (eventType == EventType::OnEnterLocation) {
-        for (cSoundChannel* channel : mPlayingSounds)
+        for (size_t i = 0; i < mPlayingSounds.size(); ++i) {
+            cSoundChannel* channel = mPlayingSounds[i];
             if (channel->IsLooping()) channel->Play();
+        }
     }
 }
 
 bool cObject::RunScriptBlock(int eventType, cScriptBlock* block) {
     if (!block) return true;
-    auto run = [&](const cActionList& actions) {
-        return gActionRunner ? gActionRunner(this, actions, eventType) : true;
-    };
+    const cRunGuard guard;
     cScriptBlock* chosen = nullptr;
     if (block->EvaluateCondition(this)) {
         chosen = block;
@@ -82,11 +152,11 @@ bool cObject::RunScriptBlock(int eventType, cScriptBlock* block) {
                 break;
             }
             // A failing alternative with its own "else" decides the block.
-            if (!elif->mElseActions.empty()) return run(elif->mElseActions);
+            if (!elif->mElseActions.empty()) return ExecuteActions(this, elif->mElseActions, eventType);
         }
-        if (!chosen) return run(block->mElseActions);
+        if (!chosen) return ExecuteActions(this, block->mElseActions, eventType);
     }
-    if (!run(chosen->mActions)) return false;
+    if (!ExecuteActions(this, chosen->mActions, eventType)) return false;
     for (size_t i = 0; i < chosen->mBlocks.size(); ++i)
         if (!RunScriptBlock(eventType, chosen->mBlocks[i].get())) return false;
     return true;

@@ -1,5 +1,251 @@
 #include "script/ExecuteActions.h"
 
-eActionResult RunObjectAction(cObject* /*context*/, cAction& /*action*/, int /*eventType*/) {
-    return eActionResult::NotHandled;
+#include "app/cApplication.h"
+#include "framework/TColor.h"
+#include "game/cGameController.h"
+#include "media/cInputManager.h"
+#include "scene/cController.h"
+#include "scene/cGraphics.h"
+#include "scene/cObject.h"
+#include "script/EventNames.h"
+
+namespace {
+
+// The record's graphics on the target; null when absent.
+cGraphics* Named(cObject* target, const cAction& action) { return target->FindGraphics(action.graphics); }
+
+// The record's graphics when it names one, else the target itself; null (skip) when a name
+// finds nothing.
+cTransformation* GraphicsOrObject(cObject* target, const cAction& action) {
+    if (action.graphics.empty()) return target;
+    return Named(target, action);
+}
+
+void StartTransform(cObject* target, const cAction& action) {
+    cController* controller = LoadController(action.source, action.id);
+    if (!controller) return;
+    controller->SetLoop(action.loop);
+    controller->SetSpeed(action.speed);
+    controller->SetSpline(action.spline);
+    controller->SetReverse(action.reverse);
+    if (action.graphics.empty()) {
+        target->SetController(controller, action.append);
+        // A controller that animates the opacity takes over from a running fade.
+        if (controller->GetKeyCount(cController::kOpacity) > 0 && target->fade_max_time > target->fade_curr_time)
+            target->fade_curr_time = target->fade_max_time;
+        for (cGraphics* g : target->GetGraphics())
+            if (g->GetBlendMode() == 0) g->SetBlendMode(controller->GetBlendMode());
+        return;
+    }
+    if (cGraphics* g = Named(target, action)) {
+        g->SetController(controller, action.append);
+        g->SetBlendMode(controller->GetBlendMode());
+    } else {
+        controller->Release();
+    }
+}
+
+void SetTransform(cObject* target, const cAction& action) {
+    const GX50::TVec2 value(action.x, action.y);
+    if (cGraphics* g = action.graphics.empty() ? nullptr : Named(target, action)) {
+        g->AnimateChannel(action.prop_type, action.time, action.append, action.spline, action.reverse, value);
+        return;
+    }
+    target->AnimateChannel(action.prop_type, action.time, action.append, action.spline, action.reverse, value);
+    // Shown in the same frame.
+    if (action.time == 0.0f) target->InvalidateTransform();
+}
+
+// The four moves: deferred to the next gameplay update unless the controller runs the queued
+// record now (flag clear), after which the next firing defers again.
+void Move(cObject* context, cObject* target, cAction& action, int eventType) {
+    cGameController* controller = GetGameController();
+    if (action.deffered) {
+        if (!controller) return;
+        action.deffered = false;
+        controller->QueueDeferredAction(target, eventType, &action, context);
+        return;
+    }
+    switch (action.type) {
+    case ActionType::MoveObjectOnTop:
+    case ActionType::MoveObjectOnBottom:
+        if (cObject* parent = target->GetParent()) {
+            parent->RemoveChild(target);
+            parent->AddChild(target, action.type == ActionType::MoveObjectOnTop);
+        }
+        break;
+    default:
+        if (controller) controller->MoveModalObject(target->name, action.type == ActionType::MoveModalOnTop);
+        break;
+    }
+    action.deffered = true;
+}
+
+} // namespace
+
+eActionResult RunObjectAction(cObject* context, cAction& action, int eventType) {
+    switch (action.type) {
+    case ActionType::ShowObject:
+    case ActionType::ShowGraphics:
+    case ActionType::StartTransform:
+    case ActionType::StopTransform:
+    case ActionType::ResumeTransform:
+    case ActionType::EnableObject:
+    case ActionType::StartTimer:
+    case ActionType::StopTimer:
+    case ActionType::PlayAnim:
+    case ActionType::StopAnim:
+    case ActionType::ShowText:
+    case ActionType::SetOpacity:
+    case ActionType::SetColor:
+    case ActionType::PlaySound:
+    case ActionType::StopSounds:
+    case ActionType::SendEvent:
+    case ActionType::EnableGraphics:
+    case ActionType::SetCursor:
+    case ActionType::SyncTransform:
+    case ActionType::SetTransform:
+    case ActionType::SetUVDirection:
+    case ActionType::SetHintPriority:
+    case ActionType::RestartGraphics:
+    case ActionType::MoveObjectOnTop:
+    case ActionType::MoveModalOnTop:
+    case ActionType::PauseSounds:
+    case ActionType::SetShadowParams:
+    case ActionType::SetPickable:
+    case ActionType::MoveObjectOnBottom:
+    case ActionType::MoveModalOnBottom:
+    case ActionType::StartAnimation:
+    case ActionType::StopAnimation:
+    case ActionType::SetSliderPosition:
+    case ActionType::ShowMessagePager:
+    case ActionType::SetAirVector:
+    case ActionType::SetRoutePosition:
+    case ActionType::SetObjectOnMousePosition:
+    case ActionType::SetSavingEnabledObject:
+        break;
+    default:
+        return eActionResult::NotHandled;
+    }
+    // "SetTransform" of no channel skips before anything is looked up.
+    if (action.type == ActionType::SetTransform && action.prop_type == 5) return eActionResult::Next;
+
+    // Every type of this group works on a target; a missing one skips the record silently.
+    cObject* target = context->ResolveActionTarget(action.object.c_str());
+    if (!target) return eActionResult::Next;
+
+    switch (action.type) {
+    case ActionType::ShowObject:
+        target->SetVisible(action.value, action.fade_time, action.recurent);
+        break;
+    case ActionType::ShowGraphics:
+        if (cGraphics* g = Named(target, action)) g->SetVisible(action.value, action.fade_time);
+        break;
+    case ActionType::StartTransform:
+        StartTransform(target, action);
+        break;
+    case ActionType::StopTransform:
+    case ActionType::ResumeTransform:
+        if (cTransformation* t = GraphicsOrObject(target, action)) {
+            if (cController* c = t->GetController()) c->SetPaused(action.type == ActionType::StopTransform);
+        }
+        break;
+    case ActionType::EnableObject:
+        target->SetEnabled(action.value, action.recurent);
+        break;
+    case ActionType::StartTimer:
+        target->timer_duration = action.duration;
+        target->timer_period = action.period;
+        target->timer_period_time = 0.0f;
+        if (action.random > 0.0f) target->RandomizeTimer(action.random);
+        break;
+    case ActionType::StopTimer:
+        target->timer_duration = 0.0f;
+        target->timer_period = 0.0f;
+        target->timer_period_time = 0.0f;
+        break;
+    case ActionType::PlayAnim:
+        if (cGraphics* g = Named(target, action)) g->Play(action.reverse);
+        break;
+    case ActionType::StopAnim:
+        if (cGraphics* g = Named(target, action)) g->Stop();
+        break;
+    case ActionType::SetOpacity:
+        if (cTransformation* t = GraphicsOrObject(target, action)) t->SetOpacity(action.a);
+        break;
+    case ActionType::SetColor:
+        // Text objects take the colour into their text graphic when the text widgets exist.
+        if (cGraphics* g = Named(target, action)) g->SetColor(GX50::TColor(action.r, action.g, action.b, action.a));
+        break;
+    case ActionType::SetShadowParams:
+        if (cGraphics* g = Named(target, action))
+            g->SetShadow(GX50::TVec2(action.x, action.y), GX50::TColor(action.r, action.g, action.b, action.a));
+        break;
+    case ActionType::PlaySound:
+        target->PlaySound(action.sound_id, action.play, action.multiple, action.delay, action.restart);
+        break;
+    case ActionType::StopSounds:
+        target->StopSounds();
+        break;
+    case ActionType::PauseSounds:
+        target->PauseSounds(action.pause, false);
+        break;
+    case ActionType::SendEvent: {
+        const int type = EventTypeFromName(action.event);
+        if (type >= 0 && type < EventType::kCount) target->FireEvent(type, action.recurent);
+        break;
+    }
+    case ActionType::EnableGraphics:
+        if (cGraphics* g = Named(target, action)) g->SetEnabled(action.value);
+        break;
+    case ActionType::SetCursor:
+        target->SetCursor(action.cursor);
+        break;
+    case ActionType::SetTransform:
+        SetTransform(target, action);
+        break;
+    case ActionType::SetUVDirection:
+        if (cGraphics* g = Named(target, action)) {
+            g->SetUVDirection(action.u, action.v);
+        } else {
+            for (cGraphics* each : target->GetGraphics()) each->SetUVDirection(action.u, action.v);
+        }
+        break;
+    case ActionType::SetHintPriority:
+        target->SetHintPriority(action.hint_priority);
+        break;
+    case ActionType::RestartGraphics: {
+        cGraphics* g = Named(target, action);
+        if (g && !g->GetName().empty()) {
+            g->Restart();
+        } else {
+            for (cGraphics* each : target->GetGraphics()) each->Restart();
+        }
+        break;
+    }
+    case ActionType::MoveObjectOnTop:
+    case ActionType::MoveObjectOnBottom:
+    case ActionType::MoveModalOnTop:
+    case ActionType::MoveModalOnBottom:
+        Move(context, target, action, eventType);
+        break;
+    case ActionType::SetPickable:
+        target->pickable = action.value;
+        break;
+    case ActionType::SetObjectOnMousePosition:
+        if (const cInputManager* input = gApplication ? gApplication->mInputManager : nullptr) {
+            target->SetPosition(GX50::TVec2(float(input->mMouseX), float(input->mMouseY)));
+            target->InvalidateTransform();
+        }
+        break;
+    case ActionType::SetSavingEnabledObject:
+        target->saving_enabled = action.saving_enabled;
+        break;
+    default:
+        // Text widgets ("ShowText"), the animation set, sliders, spinners ("SyncTransform"),
+        // pagers, particle air and routes: their objects do not exist yet; the record does
+        // nothing.
+        break;
+    }
+    return eActionResult::Next;
 }

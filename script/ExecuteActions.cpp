@@ -4,6 +4,8 @@
 
 bool ExecuteActions(cObject* context, const cActionList& actions, int eventType) {
     if (!context) return true;
+    // Objects the actions unload are deleted when the outermost run is over.
+    const cObject::cRunGuard guard;
     // The bound is read again every round: a nested event may change the list it came from.
     for (size_t i = 0; i < actions.size(); ++i) {
         cAction* action = actions[i];

@@ -1,0 +1,134 @@
+#include "scene/cObject.h"
+
+#include "app/cApplication.h"
+#include "framework/TRenderer.h"
+#include "framework/TTexture.h"
+#include "framework/TURect.h"
+#include "scene/cGraphics.h"
+#include "scene/cRenderTargetManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+using GX50::TRenderer;
+
+namespace {
+
+// The clipping rectangle of a box under the renderer's world matrix (its x and y scale and its
+// translation only), kept on the screen.
+GX50::TURect ClipOf(const GX50::TRect& box, const GX50::TMat4& world) {
+    const float sx = world[0], sy = world[5], tx = world[12], ty = world[13];
+    auto mapX = [&](float x) { return int(std::trunc(x * sx + tx)); };
+    auto mapY = [&](float y) { return int(std::trunc(y * sy + ty)); };
+    int left = std::max(0, mapX(float(box.left)));
+    int top = std::max(0, mapY(float(box.top)));
+    int right = mapX(float(box.right));
+    int bottom = mapY(float(box.bottom));
+    if (gApplication && gApplication->mDisplayWidth > 0 && gApplication->mDisplayHeight > 0) {
+        right = std::min(right, mapX(float(gApplication->mDisplayWidth)));
+        bottom = std::min(bottom, mapY(float(gApplication->mDisplayHeight)));
+    }
+    // An inverted box clips everything away.
+    return GX50::TURect(unsigned(left), unsigned(top), unsigned(std::max(0, right - left)),
+                        unsigned(std::max(0, bottom - top)));
+}
+
+} // namespace
+
+void cObject::Draw() {
+    if (mDestroyPending) return;
+    if (GetOpacity() <= 0.0f || !mActivated || DrawThroughRenderTarget()) return;
+    const cRunGuard guard;
+    cRenderTargetManager& targets = cRenderTargetManager::Get();
+    TRenderer* renderer = TRenderer::GetInstance();
+
+    // 2. Clipping by the object's own box.
+    const bool clip = clip_by_bbox && renderer;
+    GX50::TURect savedClip;
+    if (clip) {
+        savedClip = renderer->GetClippingRectangle();
+        renderer->SetClippingRectangle(ClipOf(GetBoundingRect(false), renderer->GetWorldMatrix()));
+    }
+
+    // 3. An object rendered into its own texture draws at full opacity there; the texture
+    // carries the fade.
+    float alpha;
+    if (use_render_target && targets.GetCurrentObject() == this) alpha = 1.0f;
+    else if (targets.IsRendering() && !targets.IsRenderingReserved()) alpha = GetOpacity();
+    else alpha = GetAbsoluteAlpha();
+
+    if (mMaskSequence.active) {
+        // 4. Only the masked picture of the first graphic shows.
+        if (mMaskSequence.texture && !mGraphics.empty()) {
+            stDrawParams params;
+            params.mMatrix = mGraphics[0]->GetMatrix();
+            params.mAlpha = alpha;
+            mMaskSequence.texture->DrawSprite(params);
+        }
+    } else {
+        // 5-6. Graphics, then children, first to last; the bounds are re-read because a
+        // graphic's event may change the lists.
+        for (size_t i = 0; i < mGraphics.size(); ++i) mGraphics[i]->Draw(alpha);
+        for (size_t i = 0; i < mChildren.size(); ++i) mChildren[i]->Draw();
+    }
+
+    if (clip) renderer->SetClippingRectangle(savedClip);
+    if (!mMaskSequence.active && mDrawHook) mDrawHook(this);
+}
+
+bool cObject::DrawThroughRenderTarget() {
+    cRenderTargetManager& targets = cRenderTargetManager::Get();
+    if (use_render_target && !targets.IsRendering()) {
+        if (std::shared_ptr<GX50::TTexture> texture = targets.RemoveRenderedObject(this)) {
+            stDrawParams params;
+            params.mAlpha = GetOpacity();
+            texture->DrawSprite(params);
+            return true;
+        }
+    }
+    if (targets.IsDrawnThrough()) return true;
+    // The pass that renders the scene behind this object stops at the object itself.
+    if (mBackRenderTarget && !use_render_target && targets.IsRendering() && targets.GetCurrentObject() == this) {
+        targets.SetDrawnThrough(true);
+        return true;
+    }
+    return false;
+}
+
+void cObject::UpdateMaskTexture() {
+    if (mGraphics.empty()) return;
+    const GX50::TRect rect = mGraphics[0]->GetRect();
+    const int width = rect.Width();
+    const int height = rect.Height();
+    // Made once and again only when the first graphic changes size: a render target a frame
+    // would churn video memory.
+    if (mMaskSequence.texture && width == mMaskSequence.width && height == mMaskSequence.height) return;
+    mMaskSequence.texture.reset();
+    mMaskSequence.width = width;
+    mMaskSequence.height = height;
+    if (width <= 0 || height <= 0) return;
+    mMaskSequence.texture = GX50::TTexture::Create(unsigned(width), unsigned(height), true, 1);
+}
+
+void cObject::RenderMaskSequence() {
+    TRenderer* renderer = TRenderer::GetInstance();
+    if (!renderer || !mMaskSequence.texture || mGraphics.empty()) return;
+    const std::shared_ptr<GX50::TTexture>& texture = mMaskSequence.texture;
+    // The texture is reused from frame to frame: start from transparent.
+    renderer->FillRect(GX50::TURect(0, 0, texture->GetWidth(), texture->GetHeight()), GX50::TColor(0, 0, 0, 0),
+                       texture);
+    if (!renderer->BeginRenderTarget(texture)) return;
+    if (renderer->Begin2d()) {
+        mGraphics[0]->DrawAtPosition(GX50::TVec2(0.0f, 0.0f));
+        for (size_t i = 0; i < mMaskSequence.objects.size(); ++i) {
+            cObject* mask = mMaskSequence.objects[i];
+            if (!mask->enabled) continue;
+            if (!mask->mGraphics.empty()) mask->mGraphics[0]->SetBlendMode(4);
+            mask->SetVisible(true, 0.0f, false);
+            mask->Draw();
+            mask->SetVisible(false, 0.0f, false);
+        }
+        renderer->End2d();
+    }
+    renderer->EndRenderTarget();
+}
