@@ -23,7 +23,8 @@ cObject* cGameController::GetItemMakerPanel() const {
 void cGameController::PushModalObject(cObject* object) {
     if (!object) return;
     // Only the top of the stack plays its sounds.
-    (void)CurrentReceiver(*this);
+    if (cObject* covered = CurrentReceiver(*this)) covered->SuspendSounds();
+    object->ResumeSuspendedSounds();
     mModalObjects.push_back(object);
 }
 
@@ -35,7 +36,10 @@ void cGameController::RemoveModalObject(cObject* object, bool retarget) {
             continue;
         }
         mModalObjects.erase(mModalObjects.begin() + std::ptrdiff_t(i));
-        if (retarget) (void)CurrentReceiver(*this);
+        if (retarget) {
+            if (cObject* uncovered = CurrentReceiver(*this)) uncovered->ResumeSuspendedSounds();
+            object->SuspendSounds();
+        }
 
         cObject* root = object->GetRoot();
         cObject* locationRoot = mCurrentLocation ? mCurrentLocation->root.get() : nullptr;
