@@ -117,6 +117,19 @@ public:
     // Marks a location that an action reached into (saved with the next game); unknown names
     // are ignored.
     void FlagLocationReload(const std::string& location);
+    // The record's game-state id; 27 (none) for a name not registered.
+    int GetLocationStateId(const std::string& location) const;
+    // The record's state type; -1 for a name not registered.
+    int GetLocationStateType(const std::string& location) const;
+
+    // --- Location transition drawing (cGameController_fade.cpp) ---
+    bool IsLocationChangePending() const { return mPendingLocation != mLocations.end(); }
+    // The opacity of the transition cover, 0..1: timer / fade-out time while a change is
+    // pending, else 1 - timer / appear time. A time of 0 or less counts as already over.
+    float GetLocationFadeAlpha() const;
+    // Draws the transition over the location (the Render of the play-like states): the old
+    // location's snapshot or black at GetLocationFadeAlpha, and the slide of the new root.
+    void DrawLocationFade();
 
     // --- Modal object stack (cGameController_modal.cpp) ---
     // Puts object on top of the stack: the receiver it covers has its sounds suspended and
@@ -161,6 +174,8 @@ public:
     stLocationRecord* mCurrentLocation = nullptr;  // points into mLocations
     // The location registry, by location id.
     std::map<std::string, stLocationRecord> mLocations;
+    // The entry a location change goes to; end while no change is pending.
+    std::map<std::string, stLocationRecord>::iterator mPendingLocation = mLocations.end();
     std::map<std::string, bool> mFlags;
     std::map<std::string, int> mIntVars;
     std::map<std::string, bool> mReplayFlags;

@@ -31,3 +31,13 @@ void cGameController::FlagLocationReload(const std::string& location) {
     it->second.save_also = true;
     it->second.visited = true;
 }
+
+int cGameController::GetLocationStateId(const std::string& location) const {
+    auto it = mLocations.find(location);
+    return it == mLocations.end() ? 27 : it->second.game_state;
+}
+
+int cGameController::GetLocationStateType(const std::string& location) const {
+    auto it = mLocations.find(location);
+    return it == mLocations.end() ? -1 : it->second.type_state;
+}
