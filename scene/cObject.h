@@ -160,6 +160,11 @@ public:
     // each block's actions and "else" actions); null when there is none.
     const char* FindClickAddToInventoryArgs() const;
 
+    // Tools that trace a run (the object viewer) learn of every event fired on any object,
+    // before it runs. Null (the default) traces nothing.
+    using EventObserver = void (*)(const cObject* object, int eventType);
+    static void SetEventObserver(EventObserver observer);
+
     // --- Lifetime while scripts run (cObject_events.cpp) ---
     // Deletes object now, or, while an event, an action list or an update walk runs, marks it
     // and deletes it when the outermost of them ends: an action may unload the tree that is

@@ -15,6 +15,7 @@ namespace {
 // Depth of running events, action lists and update walks; objects destroyed meanwhile wait in
 // gDoomed until it returns to 0.
 int gRunDepth = 0;
+cObject::EventObserver gEventObserver = nullptr;
 std::vector<cObject*> gDoomed;
 
 } // namespace
@@ -51,6 +52,8 @@ void cObject::Destroy(cObject* object) {
                   gDoomed.end());
     gDoomed.push_back(object);
 }
+
+void cObject::SetEventObserver(EventObserver observer) { gEventObserver = observer; }
 
 void cObject::ForgetDestroyPending() {
     gDoomed.erase(std::remove(gDoomed.begin(), gDoomed.end(), this), gDoomed.end());
@@ -97,6 +100,7 @@ void cObject::FireEvent(int eventType, bool recursive) {
     // An object waiting for deletion takes part in nothing.
     if (mDestroyPending) return;
     const cRunGuard guard;
+    if (gEventObserver) gEventObserver(this, eventType);
     cGameController* controller = GetGameController();
     cInputManager* input = gApplication ? gApplication->mInputManager : nullptr;
 
