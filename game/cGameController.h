@@ -170,6 +170,11 @@ public:
     void OnStateSwitch();
     // Exactly one of "$random_flag_00" .. "$random_flag_03" becomes true.
     void UpdateRandomFlags();
+    // A new game gets a fresh special hidden-object panel: the old one is deleted and the
+    // object of its name is built again from the configured interface file, in the same
+    // place among its parent's children. Nothing without the panel or its parent; without
+    // the file or the element the panel is gone (logged).
+    void ResetSpecialHOPanel();
 
     stLocationRecord* mCurrentLocation = nullptr;  // points into mLocations
     // The location registry, by location id.
