@@ -1,7 +1,6 @@
 #include "game/cGameController.h"
 
 #include "scene/cObject.h"
-#include "script/EventNames.h"
 
 #include <algorithm>
 
@@ -50,9 +49,9 @@ void cGameController::RemoveModalObject(cObject* object, bool retarget) {
             mInputStateSet = true;
             mAutoUnlockCurrentTime = 0.0f;
         }
-        if (object == GetItemMakerPanel()) {
-            // Fired into the panel's group objects when the inventory brings them.
-        }
+        // Still to come with their owners: a running hint stops unless object belongs to the
+        // interface tree (IsHintInProgress, root != mGuiRoot), and the item-maker panel fires
+        // "OnHideModalObject" into its visible group objects.
     }
 }
 
