@@ -5,7 +5,7 @@
 
 namespace {
 
-stXmlDoc* LoadConfig(const std::string& name) {
+stXmlDoc* LoadConfigDocument(const std::string& name) {
     if (name.empty()) return nullptr;
     stXmlDoc* doc = new stXmlDoc;
     XmlLoadDocument(doc, name.c_str());
@@ -26,8 +26,8 @@ cGameController::cGameController(const std::string& gameConfig, const std::strin
     mItemFlights.reserve(2);
     mItemFlightObjects.reserve(2);
     mPendingNarratives.reserve(2);
-    mGameConfig = LoadConfig(gameConfig);
-    mAdvancedConfig = LoadConfig(advancedConfig);
+    mGameConfig = LoadConfigDocument(gameConfig);
+    mAdvancedConfig = LoadConfigDocument(advancedConfig);
     mHeldObjectFollowTime = 0.0f;
     mHeldObject = nullptr;
     mDeferredCalls.reserve(2);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class TiXmlElement;
 class cAction;
 class cAnimator;
 class cController;
@@ -271,6 +272,91 @@ public:
     std::vector<stLocationRecord*> mRecentLocations;
     bool mKeepRecentLocations = false;
 
+    // --- Location registry (cGameController_locations.cpp) ---
+    // Registers every "location" of the list file (the first declaration of an id wins), the
+    // "cheats" hotkeys and the two start ids. A file that does not load, or has no "root",
+    // registers nothing and leaves the start ids as they were (logged).
+    void LoadLocationList(const std::string& path, bool bonus);
+    // One "location" element: skipped without "id" or "source", with "need_load" false, or for
+    // an id already registered.
+    void RegisterLocationElement(TiXmlElement* element);
+    // One "hotkey" element of "cheats"; unknown locations are ignored.
+    void RegisterLocationHotkey(TiXmlElement* element);
+    // Registers id from the location list of the track in play ("locations" or "locations_ce";
+    // "locations.xml" when the track names none).
+    void RegisterLocationFromList(const std::string& id);
+    // Loads the record's root from its source with the record's folder for bare file names;
+    // the root is named id, hidden and marked as a location root. A file that does not load
+    // leaves root null (the rest of the set-up is skipped; the load folder is still reset).
+    void LoadLocationRoot(stLocationRecord& record, const std::string& id);
+    // LoadLocationRoot for a registered id (loaded again even when it has a root); unknown ids
+    // do nothing.
+    void PreloadLocation(const std::string& id);
+    // Resets a location to its initial state: not started, its listed state, no links, its
+    // root deleted (at the end of the running scripts when they belong to it) so that the next
+    // entry loads it afresh. A location without a loaded root is registered from the list.
+    void ReloadLocation(const std::string& id);
+    // Loads missing roots and, with readSaved, each location's saved state, one location per
+    // call unless all; the share of the registry handled, 1.0 at the end.
+    float RestoreLocationStates(bool readSaved, bool all);
+    // Adds location to the links of the location whose file is loading, else of the current
+    // one, unless it is there.
+    void AddLinkedLocation(const std::string& location);
+    // The record of a root (null when no record holds it).
+    stLocationRecord* FindLocationRecord(const cObject* root);
+
+    // --- Location change (cGameController_change.cpp) ---
+    // Requests a change to id ("$prev_location": the previous location): the leave phase
+    // starts and input locks. Unknown ids and the current location are ignored; while a
+    // change is pending they leave that change standing.
+    void ChangeLocation(const std::string& id, float fadeOut, float fadeIn, int slideDirection);
+    // Zooms the current root into object's centre with the auto-zoom controller; the pending
+    // change waits for the controller to end.
+    void StartLocationZoom(cObject* object);
+    // Advances the transition clock; true when the pending change may be entered now.
+    bool UpdateLocationFade(float dt);
+    // Leaves the current location and enters the pending one. A pending location whose file
+    // does not load is refused (logged): the player stays, input unlocks and the left
+    // location's sounds play again.
+    void EnterPendingLocation();
+    // Message widgets of the interface root (and of the current root) back to their start.
+    void ResetMessageWidgets(bool alsoLocation);
+
+    // --- Configuration (cGameController_config.cpp) ---
+    // Reads "root/game_controller" of the game configuration into the controller's settings
+    // and interface objects, registers the location list, lets every state load its interface
+    // and reads the locations' ambient sets. False (nothing done) when the configuration did
+    // not load.
+    bool LoadConfig();
+
+    // --- Per-frame gameplay and mouse dispatch (cGameController_gameplay.cpp) ---
+    // The input side of a frame: deferred calls, input lock, modal shortcuts, mouse dispatch,
+    // glints, random flags.
+    void UpdateGameplay(float dt);
+    // The scene side of a frame: idle signals, the held object, the location's update.
+    void UpdateScene(float dt);
+    void DispatchInput();
+    // Uses the active item or the held object on target (null: nothing).
+    void UseOnObject(cObject* target);
+    void UpdateModalCloseClick();
+    // The hit tests' candidate for this frame's mouse target, filtered by the open modal
+    // object (objects of a tree behind it are dropped).
+    void SetMouseTarget(cObject* object);
+
+    // --- Object held on the cursor (cGameController_held.cpp) ---
+    // Releases the held object (OnDrop with fireDrop; back to where it was taken, at once or
+    // over time) and takes object (null: only the release). The object already held: nothing.
+    void SetHeldObject(cObject* object, float time, bool dropOnClick = false, cObject* clip = nullptr,
+                       bool fireDrop = true, bool dropOnRightClick = true, cObject* returnTarget = nullptr);
+    // The held object glides to the cursor, then follows it; a hidden one is released.
+    void UpdateHeldObject(float dt);
+    // The companion moves with the held object at factor; ignored when nothing is held.
+    void SyncCursorObjectWithTarget(cObject* companion, float factor);
+    // Where the active inventory item is drawn at the cursor.
+    GX50::TVec2 GetHeldItemDrawPosition() const;
+    // 0.5 while input is locked outside a location change, else 1.0 (always 1.0 in cutscenes).
+    float GetCursorScale() const;
+
 private:
     std::map<std::string, bool>& Flags() { return mUseReplayVariables ? mReplayFlags : mFlags; }
     const std::map<std::string, bool>& Flags() const { return mUseReplayVariables ? mReplayFlags : mFlags; }
@@ -286,6 +372,11 @@ private:
     static constexpr size_t kNotRunning = size_t(-1);
     std::vector<stDeferredCall> mDeferredBatch;
     size_t mDeferredRunning = kNotRunning;
+
+    // The main game's location list ("locations"); RegisterLocationFromList reads it again.
+    std::string mLocationsFile;
+    // The record whose root is loading (links recorded by the action loader go to it).
+    stLocationRecord* mLoadingLocation = nullptr;
 };
 
 // The application's game controller; null before the application creates it.
@@ -318,3 +409,9 @@ void ResolveResourcePath(const cGameController* controller, std::string& path);
 // Whether a display mode of that size is wider than 4:3 (exactly 4:3 is not); a height of 0
 // is not wide.
 bool IsWideDisplayMode(unsigned width, unsigned height);
+
+// "root/object" of the file as a new plain object (the caller owns it); null, logged, when the
+// file does not load or has no such element.
+cObject* LoadObjectFile(const std::string& path);
+// The same from a loaded document; null when it did not load or has no "root/object".
+cObject* CreateObjectFromDocument(stXmlDoc* doc);

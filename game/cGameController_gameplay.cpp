@@ -1,0 +1,302 @@
+#include "game/cGameController.h"
+
+#include "app/cApplication.h"
+#include "framework/kvWriteDbg.h"
+#include "game/cGlintScheduler.h"
+#include "media/cInputManager.h"
+#include "scene/cController.h"
+#include "scene/cObject.h"
+#include "script/EventNames.h"
+#include "states/cGameState.h"
+
+#include <cstdio>
+
+namespace {
+
+// The dispatch replaced the cursor by the hand cursor (outside a modal object).
+bool gHandCursorShown = false;
+
+constexpr int kEnterKeyIndex = 28;
+
+cInputManager* Input() { return gApplication ? gApplication->mInputManager : nullptr; }
+
+cGameState* CurrentState() { return gApplication ? gApplication->mCurrentState : nullptr; }
+
+int MouseButton(int button) {
+    const cInputManager* input = Input();
+    return input ? input->mMouseButtonStates[button] : cInputManager::kUp;
+}
+
+bool LeftReleased() { return MouseButton(0) == cInputManager::kReleased; }
+
+cObject* RootOf(cObject* object) { return object ? object->GetRoot() : nullptr; }
+
+} // namespace
+
+void cGameController::SetMouseTarget(cObject* object) {
+    // The tutorial's and the multi-click penalty's filters come with those parts.
+    mMouseTarget = object;
+    if (!object || mModalObjects.empty()) return;
+    cObject* top = mModalObjects.back();
+    if (!top || object == top || object->IsDescendantOf(top)) return;
+    cObject* targetRoot = RootOf(object);
+    cObject* topRoot = RootOf(top);
+    // An object of the tree behind a modal object of the same tree (the location behind its
+    // close-up), or anything outside the interface behind a modal object of the interface.
+    const bool sameTreeBehind = targetRoot == topRoot && targetRoot != mGuiRoot;
+    const bool behindGui = topRoot == mGuiRoot && targetRoot != mGuiRoot;
+    if (sameTreeBehind || behindGui) mMouseTarget = nullptr;
+}
+
+void cGameController::UpdateGameplay(float dt) {
+    cInputManager* input = Input();
+    // Objects the events below unload (a location reloading itself) are deleted when the
+    // update is over, not under the pointers it holds.
+    const cObject::cRunGuard guard;
+
+    // 1.
+    RunDeferredActions();
+
+    // 2. No mouse target while input is locked or the old location's picture is shown.
+    if (!mAllowInput || mTransitionObject) {
+        if (cObject* pressed = mPressedObject) {
+            mPressedObject = nullptr;
+            pressed->FireEvent(EventType::OnMouseUp, false);
+        }
+        mMouseTarget = nullptr;
+    }
+
+    // 3.
+    UpdateModalCloseClick();
+
+    // 4. Enter confirms the top modal object through its "ok" button.
+    if (mAllowInput && input && input->mKeyStates[kEnterKeyIndex] == cInputManager::kReleased && !mModalObjects.empty()) {
+        if (cObject* top = mModalObjects.back())
+            if (cObject* ok = top->FindDescendantByType("ok_btn", cObject::kTypeButton)) ok->FireEvent(EventType::OnMouseClick, false);
+    }
+
+    // 5. Automatic unlock, never during a cutscene.
+    cGameState* state = CurrentState();
+    if (!mAllowInput && mAutoUnlockFullTime > 0.0f && !(state && state->GetId() == StateId::kCutscene)) {
+        mAutoUnlockCurrentTime += dt;
+        if (mAutoUnlockCurrentTime >= mAutoUnlockFullTime) {
+            char line[96];
+            std::snprintf(line, sizeof line, "Input automatically unlocked after %f seconds.", double(mAutoUnlockFullTime));
+            kvWriteDbgLine(line);
+            mAutoUnlockFullTime = 0.0f;
+            mAllowInput = true;
+            mAutoUnlockCurrentTime = 0.0f;
+            mInputStateSet = true;
+        }
+    }
+
+    // 6. The goals panel comes with the goals list.
+
+    // 7.
+    if (gHandCursorShown && mMouseTarget) {
+        if (input) input->RestoreCursor();
+        gHandCursorShown = false;
+    }
+
+    // 8-9. Multi-click, tooltips and the tutorial come with their parts.
+
+    // 10.
+    DispatchInput();
+
+    // 11.
+    cGlintScheduler& glints = GetGlintScheduler();
+    if (glints.mEnabled && glints.mPeriod > 0.0f) glints.Update(dt);
+
+    // 12.
+    UpdateRandomFlags();
+}
+
+void cGameController::UpdateModalCloseClick() {
+    if (mMouseTarget || mPressedObject || mModalObjects.empty() || !mAllowInput) return;
+    cObject* top = mModalObjects.back();
+    if (!top) return;
+    cObject* topRoot = top->GetRoot();
+    cObject* locationRoot = mCurrentLocation ? mCurrentLocation->root.get() : nullptr;
+    if (topRoot != locationRoot && topRoot != mGuiRoot && topRoot != mIngameMenu) return;
+    if (const cController* c = top->GetController(); c && !c->IsEmpty() && !c->IsFinished()) return;
+    cObject* close = top->GetCloseButton();
+    if (!close || !close->enabled || !close->visible) return;
+
+    cInputManager* input = Input();
+    bool hand = !mHandCursor.empty() && (mToolCursor.empty() || (!mActiveItem && !mHeldObject));
+    if (IsCustomMode(this) && !mCustomMode.contextCursors) hand = false;
+
+    const GX50::TRect r = top->GetBoundingRect(true);
+    const int x = input ? input->mMouseX : 0;
+    const int y = input ? input->mMouseY : 0;
+    if (x >= r.left && y >= r.top && x < r.right && y < r.bottom) {
+        if (hand && input) input->RestoreCursor();
+        return;
+    }
+    if (hand && input) {
+        input->SetCursor(mHandCursor);
+        gHandCursorShown = true;
+    }
+    if (!LeftReleased()) return;
+    if (mHeldObject) {
+        SetHeldObject(nullptr, 0.0f);
+    } else {
+        close->FireEvent(EventType::OnMouseClick, false);
+        if (hand && input) input->RestoreCursor();
+    }
+}
+
+void cGameController::DispatchInput() {
+    const cObject::cRunGuard guard;
+    // Hit tests filled mMouseTarget directly; the modal rule applies to whatever they found.
+    SetMouseTarget(mMouseTarget);
+    cObject* const target = mMouseTarget;
+    cGraphics* const itemAtStart = mActiveItem;
+    const bool allowedAtStart = mAllowInput;
+    const int left = MouseButton(0);
+    const int right = MouseButton(1);
+
+    // A held object's flag tells the scripts of the event what is on the cursor.
+    const std::string heldName = mHeldObject ? mHeldObject->GetName() : std::string();
+    auto fireWithHeldFlag = [this](cObject* object, int eventType, const std::string& flag) {
+        if (!flag.empty()) SetFlag(flag, true);
+        object->FireEvent(eventType, false);
+        if (!flag.empty()) SetFlag(flag, false);
+    };
+
+    if (target) {
+        // 1.1
+        if (left == cInputManager::kPressed) {
+            mPressedObject = target;
+            target->FireEvent(EventType::OnMouseDown, true);
+        }
+        // 1.2 A click: released over the object that took the press.
+        if (left == cInputManager::kReleased && target == mPressedObject && mMouseTarget == target) {
+            if (!mActiveItem && !mHeldObject) {
+                target->FireEvent(EventType::OnMouseClick, false);
+                cObject* pressed = mPressedObject;
+                if (pressed && pressed->cursor.find("gears") != std::string::npos && pressed->gears_sound)
+                    SendMessage(mGuiRoot, "$gui_click_on_gears", false);
+                if (mHeldObject && mHeldObjectDropOnClick) mKeepItemOnCursor = true;
+            } else if (!mActiveItem) {
+                if (!heldName.empty()) SetFlag(heldName, true);
+                UseOnObject(mPressedObject);
+                if (!heldName.empty()) SetFlag(heldName, false);
+            }
+            // An active item is used with the inventory.
+        }
+        // 1.3 Enter and leave. The events above may have unloaded the target.
+        if (mMouseTarget == target && target != mHoverObject) {
+            if (mHoverObject && !mHoverObject->tracking_mouse_by_self)
+                mHoverObject->FireEvent(EventType::OnMouseLeave, false);
+            mHoverObject = target;
+            if ((!mPressedObject || target == mPressedObject) && !target->tracking_mouse_by_self)
+                fireWithHeldFlag(target, EventType::OnMouseEnter, mHeldObject ? mHeldObject->GetName() : std::string());
+        }
+    } else if (mHoverObject) {
+        // 2.
+        cObject* hover = mHoverObject;
+        mHoverObject = nullptr;
+        if (!hover->tracking_mouse_by_self) hover->FireEvent(EventType::OnMouseLeave, false);
+    }
+
+    // 3. The release.
+    if (left == cInputManager::kReleased && allowedAtStart) {
+        cObject* const current = mMouseTarget;
+        if (cGameState* state = CurrentState()) state->OnClick(0, current && current == mPressedObject ? current : nullptr);
+        if (mActiveItem && mActiveItem == itemAtStart && mShowItemOnCursor) {
+            // The fly-back to the slot comes with the inventory.
+            if (!mKeepItemOnCursor) mActiveItem = nullptr;
+            else mKeepItemOnCursor = false;
+        }
+        if (mHeldObject && mHeldObjectDropOnClick) {
+            if (!mKeepItemOnCursor) SetHeldObject(nullptr, mDropObjectTime);
+            else mKeepItemOnCursor = false;
+        }
+        if (cObject* pressed = mPressedObject) {
+            mPressedObject = nullptr;
+            pressed->FireEvent(EventType::OnMouseUp, false);
+            if (mMouseTarget && mMouseTarget != pressed && !mMouseTarget->tracking_mouse_by_self)
+                mMouseTarget->FireEvent(EventType::OnMouseEnter, false);
+        }
+    }
+
+    // 4.
+    if (right == cInputManager::kReleased && allowedAtStart && mHeldObjectDropOnRightClick) {
+        mActiveItem = nullptr;
+        SetHeldObject(nullptr, mDropObjectTime);
+        if (cGameState* state = CurrentState()) state->OnClick(1, mMouseTarget);
+    }
+
+    // 5.
+    mMouseTarget = nullptr;
+
+    // 6.
+    if (mDeferredActiveItem) {
+        mActiveItem = mDeferredActiveItem;
+        mDeferredActiveItem = nullptr;
+    }
+}
+
+void cGameController::UseOnObject(cObject* target) {
+    if (!target) return;
+    const std::string itemName;  // the active item's name comes with the inventory
+    const std::string heldName = mHeldObject ? mHeldObject->GetName() : std::string();
+    (void)itemName;
+    (void)heldName;
+    target->FireEvent(EventType::OnUseItem, false);
+    // The right/wrong use signals and the inventory's indicators come with the inventory.
+}
+
+void cGameController::UpdateScene(float dt) {
+    cInputManager* input = Input();
+    const cObject::cRunGuard guard;
+
+    // 2. A modal object of the interface stops the scene.
+    if (!mModalObjects.empty()) {
+        cObject* top = mModalObjects.back();
+        if (top && mGuiRoot && top->GetRoot() == mGuiRoot && top != GetItemMakerPanel()) return;
+    }
+    // 3.
+    cObject* root = mCurrentLocation ? mCurrentLocation->root.get() : nullptr;
+    if (!root) return;
+
+    // 4. Player idle.
+    if (mAllowInput && input) {
+        const bool still = input->mMouseButtonStates[0] != cInputManager::kPressed && input->mMouseX == input->mPrevMouseX &&
+                           input->mMouseY == input->mPrevMouseY;
+        if (still) {
+            mIdleTimer += dt;
+        } else {
+            mIdleTimer = 0.0f;
+            if (mPlayerIdle) {
+                SendMessage(root, "$player_idle_stopped", false);
+                mPlayerIdle = false;
+            }
+        }
+        if (mIdleTimer > mPlayerIdleTime) {
+            SendMessage(root, "$player_is_idle", false);
+            mIdleTimer = 0.0f;
+            mPlayerIdle = true;
+        }
+    }
+    // The messages may have unloaded the location.
+    root = mCurrentLocation ? mCurrentLocation->root.get() : nullptr;
+    if (!root) return;
+
+    // 5.
+    if (mHeldObject) UpdateHeldObject(dt);
+
+    // 6.
+    cGameState* state = CurrentState();
+    if (!mModalObjects.empty() && !(state && state->IsOverlayState())) {
+        cObject* top = mModalObjects.back();
+        if (top && top != GetItemMakerPanel()) top->Update(dt);
+        root->UpdateBackground(dt);
+    } else {
+        root->Update(dt);
+    }
+
+    // 7. The narrative hook comes with the diary.
+    mPendingNarratives.clear();
+}
