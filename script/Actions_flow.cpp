@@ -22,6 +22,28 @@ eActionResult RunFlowAction(cObject* context, cAction& action, int eventType) {
         controller->ModifyIntVar(action.object, value, action.op);
         return eActionResult::Next;
     }
+    case ActionType::GotoLocation:
+        if (!controller || action.location.empty()) return eActionResult::Next;
+        if (action.auto_zoom) {
+            controller->ChangeLocation(action.location, 0.001f, action.appear_time, 0);
+            controller->StartLocationZoom(context);
+        } else {
+            controller->ChangeLocation(action.location, action.fade_time, action.appear_time, action.scroll);
+        }
+        return eActionResult::Next;
+    case ActionType::ReloadLocation:
+        if (controller && !action.location.empty()) controller->ReloadLocation(action.location);
+        return eActionResult::Next;
+    case ActionType::SetObjectOnCursor: {
+        if (!controller) return eActionResult::Next;
+        // A target that is not found releases the held object.
+        cObject* target = context->ResolveActionTarget(action.object.c_str());
+        cObject* clip = action.bounding.empty() ? nullptr : context->ResolveActionTarget(action.bounding.c_str());
+        cObject* back = action.position.empty() ? nullptr : context->ResolveActionTarget(action.position.c_str());
+        controller->SetHeldObject(target, action.snap_time, action.reset_on_click, clip, true,
+                                  action.reset_on_right_click, back);
+        return eActionResult::Next;
+    }
     case ActionType::ResetGameState: {
         cGameState* state = FindStateByName(action.object);
         // The custom-minigame state resets its embedded minigame, which it does not hold yet.
@@ -44,6 +66,7 @@ eActionResult RunFlowAction(cObject* context, cAction& action, int eventType) {
     case ActionType::SendMessage:
     case ActionType::PopGameState:
     case ActionType::ShowCursor:
+    case ActionType::SyncCursorObjectWithTarget:
         break;
     default:
         return eActionResult::NotHandled;
@@ -89,6 +112,9 @@ eActionResult RunFlowAction(cObject* context, cAction& action, int eventType) {
         break;
     case ActionType::ShowCursor:
         if (gApplication && gApplication->mInputManager) gApplication->mInputManager->ShowCursor(action.value);
+        break;
+    case ActionType::SyncCursorObjectWithTarget:
+        if (controller) controller->SyncCursorObjectWithTarget(target, action.scale);
         break;
     default:
         break;

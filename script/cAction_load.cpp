@@ -199,6 +199,8 @@ void ReadTypeAttributes(TiXmlNode* element, const cAttrReader& in, cAction* a) {
         in.Float("appear_time", &a->appear_time, LoadDefaults().locationAppearTime);
         in.Bool("auto_zoom", &a->auto_zoom, false);
         in.Word("scroll", &a->scroll, {"left", "right", "up", "down"}, 1, 0);
+        // The location this leads to is a link of the location being loaded.
+        if (cGameController* controller = GetGameController()) controller->AddLinkedLocation(a->location);
         break;
     case EnableObject:
         in.Bool("value", &a->value, true);
