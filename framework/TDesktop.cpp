@@ -39,28 +39,6 @@ bool ReadDiskFile(const std::string& path, std::string& out) {
     return ok;
 }
 
-// A temporary beside the file, flushed, then renamed over it: never half a file.
-bool WriteDiskFileAtomic(const std::string& path, const std::string& data) {
-    const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    size_t done = 0;
-    bool ok = true;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        done += size_t(n);
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
-}
 
 } // namespace
 
@@ -98,7 +76,7 @@ bool TDesktop::CopyFile(const std::string& from, const std::string& to) {
         kvWriteDbgLine(to + ": cannot be written (no folder for it); " + from + " not copied");
         return false;
     }
-    if (!WriteDiskFileAtomic(destination, data)) {
+    if (!TFile::WriteAtomicToPath(destination, data.data(), data.size())) {
         kvWriteDbgLine(to + ": cannot be written (" + std::strerror(errno) + "); " + from + " not copied");
         return false;
     }

@@ -99,12 +99,17 @@ bool TFile::WriteAtomic(const std::string& name, const void* data, size_t size, 
         kvWriteDbgLine(name + ": cannot be written (no folder for it)");
         return false;
     }
-    const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        kvWriteDbgLine(name + ": cannot create temporary file: " + std::strerror(errno));
+    if (!WriteAtomicToPath(path, data, size, keepPrevious)) {
+        kvWriteDbgLine(name + ": write failed: " + std::strerror(errno) + "; the old file is kept");
         return false;
     }
+    return true;
+}
+
+bool TFile::WriteAtomicToPath(const std::string& path, const void* data, size_t size, bool keepPrevious) {
+    const std::string temp = path + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
     const char* bytes = static_cast<const char*>(data);
     size_t done = 0;
     bool ok = true;
@@ -127,10 +132,13 @@ bool TFile::WriteAtomic(const std::string& name, const void* data, size_t size, 
         done += size_t(n);
     }
     if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
+    const int savedErrno = errno;
+    if (::close(fd) != 0 && ok) ok = false;
+    else errno = savedErrno;
     if (!ok) {
-        kvWriteDbgLine(name + ": write failed: " + std::strerror(errno) + "; the old file is kept");
+        const int failure = errno;
         ::unlink(temp.c_str());
+        errno = failure;
         return false;
     }
     if (keepPrevious && ::access(path.c_str(), F_OK) == 0) {
@@ -138,16 +146,17 @@ bool TFile::WriteAtomic(const std::string& name, const void* data, size_t size, 
         // A hard link keeps the old file in place until the rename replaces it.
         ::unlink(prev.c_str());
         if (::link(path.c_str(), prev.c_str()) != 0)
-            kvWriteDbgLine(name + ": could not keep the previous copy: " + std::strerror(errno));
+            kvWriteDbgLine(path + ": could not keep the previous copy: " + std::strerror(errno));
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
-        kvWriteDbgLine(name + ": rename failed: " + std::strerror(errno) + "; the old file is kept");
+        const int failure = errno;
         ::unlink(temp.c_str());
+        errno = failure;
         return false;
     }
     // Make the rename itself durable.
     const std::string dir = path.substr(0, path.find_last_of('/'));
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);

@@ -37,6 +37,9 @@ public:
     // over the old one, so a crash leaves the old or the new file, never half of one.
     // With keepPrevious the old file is kept as name + ".prev".
     static bool WriteAtomic(const std::string& name, const void* data, size_t size, bool keepPrevious = false);
+    // The same for a path on disk that is already resolved (desktop exports outside the game).
+    // Logs nothing; errno tells why it failed.
+    static bool WriteAtomicToPath(const std::string& path, const void* data, size_t size, bool keepPrevious = false);
     // Moves a file aside (name + suffix), keeping it for inspection. False when it fails.
     static bool MoveAside(const std::string& name, const std::string& suffix);
 
