@@ -271,6 +271,8 @@ public:
     int mTransitionDirection = 0;          // 0 none, 1 to 4: see GetTransitionOffset
     std::vector<stLocationRecord*> mRecentLocations;
     bool mKeepRecentLocations = false;
+    // "locations": the main game's list; RegisterLocationFromList reads it again.
+    std::string mLocationsFile;
 
     // --- Location registry (cGameController_locations.cpp) ---
     // Registers every "location" of the list file (the first declaration of an id wins), the
@@ -373,8 +375,6 @@ private:
     std::vector<stDeferredCall> mDeferredBatch;
     size_t mDeferredRunning = kNotRunning;
 
-    // The main game's location list ("locations"); RegisterLocationFromList reads it again.
-    std::string mLocationsFile;
     // The record whose root is loading (links recorded by the action loader go to it).
     stLocationRecord* mLoadingLocation = nullptr;
 };
