@@ -44,6 +44,10 @@ eActionResult RunFlowAction(cObject* context, cAction& action, int eventType) {
                                   action.reset_on_right_click, back);
         return eActionResult::Next;
     }
+    case ActionType::SyncCursorObjectWithTarget:
+        // A target that is not found is handed on as none.
+        if (controller) controller->SyncCursorObjectWithTarget(context->ResolveActionTarget(action.object.c_str()), action.scale);
+        return eActionResult::Next;
     case ActionType::ResetGameState: {
         cGameState* state = FindStateByName(action.object);
         // The custom-minigame state resets its embedded minigame, which it does not hold yet.
@@ -66,7 +70,6 @@ eActionResult RunFlowAction(cObject* context, cAction& action, int eventType) {
     case ActionType::SendMessage:
     case ActionType::PopGameState:
     case ActionType::ShowCursor:
-    case ActionType::SyncCursorObjectWithTarget:
         break;
     default:
         return eActionResult::NotHandled;
@@ -112,9 +115,6 @@ eActionResult RunFlowAction(cObject* context, cAction& action, int eventType) {
         break;
     case ActionType::ShowCursor:
         if (gApplication && gApplication->mInputManager) gApplication->mInputManager->ShowCursor(action.value);
-        break;
-    case ActionType::SyncCursorObjectWithTarget:
-        if (controller) controller->SyncCursorObjectWithTarget(target, action.scale);
         break;
     default:
         break;

@@ -121,6 +121,16 @@ TEST_F(FlowActions, NamedCallsRunGoOnStopOrWaitForTheSwitch) {
     EXPECT_EQ(gc().mDeferredCalls[0].target, Find("switch"));
 }
 
+TEST_F(FlowActions, TheCursorCompanionTakesAMissingTargetAsNone) {
+    gc().mHeldObject = root;
+    EXPECT_TRUE(Run(R"(<action type="SyncCursorObjectWithTarget" scale="2"/>)"));
+    EXPECT_EQ(gc().mHeldObjectCompanion, Find("switch"));
+    EXPECT_TRUE(Run(R"(<action type="SyncCursorObjectWithTarget" object="nobody" scale="0.5"/>)"));
+    EXPECT_EQ(gc().mHeldObjectCompanion, nullptr);
+    EXPECT_EQ(gc().mHeldObjectCompanionFactor, 0.5f);
+    gc().mHeldObject = nullptr;
+}
+
 TEST_F(FlowActions, SendMessageNeedsATarget) {
     EXPECT_TRUE(Run(R"(<action type="SendMessage" object="nobody" message="ping"/>
                        <action type="SendMessage" message="ping"/>)"));
