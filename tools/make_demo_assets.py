@@ -1,0 +1,299 @@
+#!/usr/bin/env python3
+"""Makes the pictures and sounds of the demo game (demo/) with the standard library only.
+
+Pictures are RGBA PNG files (next to the locations that show them) drawn from a few shapes; sounds are 8-bit mono WAV files made of
+tones and noise. Everything is deterministic: running the script again gives the same files.
+
+    python3 tools/make_demo_assets.py [DEMO_FOLDER]
+"""
+import math
+import os
+import random
+import struct
+import sys
+import wave
+import zlib
+
+
+# --- pictures -------------------------------------------------------------------------------
+
+class Picture:
+    def __init__(self, width, height, colour=(0, 0, 0, 0)):
+        self.w, self.h = width, height
+        self.px = [list(colour) for _ in range(width * height)]
+
+    def blend(self, x, y, colour):
+        if not (0 <= x < self.w and 0 <= y < self.h):
+            return
+        r, g, b, a = colour
+        p = self.px[y * self.w + x]
+        if a >= 255:
+            p[:] = [r, g, b, 255]
+            return
+        fa = a / 255.0
+        out_a = fa + p[3] / 255.0 * (1 - fa)
+        if out_a <= 0:
+            return
+        for i, c in enumerate((r, g, b)):
+            p[i] = int((c * fa + p[i] * (p[3] / 255.0) * (1 - fa)) / out_a + 0.5)
+        p[3] = int(out_a * 255 + 0.5)
+
+    def vgradient(self, top, bottom, y0=0, y1=None):
+        y1 = self.h if y1 is None else y1
+        for y in range(y0, y1):
+            t = (y - y0) / max(1, y1 - y0 - 1)
+            c = tuple(int(a + (b - a) * t) for a, b in zip(top, bottom))
+            for x in range(self.w):
+                self.px[y * self.w + x] = list(c) + [255]
+
+    def rect(self, x0, y0, x1, y1, colour):
+        for y in range(max(0, y0), min(self.h, y1)):
+            for x in range(max(0, x0), min(self.w, x1)):
+                self.blend(x, y, colour)
+
+    def ellipse(self, cx, cy, rx, ry, colour, soft=False):
+        for y in range(int(cy - ry) - 1, int(cy + ry) + 2):
+            for x in range(int(cx - rx) - 1, int(cx + rx) + 2):
+                d = ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2
+                if d <= 1.0:
+                    if soft:
+                        r, g, b, a = colour
+                        self.blend(x, y, (r, g, b, int(a * (1.0 - d))))
+                    else:
+                        self.blend(x, y, colour)
+
+    def polygon(self, points, colour):
+        ys = [p[1] for p in points]
+        for y in range(int(min(ys)), int(max(ys)) + 1):
+            xs = []
+            for i in range(len(points)):
+                (x0, y0), (x1, y1) = points[i], points[(i + 1) % len(points)]
+                if (y0 <= y < y1) or (y1 <= y < y0):
+                    xs.append(x0 + (y - y0) * (x1 - x0) / (y1 - y0))
+            xs.sort()
+            for a, b in zip(xs[::2], xs[1::2]):
+                for x in range(int(a), int(b) + 1):
+                    self.blend(x, y, colour)
+
+    def save(self, path):
+        raw = bytearray()
+        for y in range(self.h):
+            raw.append(0)
+            for p in self.px[y * self.w:(y + 1) * self.w]:
+                raw.extend(bytes(p))
+
+        def chunk(kind, data):
+            body = kind + data
+            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+        png = b"\x89PNG\r\n\x1a\n"
+        png += chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0))
+        png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+        png += chunk(b"IEND", b"")
+        with open(path, "wb") as f:
+            f.write(png)
+
+
+def hall_pictures(folder):
+    bg = Picture(800, 600)
+    bg.vgradient((120, 80, 50), (80, 50, 30), 0, 420)
+    bg.vgradient((70, 45, 30), (40, 25, 15), 420, 600)
+    for x in range(0, 800, 80):  # wall panels
+        bg.rect(x + 6, 40, x + 74, 400, (0, 0, 0, 28))
+    for x in range(0, 800, 100):  # floor boards
+        bg.rect(x, 420, x + 3, 600, (20, 10, 5, 120))
+    bg.rect(300, 60, 500, 200, (60, 90, 140, 255))  # a window with a night sky
+    bg.ellipse(450, 100, 18, 18, (240, 240, 210, 255))
+    bg.rect(296, 56, 504, 64, (50, 30, 20, 255))
+    bg.rect(296, 196, 504, 204, (50, 30, 20, 255))
+    bg.rect(396, 60, 404, 200, (50, 30, 20, 255))
+    bg.save(os.path.join(folder, "hall_bg.png"))
+
+    door = Picture(130, 260)
+    door.rect(0, 0, 130, 260, (90, 55, 30, 255))
+    door.rect(10, 10, 120, 120, (110, 70, 40, 255))
+    door.rect(10, 135, 120, 250, (110, 70, 40, 255))
+    door.ellipse(105, 135, 8, 8, (220, 190, 80, 255))
+    door.save(os.path.join(folder, "door.png"))
+
+    trap = Picture(180, 70)
+    trap.polygon([(20, 0), (160, 0), (180, 70), (0, 70)], (60, 40, 25, 255))
+    for x in (50, 90, 130):
+        trap.rect(x, 0, x + 3, 70, (30, 20, 10, 255))
+    trap.ellipse(90, 35, 10, 6, (150, 150, 150, 255))
+    trap.save(os.path.join(folder, "trapdoor.png"))
+
+    lamp = Picture(70, 150)
+    lamp.polygon([(10, 0), (60, 0), (70, 40), (0, 40)], (200, 170, 90, 255))
+    lamp.rect(32, 40, 38, 140, (60, 60, 60, 255))
+    lamp.ellipse(35, 142, 25, 7, (60, 60, 60, 255))
+    lamp.save(os.path.join(folder, "lamp.png"))
+
+    glow = Picture(200, 200)
+    glow.ellipse(100, 100, 100, 100, (255, 230, 150, 200), soft=True)
+    glow.save(os.path.join(folder, "glow.png"))
+
+    key = Picture(60, 24)
+    key.ellipse(11, 12, 11, 11, (230, 200, 60, 255))
+    key.ellipse(11, 12, 5, 5, (0, 0, 0, 0))
+    for x in range(11, 17):
+        for y in range(7, 18):
+            key.px[y * 60 + x] = [0, 0, 0, 0]
+    key.rect(11, 9, 60, 15, (230, 200, 60, 255))
+    key.rect(44, 15, 50, 22, (230, 200, 60, 255))
+    key.rect(53, 15, 58, 21, (230, 200, 60, 255))
+    key.ellipse(11, 12, 5, 5, (0, 0, 0, 0))
+    key.save(os.path.join(folder, "key.png"))
+
+    chest = Picture(140, 100)
+    chest.rect(0, 30, 140, 100, (120, 70, 30, 255))
+    chest.polygon([(0, 30), (10, 0), (130, 0), (140, 30)], (140, 85, 40, 255))
+    chest.rect(0, 28, 140, 34, (200, 170, 60, 255))
+    chest.rect(62, 26, 78, 50, (200, 170, 60, 255))
+    chest.rect(68, 36, 72, 44, (20, 10, 5, 255))
+    chest.save(os.path.join(folder, "chest_closed.png"))
+
+    opened = Picture(140, 130)
+    opened.polygon([(10, 0), (130, 0), (140, 60), (0, 60)], (140, 85, 40, 255))
+    opened.rect(0, 60, 140, 130, (120, 70, 30, 255))
+    opened.rect(8, 60, 132, 80, (40, 20, 10, 255))
+    for i, c in enumerate([(255, 215, 0), (255, 240, 120), (220, 180, 20)]):
+        opened.ellipse(40 + i * 30, 66, 14, 8, c + (255,))
+    opened.ellipse(70, 60, 60, 30, (255, 230, 120, 90), soft=True)
+    opened.save(os.path.join(folder, "chest_open.png"))
+
+
+def garden_pictures(folder):
+    bg = Picture(800, 600)
+    bg.vgradient((110, 170, 230), (200, 230, 250), 0, 380)
+    bg.vgradient((90, 170, 70), (40, 110, 40), 380, 600)
+    bg.ellipse(640, 90, 50, 50, (255, 240, 150, 255))
+    bg.ellipse(640, 90, 90, 90, (255, 240, 150, 70), soft=True)
+    for cx, cy, r in [(150, 120, 40), (200, 110, 50), (250, 125, 35), (480, 160, 30), (520, 150, 40)]:
+        bg.ellipse(cx, cy, r, r * 0.6, (255, 255, 255, 220))
+    for x, h in [(60, 200), (720, 230)]:  # trees
+        bg.rect(x - 10, 380 - h + 80, x + 10, 400, (90, 60, 30, 255))
+        bg.ellipse(x, 380 - h + 60, 70, 80, (40, 120, 40, 255))
+    bg.save(os.path.join(folder, "garden_bg.png"))
+
+    rng = random.Random(7)
+    for name, colour in [("flower_red.png", (220, 50, 60)), ("flower_blue.png", (80, 110, 230))]:
+        f = Picture(60, 100)
+        f.rect(28, 40, 32, 100, (40, 120, 40, 255))
+        f.ellipse(18, 70, 12, 5, (50, 140, 50, 255))
+        for i in range(6):
+            a = i * math.pi / 3 + rng.random() * 0.2
+            f.ellipse(30 + 14 * math.cos(a), 30 + 14 * math.sin(a), 11, 11, colour + (255,))
+        f.ellipse(30, 30, 8, 8, (250, 220, 60, 255))
+        f.save(os.path.join(folder, name))
+
+    gate = Picture(160, 120)
+    gate.polygon([(0, 120), (20, 0), (140, 0), (160, 120)], (110, 110, 120, 255))
+    gate.polygon([(30, 120), (45, 25), (115, 25), (130, 120)], (30, 30, 35, 255))
+    gate.save(os.path.join(folder, "cellar_door.png"))
+
+
+def cellar_pictures(folder):
+    bg = Picture(800, 600)
+    bg.vgradient((40, 45, 60), (20, 20, 30))
+    for y in range(0, 450, 50):  # stones
+        off = 0 if (y // 50) % 2 == 0 else 50
+        for x in range(-50 + off, 800, 100):
+            bg.rect(x + 3, y + 3, x + 97, y + 47, (70, 70, 85, 120))
+    bg.ellipse(400, 80, 260, 120, (255, 220, 150, 40), soft=True)
+    bg.save(os.path.join(folder, "cellar_bg.png"))
+
+    barrel = Picture(120, 150)
+    barrel.ellipse(60, 75, 60, 75, (110, 70, 35, 255))
+    for y in (30, 120):
+        barrel.rect(5, y, 115, y + 8, (60, 60, 60, 255))
+    barrel.save(os.path.join(folder, "barrel.png"))
+
+
+def shared_pictures(folder):
+    arrow = Picture(90, 60)
+    arrow.polygon([(0, 30), (40, 0), (40, 18), (90, 18), (90, 42), (40, 42), (40, 60)], (250, 250, 250, 200))
+    arrow.save(os.path.join(folder, "arrow_back.png"))
+    up = Picture(60, 90)
+    up.polygon([(30, 0), (60, 40), (42, 40), (42, 90), (18, 90), (18, 40), (0, 40)], (250, 250, 250, 200))
+    up.save(os.path.join(folder, "arrow_up.png"))
+
+
+# --- sounds ---------------------------------------------------------------------------------
+
+RATE = 11025
+
+
+def write_wav(path, samples):
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(1)
+        w.setframerate(RATE)
+        w.writeframes(bytes(max(0, min(255, int(128 + s * 110))) for s in samples))
+
+
+def envelope(i, n, attack=0.01, release=0.2):
+    t = i / RATE
+    total = n / RATE
+    a = min(1.0, t / attack) if attack > 0 else 1.0
+    r = min(1.0, (total - t) / release) if release > 0 else 1.0
+    return max(0.0, min(a, r))
+
+
+def tone(freq, seconds, volume=0.6, attack=0.01, release=0.2):
+    n = int(seconds * RATE)
+    return [volume * envelope(i, n, attack, release) * math.sin(2 * math.pi * freq * i / RATE) for i in range(n)]
+
+
+def make_sounds(demo):
+    # Sound files live below the game's "assets/" folder, where the sound loader looks.
+    sfx = os.path.join(demo, "assets", "sfx")
+    os.makedirs(sfx, exist_ok=True)
+    rng = random.Random(1)
+    write_wav(os.path.join(sfx, "click.wav"), tone(880, 0.08, 0.5, 0.002, 0.05))
+    write_wav(os.path.join(sfx, "pickup.wav"), tone(660, 0.08, 0.5, 0.002, 0.04) + tone(990, 0.12, 0.5, 0.002, 0.08))
+    n = int(0.5 * RATE)
+    noise, last = [], 0.0
+    for i in range(n):  # a low rumble: filtered noise
+        last = last * 0.95 + (rng.random() * 2 - 1) * 0.05
+        noise.append(last * 6 * envelope(i, n, 0.05, 0.3))
+    write_wav(os.path.join(sfx, "door.wav"), noise)
+    chest = []
+    for f in (523, 659, 784, 1047):
+        chest += tone(f, 0.15, 0.45, 0.005, 0.1)
+    write_wav(os.path.join(sfx, "chest.wav"), chest)
+    chirp = []
+    for k in range(3):
+        m = int(0.07 * RATE)
+        chirp += [0.4 * envelope(i, m, 0.005, 0.03) * math.sin(2 * math.pi * (2400 + 1200 * i / m) * i / RATE)
+                  for i in range(m)]
+        chirp += [0.0] * int(0.05 * RATE)
+    write_wav(os.path.join(sfx, "birds.wav"), chirp)
+    write_wav(os.path.join(sfx, "drip.wav"), tone(1400, 0.05, 0.4, 0.001, 0.04) + tone(700, 0.1, 0.2, 0.001, 0.08))
+
+    music = os.path.join(demo, "assets", "music")
+    os.makedirs(music, exist_ok=True)
+    melody = [392, 440, 494, 587, 494, 440, 392, 330, 349, 392, 440, 392, 349, 330, 294, 330]
+    theme = []
+    for i, f in enumerate(melody):
+        note = tone(f, 0.35, 0.25, 0.02, 0.15)
+        bass = tone(f / 2 if i % 4 == 0 else f / 2 * 1.5, 0.35, 0.12, 0.02, 0.2)
+        theme += [a + b for a, b in zip(note, bass)]
+    write_wav(os.path.join(music, "theme.wav"), theme)
+
+
+def main():
+    demo = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo")
+    folders = {name: os.path.join(demo, "locations", name) for name in ("hall", "garden", "cellar")}
+    for folder in folders.values():
+        os.makedirs(folder, exist_ok=True)
+    os.makedirs(os.path.join(demo, "gui"), exist_ok=True)
+    hall_pictures(folders["hall"])
+    garden_pictures(folders["garden"])
+    cellar_pictures(folders["cellar"])
+    shared_pictures(os.path.join(demo, "gui"))
+    make_sounds(demo)
+
+
+if __name__ == "__main__":
+    main()
