@@ -2,6 +2,7 @@
 // order, "$prev_location", the input lock, refused and ignored changes, snapshots and reloads.
 #include "game/LocationFixture.h"
 
+#include "app/RecordingState.h"
 #include "framework/TRect.h"
 
 using LocationTest::Journal;
@@ -202,6 +203,29 @@ TEST_F(Change, SlideStartsTheNewRootOneScreenAway) {
     EXPECT_FLOAT_EQ(Root()->GetPosition().x, x);
     EXPECT_FLOAT_EQ(Root()->GetPosition().y, y);
     EXPECT_NE(x + y, 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Change, EntryRequestsTheStateItsLocationNames) {
+    std::vector<std::string> journal;
+    env.app.mStates[0] = new cRecordingState(0, "play", &journal);
+    gc().LoadLocationList("game/locations/states.xml", false);
+    EXPECT_EQ(gc().mLocations.at("yard").game_state, 0);
+    EXPECT_EQ(gc().mLocations.at("board").game_state, 27);  // not registered: no switch
+    gc().ChangeLocation("yard", 0.0f, 0.0f, 0);
+    Frames(2);
+    EXPECT_EQ(env.app.mCurrentState, env.app.mStates[0]);
+    EXPECT_EQ(journal, (std::vector<std::string>{"preinit play", "enter play"}));
+    EXPECT_TRUE(gc().mLocations.at("yard").started);
+
+    // A running state updates the scene itself; the location change still goes through.
+    gc().ChangeLocation("board", 0.0f, 0.0f, 0);
+    Frames(2);
+    EXPECT_EQ(Current(), "board");
+    EXPECT_EQ(env.app.mCurrentState, env.app.mStates[0]);
 }
 
 } // namespace
