@@ -2,6 +2,8 @@
 
 #include "app/cApplication.h"
 #include "core/cDisplayInfo.h"
+#include "scene/cController.h"
+#include "scene/cObject.h"
 
 namespace {
 
@@ -39,6 +41,13 @@ cGameController::~cGameController() {
     // The roots go first, while every field their destructors clear still exists.
     mCurrentLocation = nullptr;
     mLocations.clear();
+    // The interface roots that the configuration loaded are owned here too.
+    if (mIngameMenu) cObject::Destroy(mIngameMenu);
+    mIngameMenu = nullptr;
+    if (mGuiRoot) cObject::Destroy(mGuiRoot);
+    mGuiRoot = nullptr;
+    if (mAutoZoomController) mAutoZoomController->Release();
+    mAutoZoomController = nullptr;
     FreeConfig(mGameConfig);
     FreeConfig(mAdvancedConfig);
 }

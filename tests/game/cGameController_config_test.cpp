@@ -16,8 +16,6 @@ protected:
         GetGlintScheduler().mPeriod = 5.0f;
         DefaultCustomModeSettings() = stCustomModeSettings();
         EditedCustomModeSettings() = stCustomModeSettings();
-        delete gc().mGuiRoot;
-        delete gc().mIngameMenu;
     }
 };
 
