@@ -148,8 +148,7 @@ void cGameController::UpdateModalCloseClick() {
 
 void cGameController::DispatchInput() {
     const cObject::cRunGuard guard;
-    // Hit tests filled mMouseTarget directly; the modal rule applies to whatever they found.
-    SetMouseTarget(mMouseTarget);
+    // The hit tests went through SetMouseTarget, so its rules already hold here.
     cObject* const target = mMouseTarget;
     cGraphics* const itemAtStart = mActiveItem;
     const bool allowedAtStart = mAllowInput;

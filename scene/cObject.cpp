@@ -183,7 +183,7 @@ void cObject::CopyFrom(const cObject& source) {
 }
 
 void cObject::SetAsMouseTarget() {
-    if (cGameController* controller = GetGameController()) controller->mMouseTarget = this;
+    if (cGameController* controller = GetGameController()) controller->SetMouseTarget(this);
 }
 
 void cObject::AdoptSoundChannel(cSoundChannel* channel) {
