@@ -9,8 +9,9 @@ using GX50::TVec2;
 
 namespace {
 
-// Released controllers waiting for reuse; closed at shutdown.
-std::vector<cController*> gPool;
+// Released controllers waiting for reuse; closed at shutdown. Never destroyed itself, so the
+// pooled controllers stay reachable (and are not leaks) until the pool is closed.
+std::vector<cController*>& gPool = *new std::vector<cController*>();
 bool gPoolClosed = false;
 
 } // namespace

@@ -8,9 +8,10 @@
 
 namespace {
 
+// Never destroyed: the documents stay reachable until Clear frees them at shutdown.
 std::map<std::string, stXmlDoc>& Documents() {
-    static std::map<std::string, stXmlDoc> documents;
-    return documents;
+    static auto* documents = new std::map<std::string, stXmlDoc>();
+    return *documents;
 }
 
 // Whether the resolver refuses the name (it leaves the game or user folder).

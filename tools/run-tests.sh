@@ -7,7 +7,7 @@ cd "$root"
 bash tools/install-deps.sh
 
 export SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengles2 SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 bash tools/build.sh build
 ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 300
