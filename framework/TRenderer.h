@@ -165,6 +165,8 @@ private:
     TURect TargetSize() const;
     int SdlBlendFor(int mode) const;
     bool Submit(SDL_Texture* texture, int blendMode, int mapU, int mapV);
+    template <typename IndexOf>
+    bool SubmitPrimitive(int type, const TVertexSet& set, unsigned count, IndexOf index);
     void EmitTriangle(const ScratchVertex* tri, bool textured, int mapU, int mapV);
     void EmitVertex(const ScratchVertex& v);
     bool ClipIsEmpty() const;

@@ -66,14 +66,14 @@ void TRenderer::CreateVertsFromRect(TVertex* out, float x, float y, float w, flo
     for (int i = 0; i < 4; ++i) out[i] = TVertex{TVec3(corners[i].x, corners[i].y, 0.0f), color, uvs[i]};
 }
 
-bool TRenderer::DrawVertices(int type, const TVertexSet& set, unsigned count) {
-    count = std::min(count, set.GetCount());
-    if (!mRenderer || !set.GetVertices() || count < 3 || (type != kTriangleList && type != kTriangleFan)) return false;
-    // The indices of a plain draw are 0, 1, 2...: reuse the indexed path's triangle builder.
+// Transforms the vertices named by index(0 .. count-1) into mTris as a triangle list, then
+// draws them through the default effect. Both draw entries share it.
+template <typename IndexOf>
+bool TRenderer::SubmitPrimitive(int type, const TVertexSet& set, unsigned count, IndexOf index) {
     mTris.clear();
     const TMat3 world = mWorld.To2d();
     auto push = [&](unsigned i) {
-        const TVertex& v = set[i];
+        const TVertex& v = set[index(i)];
         const TVec2 p = world.Transform(TVec2(v.pos.x, v.pos.y));
         mTris.push_back({p.x, p.y, float(v.color.Red()), float(v.color.Green()), float(v.color.Blue()),
                          float(v.color.Alpha()), v.uv.x, v.uv.y});
@@ -96,6 +96,12 @@ bool TRenderer::DrawVertices(int type, const TVertexSet& set, unsigned count) {
     return Submit(texture, fx.GetBlendMode(), fx.GetTextureMapModeU(), fx.GetTextureMapModeV());
 }
 
+bool TRenderer::DrawVertices(int type, const TVertexSet& set, unsigned count) {
+    count = std::min(count, set.GetCount());
+    if (!mRenderer || !set.GetVertices() || count < 3 || (type != kTriangleList && type != kTriangleFan)) return false;
+    return SubmitPrimitive(type, set, count, [](unsigned i) { return i; });
+}
+
 bool TRenderer::DrawIndexedVertices(int type, const TVertexSet& set, const uint16_t* indices, unsigned indexCount) {
     if (!mRenderer || !set.GetVertices() || !indices || indexCount < 3 ||
         (type != kTriangleList && type != kTriangleFan))
@@ -109,30 +115,7 @@ bool TRenderer::DrawIndexedVertices(int type, const TVertexSet& set, const uint1
             return false;
         }
     }
-    mTris.clear();
-    const TMat3 world = mWorld.To2d();
-    auto push = [&](unsigned index) {
-        const TVertex& v = set[index];
-        const TVec2 p = world.Transform(TVec2(v.pos.x, v.pos.y));
-        mTris.push_back({p.x, p.y, float(v.color.Red()), float(v.color.Green()), float(v.color.Blue()),
-                         float(v.color.Alpha()), v.uv.x, v.uv.y});
-    };
-    if (type == kTriangleList) {
-        for (unsigned i = 0; i + 2 < indexCount; i += 3) {
-            push(indices[i]);
-            push(indices[i + 1]);
-            push(indices[i + 2]);
-        }
-    } else {
-        for (unsigned i = 1; i + 1 < indexCount; ++i) {
-            push(indices[0]);
-            push(indices[i]);
-            push(indices[i + 1]);
-        }
-    }
-    const TBasicEffect& fx = mDefaultEffect;
-    SDL_Texture* texture = fx.GetTexture() ? fx.GetTexture()->GetSDLTexture() : nullptr;
-    return Submit(texture, fx.GetBlendMode(), fx.GetTextureMapModeU(), fx.GetTextureMapModeV());
+    return SubmitPrimitive(type, set, indexCount, [indices](unsigned i) { return unsigned(indices[i]); });
 }
 
 bool TRenderer::DrawQuad(TTexture* texture, const TVec2 corners[4], const TVec2& uvTopLeft,
