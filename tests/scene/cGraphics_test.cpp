@@ -1,4 +1,5 @@
 #include "GraphicsTestSupport.h"
+#include "RuntimeTestSupport.h"
 
 #include "app/cApplication.h"
 #include "core/cSaveDocument.h"
@@ -27,21 +28,6 @@ GraphicsPtr LoadedImage(const char* xml, cGraphicsOwner* owner = nullptr) {
     g->LoadResources();
     return g;
 }
-
-// The input manager's mouse position is all picking reads.
-class StubInput : public cInputManager {
-public:
-    void StartCursorAnimation() override {}
-    void Update(float) override {}
-    void RefreshSystemCursor() override {}
-    void ShowSystemCursor(bool) override {}
-    bool IsSystemCursorActive() override { return false; }
-    void RestoreCursor() override {}
-    void LoadCursors(const std::string&) override {}
-    void SetCursor(const std::string&) override {}
-    void Draw() override {}
-    stIntPoint GetCursorAttachPoint() override { return stIntPoint(); }
-};
 
 } // namespace
 
@@ -219,7 +205,7 @@ TEST_F(Graphics, ClippingAncestorsLimitTheHit) {
 
 TEST_F(Graphics, PickMaskHitsOnlyOpaquePixelsAndPicksWhileHidden) {
     cApplication app;
-    StubInput input;
+    RuntimeTest::StubInput input;  // its mouse position is all picking reads
     app.mInputManager = &input;
     TestOwner owner;
     GraphicsPtr g = LoadedImage(R"(<graphics source="scene/graphics/halfmask.png" pick_mask="true"/>)", &owner);
