@@ -1,4 +1,5 @@
 #include "framework/TAsset.h"
+#include "TestAsset.h"
 #include "framework/TAssetManager.h"
 #include "support/TestEnv.h"
 
@@ -9,30 +10,6 @@ using GX50::TAssetKind;
 using GX50::TAssetManager;
 
 namespace {
-
-// An asset whose load succeeds or fails as told, counting the calls of its slots.
-class TestAsset : public TAsset {
-public:
-    static const TAssetKind kKind;
-    TestAsset(std::string name, bool loads) : TAsset(std::move(name)), mLoads(loads) {}
-    const TAssetKind& GetKind() const override { return kKind; }
-    void Release() override { ++released; }
-    void Restore() override { ++restored; }
-
-    int loads = 0;
-    int released = 0;
-    int restored = 0;
-
-protected:
-    bool Load() override {
-        ++loads;
-        return mLoads;
-    }
-
-private:
-    bool mLoads;
-};
-const TAssetKind TestAsset::kKind = {"TestAsset", &TAsset::kKind};
 
 class TAssetManagerTest : public ::testing::Test {
 protected:

@@ -1,4 +1,5 @@
 #include "framework/TAsset.h"
+#include "TestAsset.h"
 
 #include <gtest/gtest.h>
 
@@ -7,30 +8,6 @@ using GX50::TAsset;
 using GX50::TAssetKind;
 
 namespace {
-
-// An asset whose load succeeds or fails as told, counting the calls of its slots.
-class TestAsset : public TAsset {
-public:
-    static const TAssetKind kKind;
-    TestAsset(std::string name, bool loads) : TAsset(std::move(name)), mLoads(loads) {}
-    const TAssetKind& GetKind() const override { return kKind; }
-    void Release() override { ++released; }
-    void Restore() override { ++restored; }
-
-    int loads = 0;
-    int released = 0;
-    int restored = 0;
-
-protected:
-    bool Load() override {
-        ++loads;
-        return mLoads;
-    }
-
-private:
-    bool mLoads;
-};
-const TAssetKind TestAsset::kKind = {"TestAsset", &TAsset::kKind};
 
 class DerivedAsset : public TestAsset {
 public:
