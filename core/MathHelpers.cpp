@@ -1,5 +1,7 @@
 #include "core/MathHelpers.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 using GX50::TMat3;
@@ -51,4 +53,29 @@ TVec2 RectCenter(const GX50::TRect& r) {
     // In floats: the empty rectangle (INT_MAX, -INT_MAX) would overflow an int difference.
     return TVec2(float(r.left) + 0.5f * (float(r.right) - float(r.left)),
                  float(r.top) + 0.5f * (float(r.bottom) - float(r.top)));
+}
+
+namespace {
+
+int SaturatedInt(float v) {
+    if (v != v) return 0;
+    if (!(v > float(INT_MIN))) return INT_MIN;
+    if (!(v < float(INT_MAX))) return INT_MAX;  // float(INT_MAX) is 2^31
+    return int(v);
+}
+
+} // namespace
+
+GX50::TRect Mat3BoundingRect(const TMat3& m, const TVec2 (&corners)[4]) {
+    GX50::TRect r(INT_MAX, INT_MAX, -INT_MAX, -INT_MAX);
+    for (const TVec2& c : corners) {
+        const TVec2 p = m.Transform(c);
+        const int x = SaturatedInt(p.x);
+        const int y = SaturatedInt(p.y);
+        r.left = std::min(r.left, x);
+        r.top = std::min(r.top, y);
+        r.right = std::max(r.right, x);
+        r.bottom = std::max(r.bottom, y);
+    }
+    return r;
 }

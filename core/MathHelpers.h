@@ -25,3 +25,7 @@ float VectorAngleDeg(const GX50::TVec2& v);
 
 // The rectangle's centre: (left + 0.5 (right - left), top + 0.5 (bottom - top)).
 GX50::TVec2 RectCenter(const GX50::TRect& r);
+
+// The integer rectangle around the four corners after the matrix (affine part). Coordinates
+// beyond the int range saturate; NaN counts as 0.
+GX50::TRect Mat3BoundingRect(const GX50::TMat3& m, const GX50::TVec2 (&corners)[4]);

@@ -24,18 +24,6 @@ using GX50::TVec2;
 cGraphics* gOcclusionTarget = nullptr;
 bool gOcclusionPass = false;
 
-namespace {
-
-// Truncation toward zero; values beyond the int range (or NaN) would be undefined to convert.
-int TruncToInt(float v) {
-    constexpr float kLimit = 2147483520.0f;  // the largest float below 2^31
-    if (!(v > -kLimit)) return v != v ? 0 : -INT_MAX;
-    if (v > kLimit) return INT_MAX;
-    return int(v);
-}
-
-} // namespace
-
 cGraphics::cGraphics() {
     mDrawParams.mFlags = stDrawParams::kDefaultFlags;
     mDrawParams.mBlendMode = -1;
@@ -117,17 +105,7 @@ const TRect& cGraphics::GetScreenRect() {
     const float w = float(mDrawParams.mSourceRect.Width());
     const float h = float(mDrawParams.mSourceRect.Height());
     const TVec2 corners[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
-    TRect r(INT_MAX, INT_MAX, -INT_MAX, -INT_MAX);
-    for (const TVec2& c : corners) {
-        const TVec2 p = m.Transform(c);
-        const int x = TruncToInt(p.x);
-        const int y = TruncToInt(p.y);
-        r.left = std::min(r.left, x);
-        r.top = std::min(r.top, y);
-        r.right = std::max(r.right, x);
-        r.bottom = std::max(r.bottom, y);
-    }
-    mScreenRect = r;
+    mScreenRect = Mat3BoundingRect(m, corners);
     mScreenRectValid = true;
     return mScreenRect;
 }

@@ -1,5 +1,6 @@
 #include "scene/cObject.h"
 
+#include "core/MathHelpers.h"
 #include "scene/cGraphics.h"
 
 #include <algorithm>
@@ -15,13 +16,6 @@ void Unite(GX50::TRect& r, const GX50::TRect& add) {
 }
 
 bool NonEmpty(const GX50::TRect& r) { return r.right > r.left && r.bottom > r.top; }
-
-int ToInt(float v) {
-    // Far off-screen values saturate instead of overflowing.
-    if (!(v > float(INT_MIN))) return v != v ? 0 : INT_MIN;
-    if (!(v < float(INT_MAX))) return INT_MAX;
-    return int(v);
-}
 
 } // namespace
 
@@ -73,17 +67,7 @@ void cObject::GetArea(GX50::TRect& out, bool transformed) {
                                     {float(mArea.right), float(mArea.top)},
                                     {float(mArea.right), float(mArea.bottom)},
                                     {float(mArea.left), float(mArea.bottom)}};
-    GX50::TRect r(INT_MAX, INT_MAX, -INT_MAX, -INT_MAX);
-    for (const GX50::TVec2& c : corners) {
-        const GX50::TVec2 p = m.Transform(c);
-        const int x = ToInt(p.x);
-        const int y = ToInt(p.y);
-        r.left = std::min(r.left, x);
-        r.top = std::min(r.top, y);
-        r.right = std::max(r.right, x);
-        r.bottom = std::max(r.bottom, y);
-    }
-    out = r;
+    out = Mat3BoundingRect(m, corners);
 }
 
 void cObject::InvalidateTransform() {
