@@ -4,6 +4,7 @@
 #include "framework/XmlSafety.h"
 #include "framework/kvWriteDbg.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
@@ -244,4 +245,14 @@ bool XmlChildVec2(TiXmlNode* parent, const char* childPath, GX50::TVec2* out) {
     XmlAttrFloat(child, "x", &out->x);
     XmlAttrFloat(child, "y", &out->y);
     return true;
+}
+
+GX50::TRect XmlAttrRectXYWH(TiXmlNode* node) {
+    int x = 0, y = 0, w = 0, h = 0;
+    XmlAttrInt(node, "x", &x);
+    XmlAttrInt(node, "y", &y);
+    XmlAttrInt(node, "w", &w);
+    XmlAttrInt(node, "h", &h);
+    auto add = [](int a, int b) { return int(std::clamp<long long>(static_cast<long long>(a) + b, INT_MIN, INT_MAX)); };
+    return GX50::TRect(x, y, add(x, w), add(y, h));
 }

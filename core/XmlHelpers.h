@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/TColor.h"
+#include "framework/TRect.h"
 #include "framework/TVec2.h"
 
 #include <cstddef>
@@ -87,6 +88,9 @@ bool XmlAttrBool(TiXmlNode* node, const char* name, bool* out);
 bool XmlChildColor(TiXmlNode* parent, const char* childPath, GX50::TColor* out);
 // The child at childPath with optional "x", "y"; false when the child is missing.
 bool XmlChildVec2(TiXmlNode* parent, const char* childPath, GX50::TVec2* out);
+// The rectangle of the attributes "x", "y", "w", "h" (missing ones read 0); right and bottom
+// saturate at the int range.
+GX50::TRect XmlAttrRectXYWH(TiXmlNode* node);
 
 // The text with the substitution table applied: each entry once over the text, left to
 // right, the search resuming after each inserted replacement.

@@ -14,12 +14,6 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// x + w for values read from data: kept inside the int range instead of overflowing.
-int SaturatingAdd(int a, int b) {
-    long long sum = static_cast<long long>(a) + b;
-    return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
-}
-
 } // namespace
 
 cTextureAtlas::cTextureAtlas() {
@@ -87,15 +81,11 @@ bool cTextureAtlas::LoadFolder(const std::string& folder) {
         XmlAttrString(item, "source", &source);
         entry.id = folder + id;
         entry.source = folder + source;
-        int x = 0, y = 0, w = 0, h = 0;
-        XmlAttrInt(item, "x", &x);
-        XmlAttrInt(item, "y", &y);
-        XmlAttrInt(item, "w", &w);
-        XmlAttrInt(item, "h", &h);
-        entry.left = x;
-        entry.top = y;
-        entry.right = SaturatingAdd(x, w);
-        entry.bottom = SaturatingAdd(y, h);
+        const GX50::TRect rect = XmlAttrRectXYWH(item);
+        entry.left = rect.left;
+        entry.top = rect.top;
+        entry.right = rect.right;
+        entry.bottom = rect.bottom;
         mEntries.push_back(std::move(entry));
     }
     XmlFreeDocument(&doc);

@@ -78,12 +78,10 @@ void cGraphics::LoadFromXml(stXmlDoc* doc, TiXmlElement* element) {
 
     if (mKind != kAnimation) {
         if (TiXmlNode* rect = XmlFindPath(node, "source_rect")) {
-            int x = 0, y = 0, w = 0, h = 0;
-            XmlAttrInt(rect, "x", &x);
-            XmlAttrInt(rect, "y", &y);
+            int w = 0, h = 0;
             XmlAttrInt(rect, "w", &w);
             XmlAttrInt(rect, "h", &h);
-            mDrawParams.mSourceRect = TRect(x, y, x + w, y + h);
+            mDrawParams.mSourceRect = XmlAttrRectXYWH(rect);
             if (w != 0 && h != 0) mDrawParams.mFlags |= stDrawParams::kExplicitRect;
         }
     }
@@ -174,15 +172,11 @@ void cGraphics::ReadAnimationFile(const std::string& path) {
     });
     XmlForEachChildFunctor(&doc, root, "frame", [&](TiXmlNode* f) {
         stAnimationFrame frame;
-        int x = 0, y = 0, w = 0, h = 0;
-        XmlAttrInt(f, "x", &x);
-        XmlAttrInt(f, "y", &y);
-        XmlAttrInt(f, "w", &w);
-        XmlAttrInt(f, "h", &h);
-        frame.left = x;
-        frame.top = y;
-        frame.right = x + w;
-        frame.bottom = y + h;
+        const TRect rect = XmlAttrRectXYWH(f);
+        frame.left = rect.left;
+        frame.top = rect.top;
+        frame.right = rect.right;
+        frame.bottom = rect.bottom;
         XmlAttrFloat(f, "x_offset", &frame.offset.x);
         XmlAttrFloat(f, "y_offset", &frame.offset.y);
         XmlAttrInt(f, "texture_id", &frame.textureId);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <climits>
 
 #include <cstring>
 #include <string>
@@ -199,6 +200,14 @@ TEST(XmlAttributes, TypedReadersKeepTheDefaultWhenAbsentOrUnrecognised) {
     EXPECT_FALSE(XmlAttrString(nullptr, "name", &s));
     EXPECT_FALSE(XmlAttrString(textNode, "name", &s));
     EXPECT_EQ(s, "keep");
+}
+
+TEST(XmlAttributes, RectanglesFromPositionAndSizeSaturate) {
+    ParsedDoc d("<e><r x='10' y='20' w='5' h='7'/><partial x='3'/><huge x='2147483000' y='-2147483000' w='9999' h='-9999'/></e>");
+    TiXmlNode* e = XmlFindPath(d.Root(), "e");
+    EXPECT_EQ(XmlAttrRectXYWH(XmlFindPath(e, "r")), GX50::TRect(10, 20, 15, 27));
+    EXPECT_EQ(XmlAttrRectXYWH(XmlFindPath(e, "partial")), GX50::TRect(3, 0, 3, 0));
+    EXPECT_EQ(XmlAttrRectXYWH(XmlFindPath(e, "huge")), GX50::TRect(2147483000, -2147483000, INT_MAX, INT_MIN));
 }
 
 TEST(XmlAttributes, ChildColorAndVec2ReadOnlyThePresentComponents) {
