@@ -16,6 +16,8 @@ bool gGlintOnCollectables = false;
 cObject::cObject() = default;
 
 cObject::~cObject() {
+    // Handles see the object gone before any event or child deletion below can use them.
+    if (mLivenessToken) *mLivenessToken = nullptr;
     // No set of the render-target manager may keep a pointer to a dead object: its next
     // Render would draw it.
     cRenderTargetManager::Get().RemoveObjectEverywhere(this);
@@ -50,6 +52,11 @@ cObject::~cObject() {
         mParent->InvalidateBounds();
         mParent = nullptr;
     }
+}
+
+std::shared_ptr<cObject* const> cObject::GetLivenessToken() {
+    if (!mLivenessToken) mLivenessToken = std::make_shared<cObject*>(this);
+    return mLivenessToken;
 }
 
 void cObject::ForgetInController() {

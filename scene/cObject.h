@@ -57,7 +57,8 @@ struct stDelayedSound {
 // of each. Events are shared. The close button and the back render target point into the
 // object's own tree. Nothing outside the tree may keep an object past its destruction: the
 // destructor clears the game controller's references to it and takes it out of every set of
-// the render-target manager.
+// the render-target manager. A reference that does not own an object is a cObjectHandle,
+// which reads null once the object is destroyed.
 class cObject : public cTransformation, public cIndexed, public cGraphicsOwner, public cSoundOwner {
 public:
     static constexpr int kEventCount = 43;
@@ -314,6 +315,9 @@ public:
     void SetName(const std::string& value) { name = value; }
     int GetTypeCode() const { return mTypeCode; }
     cObject* GetCloseButton() const { return mCloseButton; }
+    // The token weak handles share (cObjectHandle); it reads null from the start of the
+    // destructor on.
+    std::shared_ptr<cObject* const> GetLivenessToken();
     cGraphics* GetBackRenderTarget() const { return mBackRenderTarget; }
     stMaskSequence& GetMaskSequence() { return mMaskSequence; }
 
@@ -376,6 +380,8 @@ protected:
     std::shared_ptr<cEvent> mEvents[kEventCount];
 
 private:
+    // Made on the first handle; the pointer it holds is cleared by the destructor.
+    std::shared_ptr<cObject*> mLivenessToken;
     // The base loader, which a template runs whatever the kind.
     void LoadBase(stXmlDoc* doc, TiXmlElement* element);
     void AttachGraphics(cGraphics* g, bool append);

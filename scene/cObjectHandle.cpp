@@ -1,0 +1,7 @@
+#include "scene/cObjectHandle.h"
+
+#include "scene/cObject.h"
+
+cObjectHandle::cObjectHandle(cObject* object) {
+    if (object) mToken = object->GetLivenessToken();
+}
