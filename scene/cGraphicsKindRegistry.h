@@ -6,7 +6,8 @@ class cGraphicsKindPart;
 
 // Makes the kind part of a graphic from its kind number. Kinds: 0 image, 1 animation,
 // 2 particle system, 3 video, 4 text. Image and animation are built in; the other kinds
-// register their maker at start-up (Register), so that adding a kind never edits the loader.
+// register their maker at start-up (Register, from a static initialiser in the kind's own
+// source, as for cObjectFactory), so that adding a kind never edits the loader.
 // A kind without a maker gets no part: such a graphic draws and plays nothing of its own.
 class cGraphicsKindRegistry {
 public:

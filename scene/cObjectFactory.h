@@ -10,6 +10,10 @@ class cObject;
 // A keyword nobody registered, "simple" and the empty keyword give a plain cObject; so do
 // type code 0 and every code nobody registered. A kind that keeps the plain object's code
 // (the panel) registers with kNoTypeCode: cloning it by code then gives a plain object.
+//
+// A kind registers from a static initialiser in its own source file (every program links the
+// engine whole, so such a file is never dropped):
+//   static const bool kRegistered = (cObjectFactory::Register("text", 2, &Make), true);
 class cObjectFactory {
 public:
     using CreateFn = cObject* (*)();
