@@ -174,15 +174,31 @@ bool XmlAttrCString(TiXmlNode* node, const char* name, char* out, size_t outSize
     return true;
 }
 
+namespace {
+
+// Saturates finite values beyond the float range: their float conversion is undefined.
+// "inf" and "nan" convert as they are and stay for the callers' own checks.
+float ParseFloat(const char* text) {
+    const double d = std::atof(text);
+    return !std::isfinite(d) ? float(d) : d > FLT_MAX ? FLT_MAX : d < -FLT_MAX ? -FLT_MAX : float(d);
+}
+
+// atoi semantics, but a value beyond the int range saturates instead of being undefined.
+int ParseInt(const char* text) {
+    const long long v = std::strtoll(text, nullptr, 10);
+    return int(std::clamp<long long>(v, INT_MIN, INT_MAX));
+}
+
+TiXmlElement* ChildElement(TiXmlNode* element, const char* child) {
+    return element ? element->FirstChildElement(child) : nullptr;
+}
+
+} // namespace
+
 bool XmlAttrInt(TiXmlNode* node, const char* name, int* out) {
     std::string value;
     if (!XmlAttrString(node, name, &value)) return false;
-    // atoi semantics, but a value beyond the int range saturates instead of being undefined.
-    errno = 0;
-    long long parsed = std::strtoll(value.c_str(), nullptr, 10);
-    if (parsed > INT_MAX) parsed = INT_MAX;
-    if (parsed < INT_MIN) parsed = INT_MIN;
-    *out = int(parsed);
+    *out = ParseInt(value.c_str());
     return true;
 }
 
@@ -196,10 +212,35 @@ bool XmlAttrUInt(TiXmlNode* node, const char* name, unsigned* out) {
 bool XmlAttrFloat(TiXmlNode* node, const char* name, float* out) {
     std::string value;
     if (!XmlAttrString(node, name, &value)) return false;
-    // Saturate finite values beyond the float range: their float conversion is undefined.
-    // "inf" and "nan" convert as they are and stay for the callers' own checks.
-    const double d = std::atof(value.c_str());
-    *out = !std::isfinite(d) ? float(d) : d > FLT_MAX ? FLT_MAX : d < -FLT_MAX ? -FLT_MAX : float(d);
+    *out = ParseFloat(value.c_str());
+    return true;
+}
+
+bool XmlChildTextBool(TiXmlNode* element, const char* child, bool* out) {
+    TiXmlElement* node = ChildElement(element, child);
+    if (!node) return false;
+    StrParseBool(node->GetText() ? node->GetText() : "", out);
+    return true;
+}
+
+bool XmlChildTextString(TiXmlNode* element, const char* child, std::string* out) {
+    TiXmlElement* node = ChildElement(element, child);
+    if (!node) return false;
+    *out = node->GetText() ? node->GetText() : "";
+    return true;
+}
+
+bool XmlChildTextInt(TiXmlNode* element, const char* child, int* out) {
+    TiXmlElement* node = ChildElement(element, child);
+    if (!node) return false;
+    *out = node->GetText() ? ParseInt(node->GetText()) : 0;
+    return true;
+}
+
+bool XmlChildTextFloat(TiXmlNode* element, const char* child, float* out) {
+    TiXmlElement* node = ChildElement(element, child);
+    if (!node) return false;
+    *out = node->GetText() ? ParseFloat(node->GetText()) : 0.0f;
     return true;
 }
 

@@ -92,6 +92,14 @@ bool XmlChildVec2(TiXmlNode* parent, const char* childPath, GX50::TVec2* out);
 // saturate at the int range.
 GX50::TRect XmlAttrRectXYWH(TiXmlNode* node);
 
+// The settings convention: the text of the first child element named child is the value.
+// False (output untouched) when there is no such child. A bool word that is not recognised
+// leaves the output as it was; numbers read like the attribute readers (a missing text is 0).
+bool XmlChildTextBool(TiXmlNode* element, const char* child, bool* out);
+bool XmlChildTextString(TiXmlNode* element, const char* child, std::string* out);
+bool XmlChildTextInt(TiXmlNode* element, const char* child, int* out);
+bool XmlChildTextFloat(TiXmlNode* element, const char* child, float* out);
+
 // The text with the substitution table applied: each entry once over the text, left to
 // right, the search resuming after each inserted replacement.
 std::string XmlApplySubstitutions(const char* text);

@@ -25,28 +25,6 @@ const char* DocName(const stXmlDoc* doc) {
     return doc && !doc->fileName.empty() ? doc->fileName.c_str() : "(object XML)";
 }
 
-bool XmlChildTextBool(TiXmlNode* element, const char* child, bool* out) {
-    TiXmlElement* node = element ? element->FirstChildElement(child) : nullptr;
-    if (!node) return false;
-    // An unrecognised word leaves the value as it was.
-    StrParseBool(node->GetText() ? node->GetText() : "", out);
-    return true;
-}
-
-bool XmlChildTextString(TiXmlNode* element, const char* child, std::string* out) {
-    TiXmlElement* node = element ? element->FirstChildElement(child) : nullptr;
-    if (!node) return false;
-    *out = node->GetText() ? node->GetText() : "";
-    return true;
-}
-
-bool XmlChildTextInt(TiXmlNode* element, const char* child, int* out) {
-    TiXmlElement* node = element ? element->FirstChildElement(child) : nullptr;
-    if (!node) return false;
-    *out = node->GetText() ? std::atoi(node->GetText()) : 0;
-    return true;
-}
-
 // An element's index is the position it takes; unindexed elements keep their document order
 // around the placed ones.
 template <class T>

@@ -1,0 +1,10 @@
+#pragma once
+#include <string>
+
+class cObject;
+
+// The object of that name found recursively below the current location's root, or below the
+// root of self's own tree when there is no current location (a tree not shown as a location,
+// such as a tool's). Null for an empty name or when none is found. The object kinds resolve
+// the objects they refer to by name with it.
+cObject* FindLocationObject(cObject* self, const std::string& name);
