@@ -354,6 +354,10 @@ public:
 protected:
     // Kinds set their code in their constructor (a route in its Load).
     void SetTypeCode(int code) { mTypeCode = code; }
+    // A kind's own saved keys, in the object's block beside cObject's. The load hook runs
+    // last, after the children's state, and only when the block exists.
+    virtual void SaveKindState(cSaveDocument& /*block*/) {}
+    virtual void LoadKindState(cSaveDocument& /*block*/) {}
 
     stMaskSequence mMaskSequence;
     int mTypeCode = kTypePlain;

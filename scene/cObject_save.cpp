@@ -66,6 +66,7 @@ void cObject::SaveState(cSaveDocument& parent) {
         }
         block.PutInt("sounds_cnt", count);
     }
+    SaveKindState(block);
 
     // A key is written once: of two children of one name, the first one's block stands.
     std::unordered_set<std::string> saved;
@@ -138,4 +139,5 @@ void cObject::LoadState(cSaveDocument& parent) {
     for (cObject* child : mChildren)
         if (child->saving_enabled) child->LoadState(block);
     InvalidateTransform();
+    LoadKindState(block);
 }

@@ -3,6 +3,7 @@
 #include "app/cApplication.h"
 #include "framework/TColor.h"
 #include "game/cGameController.h"
+#include "gui/cRouteObject.h"
 #include "media/cInputManager.h"
 #include "scene/cController.h"
 #include "scene/cGraphics.h"
@@ -241,10 +242,13 @@ eActionResult RunObjectAction(cObject* context, cAction& action, int eventType) 
     case ActionType::SetSavingEnabledObject:
         target->saving_enabled = action.saving_enabled;
         break;
+    case ActionType::SetRoutePosition:
+        if (target->GetTypeCode() == cObject::kTypeRoute)
+            if (auto* route = dynamic_cast<cRouteObject*>(target)) route->SetRoutePosition(action.value_float, action.append);
+        break;
     default:
         // Text widgets ("ShowText"), the animation set, sliders, spinners ("SyncTransform"),
-        // pagers, particle air and routes: their objects do not exist yet; the record does
-        // nothing.
+        // pagers and particle air: their objects do not exist yet; the record does nothing.
         break;
     }
     return eActionResult::Next;

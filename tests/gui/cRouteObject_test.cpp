@@ -1,0 +1,277 @@
+#include "gui/cRouteObject.h"
+
+#include "core/cSaveDocument.h"
+#include "gui/KindsTestSupport.h"
+#include "script/ExecuteActions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+using KindsTest::Journal;
+
+namespace {
+
+// A route starting at (x, y) through the given settings children.
+std::string RouteXml(const std::string& name, int x, int y, const std::string& settings,
+                  const std::string& attributes = "") {
+    return "<object type=\"route\" name=\"" + name + "\" " + attributes + "><transform><position x=\"" +
+           std::to_string(x) + "\" y=\"" + std::to_string(y) + "\"/></transform><settings>" + settings +
+           "</settings><area x=\"-5\" y=\"-5\" w=\"10\" h=\"10\" relative=\"true\"/></object>";
+}
+
+const char* kStraight = "<point x=\"100\" y=\"0\"/>";
+
+class Route : public KindsTest::Kinds {
+protected:
+    cRouteObject* Load(const std::string& children) {
+        EnterLocation("<object name=\"room\">" + children + "</object>");
+        return Find<cRouteObject>("lever");
+    }
+    // Holds the left button and moves the mouse by (dx, dy) for one frame.
+    void Drag(int dx, int dy, float dt = 0.02f) {
+        input.mMouseButtonStates[0] = cInputManager::kHeld;
+        MoveMouse(input.mMouseX + dx, input.mMouseY + dy);
+        Frame(dt);
+    }
+    void Press(cRouteObject* route) {
+        PlaceMouse(0, 0);
+        input.mMouseButtonStates[0] = cInputManager::kPressed;
+        route->FireEvent(EventType::OnMouseDown, false);
+    }
+    static void ExpectNear(const GX50::TVec2& a, const GX50::TVec2& b) {
+        EXPECT_NEAR(a.x, b.x, 1e-3f);
+        EXPECT_NEAR(a.y, b.y, 1e-3f);
+    }
+};
+
+TEST_F(Route, LoadsPointsMarkersConnectionsAndTheTypeCodeAfterLoading) {
+    EXPECT_EQ(cRouteObject().GetTypeCode(), cObject::kTypePlain);
+    cRouteObject* route = Load(RouteXml("lever", 10, 20,
+                                     "<point x=\"40\" y=\"20\"/><point x=\"40\" y=\"60\"/>"
+                                     "<marker x=\"50\" r=\"5\"/><connected name=\"other\" coef=\"0.5\"/>"
+                                     "<connected name=\"\" coef=\"1\"/><move_time>0.25</move_time>"));
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(route->GetTypeCode(), cObject::kTypeRoute);
+    ASSERT_EQ(route->GetPoints().size(), 3u);
+    EXPECT_EQ(route->GetPoints()[0].position, GX50::TVec2(10.0f, 20.0f));
+    EXPECT_FLOAT_EQ(route->GetPoints()[1].length, 30.0f);
+    EXPECT_FLOAT_EQ(route->GetTotalLength(), 70.0f);
+    ASSERT_EQ(route->GetMarkers().size(), 1u);
+    EXPECT_FLOAT_EQ(route->GetMarkers()[0].place, 0.5f);
+    EXPECT_FLOAT_EQ(route->GetMarkers()[0].halfWidth, 0.05f);
+    ASSERT_EQ(route->GetConnections().size(), 1u);
+    EXPECT_FLOAT_EQ(route->GetConnections()[0].coef, 0.5f);
+    EXPECT_FLOAT_EQ(route->GetMoveTime(), 0.25f);
+}
+
+TEST_F(Route, TheSettingsValueIsAPercentClampedAndPlacesTheObject) {
+    struct Case {
+        const char* value;
+        float expected;
+        GX50::TVec2 position;
+    };
+    const Case cases[] = {
+        {"40", 0.4f, {40.0f, 0.0f}},
+        {"150", 1.0f, {100.0f, 0.0f}},
+        {"-10", 0.0f, {0.0f, 0.0f}},
+        {"abc", 0.0f, {0.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        cRouteObject* route = Load(RouteXml("lever", 0, 0, std::string(kStraight) + "<value>" + c.value + "</value>"));
+        EXPECT_FLOAT_EQ(route->GetValue(), c.expected);
+        EXPECT_FLOAT_EQ(route->GetStartValue(), c.expected);
+        ExpectNear(route->GetPosition(), c.position);
+    }
+}
+
+TEST_F(Route, ADragIsProjectedOntoTheCurrentSegment) {
+    cRouteObject* route = Load(RouteXml("lever", 0, 0, kStraight));
+    Press(route);
+    Drag(10, 0);
+    EXPECT_FLOAT_EQ(route->GetValue(), 0.1f);
+    ExpectNear(route->GetPosition(), GX50::TVec2(10.0f, 0.0f));
+    Drag(0, 25);  // perpendicular: nothing
+    EXPECT_FLOAT_EQ(route->GetValue(), 0.1f);
+    Drag(10, 10);  // only the component along the segment counts
+    EXPECT_FLOAT_EQ(route->GetValue(), 0.2f);
+    Drag(-5, 3);
+    EXPECT_FLOAT_EQ(route->GetValue(), 0.15f);
+    Drag(400, 0);  // beyond the end: clamped
+    EXPECT_FLOAT_EQ(route->GetValue(), 1.0f);
+    ExpectNear(route->GetPosition(), GX50::TVec2(100.0f, 0.0f));
+}
+
+TEST_F(Route, ADragTurnsTheCornerOfABentRoute) {
+    cRouteObject* route = Load(RouteXml("lever", 0, 0, "<point x=\"50\" y=\"0\"/><point x=\"50\" y=\"50\"/>"));
+    Press(route);
+    Drag(50, 0);
+    EXPECT_FLOAT_EQ(route->GetValue(), 0.5f);
+    Drag(0, 20);  // straight down from the corner follows the second segment
+    EXPECT_FLOAT_EQ(route->GetValue(), 0.7f);
+    ExpectNear(route->GetPosition(), GX50::TVec2(50.0f, 20.0f));
+    Drag(-30, 0);  // sideways on the second segment: nothing
+    EXPECT_FLOAT_EQ(route->GetValue(), 0.7f);
+    Drag(0, -20);
+    Drag(-10, 0);  // back at the corner, leftward follows the first segment back
+    EXPECT_NEAR(route->GetValue(), 0.4f, 1e-5f);
+}
+
+TEST_F(Route, WithoutTheButtonNothingMovesAndTheReleaseEndsTheDrag) {
+    cRouteObject* route = Load(RouteXml("lever", 0, 0, kStraight));
+    PlaceMouse(0, 0);
+    MoveMouse(30, 0);
+    Frame();
+    EXPECT_FLOAT_EQ(route->GetValue(), 0.0f);
+    Press(route);
+    Drag(10, 0);
+    // Released somewhere else: the next update fires "OnMouseUp" on the route itself.
+    Journal().clear();
+    input.mMouseButtonStates[0] = cInputManager::kUp;
+    MoveMouse(60, 0);
+    Frame();
+    EXPECT_EQ(CountOf("lever:OnMouseUp"), 1);
+    EXPECT_FLOAT_EQ(route->GetValue(), 0.1f);
+    Frame();
+    EXPECT_EQ(CountOf("lever:OnMouseUp"), 2);  // every update while no button is down
+}
+
+TEST_F(Route, ReportsDraggedAndDraggingStop) {
+    cRouteObject* route = Load(RouteXml("lever", 0, 0, kStraight));
+    Press(route);
+    Journal().clear();
+    Drag(5, 0);
+    Drag(0, 0);
+    Drag(0, 0);
+    Drag(3, 0);
+    EXPECT_EQ(EventsOf("lever"), (std::vector<std::string>{"OnDragged", "OnDraggingStop", "OnDraggingStop",
+                                                           "OnDragged"}));
+}
+
+TEST_F(Route, MarkersEnterOnEveryEvaluationInsideAndLeaveOnce) {
+    cRouteObject* route = Load(RouteXml("lever", 0, 0, std::string(kStraight) + "<marker x=\"50\" r=\"10\"/>"));
+    cObject::SetEventObserver([](const cObject* o, int type) {
+        KindsTest::Record(o, type);
+        if (type == EventType::OnMarkerEnter || type == EventType::OnMarkerLeave)
+            Journal().push_back(GetGameController()->GetFlag("$0") ? "$0 up" : "$0 down");
+    });
+    Journal().clear();
+    for (float place : {30.0f, 40.0f, 45.0f, 50.0f, 59.0f, 60.0f, 70.0f}) route->SetRoutePosition(place, false);
+    EXPECT_EQ(EventsOf("lever"), (std::vector<std::string>{"OnMarkerEnter", "OnMarkerEnter", "OnMarkerEnter",
+                                                           "OnMarkerLeave"}));
+    EXPECT_EQ(CountOf("$0 up"), 4);
+    EXPECT_FALSE(gc().GetFlag("$0"));
+}
+
+TEST_F(Route, WithAMoveTimeTheValueEasesTowardTheDraggedPlace) {
+    cRouteObject* route = Load(RouteXml("lever", 0, 0, std::string(kStraight) + "<move_time>0.5</move_time>"));
+    Press(route);
+    Drag(50, 0, 0.1f);
+    EXPECT_FLOAT_EQ(route->GetTarget(), 0.5f);
+    EXPECT_NEAR(route->GetValue(), 0.1f, 1e-5f);  // a fifth of the way: dt / move time
+    Drag(0, 0, 0.1f);                             // the cursor rests; the value goes on
+    EXPECT_NEAR(route->GetValue(), 0.18f, 1e-5f);
+    for (int i = 0; i < 200; ++i) Drag(0, 0, 0.1f);
+    EXPECT_FLOAT_EQ(route->GetValue(), 0.5f);
+    ExpectNear(route->GetPosition(), GX50::TVec2(50.0f, 0.0f));
+}
+
+TEST_F(Route, OnResetReturnsToTheSettingsValue) {
+    cRouteObject* route = Load(RouteXml("lever", 0, 0, std::string(kStraight) + "<value>25</value>"));
+    route->SetRoutePosition(90.0f, false);
+    EXPECT_FLOAT_EQ(route->GetValue(), 0.9f);
+    route->FireEvent(EventType::OnReset, false);
+    EXPECT_FLOAT_EQ(route->GetValue(), 0.25f);
+    ExpectNear(route->GetPosition(), GX50::TVec2(25.0f, 0.0f));
+}
+
+TEST_F(Route, ConnectedRoutesFollowByTheirCoefficient) {
+    cRouteObject* route = Load(RouteXml("lever", 0, 0,
+                                     std::string(kStraight) + "<connected name=\"gauge\" coef=\"0.5\"/>"
+                                                              "<connected name=\"clipped\" coef=\"1\" parent_clipping=\"true\"/>") +
+                               RouteXml("gauge", 0, 100, "<point x=\"0\" y=\"300\"/>") +
+                               RouteXml("clipped", 0, 400, "<point x=\"0\" y=\"500\"/>"));
+    auto* gauge = Find<cRouteObject>("gauge");
+    auto* clipped = Find<cRouteObject>("clipped");
+    Press(route);
+    Drag(40, 0);
+    EXPECT_FLOAT_EQ(gauge->GetValue(), 0.1f);  // 20 of its 200
+    ExpectNear(gauge->GetPosition(), GX50::TVec2(0.0f, 120.0f));
+    EXPECT_FLOAT_EQ(clipped->GetValue(), 0.0f);
+    route->SetRoutePosition(80.0f, false);  // a script move: 40 further
+    EXPECT_FLOAT_EQ(gauge->GetValue(), 0.2f);
+    EXPECT_FLOAT_EQ(clipped->GetValue(), 0.0f);
+}
+
+TEST_F(Route, SetRoutePositionActionAbsoluteRelativeAndOnlyOnRoutes) {
+    cRouteObject* route = Load(RouteXml("lever", 0, 0, "<point x=\"0\" y=\"200\"/>") +
+                               "<object name=\"plain\"/>");
+    RuntimeTest::Actions actions(
+        "<e><action type=\"SetRoutePosition\" object=\"lever\" value=\"50\"/>"
+        "<action type=\"SetRoutePosition\" object=\"lever\" value=\"30\" append=\"true\"/>"
+        "<action type=\"SetRoutePosition\" object=\"plain\" value=\"30\"/></e>");
+    ExecuteActions(Root(), actions.list, EventType::OnMouseClick);
+    EXPECT_FLOAT_EQ(route->GetValue(), 0.4f);
+    EXPECT_FLOAT_EQ(route->GetTarget(), 0.4f);
+    ExpectNear(route->GetPosition(), GX50::TVec2(0.0f, 80.0f));
+    route->SetRoutePosition(-500.0f, true);
+    EXPECT_FLOAT_EQ(route->GetValue(), 0.0f);
+    route->SetRoutePosition(1e30f, false);
+    EXPECT_FLOAT_EQ(route->GetValue(), 1.0f);
+}
+
+TEST_F(Route, ARouteOfOnlyItsFirstPointStaysAtItsStart) {
+    cRouteObject* route = Load(RouteXml("lever", 30, 40, "<value>50</value><marker x=\"0\" r=\"10\"/>"));
+    EXPECT_FLOAT_EQ(route->GetTotalLength(), 0.0f);
+    EXPECT_FLOAT_EQ(route->GetValue(), 0.0f);
+    route->SetRoutePosition(10.0f, false);
+    route->SetRoutePosition(10.0f, true);
+    Press(route);
+    Drag(20, 20);
+    EXPECT_FLOAT_EQ(route->GetValue(), 0.0f);
+    EXPECT_TRUE(std::isfinite(route->GetPosition().x));
+    ExpectNear(route->GetPosition(), GX50::TVec2(30.0f, 40.0f));
+}
+
+TEST_F(Route, SavesAndRestoresItsPlace) {
+    cRouteObject* route = Load(RouteXml("lever", 0, 0, std::string(kStraight) + "<value>10</value>"));
+    route->SetRoutePosition(70.0f, false);
+    cSaveDocument doc;
+    route->SaveState(doc);
+
+    cRouteObject* fresh = Load(RouteXml("lever", 0, 0, std::string(kStraight) + "<value>20</value>"));
+    cSaveDocument read;
+    read.SetCurrentObject(doc.GetRoot());
+    fresh->LoadState(read);
+    EXPECT_FLOAT_EQ(fresh->GetValue(), 0.7f);
+    EXPECT_FLOAT_EQ(fresh->GetTarget(), 0.7f);
+    EXPECT_FLOAT_EQ(fresh->GetStartValue(), 0.1f);
+    ExpectNear(fresh->GetPosition(), GX50::TVec2(70.0f, 0.0f));
+}
+
+TEST_F(Route, TheIndicatorTextIsTheWholePercentThroughTheTypeSafeFormatter) {
+    struct Case {
+        const char* format;
+        float place;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"%.1f", 42.5f, "42.0"},
+        {"%d%%", 29.0f, "29%"},
+        {"%s", 42.5f, "42"},   // a hostile specifier gets the number as text
+        {"%d %d", 50.0f, "50 "},  // a second specifier has nothing: it renders nothing
+        {"", 50.0f, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        cRouteObject* route = Load(RouteXml("lever", 0, 0, std::string(kStraight) +
+                                                            "<percent_indicator name=\"shown\" format=\"" + c.format +
+                                                            "\"/>"));
+        route->SetRoutePosition(c.place, false);
+        EXPECT_EQ(route->FormatIndicator(), c.expected);
+    }
+}
+
+} // namespace
