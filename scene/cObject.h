@@ -1,6 +1,7 @@
 #pragma once
 #include "framework/TMat3.h"
 #include "framework/TRect.h"
+#include "framework/TURect.h"
 #include "framework/TVec2.h"
 #include "media/cSoundOwner.h"
 #include "scene/cGraphicsOwner.h"
@@ -14,6 +15,7 @@
 #include <vector>
 
 namespace GX50 {
+struct TMat4;
 class TTexture;
 }
 class TiXmlElement;
@@ -224,6 +226,9 @@ public:
 
     // --- Drawing (cObject_draw.cpp) ---
     virtual void Draw();
+    // The clipping rectangle of a box under the renderer's world matrix (its x and y scale and
+    // its translation only), kept on the screen.
+    static GX50::TURect ScreenClipRect(const GX50::TRect& box, const GX50::TMat4& world);
     // True when the object was drawn through (or must not be drawn outside) its render target.
     bool DrawThroughRenderTarget();
     // Draws the first graphics multiplied by the enabled mask objects into the mask texture.

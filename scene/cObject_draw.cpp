@@ -12,11 +12,7 @@
 
 using GX50::TRenderer;
 
-namespace {
-
-// The clipping rectangle of a box under the renderer's world matrix (its x and y scale and its
-// translation only), kept on the screen.
-GX50::TURect ClipOf(const GX50::TRect& box, const GX50::TMat4& world) {
+GX50::TURect cObject::ScreenClipRect(const GX50::TRect& box, const GX50::TMat4& world) {
     const float sx = world[0], sy = world[5], tx = world[12], ty = world[13];
     auto mapX = [&](float x) { return int(std::trunc(x * sx + tx)); };
     auto mapY = [&](float y) { return int(std::trunc(y * sy + ty)); };
@@ -33,8 +29,6 @@ GX50::TURect ClipOf(const GX50::TRect& box, const GX50::TMat4& world) {
                         unsigned(std::max(0, bottom - top)));
 }
 
-} // namespace
-
 void cObject::Draw() {
     if (mDestroyPending) return;
     if (GetOpacity() <= 0.0f || !mActivated || DrawThroughRenderTarget()) return;
@@ -47,7 +41,7 @@ void cObject::Draw() {
     GX50::TURect savedClip;
     if (clip) {
         savedClip = renderer->GetClippingRectangle();
-        renderer->SetClippingRectangle(ClipOf(GetBoundingRect(false), renderer->GetWorldMatrix()));
+        renderer->SetClippingRectangle(ScreenClipRect(GetBoundingRect(false), renderer->GetWorldMatrix()));
     }
 
     // 3. An object rendered into its own texture draws at full opacity there; the texture
