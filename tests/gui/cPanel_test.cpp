@@ -43,11 +43,12 @@ TEST_F(Panel, ReadsItsAttributesAndKeepsThePlainTypeCode) {
     EXPECT_EQ(panel->GetRightCursor(), "arrow_r");
     EXPECT_EQ(panel->GetAlign(), 0);
     EXPECT_TRUE(panel->tracking_mouse_by_self);
-    EXPECT_EQ(Load(PanelXml("", ""))->GetMouseBorder(), 0.3f);
-    EXPECT_EQ(Load(PanelXml("", ""))->GetAlign(), 1);
     // A copy made by type code is a plain object.
     std::unique_ptr<cObject> copy(cObject::CreateByTypeCode(panel->GetTypeCode()));
     EXPECT_EQ(dynamic_cast<cPanel*>(copy.get()), nullptr);
+    panel = Load(PanelXml("", ""));
+    EXPECT_EQ(panel->GetMouseBorder(), 0.3f);
+    EXPECT_EQ(panel->GetAlign(), 1);
 }
 
 TEST_F(Panel, ClipMustBeFourNumbers) {
