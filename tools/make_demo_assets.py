@@ -210,6 +210,74 @@ def cellar_pictures(folder):
     barrel.save(os.path.join(folder, "barrel.png"))
 
 
+def hall_object_pictures(folder):
+    """The cabinet with its sliding drawer and the message pager of the hall."""
+    cabinet = Picture(180, 110)
+    cabinet.rect(0, 0, 180, 110, (100, 62, 32, 255))
+    cabinet.rect(8, 8, 172, 30, (120, 78, 42, 255))
+    cabinet.rect(12, 38, 168, 76, (30, 18, 10, 255))  # the drawer's opening
+    cabinet.rect(8, 84, 172, 104, (120, 78, 42, 255))
+    cabinet.save(os.path.join(folder, "cabinet.png"))
+
+    drawer = Picture(150, 34)
+    drawer.rect(0, 0, 150, 34, (150, 100, 55, 255))
+    drawer.rect(4, 4, 146, 30, (165, 115, 65, 255))
+    drawer.ellipse(75, 17, 12, 6, (220, 190, 80, 255))
+    drawer.save(os.path.join(folder, "drawer.png"))
+
+    pager = Picture(260, 120)
+    pager.rect(0, 0, 260, 120, (235, 225, 190, 230))
+    pager.rect(0, 0, 260, 4, (120, 90, 50, 255))
+    pager.rect(0, 116, 260, 120, (120, 90, 50, 255))
+    pager.rect(8, 26, 252, 27, (120, 90, 50, 160))
+    pager.save(os.path.join(folder, "pager.png"))
+    for name, points in [("page_prev.png", [(0, 12), (24, 0), (24, 24)]), ("page_next.png", [(0, 0), (24, 12), (0, 24)])]:
+        arrow = Picture(26, 26)
+        arrow.polygon(points, (120, 90, 50, 255))
+        arrow.save(os.path.join(folder, name))
+
+
+def garden_object_pictures(folder):
+    """The hidden shells of the garden and the strip that lists them."""
+    def shell(w, h, colour):
+        p = Picture(w, h)
+        p.ellipse(w / 2, h * 0.55, w / 2 - 1, h * 0.45, colour + (255,))
+        for i in range(5):
+            x = w / 2 + (i - 2) * w / 7
+            p.polygon([(w / 2, h - 2), (x - 2, h * 0.2), (x + 2, h * 0.2)], (0, 0, 0, 50))
+        return p
+    shell(46, 36, (150, 170, 120)).save(os.path.join(folder, "shell.png"))
+    shell(40, 32, (240, 200, 170)).save(os.path.join(folder, "shell_icon.png"))
+    strip = Picture(400, 70)
+    strip.rect(0, 0, 400, 70, (40, 30, 20, 150))
+    strip.rect(0, 0, 400, 3, (230, 200, 120, 255))
+    strip.rect(0, 67, 400, 70, (230, 200, 120, 255))
+    strip.save(os.path.join(folder, "strip.png"))
+
+
+def cellar_object_pictures(folder):
+    """The lever on its bent track and the floor hatch it opens."""
+    track = Picture(240, 140)
+    track.rect(0, 10, 220, 30, (60, 60, 70, 255))
+    track.rect(200, 10, 220, 140, (60, 60, 70, 255))
+    track.rect(4, 17, 216, 23, (20, 20, 25, 255))
+    track.rect(207, 17, 213, 136, (20, 20, 25, 255))
+    track.save(os.path.join(folder, "lever_track.png"))
+    knob = Picture(40, 40)
+    knob.ellipse(20, 20, 19, 19, (180, 40, 30, 255))
+    knob.ellipse(15, 14, 6, 5, (240, 140, 120, 255))
+    knob.save(os.path.join(folder, "lever_knob.png"))
+    closed = Picture(200, 80)
+    closed.polygon([(20, 0), (180, 0), (200, 80), (0, 80)], (70, 50, 30, 255))
+    for x in (60, 100, 140):
+        closed.rect(x, 0, x + 3, 80, (35, 25, 15, 255))
+    closed.save(os.path.join(folder, "hatch_closed.png"))
+    opened = Picture(200, 80)
+    opened.polygon([(20, 0), (180, 0), (200, 80), (0, 80)], (10, 8, 6, 255))
+    opened.ellipse(100, 50, 60, 20, (255, 215, 0, 200), soft=True)
+    opened.save(os.path.join(folder, "hatch_open.png"))
+
+
 def shared_pictures(folder):
     arrow = Picture(90, 60)
     arrow.polygon([(0, 30), (40, 0), (40, 18), (90, 18), (90, 42), (40, 42), (40, 60)], (250, 250, 250, 200))
@@ -291,6 +359,9 @@ def main():
     hall_pictures(folders["hall"])
     garden_pictures(folders["garden"])
     cellar_pictures(folders["cellar"])
+    hall_object_pictures(folders["hall"])
+    garden_object_pictures(folders["garden"])
+    cellar_object_pictures(folders["cellar"])
     shared_pictures(os.path.join(demo, "gui"))
     make_sounds(demo)
 

@@ -108,4 +108,59 @@ TEST_F(DemoWalk, KeyCarriedToTheChestOpensIt) {
     EXPECT_FALSE(root->FindChild("key", true)->visible);
 }
 
+TEST_F(DemoWalk, TheDrawerSlidesOnlyAlongItsTrack) {
+    Replay(R"(
+        5 move 130 287
+        8 down 130 287
+        12 move 160 300
+        16 move 200 320
+        20 move 600 320
+        24 up 600 320
+    )", 30);
+    cObject* drawer = controller->GetLocationRoot("hall")->FindChild("drawer", true);
+    ASSERT_NE(drawer, nullptr);
+    // Pulled right and down: it follows along x only, and stops at the end of its track.
+    EXPECT_FLOAT_EQ(drawer->GetPosition().y, 270.0f);
+    EXPECT_FLOAT_EQ(drawer->GetPosition().x, 205.0f);
+}
+
+TEST_F(DemoWalk, FindingTheThreeShellsEmptiesTheGardenStrip) {
+    Replay(R"(
+        5 move 680 300
+        8 down 680 300
+        10 up 680 300
+        80 move 183 558
+        83 down 183 558
+        85 up 183 558
+        100 move 493 548
+        103 down 493 548
+        105 up 493 548
+        120 move 743 518
+        123 down 743 518
+        125 up 743 518
+    )", 130);
+    EXPECT_FALSE(controller->GetFlag("shells_found"));  // the last slot is still shrinking
+    Replay("", 40);
+    EXPECT_TRUE(controller->GetFlag("shells_found"));
+}
+
+TEST_F(DemoWalk, TheLeverAtTheEndOfItsTrackOpensTheCellarHatch) {
+    Replay(R"(
+        5 move 390 530
+        8 down 390 530
+        10 up 390 530
+        100 move 240 250
+        103 down 240 250
+        106 move 340 250
+        109 move 445 250
+        112 move 441 320
+        115 move 441 380
+        118 up 441 380
+    )", 120);
+    ASSERT_EQ(controller->GetCurrentLocationName(), "cellar");
+    EXPECT_TRUE(controller->GetFlag("hatch_opened"));
+    cObject* root = controller->GetLocationRoot("cellar");
+    EXPECT_TRUE(root->FindChild("hatch_open", true)->visible);
+}
+
 } // namespace
