@@ -2,6 +2,7 @@
 
 #include "app/cApplication.h"
 #include "core/MathHelpers.h"
+#include "framework/TPlatform.h"
 #include "framework/TTexture.h"
 #include "media/cImageReloader.h"
 #include "media/cInputManager.h"
@@ -35,6 +36,8 @@ cGraphics::~cGraphics() {
     gImageReloader.Unregister(&mTexture);
     if (mGlint && gGraphicsHooks.removeGlint) gGraphicsHooks.removeGlint(this);
     if (gOcclusionTarget == this) gOcclusionTarget = nullptr;
+    // A video graphic listens for texture refreshes; the platform must not call a dead one.
+    GX50::TPlatform::OrphanTextureRefreshListener(this);
     mKindPart.reset();
     mGlintEffect.reset();
 }

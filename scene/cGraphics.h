@@ -19,6 +19,7 @@ class TiXmlElement;
 class cGlintEffect;
 class cGraphicsKindPart;
 class cGraphicsOwner;
+class cParticleEffectInstance;
 class cSaveDocument;
 struct stXmlDoc;
 
@@ -133,6 +134,15 @@ public:
 
     // Raises an event on the owner, when there is one.
     void FireOwnerEvent(int eventType);
+
+    // --- Video and particle kinds (cGraphics_media.cpp); nothing for the other kinds ---
+    // Writes a video's pending frame into its texture; code that draws a video graphic's
+    // texture itself (not through Draw) calls this first.
+    void UploadVideoFrame();
+    void CreateVideoTexture();
+    void BindParticlesMask();
+    // The running effect of a particle graphic; null without one.
+    cParticleEffectInstance* GetParticleInstance() const;
 
     // --- Fields used by the owner, the kind parts and the tests ---
     cGraphicsOwner* GetOwner() const { return mOwner; }
