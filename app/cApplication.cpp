@@ -2,10 +2,12 @@
 
 #include "core/XmlHelpers.h"
 #include "framework/TPlatform.h"
+#include "gui/GuiWidgets.h"
 
 cApplication* gApplication = nullptr;
 
 cApplication::cApplication() {
+    RegisterGuiWidgets();
     mPrefs.SetDisplayInfo(this);
     gApplication = this;
 }
