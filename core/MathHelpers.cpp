@@ -55,23 +55,19 @@ TVec2 RectCenter(const GX50::TRect& r) {
                  float(r.top) + 0.5f * (float(r.bottom) - float(r.top)));
 }
 
-namespace {
-
-int SaturatedInt(float v) {
+int FloatToIntSaturated(double v) {
     if (v != v) return 0;
-    if (!(v > float(INT_MIN))) return INT_MIN;
-    if (!(v < float(INT_MAX))) return INT_MAX;  // float(INT_MAX) is 2^31
+    if (!(v > -2147483649.0)) return INT_MIN;
+    if (!(v < 2147483648.0)) return INT_MAX;
     return int(v);
 }
-
-} // namespace
 
 GX50::TRect Mat3BoundingRect(const TMat3& m, const TVec2 (&corners)[4]) {
     GX50::TRect r(INT_MAX, INT_MAX, -INT_MAX, -INT_MAX);
     for (const TVec2& c : corners) {
         const TVec2 p = m.Transform(c);
-        const int x = SaturatedInt(p.x);
-        const int y = SaturatedInt(p.y);
+        const int x = FloatToIntSaturated(p.x);
+        const int y = FloatToIntSaturated(p.y);
         r.left = std::min(r.left, x);
         r.top = std::min(r.top, y);
         r.right = std::max(r.right, x);

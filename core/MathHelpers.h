@@ -23,6 +23,10 @@ GX50::TVec2 Mat3TransformPoint(const GX50::TVec2& p, const GX50::TMat3& m);
 // it is 90 when x >= 0 and -90 otherwise.
 float VectorAngleDeg(const GX50::TVec2& v);
 
+// v truncated toward zero; beyond the int range it saturates and NaN gives 0 (a plain cast of
+// such values is undefined).
+int FloatToIntSaturated(double v);
+
 // The rectangle's centre: (left + 0.5 (right - left), top + 0.5 (bottom - top)).
 GX50::TVec2 RectCenter(const GX50::TRect& r);
 

@@ -231,6 +231,9 @@ public:
     static GX50::TURect ScreenClipRect(const GX50::TRect& box, const GX50::TMat4& world);
     // True when the object was drawn through (or must not be drawn outside) its render target.
     bool DrawThroughRenderTarget();
+    // The alpha the object's graphics draw with now: 1 inside its own render target, its
+    // opacity while the scene renders into a target, else its opacity times its ancestors'.
+    float GetDrawAlpha() const;
     // Draws the first graphics multiplied by the enabled mask objects into the mask texture.
     void RenderMaskSequence();
 

@@ -33,7 +33,6 @@ void cObject::Draw() {
     if (mDestroyPending) return;
     if (GetOpacity() <= 0.0f || !mActivated || DrawThroughRenderTarget()) return;
     const cRunGuard guard;
-    cRenderTargetManager& targets = cRenderTargetManager::Get();
     TRenderer* renderer = TRenderer::GetInstance();
 
     // 2. Clipping by the object's own box.
@@ -44,12 +43,8 @@ void cObject::Draw() {
         renderer->SetClippingRectangle(ScreenClipRect(GetBoundingRect(false), renderer->GetWorldMatrix()));
     }
 
-    // 3. An object rendered into its own texture draws at full opacity there; the texture
-    // carries the fade.
-    float alpha;
-    if (use_render_target && targets.GetCurrentObject() == this) alpha = 1.0f;
-    else if (targets.IsRendering() && !targets.IsRenderingReserved()) alpha = GetOpacity();
-    else alpha = GetAbsoluteAlpha();
+    // 3.
+    const float alpha = GetDrawAlpha();
 
     if (mMaskSequence.active) {
         // 4. Only the masked picture of the first graphic shows.
@@ -68,6 +63,15 @@ void cObject::Draw() {
 
     if (clip) renderer->SetClippingRectangle(savedClip);
     if (!mMaskSequence.active && mDrawHook) mDrawHook(this);
+}
+
+float cObject::GetDrawAlpha() const {
+    // An object rendered into its own texture draws at full opacity there; the texture
+    // carries the fade.
+    const cRenderTargetManager& targets = cRenderTargetManager::Get();
+    if (use_render_target && targets.GetCurrentObject() == this) return 1.0f;
+    if (targets.IsRendering() && !targets.IsRenderingReserved()) return GetOpacity();
+    return GetAbsoluteAlpha();
 }
 
 bool cObject::DrawThroughRenderTarget() {

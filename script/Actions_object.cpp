@@ -1,9 +1,12 @@
 #include "script/ExecuteActions.h"
 
 #include "app/cApplication.h"
+#include "core/MathHelpers.h"
 #include "framework/TColor.h"
 #include "game/cGameController.h"
 #include "gui/cRouteObject.h"
+#include "gui/cSlider.h"
+#include "gui/cSpinner.h"
 #include "media/cInputManager.h"
 #include "scene/cController.h"
 #include "scene/cGraphics.h"
@@ -44,6 +47,22 @@ void StartTransform(cObject* target, const cAction& action) {
     } else {
         controller->Release();
     }
+}
+
+// Shows the pose of the target's controller at the share of its duration that the context's
+// value gives (a slider's value, a spinner's angle in degrees, both x 0.01), and leaves it
+// paused there.
+void SyncTransform(cObject* context, cObject* target) {
+    float value;
+    if (context->GetTypeCode() == cObject::kTypeSlider) value = float(static_cast<GUI::cSlider*>(context)->GetValue());
+    else if (context->GetTypeCode() == cObject::kTypeSpinner) value = static_cast<GUI::cSpinner*>(context)->GetNormalizedAngle();
+    else return;
+    cController* controller = target->GetController();
+    if (!controller) return;
+    controller->SetTime(value * controller->GetDuration() * 0.01f);
+    controller->SetPaused(false);
+    controller->Update(0.0f);
+    controller->SetPaused(true);
 }
 
 void SetTransform(cObject* target, const cAction& action) {
@@ -233,6 +252,13 @@ eActionResult RunObjectAction(cObject* context, cAction& action, int eventType) 
     case ActionType::SetPickable:
         target->pickable = action.value;
         break;
+    case ActionType::SyncTransform:
+        SyncTransform(context, target);
+        break;
+    case ActionType::SetSliderPosition:
+        if (target->GetTypeCode() == cObject::kTypeSlider)
+            static_cast<GUI::cSlider*>(target)->SetPosition(FloatToIntSaturated(action.position_float), false);
+        break;
     case ActionType::SetObjectOnMousePosition:
         if (const cInputManager* input = gApplication ? gApplication->mInputManager : nullptr) {
             target->SetPosition(GX50::TVec2(float(input->mMouseX), float(input->mMouseY)));
@@ -247,8 +273,8 @@ eActionResult RunObjectAction(cObject* context, cAction& action, int eventType) 
             if (auto* route = dynamic_cast<cRouteObject*>(target)) route->SetRoutePosition(action.value_float, action.append);
         break;
     default:
-        // Text widgets ("ShowText"), the animation set, sliders, spinners ("SyncTransform"),
-        // pagers and particle air: their objects do not exist yet; the record does nothing.
+        // Text widgets ("ShowText"), the animation set, pagers and particle air: their objects
+        // do not exist yet; the record does nothing.
         break;
     }
     return eActionResult::Next;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 using GX50::TMat3;
@@ -60,3 +61,14 @@ TEST(RectCenter, IsTheMidpointOfTheEdges) {
 }
 
 } // namespace
+
+TEST(FloatToIntSaturated, TruncatesTowardZeroAndSaturates) {
+    struct Case {
+        double in;
+        int out;
+    };
+    const Case cases[] = {{2.9, 2},           {-2.9, -2},         {1e20, INT_MAX},          {-1e20, INT_MIN},
+                          {2147483647.5, INT_MAX}, {-2147483648.5, INT_MIN}, {std::nan(""), 0},
+                          {HUGE_VAL, INT_MAX}, {-HUGE_VAL, INT_MIN}};
+    for (const Case& c : cases) EXPECT_EQ(FloatToIntSaturated(c.in), c.out) << c.in;
+}

@@ -3,6 +3,8 @@
 // with a current location whose root is made from XML text (pictures in tests/data/gui/widgets).
 #include "framework/DisplayFixture.h"
 #include "game/LocationFixture.h"
+#include "framework/TTexture.h"
+#include "framework/TURect.h"
 
 #include <string>
 
@@ -17,6 +19,7 @@ protected:
     cObject* EnterScene(const std::string& objectXml) {
         stLocationRecord& record = gc().mLocations["scene"];
         record.root = ObjectTest::Parse("<root>" + objectXml + "</root>");
+        EXPECT_TRUE(record.root->GetChild(0) || !record.root->GetGraphics().empty()) << "no scene in " << objectXml;
         record.root->name = "scene";
         record.root->Activate();
         record.started = true;
@@ -39,10 +42,25 @@ protected:
         Move(x, y);
         Frames(frames);
     }
+    // Draws object into a fresh black render target of that size and keeps it for At.
+    void Render(cObject* object, unsigned width, unsigned height) {
+        GX50::TRenderer* renderer = GX50::TRenderer::GetInstance();
+        target = GX50::TTexture::Create(width, height, true, GX50::TTexture::kTypeRenderTarget);
+        ASSERT_TRUE(target);
+        renderer->FillRect(GX50::TURect(0, 0, width, height), GX50::TColor(0, 0, 0, 1), target);
+        ASSERT_TRUE(renderer->BeginRenderTarget(target));
+        object->Draw();
+        renderer->EndRenderTarget();
+    }
+    // The pixel of the last render, opaque.
+    uint32_t At(unsigned x, unsigned y) { return DisplayTest::PixelOf(*target, x, y) | 0xFF000000u; }
+
     template <typename T>
     T* Get(const std::string& name) {
         return dynamic_cast<T*>(Find(name));
     }
+
+    std::shared_ptr<GX50::TTexture> target;
 };
 
 // The path of a picture of the widget fixtures.
