@@ -2,12 +2,10 @@
 
 #include "core/XmlHelpers.h"
 #include "framework/TPlatform.h"
-#include "gui/GuiWidgets.h"
 
 cApplication* gApplication = nullptr;
 
 cApplication::cApplication() {
-    RegisterGuiWidgets();
     mPrefs.SetDisplayInfo(this);
     gApplication = this;
 }

@@ -3,7 +3,10 @@
 #include "core/XmlHelpers.h"
 #include "game/cGameController.h"
 #include "scene/cGraphics.h"
+#include "scene/cObjectFactory.h"
 #include "script/EventNames.h"
+
+#include <new>
 
 namespace GUI {
 
@@ -100,3 +103,10 @@ void cButton::OnActivate() {
 }
 
 } // namespace GUI
+
+namespace {
+
+cObject* MakeButton() { return new (std::nothrow) GUI::cButton; }
+const bool kRegistered = (cObjectFactory::Register("button", cObject::kTypeButton, &MakeButton), true);
+
+} // namespace

@@ -3,7 +3,10 @@
 #include "app/cApplication.h"
 #include "game/cGameController.h"
 #include "media/cInputManager.h"
+#include "scene/cObjectFactory.h"
 #include "script/EventNames.h"
+
+#include <new>
 
 namespace GUI {
 
@@ -40,3 +43,10 @@ void cSkip::FireEvent(int eventType, bool recursive) {
 }
 
 } // namespace GUI
+
+namespace {
+
+cObject* MakeSkip() { return new (std::nothrow) GUI::cSkip; }
+const bool kRegistered = (cObjectFactory::Register("skip", cObject::kTypeSkip, &MakeSkip), true);
+
+} // namespace

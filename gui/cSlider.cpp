@@ -9,8 +9,10 @@
 #include "gui/GuiText.h"
 #include "media/cInputManager.h"
 #include "scene/cGraphics.h"
+#include "scene/cObjectFactory.h"
 #include "script/EventNames.h"
 
+#include <new>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -283,3 +285,10 @@ void cSlider::Draw() {
 }
 
 } // namespace GUI
+
+namespace {
+
+cObject* MakeSlider() { return new (std::nothrow) GUI::cSlider; }
+const bool kRegistered = (cObjectFactory::Register("slider", cObject::kTypeSlider, &MakeSlider), true);
+
+} // namespace

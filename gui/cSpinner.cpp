@@ -5,8 +5,10 @@
 #include "core/XmlHelpers.h"
 #include "game/cGameController.h"
 #include "media/cInputManager.h"
+#include "scene/cObjectFactory.h"
 #include "script/EventNames.h"
 
+#include <new>
 #include <algorithm>
 #include <cmath>
 
@@ -259,3 +261,10 @@ void cSpinner::OnActivate() {
 }
 
 } // namespace GUI
+
+namespace {
+
+cObject* MakeSpinner() { return new (std::nothrow) GUI::cSpinner; }
+const bool kRegistered = (cObjectFactory::Register("spinner", cObject::kTypeSpinner, &MakeSpinner), true);
+
+} // namespace
