@@ -27,6 +27,12 @@ void cApplication::ReadVideoConfig(TiXmlNode* config) {
     XmlAttrInt(video, "widescreen_height", &mWidescreenHeight);
 }
 
+void cApplication::OpenPublisherUrl() {
+    if (mPublisherUrl.empty() || !mPublisherPageAllowed) return;
+    GX50::TPlatform::OpenBrowser(mPublisherUrl);
+    mPublisherPageAllowed = false;
+}
+
 bool cApplication::IsDesktopWide() const { return IsWideScreen(this); }
 
 bool cApplication::IsFullscreen() const { return GX50::TPlatform::IsFullscreen(); }

@@ -81,6 +81,15 @@ public:
     bool mWindowActive = true;
     bool mUseHardwareCursor = true;   // "UseHardwareCursor" of "streaming_config.xml"
     bool mDrawDefaultPointer = true;  // "DrawDefaultPointer"
+    bool mExternalLinksEnabled = true;  // "ExternalLinksEnabled": scripts may open web pages
+
+    // "settings" "url" of "publisher_settings.xml"; empty disables the publisher page.
+    std::string mPublisherUrl;
+    // Cleared once the publisher page has been opened: it opens at most once per run.
+    bool mPublisherPageAllowed = true;
+    // Opens the publisher page in the browser when the URL is set and the page has not been
+    // opened in this run yet. An empty URL does nothing and keeps the page allowed.
+    void OpenPublisherUrl();
 
     // Stored by the init callback as the platform's kGameVersion.
     std::string mGameVersion = "0.01";

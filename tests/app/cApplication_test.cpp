@@ -1,6 +1,7 @@
 #include "app/cApplication.h"
 
 #include "core/XmlHelpers.h"
+#include "framework/TDesktopRecorder.h"
 #include "framework/TPrefsDB.h"
 #include "support/TestEnv.h"
 
@@ -76,6 +77,23 @@ TEST(cApplication, NewProfilesTakeTheApplicationsWidescreenState) {
     EXPECT_FALSE(app.mPrefs.GetWidescreenMode());  // from the window mode in use
     app.mPrefs.Discard(false);
     std::filesystem::remove(TestEnv::UserDir() + "/prefsdb.dat");
+}
+
+TEST(cApplication, OpensThePublisherPageAtMostOncePerRun) {
+    auto owned = std::make_unique<GX50::TDesktopRecorder>();
+    GX50::TDesktopRecorder* desktop = owned.get();
+    GX50::TDesktop::SetInstance(std::move(owned));
+    cApplication app;
+    EXPECT_TRUE(app.mExternalLinksEnabled);
+    app.OpenPublisherUrl();  // no URL: nothing, and the page stays allowed
+    EXPECT_TRUE(desktop->GetCalls().empty());
+    EXPECT_TRUE(app.mPublisherPageAllowed);
+    app.mPublisherUrl = "https://example.com/survey";
+    app.OpenPublisherUrl();
+    app.OpenPublisherUrl();
+    EXPECT_EQ(desktop->GetCalls(), std::vector<std::string>{"OpenBrowser https://example.com/survey"});
+    EXPECT_FALSE(app.mPublisherPageAllowed);
+    GX50::TDesktop::SetInstance(nullptr);
 }
 
 } // namespace
