@@ -2,6 +2,7 @@
 
 #include "core/XmlHelpers.h"
 #include "framework/TPlatform.h"
+#include "game/cGameController.h"
 
 cApplication* gApplication = nullptr;
 
@@ -21,10 +22,18 @@ void cApplication::ReadVideoConfig(TiXmlNode* config) {
     if (!video) return;
     XmlAttrInt(video, "width", &mVideoWidth);
     XmlAttrInt(video, "height", &mVideoHeight);
-    mWidescreenWidth = mVideoWidth;
-    mWidescreenHeight = mVideoHeight;
-    XmlAttrInt(video, "widescreen_width", &mWidescreenWidth);
-    XmlAttrInt(video, "widescreen_height", &mWidescreenHeight);
+    XmlAttrBool(video, "widescreen_default", &mConfig.widescreenDefault);
+    int wideWidth = 0, wideHeight = 0;
+    // Half a pair means no widescreen mode: it is the normal one.
+    if (XmlAttrInt(video, "widescreen_width", &wideWidth) && XmlAttrInt(video, "widescreen_height", &wideHeight)) {
+        mWidescreenWidth = wideWidth;
+        mWidescreenHeight = wideHeight;
+    } else {
+        mWidescreenWidth = mVideoWidth;
+        mWidescreenHeight = mVideoHeight;
+    }
+    mConfig.chosenMode.width = unsigned(mConfig.widescreenDefault ? mWidescreenWidth : mVideoWidth);
+    mConfig.chosenMode.height = unsigned(mConfig.widescreenDefault ? mWidescreenHeight : mVideoHeight);
 }
 
 void cApplication::OpenPublisherUrl() {
@@ -36,6 +45,10 @@ void cApplication::OpenPublisherUrl() {
 bool cApplication::IsDesktopWide() const { return IsWideScreen(this); }
 
 bool cApplication::IsFullscreen() const { return GX50::TPlatform::IsFullscreen(); }
+
+bool cApplication::IsWidescreenWindowModeWide() const {
+    return IsWideDisplayMode(mConfig.widescreenWindowMode.width, mConfig.widescreenWindowMode.height);
+}
 
 bool IsWideScreen(const cApplication* application) {
     if (!application || application->mDesktopHeight == 0) return false;

@@ -8,21 +8,54 @@
 #include "states/StateIds.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
+namespace GX50 {
+class TDisplayModeList;
+struct TEvent;
+}
 class TiXmlNode;
 class cGameController;
 class cGameState;
 class cInputManager;
 class cMusicManager;
+class cObject;
 class cParticlesManager;
 class cSoundManager;
 class cTextureAtlas;
 
-// The single application object: owns the managers, the preferences and the display state
-// that the rest of the engine reads through gApplication. The managers are created by the
-// init callback and deleted at shutdown; until then they are null.
+// A display mode: size and bits per pixel.
+struct stDisplayMode {
+    unsigned width = 1024;
+    unsigned height = 768;
+    unsigned bits = 32;
+};
+
+// What "config.xml" configures besides the video sizes (which stay in the application's
+// mVideo*/mWidescreen* fields, read by the scene code).
+struct stAppConfig {
+    std::string title = "Window Title";  // a string-table id
+    std::string language = "english";
+    std::string gameConfig = "game.xml";
+    std::string advancedConfig;
+    std::string pauseScreen;  // the element below "root/" of "assets/gui/pause_screen.xml"
+    bool widescreenDefault = true;
+    bool errorControl = false;
+    bool loaded = false;
+    stDisplayMode normalWindowMode;
+    stDisplayMode widescreenWindowMode;
+    stDisplayMode chosenMode;
+};
+
+// The single application object: owns the managers, the preferences, the game states and the
+// display state that the rest of the engine reads through gApplication. The managers are
+// created by Init and deleted by Shutdown; outside that span they are null.
+//
+// The program's entry (RunApplication, AppCallbacks.h) reads "assets/config.xml" and hands
+// the framework's main loop five callbacks that land in Init, HandleEvent, Update, Draw and
+// Shutdown.
 class cApplication : public cDisplayInfo, public cInputHost {
 public:
     cApplication();
@@ -33,15 +66,91 @@ public:
     // The x and y scale of the display matrix (design coordinates to screen pixels).
     GX50::TVec2 GetScreenScale() const { return GX50::TVec2(mDisplayMatrix[0], mDisplayMatrix[5]); }
 
-    // Reads "width", "height", "widescreen_width" and "widescreen_height" of "root/video"
-    // below the configuration document node; the widescreen pair defaults to the normal pair.
-    // Missing values keep what was set before.
+    // Reads "width" and "height" (each when present), "widescreen_default" and the pair
+    // "widescreen_width"/"widescreen_height" (when both are present, else the normal size) of
+    // "root/video" below the configuration document node, then the chosen mode.
     void ReadVideoConfig(TiXmlNode* config);
+
+    // --- Configuration and command line (cApplication_config.cpp) ---
+    // Loads "config.xml" and reads it; a missing or malformed file keeps the defaults (logged).
+    void LoadConfig();
+    // Reads "root/application" and "root/video" into the configuration; a document that did
+    // not parse (null) changes nothing. Marks the configuration loaded.
+    void ReadConfig(TiXmlNode* document);
+    // Only the exact command line "-streaming" reads "streaming_config.xml" (switches); the
+    // splash screen is requested in every case.
+    void ParseCommandLine(const std::string& commandLine);
+    // The option switches below "root/UserInterfaceConfiguration/OptionsMenuButton" and
+    // "root/SystemConfiguration"; a missing element keeps its switch.
+    void ReadStreamingConfig(TiXmlNode* document);
+    // "settings" "url" of "publisher_settings.xml" (empty when missing).
+    void LoadPublisherSettings();
+
+    // --- Start-up (cApplication_init.cpp) ---
+    // Brings the engine up: configuration, desktop and display, preferences, managers, the
+    // state table, the game controller, the first state, the pause screen and the sound
+    // tables. Runs once, inside the init callback; always true.
+    bool Init(const std::string& commandLine);
+
+    // --- Display (cApplication_display.cpp) ---
+    // Measures the desktop and its work area (taskbar height = the part the work area leaves).
+    void MeasureDesktop();
+    // Chooses the normal and widescreen window modes from the configured ones, the desktop
+    // and the display modes the platform lists.
+    void EnumDisplayModes(GX50::TDisplayModeList modes);
+    // The mode fits as a window on the desktop (no frame or caption on this platform).
+    bool FitsDesktop(const stDisplayMode& mode) const;
+    // The 32-bit mode of modes within 0.01 of the ratio that fits the desktop and whose height
+    // is nearest height (a later mode wins a tie); false when none.
+    bool FindReplacementMode(GX50::TDisplayModeList& modes, float ratio, unsigned height,
+                             stDisplayMode* found) const;
+    // Sets the display (unless onlyIfChanged and nothing changed), the game resolution, the
+    // display matrix, viewport and clipping; logs "Display mode WxH set!".
+    void SetDisplayMode(bool fullscreen, bool widescreen, bool onlyIfChanged);
+    // Applies the stored options: fullscreen forced (and saved) when a window mode does not
+    // fit, the display, the volumes and the cursor.
+    void ApplyOptions();
+    void ApplySoundVolumes();
+    // Window <-> fullscreen, saved in the options, when both window modes fit the desktop.
+    void ToggleFullscreen();
+    // The global callback "OpenOptionsDialog" (event 11, no target) of the current state.
+    void OpenOptionsDialog();
+    // Clipping to the game area in widescreen fullscreen (whole: the whole viewport).
+    void SetGameClip(bool whole);
+    // An error message box over the window (leaving fullscreen for it, without touching the
+    // options); headless runs only log it. An empty text shows nothing.
+    void ShowErrorMessage(const std::string& text);
+
+    // --- The frame (cApplication_frame.cpp) ---
+    // The event callback's work: false only for the quit event.
+    bool HandleEvent(const GX50::TEvent& event);
+    // One frame of the game (dt in seconds, as measured).
+    void Update(float dt);
+    void Draw();
+    // While the window is inactive: the pause screen fades in by 0.125 a call.
+    void FadeInPauseScreen();
+    // The draw callback's focus check: sounds pause while the window is in the background and
+    // resume (accessibility shortcuts off) when it comes back.
+    void FollowForeground(bool foreground);
+    // Fires the first "OnStart" of the current location and marks it started and visited.
+    void StartCurrentLocation();
+
+    // --- Shutdown (cApplication_shutdown.cpp) ---
+    // Tells the game it exits, saves, leaves every active state once, opens the publisher
+    // page, and deletes the controller, the managers and the states, in that order.
+    void Shutdown();
+    // Leaves the state when it is active (an entered state is left once).
+    void LeaveState(cGameState* state);
+    // Saves at exit: the game in play, else only the preferences (dropped when no profile exists).
+    void SaveAtExit(bool inGame);
 
     // cDisplayInfo
     bool IsDesktopWide() const override;
     bool IsFullscreen() const override;
     bool IsWidescreenActive() const override { return mWidescreen; }
+    bool IsWidescreenAllowed() const override { return mConfig.widescreenDefault; }
+    bool IsWidescreenWindowModeWide() const override;
+    bool GetFullscreenOption() const override { return mPrefs.GetFullscreenMode(); }
     // cInputHost
     GX50::TMat4 GetDisplayMatrix() const override { return mDisplayMatrix; }
     bool IsWindowActive() const override { return mWindowActive; }
@@ -62,21 +171,23 @@ public:
     // Its 2-D part maps design coordinates to the screen.
     GX50::TMat4 mDisplayMatrix;
 
-    // "root/video" of the configuration.
-    int mVideoWidth = 0;
-    int mVideoHeight = 0;
-    int mWidescreenWidth = 0;
-    int mWidescreenHeight = 0;
+    // "root/video" of the configuration: the configured normal and widescreen modes.
+    int mVideoWidth = 1024;
+    int mVideoHeight = 768;
+    int mWidescreenWidth = 1024;
+    int mWidescreenHeight = 768;
 
     // Display state.
-    unsigned mModeWidth = 0;   // the current display mode
+    unsigned mModeWidth = 0;   // the game resolution SetDisplayMode chose
     unsigned mModeHeight = 0;
-    int mDisplayWidth = 0;
+    int mDisplayWidth = 0;     // the display (window or fullscreen) in pixels
     int mDisplayHeight = 0;
-    bool mWidescreen = false;  // the widescreen window mode is in use
+    bool mWidescreen = false;  // the widescreen layout is in use
     GX50::TVec2 mWidescreenOffset;
-    int mDesktopWidth = 0;
-    int mDesktopHeight = 0;
+    // Unknown (as large as can be) until the desktop is measured.
+    int mDesktopWidth = 2147483647;
+    int mDesktopHeight = 2147483647;
+    int mTaskbarHeight = 0;
 
     bool mWindowActive = true;
     bool mUseHardwareCursor = true;   // "UseHardwareCursor" of "streaming_config.xml"
@@ -96,6 +207,24 @@ public:
 
     // The running game state; null before the first switch.
     cGameState* mCurrentState = nullptr;
+
+    stAppConfig mConfig;
+    // The remaining switches of "streaming_config.xml" (all on by default).
+    bool mSoundVolumeEnabled = true;
+    bool mMusicVolumeEnabled = true;
+    bool mFullScreenEnabled = true;
+    bool mUseCustomCursorEnabled = true;
+    bool mBrightnessVolumeEnabled = true;
+    // Set when the widescreen window mode had to be replaced: a window then never uses the
+    // widescreen layout.
+    bool mWidescreenWindowAdjusted = false;
+    // Set by ToggleFullscreen; the next Draw opens the options dialog.
+    bool mReopenOptions = false;
+    // Multiplies every frame time.
+    float mTimeScale = 1.0f;
+    // Shown while the window is inactive, at the opacity of its fade (0..1).
+    std::shared_ptr<cObject> mPauseScreen;
+    float mPauseScreenFade = 0.0f;
 
     // --- Game states (cApplication_states.cpp) ---
     // Carries out a pending state request: the current state is left and remembered in the

@@ -28,10 +28,7 @@ void cApplication::SwitchGameState() {
     // another state is remembered by its location.
     if (mGameController) mGameController->OnStateSwitch();
 
-    if (mCurrentState) {
-        mCurrentState->Leave();
-        mCurrentState = nullptr;
-    }
+    LeaveState(mCurrentState);
     mCurrentState = mStates[pending];
     std::erase(mStateHistory, mCurrentState);
     if (mCurrentState) {
@@ -40,6 +37,12 @@ void cApplication::SwitchGameState() {
     }
     mPendingStateId = StateId::kNone;
     mBackFromStateId = StateId::kNone;
+}
+
+void cApplication::LeaveState(cGameState* state) {
+    // Only an entered, active state is left: the current state is left before the sweep over
+    // the table, and states never entered have nothing to undo.
+    if (state && state->IsActive()) state->Leave();
 }
 
 void cApplication::PopGameState() {

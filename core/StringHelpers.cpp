@@ -23,3 +23,14 @@ bool StrIsNumber(std::string_view text) {
         if (!(c == '+' || c == '-' || (c >= '0' && c <= '9'))) return false;
     return true;
 }
+
+std::string ToPathComponent(std::string_view text, std::string_view fallback) {
+    std::string out;
+    for (char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || u < 0x20 || u == 0x7F) continue;
+        if (c == '.' && out.empty()) continue;
+        out += c;
+    }
+    return out.empty() ? std::string(fallback) : out;
+}

@@ -13,3 +13,8 @@ std::vector<std::string> SplitString(std::string_view text, std::string_view del
 
 // True when text holds only "+", "-" and decimal digits; an empty text counts as a number.
 bool StrIsNumber(std::string_view text);
+
+// text as one component of a path (a folder name from data, such as the game name that names
+// the user folder): path separators and control characters are dropped, then leading dots;
+// fallback when nothing is left.
+std::string ToPathComponent(std::string_view text, std::string_view fallback);

@@ -10,6 +10,12 @@ public:
     virtual bool IsDesktopWide() const = 0;
     // The window is in fullscreen mode.
     virtual bool IsFullscreen() const = 0;
-    // The widescreen window mode is in use.
+    // The widescreen layout is in use.
     virtual bool IsWidescreenActive() const = 0;
+    // The game allows the widescreen layout at all ("widescreen_default" of the configuration).
+    virtual bool IsWidescreenAllowed() const = 0;
+    // The widescreen window mode is wider than 4:3.
+    virtual bool IsWidescreenWindowModeWide() const = 0;
+    // The player's fullscreen option.
+    virtual bool GetFullscreenOption() const = 0;
 };

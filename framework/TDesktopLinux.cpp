@@ -1,4 +1,5 @@
 #include "TDesktopLinux.h"
+#include "TPlatform.h"
 #include "kvWriteDbg.h"
 
 #include <SDL.h>
@@ -84,7 +85,10 @@ std::string TDesktopLinux::GetDocumentsFolder() {
 void TDesktopLinux::ShowMessageBox(const std::string& title, const std::string& text, bool error) {
     kvWriteDbgLine("MessageBox: " + title + ": " + text);
     const Uint32 flags = error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
-    if (SDL_ShowSimpleMessageBox(flags, title.c_str(), text.c_str(), nullptr) != 0)
+    // Over the game's window (a transient dialog of it) once that is on screen.
+    SDL_Window* window = TPlatform::GetWindow();
+    if (window && !(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN)) window = nullptr;
+    if (SDL_ShowSimpleMessageBox(flags, title.c_str(), text.c_str(), window) != 0)
         kvWriteDbg("MessageBox: could not be shown: %s", SDL_GetError());
 }
 

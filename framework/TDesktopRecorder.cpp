@@ -51,6 +51,7 @@ bool TDesktopRecorder::HasSoundDevice() {
 }
 
 bool TDesktopRecorder::LaunchBrowser(const std::string& url) {
+    kvWriteDbgLine("OpenBrowser: " + url + " (headless: not opened)");
     mCalls.push_back("OpenBrowser " + url);
     return true;
 }

@@ -48,7 +48,7 @@ public:
     static void Exit(int code);
     static bool IsExiting();
     static int GetExitCode();
-    // True while the window has the input focus (always true headless).
+    // True while the window has the input focus (headless: until a replayed "activate 0").
     static bool IsForeground();
     static bool IsHeadless();
 

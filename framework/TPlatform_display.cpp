@@ -107,6 +107,7 @@ void TPlatform::StartLoop() {
     s.exiting = false;
     s.exitCode = 0;
     s.fixedTime = 0;
+    s.foreground = true;
 }
 
 void TPlatform::BeginFrame(unsigned frame) {
@@ -146,7 +147,7 @@ bool TPlatform::IsExiting() { return State().exiting; }
 int TPlatform::GetExitCode() { return State().exitCode; }
 
 bool TPlatform::IsForeground() {
-    if (THeadlessSettings::Get().headless) return true;
+    // Headless, only a replayed activation event takes the window to the background.
     return State().foreground;
 }
 

@@ -58,9 +58,12 @@ void cGameController::SetFlag(const std::string& name, bool value) {
 }
 
 bool cGameController::GetFlag(const std::string& name) const {
-    // Answered from the display every time, never from the maps.
-    if (name == "$widescreen") return mDisplay && mDisplay->IsWidescreenActive();
-    if (name == "$fullscreen") return mDisplay && mDisplay->IsFullscreen();
+    // Answered from the display and the options every time, never from the maps.
+    if (name == "$widescreen") {
+        if (!mDisplay || !mDisplay->IsWidescreenAllowed()) return false;
+        return mDisplay->GetFullscreenOption() ? mDisplay->IsDesktopWide() : mDisplay->IsWidescreenWindowModeWide();
+    }
+    if (name == "$fullscreen") return mDisplay && mDisplay->GetFullscreenOption();
     const auto& flags = Flags();
     auto it = flags.find(name);
     return it != flags.end() && it->second;

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Makes the pictures and sounds of the demo game (demo/) with the standard library only.
+"""Makes the pictures, sounds and settings files of the demo game (demo/) with the standard library only.
 
 Pictures are RGBA PNG files (next to the locations that show them) drawn from a few shapes; sounds are 8-bit mono WAV files made of
 tones and noise. Everything is deterministic: running the script again gives the same files.
@@ -287,6 +287,87 @@ def shared_pictures(folder):
     up.save(os.path.join(folder, "arrow_up.png"))
 
 
+# Block letters, 5 x 7 cells each, for the few words the demo's pictures show.
+LETTERS = {
+    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "D": ["11110", "10001", "10001", "10001", "10001", "10001", "11110"],
+    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
+    "P": ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
+    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
+    "U": ["10001", "10001", "10001", "10001", "10001", "10001", "01110"],
+}
+
+
+def letters(picture, text, x, y, cell, colour):
+    for ch in text:
+        for row, bits in enumerate(LETTERS[ch]):
+            for col, bit in enumerate(bits):
+                if bit == "1":
+                    picture.rect(x + col * cell, y + row * cell, x + (col + 1) * cell, y + (row + 1) * cell, colour)
+        x += 6 * cell
+
+
+def pause_pictures(folder):
+    # The screen dims behind a panel that says the game is paused.
+    Picture(800, 600, (10, 12, 20, 170)).save(os.path.join(folder, "pause_dim.png"))
+    panel = Picture(340, 130)
+    panel.rect(0, 0, 340, 130, (235, 220, 180, 255))
+    panel.rect(6, 6, 334, 124, (60, 45, 35, 255))
+    letters(panel, "PAUSED", 30, 37, 8, (240, 210, 120, 255))
+    panel.save(os.path.join(folder, "pause_panel.png"))
+
+
+# --- settings -------------------------------------------------------------------------------
+
+CONFIG = """<!-- The demo's configuration: its name (which names the player's folder), the game
+     configuration, the pause screen and an 800 x 600 picture, pillar-boxed on wide desktops. -->
+<root>
+  <project name="Tessaroo Demo" version="1.0"/>
+  <application title="demo_title" language="english" game_config="game_config.xml" pause_screen="paused"/>
+  <video width="800" height="600" widescreen_default="false"/>
+</root>
+"""
+
+STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
+<strings>
+  <string id="demo_title" english="Tessaroo demo"/>
+  <string id="sound_card_not_found" english="No sound device was found. The game plays without sound."/>
+</strings>
+"""
+
+PUBLISHER = """<!-- The page opened once when the game ends. -->
+<settings url="https://example.org/tessaroo-demo"/>
+"""
+
+PAUSE_SCREEN = """<!-- Shown while the window is in the background (windowed only). -->
+<root>
+  <paused name="pause_screen">
+    <graphics name="dim" source="gui/pause_dim.png"/>
+    <object name="panel">
+      <transform><position x="230" y="235"/></transform>
+      <graphics name="picture" source="gui/pause_panel.png"/>
+    </object>
+  </paused>
+</root>
+"""
+
+
+def write_text(path, text):
+    with open(path, "w", newline="\n") as f:
+        f.write(text)
+
+
+def make_settings(demo):
+    assets = os.path.join(demo, "assets")
+    gui = os.path.join(assets, "gui")
+    os.makedirs(gui, exist_ok=True)
+    write_text(os.path.join(assets, "config.xml"), CONFIG)
+    write_text(os.path.join(assets, "strings.xml"), STRINGS)
+    write_text(os.path.join(demo, "publisher_settings.xml"), PUBLISHER)
+    write_text(os.path.join(gui, "pause_screen.xml"), PAUSE_SCREEN)
+    pause_pictures(gui)
+
+
 # --- sounds ---------------------------------------------------------------------------------
 
 RATE = 11025
@@ -364,6 +445,7 @@ def main():
     cellar_object_pictures(folders["cellar"])
     shared_pictures(os.path.join(demo, "gui"))
     make_sounds(demo)
+    make_settings(demo)
 
 
 if __name__ == "__main__":

@@ -23,3 +23,16 @@ TEST(StrIsNumber, AcceptsSignsAndDigitsOnly) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ToPathComponent, KeepsOneHarmlessFolderName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"My Game", "My Game"},        {"../../etc", "etc"},       {"a/b\\c", "abc"},
+        {"..", "Fallback"},            {"", "Fallback"},           {".hidden", "hidden"},
+        {"line\nbreak\t\x7f", "linebreak"}, {"./.x.y", "x.y"},      {"J\xc3\xb6rd", "J\xc3\xb6rd"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(ToPathComponent(in, "Fallback"), out) << in;
+}
+
+} // namespace

@@ -1,6 +1,6 @@
 #include "core/cPrefs.h"
 
-#include "core/cDisplayInfo.h"
+#include "support/FakeDisplay.h"
 #include "core/cSaveDocument.h"
 #include "framework/TFile.h"
 #include "framework/TPlatform.h"
@@ -17,15 +17,6 @@ using GX50::TPlatform;
 using GX50::TPrefsDB;
 
 namespace {
-
-struct FakeDisplay : cDisplayInfo {
-    bool desktopWide = false;
-    bool fullscreen = false;
-    bool widescreen = false;
-    bool IsDesktopWide() const override { return desktopWide; }
-    bool IsFullscreen() const override { return fullscreen; }
-    bool IsWidescreenActive() const override { return widescreen; }
-};
 
 // Each test starts without a preferences file, at game version "0.01".
 class PrefsTest : public ::testing::Test {

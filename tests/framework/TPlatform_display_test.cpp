@@ -52,10 +52,13 @@ TEST_F(PlatformDisplayTest, DisplayModesAreNeverEmptyAndTrueColourIs32Bits) {
     EXPECT_FALSE(work.IsEmpty());
 }
 
-TEST_F(PlatformDisplayTest, HeadlessRunsAreForegroundAndExitRecordsTheFirstCode) {
+TEST_F(PlatformDisplayTest, HeadlessRunsAreForegroundUntilDeactivatedAndExitRecordsTheFirstCode) {
     EXPECT_TRUE(TPlatform::IsHeadless());
     EXPECT_TRUE(TPlatform::IsForeground());
+    TPlatform::SetForeground(false);  // as a replayed "activate 0" does
+    EXPECT_FALSE(TPlatform::IsForeground());
     TPlatform::StartLoop();
+    EXPECT_TRUE(TPlatform::IsForeground());
     EXPECT_FALSE(TPlatform::IsExiting());
     TPlatform::Exit(4);
     TPlatform::Exit(9);

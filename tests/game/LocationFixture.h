@@ -2,7 +2,6 @@
 // Shared set-up of the location tests: an application with a game controller, an input manager
 // fed with framework events, the fixture locations of tests/data/game/locations, the game frame
 // run with a fixed step, and a journal of the events fired on the location roots and objects.
-#include "app/GameFrame.h"
 #include "app/cApplication.h"
 #include "framework/TEvent.h"
 #include "game/cGameController.h"
@@ -58,7 +57,7 @@ protected:
         Frame();
     }
 
-    void Frame(float dt = 0.04f) { UpdateGameFrame(env.app, dt); }
+    void Frame(float dt = 0.04f) { env.app.Update(dt); }
     void Frames(int count, float dt = 0.04f) {
         for (int i = 0; i < count; ++i) Frame(dt);
     }

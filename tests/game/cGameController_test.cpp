@@ -1,18 +1,10 @@
 #include "game/cGameController.h"
 
-#include "core/cDisplayInfo.h"
+#include "support/FakeDisplay.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-struct FakeDisplay : cDisplayInfo {
-    bool fullscreen = false;
-    bool widescreen = false;
-    bool IsDesktopWide() const override { return true; }
-    bool IsFullscreen() const override { return fullscreen; }
-    bool IsWidescreenActive() const override { return widescreen; }
-};
 
 TEST(cGameController, FlagsAndIntVarsBelongToTheRunningTrack) {
     cGameController gc;
@@ -48,14 +40,28 @@ TEST(cGameController, DisplayFlagsComeFromTheDisplayNotTheMaps) {
     gc.SetFlag("$widescreen", true);
     gc.SetFlag("$fullscreen", true);
     EXPECT_FALSE(gc.GetFlag("$widescreen"));  // no display known
+    EXPECT_FALSE(gc.GetFlag("$fullscreen"));
     FakeDisplay display;
     gc.SetDisplayInfo(&display);
-    EXPECT_FALSE(gc.GetFlag("$widescreen"));
-    EXPECT_FALSE(gc.GetFlag("$fullscreen"));
-    display.widescreen = true;
-    display.fullscreen = true;
-    EXPECT_TRUE(gc.GetFlag("$widescreen"));
-    EXPECT_TRUE(gc.GetFlag("$fullscreen"));
+    // "$widescreen": allowed at all, then the desktop in fullscreen, the window mode in a window.
+    struct Case {
+        bool allowed, fullscreenOption, desktopWide, windowModeWide, widescreen;
+    };
+    const Case cases[] = {
+        {false, true, true, true, false},  {true, true, true, false, true},   {true, true, false, true, false},
+        {true, false, true, false, false}, {true, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        display.widescreenAllowed = c.allowed;
+        display.fullscreenOption = c.fullscreenOption;
+        display.desktopWide = c.desktopWide;
+        display.widescreenWindowModeWide = c.windowModeWide;
+        EXPECT_EQ(gc.GetFlag("$widescreen"), c.widescreen)
+            << c.allowed << c.fullscreenOption << c.desktopWide << c.windowModeWide;
+        // "$fullscreen" is the option, whatever the window shows.
+        display.fullscreen = !c.fullscreenOption;
+        EXPECT_EQ(gc.GetFlag("$fullscreen"), c.fullscreenOption);
+    }
 }
 
 TEST(IsCustomMode, IsTheCustomModeFlag) {

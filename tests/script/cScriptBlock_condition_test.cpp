@@ -1,7 +1,7 @@
 #include "script/cScriptBlock.h"
 
 #include "ScriptFixture.h"
-#include "core/cDisplayInfo.h"
+#include "support/FakeDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -162,24 +162,16 @@ TEST_F(ConditionEval, SignalsAndEngineState) {
     EXPECT_FALSE(Eval("$current_state = play"));
 }
 
-struct FakeDisplay : cDisplayInfo {
-    bool fullscreen = false;
-    bool widescreen = false;
-    bool IsDesktopWide() const override { return true; }
-    bool IsFullscreen() const override { return fullscreen; }
-    bool IsWidescreenActive() const override { return widescreen; }
-};
-
 TEST_F(ConditionEval, DisplayPseudoFlags) {
     gc.SetFlag("$widescreen", true);  // stored, but never read
     EXPECT_FALSE(Eval("$widescreen"));
     FakeDisplay display;
     gc.SetDisplayInfo(&display);
-    display.widescreen = true;
+    display.widescreenWindowModeWide = true;
     EXPECT_TRUE(Eval("$widescreen and not $fullscreen"));
-    display.fullscreen = true;
+    display.fullscreenOption = true;
     EXPECT_TRUE(Eval("$fullscreen"));
-    display.widescreen = false;
+    display.desktopWide = false;
     EXPECT_FALSE(Eval("$widescreen"));
 }
 

@@ -10,37 +10,19 @@
 //
 // The mouse file holds lines "time x y": from that time on the mouse is at (x, y).
 //
-// With --play it plays the game of the game folder instead of one file: the configuration
-// "game_config.xml" (its location list, else "locations.xml"), the sounds of
-// "sounds/sounds.xml" and "music/music.xml", the start location entered and the game frame
-// run in a window until it is closed. The headless settings (docs/headless.md) apply: a
-// headless run ends after KV_FRAME_LIMIT frames, replays KV_REPLAY_FILE and writes
-// KV_SCREENSHOT. --trace prints every event fired ("object event NAME EVENT") and each entered
-// location ("enter LOCATION").
-//
-//   objview --play [--game DIR] [--size WxH] [--trace]
-//
 // FILE is resolved like every engine file: against the game folder (DIR, default the current
 // folder), then its "assets/". LOADFOLDER is put before bare file names (as while a location
 // loads); by default it is FILE's own folder.
-#include "app/GameFrame.h"
 #include "app/cApplication.h"
 #include "core/XmlHelpers.h"
 #include "framework/KorvendExec.h"
-#include "framework/TEvent.h"
 #include "framework/THeadlessSettings.h"
 #include "framework/TPathResolver.h"
 #include "framework/TPlatform.h"
 #include "framework/TRenderer.h"
 #include "framework/kvWriteDbg.h"
 #include "game/cGameController.h"
-#include "framework/TOsCursor.h"
 #include "media/cInputManager.h"
-#include "media/cInputManagerImpl.h"
-#include "media/SoundSystem.h"
-#include "media/cMusicManager.h"
-#include "media/cSoundManager.h"
-#include "scene/cRenderTargetManager.h"
 #include "scene/cGraphics.h"
 #include "scene/cObject.h"
 #include "script/ActionNames.h"
@@ -107,8 +89,7 @@ void PrintObject(const cObject& o, int depth) {
 
 int Usage() {
     std::cerr << "usage: objview [--game DIR] [--folder LOADFOLDER] [--frames N] [--dt SECONDS] [--mouse FILE]\n"
-                 "               [--size WxH] [--screenshot PNG] FILE\n"
-                 "       objview --play [--game DIR] [--size WxH] [--trace]\n";
+                 "               [--size WxH] [--screenshot PNG] FILE\n";
     return 2;
 }
 
@@ -196,104 +177,6 @@ bool Run(cObject& root, cApplication& app, cGameController& controller, const Ru
     return true;
 }
 
-// --- Playing the game of the game folder ---
-
-struct PlayState {
-    unsigned width = 800;
-    unsigned height = 600;
-    bool trace = false;
-    cApplication* app = nullptr;
-    unsigned lastTime = 0;
-    std::string location;
-};
-
-PlayState gPlay;
-
-bool PlayInit(const char*) {
-    GX50::TPlatform::SetConfig(GX50::TPlatform::kWindowTitle, "Tessaroo demo");
-    if (!GX50::TPlatform::SetDisplay(gPlay.width, gPlay.height, false)) return false;
-    cApplication* app = gPlay.app;
-    app->mVideoWidth = app->mDisplayWidth = int(gPlay.width);
-    app->mVideoHeight = app->mDisplayHeight = int(gPlay.height);
-
-    auto* input = new cInputManagerImpl<std::shared_ptr<GX50::TOsCursor>>();
-    input->SetHost(app);
-    app->mInputManager = input;
-    app->mSoundManager = new cSoundManager;
-    app->mSoundManager->LoadSounds("sounds/sounds.xml");
-    app->mSoundManager->LoadSounds("music/music.xml");
-    app->mMusicManager = new cMusicManager;
-
-    auto* controller = new cGameController("game_config.xml");
-    app->mGameController = controller;
-    controller->SetDisplayInfo(app);
-    controller->LoadConfig();
-    if (controller->mLocations.empty()) controller->LoadLocationList("locations.xml", false);
-    if (controller->mLocations.empty()) {
-        kvWriteDbgLine("objview: no location to play");
-        return false;
-    }
-    const std::string start =
-        controller->mLocations.count(controller->mStartLocation) ? controller->mStartLocation : controller->mLocations.begin()->first;
-    controller->ChangeLocation(start, 0.0f, controller->mDefaultLocationTimes.y, 0);
-    gPlay.lastTime = GX50::TPlatform::GetTime();
-    return true;
-}
-
-bool PlayEvent(const GX50::TEvent& event) {
-    if (event.mType == GX50::TEvent::kQuit) {
-        GX50::TPlatform::Exit(0);
-        return false;
-    }
-    if (event.mType == GX50::TEvent::kKeyDown && event.mKey == GX50::TEvent::kEscape) GX50::TPlatform::Exit(0);
-    if (gPlay.app->mInputManager) gPlay.app->mInputManager->HandleEvent(event);
-    return true;
-}
-
-void PlayUpdate() {
-    const unsigned now = GX50::TPlatform::GetTime();
-    const float dt = float(now - gPlay.lastTime) * 0.001f;
-    gPlay.lastTime = now;
-    UpdateGameFrame(*gPlay.app, dt);
-    const std::string location = gPlay.app->mGameController->GetCurrentLocationName();
-    if (gPlay.trace && location != gPlay.location) std::cout << "enter " << location << std::endl;
-    gPlay.location = location;
-}
-
-void PlayDraw() {
-    if (!DrawGameFrame(*gPlay.app)) GX50::TPlatform::Sleep(100);
-}
-
-void PlayShutdown() {
-    cApplication* app = gPlay.app;
-    // The roots hold sound channels of the sound manager: they go first.
-    delete app->mGameController;
-    app->mGameController = nullptr;
-    delete app->mMusicManager;
-    app->mMusicManager = nullptr;
-    delete app->mSoundManager;
-    app->mSoundManager = nullptr;
-    delete app->mInputManager;
-    app->mInputManager = nullptr;
-    cRenderTargetManager::Get().ReleaseAll();
-    ShutdownSoundSystem();
-}
-
-int Play(const std::string& game, unsigned width, unsigned height, bool trace) {
-    if (!kvGXInit()) return 1;
-    GX50::TPathResolver::SetGameFolder(game);
-    cApplication app;
-    gPlay.app = &app;
-    gPlay.width = width;
-    gPlay.height = height;
-    gPlay.trace = trace;
-    if (trace) cObject::SetEventObserver(&PrintEvent);
-    const int code = KorvendExec(nullptr, nullptr, "", 1, PlayInit, PlayEvent, PlayDraw, PlayUpdate, PlayShutdown, 0);
-    cObject::SetEventObserver(nullptr);
-    gPlay.app = nullptr;
-    return code;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -303,12 +186,8 @@ int main(int argc, char** argv) {
     bool folderGiven = false;
     RunOptions options;
     std::string mouseFile;
-    bool play = false;
-    bool trace = false;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--play")) play = true;
-        else if (!std::strcmp(argv[i], "--trace")) trace = true;
-        else if (!std::strcmp(argv[i], "--game") && i + 1 < argc) game = argv[++i];
+        if (!std::strcmp(argv[i], "--game") && i + 1 < argc) game = argv[++i];
         else if (!std::strcmp(argv[i], "--folder") && i + 1 < argc) folder = argv[++i], folderGiven = true;
         else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) options.frames = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--dt") && i + 1 < argc) options.dt = float(std::atof(argv[++i]));
@@ -320,7 +199,6 @@ int main(int argc, char** argv) {
         else if (argv[i][0] == '-' || !file.empty()) return Usage();
         else file = argv[i];
     }
-    if (play) return file.empty() ? Play(game, options.width, options.height, trace) : Usage();
     if (file.empty()) return Usage();
     if (!mouseFile.empty() && !ReadMouseFile(mouseFile, &options.mouse)) {
         std::cerr << mouseFile << ": cannot be read\n";

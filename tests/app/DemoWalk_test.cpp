@@ -1,6 +1,5 @@
-// The game frame on the demo game (demo/): replayed clicks walk through its locations, carry
+// The application frame on the demo game (demo/): replayed clicks walk through its locations, carry
 // the key to the chest and come back, as a player would.
-#include "app/GameFrame.h"
 #include "app/cApplication.h"
 #include "framework/DisplayFixture.h"
 #include "framework/TEventReplay.h"
@@ -52,9 +51,9 @@ protected:
             std::vector<GX50::TEvent> events;
             replay.TakeEvents(frame, events);
             for (const GX50::TEvent& e : events) input.HandleEvent(e);
-            UpdateGameFrame(app, 0.016f);
+            app.Update(0.016f);
             // Drawing belongs to the frame: a sliding location is moved into place there.
-            DrawGameFrame(app);
+            app.Draw();
             where.push_back(controller->GetCurrentLocationName());
         }
         return where;

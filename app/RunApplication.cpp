@@ -1,0 +1,89 @@
+#include "app/RunApplication.h"
+
+#include "app/cApplication.h"
+#include "core/StringHelpers.h"
+#include "core/XmlHelpers.h"
+#include "framework/KorvendExec.h"
+#include "framework/TDesktop.h"
+#include "framework/TEvent.h"
+#include "framework/TPlatform.h"
+#include "framework/TWindowManager.h"
+#include "framework/kvWriteDbg.h"
+
+#include <string>
+
+namespace {
+
+constexpr const char* kDefaultGameName = "Mirevault_Survey";
+constexpr const char* kPublisherName = "Tessaroo";
+
+// The clock of the previous update; the first update measures 0.
+unsigned sLastClock = 0;
+bool sClockStarted = false;
+
+} // namespace
+
+int RunApplication(void* instance, void* previousInstance, const char* commandLine, int showFlag) {
+    cApplication* application = gApplication;
+    if (!application) {
+        kvWriteDbgLine("RunApplication: no application object");
+        return 1;
+    }
+    kvGXInit();
+    std::string gameName = kDefaultGameName;
+    stXmlDoc doc;
+    XmlLoadDocument(&doc, "assets/config.xml");
+    if (doc.loaded) {
+        // The name becomes a folder of the user's: one harmless path component.
+        std::string name;
+        if (XmlAttrString(XmlFindPath(doc.document, "root/project"), "name", &name))
+            gameName = ToPathComponent(name, kDefaultGameName);
+        XmlAttrString(XmlFindPath(doc.document, "root/project"), "version", &application->mGameVersion);
+        application->ReadConfig(doc.document);
+    }
+    XmlFreeDocument(&doc);
+    GX50::TPlatform::SetConfig(GX50::TPlatform::kPublisherName, kPublisherName);
+    GX50::TPlatform::SetConfig(GX50::TPlatform::kGameName, gameName);
+    sClockStarted = false;
+    return KorvendExec(instance, previousInstance, commandLine, showFlag, AppInit, AppEvent, AppDraw, AppUpdate,
+                       AppShutdown, 0);
+}
+
+bool AppInit(const char* commandLine) {
+    GX50::TDesktop::GetInstance()->InhibitScreenSaver();
+    GX50::TPlatform::SetConfig(GX50::TPlatform::kEncryptionKey, "mex4luraQQQQ");
+    GX50::TPlatform::SetConfig(GX50::TPlatform::kInstallKey, kPublisherName);
+    GX50::TPlatform::SetConfig(GX50::TPlatform::kAlwaysAllowWindowed, "1");
+    GX50::TPlatform::SetConfig(GX50::TPlatform::kVsyncWindowedMode, "1");
+    GX50::TPlatform::SetConfig(GX50::TPlatform::kGameVersion, gApplication->mGameVersion);
+    return gApplication->Init(commandLine ? commandLine : "");
+}
+
+bool AppEvent(const GX50::TEvent& event) {
+    if (!gApplication->HandleEvent(event)) return false;
+    GX50::TWindowManager::GetInstance()->HandleEvent(event);
+    return true;
+}
+
+void AppUpdate() {
+    const unsigned now = GX50::TPlatform::GetTime();
+    if (!sClockStarted) {
+        sLastClock = now;
+        sClockStarted = true;
+    }
+    const float dt = float(now - sLastClock) * 0.001f;
+    sLastClock = now;
+    GX50::TWindowManager::GetInstance()->Update(dt);
+    gApplication->Update(dt);
+}
+
+void AppDraw() {
+    GX50::TWindowManager::GetInstance()->DrawStack();
+    gApplication->FollowForeground(GX50::TPlatform::IsForeground());
+    gApplication->Draw();
+}
+
+void AppShutdown() {
+    GX50::TDesktop::GetInstance()->RestoreScreenSaver();
+    gApplication->Shutdown();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace GX50 {
+struct TEvent;
+}
+
+// The program's entry on the framework: reads "assets/config.xml" (the game name, which also
+// names the user folder, the version and the configuration), sets the framework's
+// configuration values and runs the main loop with the callbacks below, which work on
+// gApplication (it must exist). Returns the loop's exit code.
+int RunApplication(void* instance, void* previousInstance, const char* commandLine, int showFlag);
+
+// The main loop's callbacks.
+bool AppInit(const char* commandLine);
+bool AppEvent(const GX50::TEvent& event);
+void AppUpdate();
+void AppDraw();
+void AppShutdown();

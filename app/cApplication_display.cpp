@@ -1,0 +1,211 @@
+#include "app/cApplication.h"
+
+#include "framework/TDesktop.h"
+#include "framework/TDisplayModeList.h"
+#include "framework/TPlatform.h"
+#include "framework/TRenderer.h"
+#include "framework/TStringTable.h"
+#include "framework/kvWriteDbg.h"
+#include "media/cInputManager.h"
+#include "media/cSoundManager.h"
+#include "states/cGameState.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+float Ratio(unsigned width, unsigned height) { return height ? float(width) / float(height) : 0.0f; }
+
+} // namespace
+
+void cApplication::MeasureDesktop() {
+    unsigned width = 0, height = 0;
+    GX50::TPlatform::GetDesktopSize(&width, &height);
+    const GX50::TRect work = GX50::TPlatform::GetWorkArea();
+    mDesktopWidth = int(width);
+    mDesktopHeight = int(height);
+    mTaskbarHeight = mDesktopHeight - work.Height();
+}
+
+bool cApplication::FitsDesktop(const stDisplayMode& mode) const {
+    // A window here has no frame or caption of its own that the desktop must hold.
+    return int64_t(mode.width) <= int64_t(mDesktopWidth) &&
+           int64_t(mode.height) <= int64_t(mDesktopHeight) - int64_t(mTaskbarHeight);
+}
+
+bool cApplication::FindReplacementMode(GX50::TDisplayModeList& modes, float ratio, unsigned height,
+                                       stDisplayMode* found) const {
+    stDisplayMode best{0, 0, 0};
+    modes.Rewind();
+    GX50::TDisplayMode mode;
+    while (modes.GetNext(mode)) {
+        if (mode.bits < 32) continue;
+        const stDisplayMode candidate{mode.width, mode.height, mode.bits};
+        if (std::fabs(Ratio(mode.width, mode.height) - ratio) > 0.01f || !FitsDesktop(candidate)) continue;
+        const auto distance = [height](unsigned h) { return h > height ? h - height : height - h; };
+        if (best.height == 0 || distance(mode.height) <= distance(best.height)) best = candidate;
+    }
+    if (best.width == 0 || best.height == 0) return false;
+    *found = best;
+    return true;
+}
+
+void cApplication::EnumDisplayModes(GX50::TDisplayModeList modes) {
+    // A desktop of 4:3 or narrower has no room for the widescreen layout: its extra width
+    // becomes the offset that centres the widescreen-authored scenes.
+    if (!IsWideScreen(this)) {
+        mWidescreenOffset = GX50::TVec2(float(mWidescreenWidth - mVideoWidth) * 0.5f,
+                                        float(mWidescreenHeight - mVideoHeight) * 0.5f);
+        mWidescreenWidth = mVideoWidth;
+        mWidescreenHeight = mVideoHeight;
+    }
+    const stDisplayMode normal{unsigned(mVideoWidth), unsigned(mVideoHeight), 32};
+    const stDisplayMode wide{unsigned(mWidescreenWidth), unsigned(mWidescreenHeight), 32};
+    mConfig.normalWindowMode = normal;
+    mConfig.widescreenWindowMode = wide;
+
+    stDisplayMode found;
+    if (!FitsDesktop(normal) && FindReplacementMode(modes, Ratio(normal.width, normal.height), normal.height, &found))
+        mConfig.normalWindowMode = found;
+    if (mConfig.widescreenDefault) {
+        if (!FitsDesktop(wide)) {
+            if (FindReplacementMode(modes, Ratio(wide.width, wide.height), wide.height, &found))
+                mConfig.widescreenWindowMode = found;
+            else if (FitsDesktop(mConfig.normalWindowMode))
+                mConfig.widescreenWindowMode = mConfig.normalWindowMode;
+            mWidescreenWindowAdjusted = true;
+        }
+    } else {
+        mConfig.widescreenWindowMode = mConfig.normalWindowMode;
+        mWidescreenWidth = mVideoWidth;
+        mWidescreenHeight = mVideoHeight;
+        if (IsWideScreen(this))
+            mWidescreenWidth = int(int64_t(mVideoHeight) * int64_t(mDesktopWidth) / int64_t(mDesktopHeight));
+    }
+}
+
+void cApplication::SetDisplayMode(bool fullscreen, bool widescreen, bool onlyIfChanged) {
+    bool inEffect = widescreen && IsWideScreen(this) && (fullscreen || !mWidescreenWindowAdjusted);
+    if (!fullscreen && !mConfig.widescreenDefault) inEffect = false;
+    const unsigned gameWidth = unsigned(inEffect ? mWidescreenWidth : mVideoWidth);
+    const unsigned gameHeight = unsigned(inEffect ? mWidescreenHeight : mVideoHeight);
+
+    unsigned width = 0, height = 0;
+    if (fullscreen) {
+        width = unsigned(mDesktopWidth);
+        height = unsigned(mDesktopHeight);
+    } else {
+        const stDisplayMode& window = inEffect ? mConfig.widescreenWindowMode : mConfig.normalWindowMode;
+        width = window.width;
+        height = window.height;
+    }
+
+    bool change = true;
+    if (onlyIfChanged) {
+        unsigned currentWidth = 0, currentHeight = 0;
+        bool currentFullscreen = false;
+        GX50::TPlatform::GetDisplay(&currentWidth, &currentHeight, &currentFullscreen);
+        change = currentWidth != width || currentHeight != height || currentFullscreen != fullscreen;
+    }
+    if (change) GX50::TPlatform::SetDisplay(width, height, fullscreen, 0, 0);
+    mModeWidth = gameWidth;
+    mModeHeight = gameHeight;
+    mDisplayWidth = int(width);
+    mDisplayHeight = int(height);
+
+    float sx = gameWidth ? float(width) / float(gameWidth) : 1.0f;
+    float sy = gameHeight ? float(height) / float(gameHeight) : 1.0f;
+    if (inEffect && mConfig.widescreenDefault && sx != sy && float(width) <= float(gameWidth) * sy) sx = sy;
+    const bool portrait = fullscreen && width < height;
+    if (portrait && sx != sy) sy = sx;
+    GX50::TMat4 matrix = GX50::TMat4::Scale(sx, sy, sy);
+    if (portrait) matrix[13] = std::trunc(float(mDesktopHeight) - float(mVideoHeight) * sy) * 0.5f;
+    if (inEffect && (fullscreen || mConfig.widescreenDefault)) matrix[12] = (float(width) - float(mVideoWidth) * sx) * 0.5f;
+    mDisplayMatrix = matrix;
+    mWidescreen = widescreen;
+
+    if (GX50::TRenderer* renderer = GX50::TRenderer::GetInstance()) {
+        const GX50::TURect whole(0, 0, width, height);
+        renderer->SetViewport(whole);
+        renderer->SetClippingRectangle(whole);
+        const std::string limit = std::to_string(4096);
+        renderer->SetOption("width", limit);
+        renderer->SetOption("height", limit);
+    }
+    kvWriteDbg("Display mode %ux%u set!", width, height);
+}
+
+void cApplication::ApplyOptions() {
+    if (!FitsDesktop(mConfig.widescreenWindowMode) || !FitsDesktop(mConfig.normalWindowMode)) {
+        stOptions forced;
+        mPrefs.GetOptions(&forced);
+        forced.fullscreen_mode = true;
+        mPrefs.SetOptions(forced);
+        mPrefs.Save();
+    }
+    stOptions options;
+    mPrefs.GetOptions(&options);
+    if (mWidescreen != options.widescreen_mode)
+        SetDisplayMode(GX50::TPlatform::IsFullscreen(), options.widescreen_mode, true);
+    if (GX50::TPlatform::IsFullscreen() != options.fullscreen_mode)
+        SetDisplayMode(options.fullscreen_mode, options.widescreen_mode, true);
+    ApplySoundVolumes();
+    if (mInputManager) {
+        mInputManager->ShowCursor(true);
+        mInputManager->mCustomCursors = options.custom_cursors;
+        mInputManager->RestoreCursor();
+    }
+}
+
+void cApplication::ApplySoundVolumes() {
+    if (!mSoundManager) return;
+    stOptions options;
+    mPrefs.GetOptions(&options);
+    mSoundManager->SetGroupVolume("music", float(options.music_volume) * 0.01f);
+    mSoundManager->SetGroupVolume("ambient", float(options.sfx_volume) * 0.01f);
+    mSoundManager->SetGroupVolume("sound", float(options.sfx_volume) * 0.01f);
+    mSoundManager->SetGroupVolume("vo", float(options.vo_volume) * 0.01f);
+}
+
+void cApplication::ToggleFullscreen() {
+    if (!FitsDesktop(mConfig.normalWindowMode) || !FitsDesktop(mConfig.widescreenWindowMode)) return;
+    const bool fullscreen = !mPrefs.GetFullscreenMode();
+    mPrefs.SetFullscreenMode(fullscreen);
+    mPrefs.Save();
+    SetDisplayMode(fullscreen, mWidescreen, true);
+    mReopenOptions = true;
+    OpenOptionsDialog();
+}
+
+void cApplication::OpenOptionsDialog() {
+    if (mCurrentState) mCurrentState->CallGlobal("OpenOptionsDialog", 11, nullptr, nullptr);
+}
+
+void cApplication::SetGameClip(bool whole) {
+    GX50::TRenderer* renderer = GX50::TRenderer::GetInstance();
+    if (!renderer || !GX50::TPlatform::IsFullscreen() || !mWidescreen) return;
+    if (whole || (mConfig.widescreenDefault && mDesktopWidth > mDesktopHeight)) {
+        renderer->SetClippingRectangle(renderer->GetViewport());
+        return;
+    }
+    const int width = int(float(mVideoWidth) * mDisplayMatrix[0]);
+    const int height = int(float(mVideoHeight) * mDisplayMatrix[5]);
+    const int x = int(float(mDesktopWidth - width) * 0.5f);
+    const int y = int(float(mDesktopHeight - height) * 0.5f);
+    renderer->SetClippingRectangle(GX50::TURect(unsigned(std::max(x, 0)), unsigned(std::max(y, 0)), unsigned(std::max(width, 0)),
+                                                unsigned(std::max(height, 0))));
+}
+
+void cApplication::ShowErrorMessage(const std::string& text) {
+    if (text.empty()) return;
+    // The box needs the desktop: leave fullscreen for it without touching the player's option
+    // (the states and the controller may not exist yet).
+    const bool leftFullscreen = GX50::TPlatform::IsFullscreen();
+    if (leftFullscreen) SetDisplayMode(false, mWidescreen, true);
+    const std::string caption = GX50::TPlatform::GetStringTable()->GetString(mConfig.title).std_string() + " Error";
+    GX50::TDesktop::GetInstance()->ShowMessageBox(caption, text, true);
+    if (leftFullscreen) SetDisplayMode(true, mWidescreen, true);
+}

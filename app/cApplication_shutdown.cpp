@@ -1,0 +1,78 @@
+#include "app/cApplication.h"
+
+#include "framework/TPlatform.h"
+#include "game/cGameController.h"
+#include "media/SoundSystem.h"
+#include "media/cImageReloader.h"
+#include "media/cInputManager.h"
+#include "media/cMusicManager.h"
+#include "media/cSoundManager.h"
+#include "media/cTextureAtlas.h"
+#include "scene/cBrightnessController.h"
+#include "scene/cControllerRegistry.h"
+#include "scene/cObject.h"
+#include "scene/cRenderTargetManager.h"
+#include "states/cGameState.h"
+
+namespace {
+
+template <class T>
+void DeleteAndClear(T*& pointer) {
+    delete pointer;
+    pointer = nullptr;
+}
+
+} // namespace
+
+void cApplication::Shutdown() {
+    // 1.
+    if (mPauseScreen) {
+        mPauseScreen->Deactivate();
+        mPauseScreen.reset();
+    }
+    cBrightnessController::Get().Reset();
+
+    // 2.
+    if (mGameController) mGameController->SendMessage(mGameController->mGuiRoot, "$game_exiting", false);
+
+    // 3.
+    if (mCurrentState) {
+        if (mCurrentState->NeedsReturnOnExit()) {
+            mCurrentState->ReturnOnExit();
+            SwitchGameState();
+        }
+        SaveAtExit(mCurrentState && mCurrentState->IsInGame());
+    } else {
+        SaveAtExit(false);
+    }
+
+    // 4-6.
+    LeaveState(mCurrentState);
+    OpenPublisherUrl();
+    for (cGameState* state : mStates) LeaveState(state);
+
+    // 7-8. The scene objects of the controller and the music managers hold channels of the
+    // sound manager: it goes after them and after the states.
+    cControllerRegistry::Clear();
+    DeleteAndClear(mGameController);
+    DeleteAndClear(mInputManager);
+    DeleteAndClear(mMusicManager);
+    DeleteAndClear(mAmbientManager);
+    DeleteAndClear(mTextureAtlas);
+
+    // 9.
+    DeleteStates();
+    DeleteAndClear(mSoundManager);
+    ShutdownSoundSystem();
+
+    // 10.
+    GX50::TPlatform::OrphanTextureRefreshListener(&gImageReloader);
+    cRenderTargetManager::Get().ReleaseAll();
+}
+
+void cApplication::SaveAtExit(bool inGame) {
+    // A game in play keeps its preferences as they are (the saved game comes with them); outside a
+    // game an empty store is dropped.
+    mPrefs.Save();
+    if (!inGame) mPrefs.Discard(true);
+}

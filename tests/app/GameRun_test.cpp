@@ -1,0 +1,88 @@
+// The game program's run of the demo (demo/), headless and in this process: the main loop with
+// the application's callbacks, the demo's replay, a first run with no preferences.
+#include "app/RunApplication.h"
+#include "app/cApplication.h"
+#include "framework/DisplayFixture.h"
+#include "framework/TDesktopRecorder.h"
+#include "framework/THeadlessSettings.h"
+#include "framework/TPathResolver.h"
+#include "framework/TTexture.h"
+#include "scene/cController.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+class GameRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(DisplayTest::Up());
+        auto owned = std::make_unique<GX50::TDesktopRecorder>();
+        desktop = owned.get();
+        GX50::TDesktop::SetInstance(std::move(owned));
+        demo = TestEnv::DataDir() + "/../../demo";
+        GX50::TPathResolver::SetGameFolder(demo);
+        std::filesystem::remove(TestEnv::UserDir() + "/prefsdb.dat");
+    }
+    void TearDown() override {
+        for (const char* name : {"KV_FIXED_FRAME_MS", "KV_FRAME_LIMIT", "KV_REPLAY_FILE", "KV_SCREENSHOT"}) ::unsetenv(name);
+        GX50::THeadlessSettings::Reload();
+        GX50::TDesktop::SetInstance(nullptr);
+        GX50::TPathResolver::SetGameFolder(TestEnv::DataDir());
+        GX50::TPlatform::SetDisplay(DisplayTest::kScreenW, DisplayTest::kScreenH, false);
+        cController::OpenPool();  // the shutdown closed it
+        std::filesystem::remove(TestEnv::UserDir() + "/prefsdb.dat");
+    }
+
+    // Runs the program for frames frames with the replay; returns its exit code.
+    int Run(unsigned frames, const std::string& replay) {
+        ::setenv("KV_FIXED_FRAME_MS", "16", 1);
+        ::setenv("KV_FRAME_LIMIT", std::to_string(frames).c_str(), 1);
+        ::setenv("KV_REPLAY_FILE", replay.c_str(), 1);
+        ::setenv("KV_SCREENSHOT", "user:demo_run.png", 1);
+        GX50::THeadlessSettings::Reload();
+        cApplication application;
+        return RunApplication(nullptr, nullptr, "", 1);
+    }
+
+    size_t CountCalls(const std::string& call) const {
+        const auto& calls = desktop->GetCalls();
+        return size_t(std::count(calls.begin(), calls.end(), call));
+    }
+
+    GX50::TDesktopRecorder* desktop = nullptr;
+    std::string demo;
+};
+
+TEST_F(GameRun, DemoReplayGoesToTheWindowPlaysAndShowsThePauseScreenAtTheEnd) {
+    LogCapture log;
+    EXPECT_EQ(Run(150, demo + "/replay.txt"), 0);
+
+    // Fullscreen on the desktop first (the option's default), then the window after Alt+Enter.
+    const auto& lines = log.Lines();
+    const auto fullscreen = std::find(lines.begin(), lines.end(), "Display mode 1024x768 set!");
+    const auto window = std::find(lines.begin(), lines.end(), "Display mode 800x600 set!");
+    ASSERT_NE(fullscreen, lines.end());
+    ASSERT_NE(window, lines.end());
+    EXPECT_LT(fullscreen, window);
+    EXPECT_FALSE(log.Contains("Can't load location"));
+
+    // The last frame shows the pause panel's frame over the hall.
+    auto shot = GX50::TTexture::Get("user:demo_run.png");
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(DisplayTest::Near(DisplayTest::PixelOf(*shot, 232, 300), DisplayTest::Argb(255, 235, 220, 180), 6))
+        << std::hex << DisplayTest::PixelOf(*shot, 232, 300);
+
+    // The publisher page was asked for once, at the end; a headless run only records it.
+    EXPECT_EQ(CountCalls("OpenBrowser https://example.org/tessaroo-demo"), 1u);
+    EXPECT_EQ(CountCalls("InhibitScreenSaver"), 1u);
+    EXPECT_EQ(CountCalls("RestoreScreenSaver"), 1u);
+}
+
+} // namespace
