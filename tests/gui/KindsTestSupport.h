@@ -3,6 +3,7 @@
 // manager whose mouse the test moves frame by frame, a current location made from XML text,
 // and a journal of every event fired ("object:EventName").
 #include "app/cApplication.h"
+#include "game/LocationFixture.h"
 #include "game/cGameController.h"
 #include "scene/ObjectTestSupport.h"
 #include "scene/RuntimeTestSupport.h"
@@ -17,14 +18,9 @@
 
 namespace KindsTest {
 
-inline std::vector<std::string>& Journal() {
-    static std::vector<std::string> journal;
-    return journal;
-}
-
-inline void Record(const cObject* object, int eventType) {
-    Journal().push_back(object->name + ":" + EventNameFromType(eventType));
-}
+// The journal of the location tests: "object:EventName" per event.
+using LocationTest::Journal;
+using LocationTest::Record;
 
 class Kinds : public ::testing::Test {
 protected:
