@@ -138,6 +138,8 @@ void cRouteObject::SetRoutePosition(float distance, bool relative) {
     }
 }
 
+void cRouteObject::MoveByFraction(float fraction) { SetRoutePosition(fraction * mTotalLength, true); }
+
 void cRouteObject::MoveTargetBy(float distance) {
     if (!(mTotalLength > 0.0f)) return;
     mTarget = Clamp01((mTarget * mTotalLength + distance) / mTotalLength);
@@ -243,7 +245,7 @@ void cRouteObject::Update(float dt) {
                 mResting = false;
             }
         }
-        if (mDragMode == 1 && m > 0) {
+        if (mDragMode == 1 && m > 0 && !mDrivenBySpinner) {
             const float projection = Project(movement);
             MoveTargetBy(projection);
             for (const stConnection& c : mConnections) {

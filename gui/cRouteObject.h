@@ -57,6 +57,11 @@ public:
     // Moves the object to the fraction f of the route (clamped), evaluates the markers and
     // refreshes the percent indicator.
     void Place(float f);
+    // Moves the place by fraction of the route (a spinner's turn), as SetRoutePosition does.
+    void MoveByFraction(float fraction);
+    // A route turned by a spinner follows the spinner only, not the cursor's own movement.
+    void SetDrivenBySpinner(bool driven) { mDrivenBySpinner = driven; }
+    bool IsDrivenBySpinner() const { return mDrivenBySpinner; }
 
     float GetValue() const { return mValue; }
     float GetTarget() const { return mTarget; }
@@ -93,6 +98,7 @@ private:
     bool mPressed = false;
     bool mResting = false;
     bool mNeedsPlacing = false;
+    bool mDrivenBySpinner = false;
     float mValue = 0.0f;
     float mTarget = 0.0f;
     float mStartValue = 0.0f;

@@ -222,6 +222,18 @@ TEST_F(Route, SetRoutePositionActionAbsoluteRelativeAndOnlyOnRoutes) {
     EXPECT_FLOAT_EQ(route->GetValue(), 1.0f);
 }
 
+TEST_F(Route, ARouteDrivenByASpinnerMovesByFractionsOnly) {
+    cRouteObject* route = Load(RouteXml("lever", 0, 0, kStraight));
+    route->SetDrivenBySpinner(true);
+    Press(route);
+    Drag(30, 0);
+    EXPECT_FLOAT_EQ(route->GetValue(), 0.0f);
+    route->MoveByFraction(0.25f);
+    EXPECT_FLOAT_EQ(route->GetValue(), 0.25f);
+    route->MoveByFraction(-1.0f);
+    EXPECT_FLOAT_EQ(route->GetValue(), 0.0f);
+}
+
 TEST_F(Route, ARouteOfOnlyItsFirstPointStaysAtItsStart) {
     cRouteObject* route = Load(RouteXml("lever", 30, 40, "<value>50</value><marker x=\"0\" r=\"10\"/>"));
     EXPECT_FLOAT_EQ(route->GetTotalLength(), 0.0f);
