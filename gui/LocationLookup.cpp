@@ -6,8 +6,9 @@
 cObject* FindLocationObject(cObject* self, const std::string& name) {
     if (name.empty()) return nullptr;
     const cGameController* controller = GetGameController();
-    cObject* root = controller && controller->mCurrentLocation ? controller->mCurrentLocation->root.get() : nullptr;
-    if (!root && self) root = self->GetRoot();
-    if (!root) return nullptr;
-    return root->FindChild(name, true);
+    cObject* location = controller && controller->mCurrentLocation ? controller->mCurrentLocation->root.get() : nullptr;
+    if (location)
+        if (cObject* found = location->FindChild(name, true)) return found;
+    cObject* own = self ? self->GetRoot() : nullptr;
+    return own && own != location ? own->FindChild(name, true) : nullptr;
 }

@@ -3,8 +3,8 @@
 
 class cObject;
 
-// The object of that name found recursively below the current location's root, or below the
-// root of self's own tree when there is no current location (a tree not shown as a location,
-// such as a tool's). Null for an empty name or when none is found. The object kinds resolve
-// the objects they refer to by name with it.
+// The object of that name found recursively below the current location's root, else below the
+// root of self's own tree (an interface tree, a tree loaded before its location is current, a
+// tool's). Null for an empty name or when none is found. The object kinds resolve the objects
+// they refer to by name with it.
 cObject* FindLocationObject(cObject* self, const std::string& name);
