@@ -180,6 +180,19 @@ TEST_F(Panel, ScrollsWhileTheCursorRestsInABorderBandAndShowsTheScrollCursors) {
     EXPECT_EQ(input.calls.back(), "restore");
 }
 
+TEST_F(Panel, OneScrollCursorNameServesBothDirections) {
+    cPanel* panel = Load(PanelXml("speed=\"100\" cursor_right=\"arrow_r\"",
+                                  Slot("a_slot", 40) + Slot("b_slot", 40) + Slot("c_slot", 40)));
+    PlaceMouse(195, 20);
+    Frame(0.1f);
+    Frame(0.1f);
+    EXPECT_EQ(input.calls, (std::vector<std::string>{"set:arrow_r"}));
+    PlaceMouse(5, 20);
+    Frame(0.1f);
+    EXPECT_EQ(panel->GetCursorState(), cPanel::kCursorLeft);
+    EXPECT_EQ(input.calls, (std::vector<std::string>{"set:arrow_r", "set:arrow_r"}));
+}
+
 TEST_F(Panel, ContentThatFitsIsCentredAndNeverScrolls) {
     cPanel* panel = Load(PanelXml("cursor_left=\"arrow_l\"", Slot("a_slot", 20)));
     PlaceMouse(5, 20);
