@@ -3,11 +3,14 @@
 #include "app/cApplication.h"
 #include "core/XmlHelpers.h"
 #include "framework/kvWriteDbg.h"
+#include "media/cParticleEffectInstance.h"
+#include "media/cParticlesManager.h"
 #include "media/cSoundChannel.h"
 #include "media/cSoundManager.h"
 #include "scene/cController.h"
 #include "scene/cGraphics.h"
 #include "scene/cObject.h"
+#include "scene/cParticleKindPart.h"
 
 #include <cmath>
 
@@ -45,6 +48,7 @@ TVec2 cBezierSpline::Evaluate(float t) const {
 cAnimator::cAnimator() = default;
 
 cAnimator::~cAnimator() {
+    mParticles.reset();
     ReleaseStartSound();
     cObject::Destroy(mObject);
     if (mGraphics) mGraphics->Release();
@@ -93,6 +97,14 @@ void cAnimator::Load(const std::string& file) {
     if (!std::isfinite(mSpin)) mSpin = 0.0f;
     XmlAttrBool(root, "particles_mask_target", &mParticlesMaskTarget);
 
+    std::string effect;
+    if (XmlAttrString(root, "particle_system", &effect) && !effect.empty()) {
+        // A missing effect is logged by the manager; the animator flies without particles.
+        cParticlesManager* manager = gApplication ? gApplication->mParticlesManager : nullptr;
+        mParticles.reset(manager ? manager->CreateEffectInstance(effect) : nullptr);
+        RefreshParticleMask();
+    }
+
     std::string sound;
     if (XmlAttrString(root, "start_sound", &sound) && !sound.empty()) {
         ReleaseStartSound();
@@ -123,13 +135,17 @@ void cAnimator::SetGraphics(cGraphics* g) {
     const GX50::TRect r = g->GetRect();
     mCentre = TVec2(float(r.Width()) / 2.0f, float(r.Height()) / 2.0f);
     SetPivot(mCentre);
+    RefreshParticleMask();
 }
 
 void cAnimator::SetObject(cObject* object, bool useBoundingBox) {
     if (object == mObject) return;
     cObject::Destroy(mObject);
     mObject = object;
-    if (!object) return;
+    if (!object) {
+        RefreshParticleMask();
+        return;
+    }
     object->SetEnabled(false, true);
     if (cObject* parent = object->GetParent()) parent->RemoveChild(object);
     mCentre = object->GetPivot();
@@ -146,11 +162,42 @@ void cAnimator::SetObject(cObject* object, bool useBoundingBox) {
     SetPivot(mCentre);
     if (!object->visible) object->SetVisible(true, 0.0f, false);
     object->Activate();
+    RefreshParticleMask();
+}
+
+void cAnimator::RefreshParticleMask() {
+    mParticleMask = nullptr;
+    if (mParticles)
+        for (PyroParticles::IPyroEmitterInstance* e : mParticles->GetEmitters()) e->SetEmitCallback(nullptr, nullptr);
+    if (!mParticlesMaskTarget || !mParticles) return;
+
+    auto mask = std::make_unique<stParticlesMask>();
+    cGraphics* graphic = nullptr;
+    if (mObject && !mObject->GetGraphics().empty()) {
+        // The object is placed by this transformation every frame: its graphic's own matrix
+        // is where it shows.
+        graphic = mObject->GetGraphics().front();
+        mask->maskObject = cObjectHandle(mObject);
+        mask->maskGraphicKey = "#0";
+        mask->bound = true;
+    } else if (mGraphics) {
+        graphic = mGraphics;
+        mask->heldGraphic = mGraphics;
+        mask->placement = this;
+    }
+    if (!graphic) return;
+    graphic->LoadResources();
+    if (!graphic->GetTexture()) return;
+    mParticleMask = graphic;
+    mMask = std::move(mask);
+    for (PyroParticles::IPyroEmitterInstance* e : mParticles->GetEmitters())
+        e->SetEmitCallback(&ParticleMaskEmitCallback, mMask.get());
 }
 
 void cAnimator::Start() {
     mState = kStart;
     mTime = 0.0f;
+    if (mParticles) mParticles->Restart();
     if (mStartController) mStartController->SetTime(0.0f);
     if (mEndController) mEndController->SetTime(0.0f);
     if (mStartSound) mStartSound->Play();
@@ -215,12 +262,21 @@ void cAnimator::Update(float dt) {
                 const TVec2 set = GetScale();
                 SetScale(TVec2(last.x * set.x, last.y * set.y));
             }
-        } else {
+        } else if (!mParticles || mParticles->GetLiveCount() == 0) {
             mState = kFinished;
         }
     }
 
     // Every frame.
+    if (mParticles) {
+        // The carried object stands where it is drawn, for particles born on its picture.
+        if (mObject && mParticleMask) {
+            mObject->cTransformation::CopyFrom(*this);
+            mObject->InvalidateTransform();
+        }
+        const TVec2 at = GetPosition();
+        mParticles->Update(dt, at.x, at.y, mState != kEnd);
+    }
     if (mObject) mObject->Update(dt);
     if (mGraphics) {
         mGraphics->Update(dt, false);
@@ -232,7 +288,9 @@ void cAnimator::Update(float dt) {
     }
 }
 
-void cAnimator::Draw(bool /*particlesOnTop*/) {
+void cAnimator::Draw(bool particlesOnTop) {
+    const bool particlesLast = particlesOnTop || mParticlesMaskTarget;
+    if (mParticles && !particlesLast) mParticles->Render();
     if (mGraphics && GetOpacity() > 0.0f && mGraphics->GetTexture())
         mGraphics->DrawWithMatrix(GetMatrix(), 0xFFFFFFFFu, GetOpacity(), nullptr);
     if (mObject) {
@@ -240,4 +298,5 @@ void cAnimator::Draw(bool /*particlesOnTop*/) {
         mObject->InvalidateTransform();
         mObject->Draw();
     }
+    if (mParticles && particlesLast) mParticles->Render();
 }

@@ -3,10 +3,13 @@
 #include "scene/cObjectHandle.h"
 #include "scene/cTransformation.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class TiXmlElement;
+class cParticleEffectInstance;
+struct stParticlesMask;
 class cController;
 class cGraphics;
 class cObject;
@@ -29,8 +32,9 @@ struct cBezierSpline {
 // A one-shot flight of a graphic or a whole scene object: an optional start controller plays
 // on the spot (state 0), the element flies along a Bezier position curve while a Bezier scale
 // curve and a constant spin change it (state 1), an optional end controller plays (state 2),
-// and the effect is finished (state 3) once its particles have died out. A start sound can
-// accompany it. Each effect is described by its own XML file (Load).
+// and the effect is finished (state 3) once its particles have died out. Particles and a start
+// sound can accompany it; with "particles_mask_target" the particles are born on the opaque
+// pixels of what it carries. Each effect is described by its own XML file (Load).
 //
 // Start empties both curves: the "PositionSpline" and "ScaleSpline" points of the file are
 // kept only until Start, so a flight uses only the points its user adds after Start. The
@@ -89,11 +93,18 @@ public:
     cController* GetEndController() const { return mEndController; }
     cSoundChannel* GetStartSound() const { return mStartSound; }
     bool IsParticlesMaskTarget() const { return mParticlesMaskTarget; }
+    cParticleEffectInstance* GetParticles() const { return mParticles.get(); }
+    // The graphic the particles are born on, and the emitters' context; null without a mask.
+    cGraphics* GetParticleMask() const { return mParticleMask; }
+    stParticlesMask* GetParticleMaskContext() const { return mParticleMask ? mMask.get() : nullptr; }
 
 private:
     // A controller of the file for this animator, driving only scale, rotation and opacity.
     cController* LoadOwnController(const std::string& file, TiXmlElement* element);
     void ReleaseStartSound();
+    // Binds the emitters to the carried object's first graphic, else the carried graphic, when
+    // "particles_mask_target" asks for it and the graphic has a texture.
+    void RefreshParticleMask();
 
     int mState = kStart;
     float mTime = 0.0f;
@@ -105,6 +116,9 @@ private:
     cGraphics* mGraphics = nullptr;  // one reference
     GX50::TVec2 mCentre;
     cObject* mObject = nullptr;  // owned
+    std::unique_ptr<cParticleEffectInstance> mParticles;
+    cGraphics* mParticleMask = nullptr;  // the carried object's or the animator's own graphic
+    std::unique_ptr<stParticlesMask> mMask;  // the emitters' context while bound
     cController* mStartController = nullptr;  // one reference
     cController* mEndController = nullptr;    // one reference
     cObjectHandle mTarget;

@@ -67,7 +67,8 @@ bool PickMaskPoint(stParticlesMask& mask, TVec2& out) {
         if (inside && GX50::TColor32(pixels[size_t(y) * pitch + unsigned(x)]).Alpha() != 0) break;
     }
     texture.Unlock();
-    out = mg->GetMatrix().Transform(TVec2(float(x - rect.left), float(y - rect.top)));
+    const TMat3& placed = mask.placement ? mask.placement->GetMatrix() : mg->GetMatrix();
+    out = placed.Transform(TVec2(float(x - rect.left), float(y - rect.top)));
     return true;
 }
 
@@ -82,6 +83,7 @@ void Aim(PyroParticles::CParticle* p, const TVec2& from, const TVec2& to) {
 } // namespace
 
 cGraphics* stParticlesMask::FindMaskGraphic() const {
+    if (heldGraphic) return heldGraphic;
     cObject* object = maskObject.Get();
     return object && bound ? object->FindGraphics(maskGraphicKey) : nullptr;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 class cParticleEffectInstance;
+class cTransformation;
 
 // The particles mask of a particle graphic: the names from its "particles_mask" element and
 // what they were bound to. The mask graphic is held as its object's handle plus the key that
@@ -22,6 +23,11 @@ struct stParticlesMask {
     cObjectHandle targetObject;
     bool bound = false;
     bool loggedEmpty = false;  // an empty rectangle is reported once
+    // A mask graphic its user holds a reference of (an animator's), used instead of the
+    // object's; with placement, mask points are placed by that transformation's matrix (where
+    // the user draws the graphic) rather than the graphic's own.
+    cGraphics* heldGraphic = nullptr;
+    cTransformation* placement = nullptr;
 
     // The bound mask graphic, or null when it (or its object) is gone.
     cGraphics* FindMaskGraphic() const;
