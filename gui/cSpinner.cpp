@@ -4,6 +4,7 @@
 #include "core/MathHelpers.h"
 #include "core/XmlHelpers.h"
 #include "game/cGameController.h"
+#include "gui/cRouteObject.h"
 #include "media/cInputManager.h"
 #include "scene/cObjectFactory.h"
 #include "script/EventNames.h"
@@ -139,7 +140,20 @@ cObject* cSpinner::LinkObject(stLink& link) {
 
 void cSpinner::TurnLink(stLink& link, float value, bool notify) {
     cObject* object = LinkObject(link);
-    if (!object || link.is_route) return;
+    if (!object) return;
+    if (link.is_route) {
+        auto* route = dynamic_cast<cRouteObject*>(object);
+        if (!route) return;
+        route->SetDrivenBySpinner(true);
+        // value degrees are value / 360 of the route: a turn moves it on by that much, a grab
+        // with auto_track puts it there.
+        if (notify) route->MoveByFraction(value / 360.0f);
+        else route->SetRoutePosition(value / 360.0f * route->GetTotalLength(), false);
+        if (!notify) return;
+        route->FireEvent(EventType::OnMouseDown, false);
+        route->FireEvent(EventType::OnSliderMoves, false);
+        return;
+    }
     auto* spinner = object->GetTypeCode() == kTypeSpinner ? static_cast<cSpinner*>(object) : nullptr;
     float rotation = object->GetRotation() + value;
     if (link.child_clipping && spinner) rotation = spinner->ApplyLimits(rotation);
@@ -249,13 +263,26 @@ void cSpinner::FireEvent(int eventType, bool recursive) {
             break;
         }
     }
-    // Route links take the spinner's events too once route objects exist.
+    // Route links take the spinner's other events too.
+    const bool handled = eventType == EventType::OnMouseDown || eventType == EventType::OnEnabled ||
+                         eventType == EventType::OnMouseUp || eventType == EventType::OnDisabled ||
+                         eventType == EventType::OnMouseLeave;
+    if (enabled && !handled) {
+        for (size_t i = 0; i < mLinks.size(); ++i) {
+            if (!mLinks[i].is_route) continue;
+            if (cObject* route = LinkObject(mLinks[i])) route->FireEvent(eventType, recursive);
+        }
+    }
     cObject::FireEvent(eventType, recursive);
 }
 
 void cSpinner::OnActivate() {
     cObject::OnActivate();
-    for (stLink& link : mLinks) link.object = cObjectHandle(ResolveActionTarget(link.name.c_str()));
+    for (stLink& link : mLinks) {
+        link.object = cObjectHandle(ResolveActionTarget(link.name.c_str()));
+        if (auto* route = link.is_route ? dynamic_cast<cRouteObject*>(link.object.Get()) : nullptr)
+            route->SetDrivenBySpinner(true);
+    }
     if (auto_track) Grab(false);
     mPreviousMarker = GetMarkerIndex();
 }

@@ -27,8 +27,8 @@ public:
         float rotation_factor = 0.0f;
         bool child_clipping = false;
         bool parent_clipping = false;
-        // Route objects move along their route instead of turning; until that kind exists the
-        // link does nothing.
+        // A route object moves along its route instead of turning: rotation_factor x t / 360
+        // of its length for a turn t.
         bool is_route = false;
     };
 

@@ -1,9 +1,11 @@
 // The rotary spinner: turning with the mouse through the dispatch, limits, steps, markers with
 // their transient flags, and links.
 #include "gui/WidgetFixture.h"
+#include "gui/cRouteObject.h"
 #include "gui/cSpinner.h"
 #include "support/TestEnv.h"
 
+#include <algorithm>
 #include <cmath>
 
 using GUI::cSpinner;
@@ -209,6 +211,26 @@ TEST_F(Spinner, LinksTurnByTheirFactorAndFindAReplacedObjectByName) {
     scene->AddChild(hand, true);
     TurnTo(90.0f);
     EXPECT_NEAR(hand->GetRotation(), -30.0f, 1.0f);
+}
+
+TEST_F(Spinner, ARouteLinkMovesItsRouteByTheTurnOverThreeSixty) {
+    Load("", R"(<linked_spinners><link name="valve" rotation_factor="2" is_route="true"/></linked_spinners>)",
+         R"(<object type="route" name="valve"><transform><position x="100" y="500"/></transform>)"
+         R"(<settings><point x="460" y="500"/><value>10</value></settings></object>)");
+    auto* route = dynamic_cast<cRouteObject*>(Find("valve"));
+    ASSERT_NE(route, nullptr);
+    EXPECT_TRUE(route->IsDrivenBySpinner());
+    Grab(0.0f);
+    Journal().clear();
+    TurnTo(45.0f);  // 2 x 45 degrees: a quarter of the route
+    EXPECT_NEAR(route->GetValue(), 0.35f, 0.01f);
+    EXPECT_NEAR(route->GetPosition().x, 226.0f, 4.0f);
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "valve:OnSliderMoves"), 1);
+    TurnTo(20.0f);  // back by 25 degrees
+    EXPECT_NEAR(route->GetValue(), 0.35f - 2.0f * 25.0f / 360.0f, 0.01f);
+    // The spinner's other events reach the route too: a reset puts it back to its start.
+    Find("wheel")->FireEvent(EventType::OnReset, false);
+    EXPECT_FLOAT_EQ(route->GetValue(), 0.1f);
 }
 
 TEST_F(Spinner, ChildAndParentClippingKeepLinksWithinLimits) {
