@@ -6,8 +6,10 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
-bash tools/install-deps.sh
-bash tools/build.sh build
+if [ "${KV_SKIP_BUILD:-0}" != 1 ]; then
+  bash tools/install-deps.sh
+  KV_TARGETS=game bash tools/build.sh build
+fi
 if [ ! -f demo/assets/music/theme.wav ] || [ ! -f demo/assets/config.xml ]; then
   python3 tools/make_demo_assets.py demo
 fi

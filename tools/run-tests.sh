@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite: once as it ships and once
-# with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs
+# the whole test suite there (the fuzz targets over their corpora included). The plain build
+# then makes only what needs it: the viewer for a headless run of the demo, and the benchmarks,
+# compiled so that they keep building but not run.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -9,10 +11,13 @@ bash tools/install-deps.sh
 export SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengles2 SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-bash tools/build.sh build
-ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 300
+bash tools/build.sh build-asan -DKV_SANITIZE=ON -DKV_BUILD_BENCH=OFF
+ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --timeout 600
 
-if [ "${KV_SKIP_SANITIZE:-0}" != 1 ]; then
-  bash tools/build.sh build-asan -DKV_SANITIZE=ON -DKV_BUILD_BENCH=OFF
-  ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --timeout 600
-fi
+KV_TARGETS="game objview calc benchmarks" bash tools/build.sh build
+demo_shot="$root/build/ci-demo.png"
+rm -f "$demo_shot"
+env -u DISPLAY -u WAYLAND_DISPLAY KV_SKIP_BUILD=1 KV_SCREENSHOT="$demo_shot" bash tools/run-demo.sh >build/ci-demo.log 2>&1 ||
+  { cat build/ci-demo.log; echo "The demo run failed"; exit 1; }
+[ -s "$demo_shot" ] || { cat build/ci-demo.log; echo "The demo run wrote no screenshot"; exit 1; }
+echo "Demo run: ok"
