@@ -86,11 +86,6 @@ int cGameController::FindIntVar(const std::string& name, bool* found) const {
     return *found ? it->second : 0;
 }
 
-std::string cGameController::GetCurrentLocationName() const {
-    // No location has been entered while there is no current record.
-    if (!mCurrentLocation) return std::string();
-    return mCurrentLocationName;
-}
 
 cGameController* GetGameController() { return gApplication ? gApplication->mGameController : nullptr; }
 

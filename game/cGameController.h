@@ -105,8 +105,11 @@ public:
 
     // The id of the previous location ("$prev_location").
     std::string GetPrevLocationName() const { return mPrevLocationName; }
-    // The registry key of the current location; empty while there is no current location.
+    // The registry key of the record whose root is the current location's root; empty while
+    // there is no current location or no record holds it.
     std::string GetCurrentLocationName() const;
+    // The current location's root object; null without a current location.
+    cObject* GetCurrentLocationRoot() const;
 
     // The object that receives mouse input: the top of the modal object stack, else the current
     // location's root (null without a current location).

@@ -3,12 +3,27 @@
 #include "scene/cObject.h"
 
 cObject* cGameController::GetInputReceiver(bool skipItemMaker) const {
-    cObject* locationRoot = mCurrentLocation ? mCurrentLocation->root.get() : nullptr;
+    cObject* locationRoot = GetCurrentLocationRoot();
     if (mModalObjects.empty()) return locationRoot;
     cObject* top = mModalObjects.back();
     if (!skipItemMaker || top != GetItemMakerPanel() || !top) return top;
     // The item maker lets the player keep working on what lies below it.
     return mModalObjects.size() >= 2 ? mModalObjects[mModalObjects.size() - 2] : locationRoot;
+}
+
+cObject* cGameController::GetCurrentLocationRoot() const {
+    return mCurrentLocation ? mCurrentLocation->root.get() : nullptr;
+}
+
+std::string cGameController::GetCurrentLocationName() const {
+    // Found from the root on screen, not from the saved name: a main-menu location does not
+    // update that name, but it is the current location while it shows.
+    cObject* root = GetCurrentLocationRoot();
+    if (!root) return std::string();
+    for (const auto& [id, record] : mLocations) {
+        if (record.root.get() == root) return id;
+    }
+    return std::string();
 }
 
 cObject* cGameController::GetLocationRoot(const std::string& location) const {

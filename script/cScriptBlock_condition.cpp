@@ -1,7 +1,11 @@
 #include "script/cScriptBlock.h"
 
+#include "app/cApplication.h"
 #include "game/cGameController.h"
+#include "scene/cGraphics.h"
+#include "scene/cObject.h"
 #include "script/ScriptText.h"
+#include "states/cGameState.h"
 
 #include <array>
 
@@ -29,6 +33,29 @@ bool IsLocationOrStateKeyword(const std::string& word) {
 bool CompareWithKeyword(const stConditionTerm& term, const char* keyword, const std::string& actual) {
     const std::string& other = term.operand == keyword ? term.name : term.operand;
     return actual == other;
+}
+
+// "x.visible", "x#g.enabled", "#g.visible": the visible or enabled flag of an object or of one
+// of its graphics, names seen from the context object (else the input receiver).
+bool EvaluateObjectTerm(const stConditionTerm& term, cObject* context, cGameController* controller) {
+    cObject* base = context ? context : (controller ? controller->GetInputReceiver(false) : nullptr);
+    if (!base) return false;
+    const bool wantVisible = term.kind == stConditionTerm::kVisible;
+    if (term.name.find('#') != std::string::npos) {
+        std::vector<std::string> pieces;
+        SplitWords(term.name, '#', &pieces);
+        if (pieces.empty()) return false;
+        cObject* object = nullptr;
+        cObject* root = controller ? controller->GetCurrentLocationRoot() : nullptr;
+        if (pieces.size() >= 2 && root) object = root->ResolveActionTarget(pieces.front().c_str());
+        if (!object) object = base;
+        const cGraphics* graphics = object->FindGraphics(pieces.back());
+        if (!graphics) return false;
+        return wantVisible ? graphics->IsVisible() : graphics->IsEnabled();
+    }
+    const cObject* object = base->ResolveActionTarget(term.name.c_str());
+    if (!object) return false;
+    return wantVisible ? object->visible : object->enabled;
 }
 
 } // namespace
@@ -138,7 +165,6 @@ int stConditionTerm::GetLeftValue() const {
 }
 
 bool stConditionTerm::Evaluate(cObject* context) const {
-    (void)context;  // object terms read the scene objects (below)
     cGameController* controller = GetGameController();
 
     int right = number;
@@ -151,9 +177,7 @@ bool stConditionTerm::Evaluate(cObject* context) const {
     case kVisible:
     case kEnabled:
         if (name == "$input") return controller && controller->mAllowInput;
-        // Visible and enabled terms test scene objects and their graphics, which this build
-        // does not hold yet: a missing object or graphics answers false.
-        return false;
+        return EvaluateObjectTerm(*this, context, controller);
     case kInventory:
         // No item is held until there is an inventory: a missing item answers false.
         return false;
@@ -163,8 +187,8 @@ bool stConditionTerm::Evaluate(cObject* context) const {
         if (name == kPrevLocation || operand == kPrevLocation)
             return CompareWithKeyword(*this, kPrevLocation, controller ? controller->GetPrevLocationName() : "");
         if (name == kCurrentState || operand == kCurrentState) {
-            // Game states have no names to compare yet: there is no current state.
-            return false;
+            const cGameState* state = gApplication ? gApplication->mCurrentState : nullptr;
+            return state && CompareWithKeyword(*this, kCurrentState, state->GetName());
         }
         return GetLeftValue() == right;
     case kGreater: return GetLeftValue() > right;

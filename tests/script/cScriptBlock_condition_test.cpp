@@ -1,6 +1,9 @@
 #include "script/cScriptBlock.h"
 
 #include "ScriptFixture.h"
+#include "app/RecordingState.h"
+#include "framework/DisplayFixture.h"
+#include "scene/ObjectTestSupport.h"
 #include "support/FakeDisplay.h"
 
 #include <gtest/gtest.h>
@@ -144,13 +147,6 @@ TEST_F(ConditionEval, SignalsAndEngineState) {
     gc.mAllowInput = false;
     EXPECT_FALSE(Eval("$input.enabled"));
 
-    // Scene objects, their graphics and the inventory: nothing of the name exists.
-    gc.SetFlag("door", true);
-    EXPECT_FALSE(Eval("door.visible"));
-    EXPECT_FALSE(Eval("door#knob.enabled"));
-    EXPECT_FALSE(Eval("inv.key"));
-    EXPECT_TRUE(Eval("door.open"));
-
     gc.mPrevLocationName = "hall";
     EXPECT_TRUE(Eval("$prev_location = hall"));
     EXPECT_TRUE(Eval("hall = $prev_location"));
@@ -160,6 +156,106 @@ TEST_F(ConditionEval, SignalsAndEngineState) {
     EXPECT_FALSE(Eval("$current_location = hall"));
     EXPECT_TRUE(Eval("$current_location = x or not hall = $current_location"));
     EXPECT_FALSE(Eval("$current_state = play"));
+}
+
+// Terms of every kind over a small location: objects visible or hidden, enabled or disabled,
+// graphics named and unnamed, names that find nothing.
+class ConditionObjects : public ::testing::Test {
+public:
+    void SetUp() override {
+        ASSERT_TRUE(DisplayTest::Up());  // graphics load their pictures
+        stLocationRecord& hall = gc().mLocations["hall"];
+        hall.root = ObjectTest::Parse(R"(<root><object name="hall">
+            <object name="door">
+              <graphics source="scene/graphics/white.png" visible="false" enabled="false"/>
+              <graphics name="knob" source="scene/graphics/red.png"/>
+            </object>
+            <object name="lamp" visible="false" enabled="false">
+              <graphics name="glow" source="scene/graphics/red.png" visible="false" enabled="false"/>
+            </object>
+          </object></root>)");
+        gc().mCurrentLocation = &hall;
+    }
+    cGameController& gc() { return *env.controller; }
+    cObject* Obj(const char* name) {
+        cObject* root = gc().GetCurrentLocationRoot();
+        return name[0] ? root->FindChild(name, true) : nullptr;
+    }
+
+    ObjectTest::Env env;
+};
+
+TEST_F(ConditionObjects, TermsOfEveryKind) {
+    struct Case {
+        const char* context;  // "" : none, names are seen from the input receiver
+        const char* condition;
+        bool expected;
+    };
+    gc().SetFlag("ready", true);
+    gc().SetIntVar("score", 5);
+    const Case cases[] = {
+        {"", "door.visible", true},
+        {"", "lamp.visible", false},
+        {"", "not lamp.visible", true},
+        {"", "door.enabled", true},
+        {"", "lamp.enabled", false},
+        {"", "ghost.visible", false},
+        {"", "not ghost.enabled", true},
+        {"", "hall.visible", true},
+        {"door", "$parent.visible", true},
+        {"lamp", "$parent.enabled", true},
+        {"lamp", ".visible", false},  // an empty name is the context object
+        // Graphics: "object#graphics" from the location's root, "#graphics" on the base object.
+        {"", "door#knob.visible", true},
+        {"lamp", "door#knob.enabled", true},
+        {"", "lamp#glow.visible", false},
+        {"", "lamp#glow.enabled", false},
+        {"door", "#knob.visible", true},
+        {"lamp", "#glow.visible", false},
+        {"", "#knob.visible", false},         // the location's root has no such graphics
+        {"", "door#missing.visible", false},
+        {"", "not door#missing.visible", true},
+        {"door", "ghost#knob.visible", true},  // no such object: the base object's graphics
+        {"", "ghost#knob.visible", false},
+        {"", "#.visible", false},
+        // The other kinds in the same texts.
+        {"", "ready and door.visible and not lamp.visible", true},
+        {"", "inv.key or lamp.enabled", false},
+        {"door", "score = 5 and #knob.enabled", true},
+        {"", "(door.visible or lamp.visible) and score > 7", false},
+    };
+    for (const Case& c : cases) {
+        cScriptBlock block;
+        block.ParseCondition(c.condition);
+        EXPECT_EQ(block.EvaluateCondition(Obj(c.context)), c.expected) << c.context << ": " << c.condition;
+    }
+    // Without a current location nothing resolves from the receiver.
+    gc().mCurrentLocation = nullptr;
+    EXPECT_FALSE(Eval("door.visible"));
+    EXPECT_FALSE(Eval("door#knob.visible"));
+}
+
+TEST_F(ConditionObjects, CurrentLocationAndStateAreTheOnesShowing) {
+    // A main-menu location does not change the saved current location name, but while it is
+    // on screen it is the current location.
+    stLocationRecord& menu = gc().mLocations["menu"];
+    menu.root = ObjectTest::Parse(R"(<root><object name="menu_root"/></root>)");
+    menu.game_state = StateId::kMainMenu;
+    gc().mCurrentLocationName = "hall";
+    EXPECT_TRUE(Eval("$current_location = hall"));
+    gc().mCurrentLocation = &menu;
+    EXPECT_EQ(gc().GetCurrentLocationName(), "menu");
+    EXPECT_TRUE(Eval("$current_location = menu"));
+    EXPECT_FALSE(Eval("hall = $current_location"));
+
+    std::vector<std::string> journal;
+    cRecordingState play(StateId::kPlay, "play", &journal);
+    EXPECT_FALSE(Eval("$current_state = play"));
+    env.app.mCurrentState = &play;
+    EXPECT_TRUE(Eval("$current_state = play"));
+    EXPECT_TRUE(Eval("play = $current_state"));
+    EXPECT_FALSE(Eval("$current_state = menu"));
+    env.app.mCurrentState = nullptr;
 }
 
 TEST_F(ConditionEval, DisplayPseudoFlags) {
