@@ -16,14 +16,14 @@ eActionResult RunFlowAction(cObject* context, cAction& action, int eventType) {
     // Types that keep another name in the object field resolve no target.
     switch (action.type) {
     case ActionType::SetVar: {
-        if (!controller || action.object.empty()) return eActionResult::Next;
+        if (!controller) return eActionResult::Next;
         int value = action.number;
         if (!action.operand.empty()) value = controller->GetIntVar(action.operand);
         controller->ModifyIntVar(action.object, value, action.op);
         return eActionResult::Next;
     }
     case ActionType::GotoLocation:
-        if (!controller || action.location.empty()) return eActionResult::Next;
+        if (!controller) return eActionResult::Next;
         if (action.auto_zoom) {
             controller->ChangeLocation(action.location, 0.001f, action.appear_time, 0);
             controller->StartLocationZoom(context);
@@ -32,7 +32,7 @@ eActionResult RunFlowAction(cObject* context, cAction& action, int eventType) {
         }
         return eActionResult::Next;
     case ActionType::ReloadLocation:
-        if (controller && !action.location.empty()) controller->ReloadLocation(action.location);
+        if (controller) controller->ReloadLocation(action.location);
         return eActionResult::Next;
     case ActionType::SetObjectOnCursor: {
         if (!controller) return eActionResult::Next;
@@ -75,7 +75,6 @@ eActionResult RunFlowAction(cObject* context, cAction& action, int eventType) {
         return eActionResult::NotHandled;
     }
 
-    if (action.type == ActionType::CallFunction && action.function.empty()) return eActionResult::Next;
     cObject* target = context->ResolveActionTarget(action.object.c_str());
     if (!target) return eActionResult::Next;
 
@@ -87,7 +86,7 @@ eActionResult RunFlowAction(cObject* context, cAction& action, int eventType) {
         return queued ? eActionResult::Finish : eActionResult::Next;
     }
     case ActionType::SetGameState:
-        if (!action.state.empty()) SetGameStateByName(action.state);
+        SetGameStateByName(action.state);
         break;
     case ActionType::SetFlag:
         if (controller) controller->SetFlag(action.flag, action.value);

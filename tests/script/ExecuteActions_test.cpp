@@ -221,6 +221,50 @@ TEST_F(ExecuteActionsTest, EachObjectGraphicsAndTransformationAction) {
     }
 }
 
+TEST_F(ExecuteActionsTest, AnEmptyRequiredNameSkipsTheRecord) {
+    struct Case {
+        const char* action;  // each with its required name empty
+        std::function<void(ExecuteActionsTest&)> check;
+    };
+    const auto nothing = [](ExecuteActionsTest&) {};
+    const Case cases[] = {
+        // Without the rule the first graphics without a name would hide.
+        {R"(<action type="ShowGraphics" object="b" graphics="" value="false" fade_time="0"/>)",
+         [](ExecuteActionsTest& t) { EXPECT_TRUE(t.G("b", "")->IsVisible()); }},
+        {R"(<action type="SetAirVector" object="b" x="1"/>)", nothing},
+        {R"(<action type="RunScript" script=""/>)", nothing},
+        {R"(<action type="SetGameState" state=""/>)",
+         [](ExecuteActionsTest& t) { EXPECT_EQ(t.env.app.mPendingStateId, StateId::kNone); }},
+        {R"(<action type="SetFlag" flag="" value="true"/>)",
+         [](ExecuteActionsTest& t) { EXPECT_EQ(t.env.controller->mFlags.count(""), 0u); }},
+        {R"(<action type="AddToInventory" item=""/>)", nothing},
+        {R"(<action type="RemoveFromInventory" item=""/>)", nothing},
+        {R"(<action type="GotoLocation" location=""/>)",
+         [](ExecuteActionsTest& t) { EXPECT_FALSE(t.env.controller->IsLocationChangePending()); }},
+        {R"(<action type="ReloadLocation" location=""/>)", nothing},
+        // A call no state answers would stop the list.
+        {R"(<action type="CallFunction" function=""/>)", nothing},
+        {R"(<action type="StartCutscene" filename=""/>)", nothing},
+        {R"(<action type="PlayMusicList" playlist="" immediate="true"/>)", nothing},
+        // The browser would refuse an empty address with a log line.
+        {R"(<action type="OpenURL" url=""/>)", nothing},
+        {R"(<action type="SetVar"/>)",
+         [](ExecuteActionsTest& t) { EXPECT_EQ(t.env.controller->mIntVars.count(""), 0u); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        SetUp();
+        LogCapture log;
+        // The record is skipped and the list goes on.
+        EXPECT_TRUE(Run(Actions(std::string("<a>") + c.action +
+                                R"(<action type="EnableObject" object="c" value="false"/></a>)")));
+        EXPECT_FALSE(Obj("c")->enabled);
+        c.check(*this);
+        EXPECT_TRUE(log.Lines().empty()) << (log.Lines().empty() ? "" : log.Lines().front());
+        TearDown();
+    }
+}
+
 TEST_F(ExecuteActionsTest, ModalMovesChangeTheStackOrder) {
     cGameController& controller = *env.controller;
     controller.mModalObjects = {Obj("m1"), Obj("m2")};
