@@ -130,24 +130,39 @@ int XmlCountNodes(stXmlDoc* doc, TiXmlNode* start, const char* path) {
 }
 
 std::string XmlApplySubstitutions(const char* text) {
+    // Enough for any real value; a table whose replacements keep making new occurrences (e.g.
+    // "ab" -> "bbaa") would otherwise grow the value for ever.
+    constexpr int kMaxReplacements = 4096;
+    static std::set<std::pair<std::string, std::string>> reported;
+    const auto reportOnce = [](const stXmlSubstitution& entry, const char* what) {
+        if (reported.emplace(entry.pattern, entry.replacement).second)
+            kvWriteDbgLine("XML substitution \"" + entry.pattern + "\" -> \"" + entry.replacement + "\": " + what);
+    };
     std::string value = text ? text : "";
     for (const stXmlSubstitution& entry : XmlSubstitutionTable) {
-        // An empty pattern matches everywhere, and a replacement holding its own pattern would
-        // be found again: either would never stop. Each entry therefore makes one pass over
-        // the value, resuming after what it inserted, and empty patterns are skipped.
-        if (entry.pattern.empty() || entry.replacement.find(entry.pattern) != std::string::npos) {
-            static std::set<std::pair<std::string, std::string>> reported;
-            if (reported.emplace(entry.pattern, entry.replacement).second) {
-                kvWriteDbgLine("XML substitution \"" + entry.pattern + "\" -> \"" + entry.replacement + "\": " +
-                               (entry.pattern.empty() ? "empty pattern; ignored"
-                                                      : "replacement contains its pattern; replaced once per occurrence"));
-            }
-            if (entry.pattern.empty()) continue;
+        // An empty pattern matches everywhere: it would never stop.
+        if (entry.pattern.empty()) {
+            reportOnce(entry, "empty pattern; ignored");
+            continue;
         }
-        size_t at = value.find(entry.pattern);
-        while (at != std::string::npos) {
+        // A replacement holding its own pattern would be found again at once: such an entry
+        // makes one pass, resuming after what it inserted.
+        if (entry.replacement.find(entry.pattern) != std::string::npos) {
+            reportOnce(entry, "replacement contains its pattern; replaced once per occurrence");
+            for (size_t at = value.find(entry.pattern); at != std::string::npos;
+                 at = value.find(entry.pattern, at + entry.replacement.size()))
+                value.replace(at, entry.pattern.size(), entry.replacement);
+            continue;
+        }
+        // Otherwise each replacement restarts the search from the beginning, so occurrences
+        // that a replacement forms with its neighbours are replaced too.
+        int replacements = 0;
+        for (size_t at = value.find(entry.pattern); at != std::string::npos; at = value.find(entry.pattern)) {
+            if (++replacements > kMaxReplacements) {
+                reportOnce(entry, "still matching after 4096 replacements; stopped there");
+                break;
+            }
             value.replace(at, entry.pattern.size(), entry.replacement);
-            at = value.find(entry.pattern, at + entry.replacement.size());
         }
     }
     return value;

@@ -100,8 +100,11 @@ bool XmlChildTextString(TiXmlNode* element, const char* child, std::string* out)
 bool XmlChildTextInt(TiXmlNode* element, const char* child, int* out);
 bool XmlChildTextFloat(TiXmlNode* element, const char* child, float* out);
 
-// The text with the substitution table applied: each entry once over the text, left to
-// right, the search resuming after each inserted replacement.
+// The text with the substitution table applied, entry by entry in table order: each occurrence
+// of the pattern is replaced and the search starts again from the beginning, until the pattern
+// no longer occurs (at most 4096 times per entry). An empty pattern is ignored; an entry whose
+// replacement contains its pattern makes one pass, resuming after each inserted replacement.
+// Both are logged once per entry.
 std::string XmlApplySubstitutions(const char* text);
 
 bool StrParseBool(const char* text, bool* out);

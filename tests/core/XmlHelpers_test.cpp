@@ -247,16 +247,44 @@ TEST(XmlSubstitution, AppliesTheTableThroughEveryReader) {
 
 TEST(XmlSubstitution, SelfContainingOrEmptyPatternsStopAndAreLoggedOnce) {
     LogCapture log;
-    SubstitutionScope scope({{"@", "user@host"}, {"", "x"}, {"aa", "a"}});
+    SubstitutionScope scope({{"@", "user@host"}, {"", "x"}});
     EXPECT_EQ(XmlApplySubstitutions("@ and @"), "user@host and user@host");
     EXPECT_EQ(XmlApplySubstitutions("@"), "user@host");
-    // One pass per entry: "aaaa" becomes "aa", not "a".
-    EXPECT_EQ(XmlApplySubstitutions("aaaa"), "aa");
     EXPECT_TRUE(log.Contains("\"@\"", "replacement contains its pattern"));
     EXPECT_TRUE(log.Contains("empty pattern"));
     int lines = 0;
     for (const std::string& line : log.Lines()) lines += line.find("\"@\"") != std::string::npos;
     EXPECT_EQ(lines, 1);
+}
+
+TEST(XmlSubstitution, EachReplacementRestartsTheSearchFromTheBeginning) {
+    struct Case {
+        std::vector<stXmlSubstitution> table;
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{{"ab", "a"}}, "aabb", "aa"},              // "aabb" -> "aab" -> "aa"
+        {{{"aa", "a"}}, "aaaa", "a"},
+        {{{"xy", "y"}, {"yy", "z"}}, "xxyy", "z"},  // table order: "xxyy" -> "yy" -> "z"
+        {{{"yy", "z"}, {"xy", "y"}}, "xxyy", "xxz"},  // an entry never runs again after a later one
+        {{{"b", ""}}, "abcb", "ac"},
+        {{{"N", "42"}}, "no match", "no match"},
+    };
+    for (const Case& c : cases) {
+        SubstitutionScope scope(c.table);
+        EXPECT_EQ(XmlApplySubstitutions(c.text), c.expected) << c.text;
+    }
+}
+
+TEST(XmlSubstitution, AnEntryThatKeepsMatchingStopsAtTheCap) {
+    // "ab" -> "bbaa" forms a new "ab" with its neighbours at every step.
+    SubstitutionScope scope({{"ab", "bbaa"}, {"<", "["}});
+    LogCapture log;
+    const std::string value = XmlApplySubstitutions("<aab");
+    EXPECT_LT(value.size(), 4u * 4096u + 8u);
+    EXPECT_EQ(value[0], '[');  // the next entry still ran
+    EXPECT_TRUE(log.Contains("\"ab\"", "after 4096 replacements"));
 }
 
 TEST(XmlAttrCString, RefusesValuesThatDoNotFitTheBuffer) {
