@@ -34,3 +34,8 @@ std::string ToPathComponent(std::string_view text, std::string_view fallback) {
     }
     return out.empty() ? std::string(fallback) : out;
 }
+
+void UpperCaseAscii(std::string& text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+}

@@ -18,3 +18,7 @@ bool StrIsNumber(std::string_view text);
 // the user folder): path separators and control characters are dropped, then leading dots;
 // fallback when nothing is left.
 std::string ToPathComponent(std::string_view text, std::string_view fallback);
+
+// Bytes a..z become A..Z; every other byte stays, so UTF-8 text is never corrupted (letters
+// outside ASCII keep their case).
+void UpperCaseAscii(std::string& text);

@@ -20,6 +20,7 @@ class cGlintEffect;
 class cGraphicsKindPart;
 class cGraphicsOwner;
 class cParticleEffectInstance;
+class cTextKindPart;
 class cSaveDocument;
 struct stXmlDoc;
 
@@ -144,6 +145,25 @@ public:
     // The running effect of a particle graphic; null without one.
     cParticleEffectInstance* GetParticleInstance() const;
 
+    // --- Text graphics (scene/cGraphics_text.cpp); each does nothing for other kinds ---
+    // Shows text: with isStringId the string table's text of that id (the id itself when the
+    // table lacks it), upper-cased and with its constants replaced as the graphic's settings
+    // say. restartAppear starts the character appearance over. "OnTextChanged" goes to the
+    // owner every time, changed or not.
+    void SetText(const std::string& text, bool isStringId, bool restartAppear);
+    // The text as it stood before its constants were replaced, replaced again and shown (a
+    // changed player name or variable). Only for graphics that replace constants.
+    void RefreshTextConstants();
+    bool IsReplacingTextConstants() const;
+    // The text box; the rendered text texture is made again.
+    void SetTextRect(int width, int height);
+    // The laid-out text inside the box, at scale 1; out untouched for other kinds.
+    void GetTextBounds(GX50::TRect* out);
+    // Renders a TrueType text into the graphic's texture (made when missing).
+    void RenderTextToTexture();
+    // The text kind's state; null for other kinds.
+    cTextKindPart* GetTextPart() const;
+
     // --- Fields used by the owner, the kind parts and the tests ---
     cGraphicsOwner* GetOwner() const { return mOwner; }
     void SetOwner(cGraphicsOwner* owner) { mOwner = owner; mMatrixValid = false; mScreenRectValid = false; }
@@ -202,6 +222,7 @@ private:
 
     friend class cImageKindPart;
     friend class cAnimationKindPart;
+    friend class cTextKindPart;
 
     int mKind = kImage;
     std::string mName;

@@ -5,6 +5,7 @@
 #include "scene/cController.h"
 #include "scene/cGlintEffect.h"
 #include "scene/cGraphicsKindPart.h"
+#include "scene/cTextKindPart.h"
 
 using GX50::TColor32;
 
@@ -119,6 +120,13 @@ void cGraphics::CopyFrom(const cGraphics& source) {
     index = -1;
     // Last, so that a kind may adjust what was copied (a text renders its own texture).
     mKindPart = source.mKindPart ? source.mKindPart->Clone(*this) : nullptr;
+    // A TrueType text brings its shadow along.
+    if (const cTextKindPart* text = source.GetTextPart(); text && text->GetFrameworkText()) {
+        mShadow = source.mShadow;
+        mStroke = source.mStroke;
+        mShadowOffset = source.mShadowOffset;
+        mShadowColor = source.mShadowColor;
+    }
     mMatrixValid = false;
     mScreenRectValid = false;
 }

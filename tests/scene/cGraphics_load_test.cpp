@@ -302,6 +302,7 @@ struct RecordingPart : cGraphicsKindPart {
 
 TEST_F(GraphicsLoad, LaterKindsPlugInThroughTheRegistry) {
     RecordingPart::Calls().clear();
+    const cGraphicsKindRegistry::CreateFn registered = cGraphicsKindRegistry::GetMaker(cGraphicsKindRegistry::kText);
     cGraphicsKindRegistry::Register(cGraphicsKindRegistry::kText, [] {
         return std::unique_ptr<cGraphicsKindPart>(new RecordingPart());
     });
@@ -324,4 +325,5 @@ TEST_F(GraphicsLoad, LaterKindsPlugInThroughTheRegistry) {
     EXPECT_EQ(bare->GetKind(), cGraphics::kText);
     EXPECT_EQ(bare->GetKindPart(), nullptr);
     EXPECT_TRUE(bare->IsPlaying());
+    cGraphicsKindRegistry::Register(cGraphicsKindRegistry::kText, registered);
 }
