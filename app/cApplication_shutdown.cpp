@@ -3,6 +3,7 @@
 #include "framework/TPlatform.h"
 #include "game/cGameController.h"
 #include "media/SoundSystem.h"
+#include "media/cFontManager.h"
 #include "media/cImageReloader.h"
 #include "media/cInputManager.h"
 #include "media/cMusicManager.h"
@@ -68,6 +69,7 @@ void cApplication::Shutdown() {
     // 10.
     GX50::TPlatform::OrphanTextureRefreshListener(&gImageReloader);
     cRenderTargetManager::Get().ReleaseAll();
+    cFontManager::Instance().Clear();
 }
 
 void cApplication::SaveAtExit(bool inGame) {

@@ -3,8 +3,9 @@
 #include "media/cTextFont.h"
 
 cFontManager& cFontManager::Instance() {
-    static cFontManager instance;
-    return instance;
+    // Reachable to the end, never destroyed: see the header.
+    static cFontManager* instance = new cFontManager;
+    return *instance;
 }
 
 cFontManager::~cFontManager() = default;
