@@ -86,6 +86,10 @@ void SoundTest::LoadTable(const std::string& soundElements) {
 void SoundTest::Frame(float dt) {
     mSounds->Update(dt);
     for (cMusicManager* music : mMusic) music->Update(dt);
+    Mix(dt);
+}
+
+void SoundTest::Mix(float dt) {
     const size_t frames = size_t(std::lround(dt * GX50::TMixer::kOfflineRate));
     mLastPeak = 0.0f;
     if (frames == 0) {

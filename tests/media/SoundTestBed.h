@@ -49,6 +49,8 @@ protected:
     // One frame of the game: the managers' updates, then dt of audio mixed offline.
     void Frame(float dt = 0.05f);
     void Frames(int count, float dt = 0.05f);
+    // dt of audio mixed offline (Frame without the updates).
+    void Mix(float dt);
     // The volume and pause state the mixer was given for a channel's playback.
     static float FmodVolume(const cSoundChannel* channel);
     static bool FmodPaused(const cSoundChannel* channel);

@@ -67,6 +67,24 @@ TEST_F(MusicTest, LoopingPlaylistStartsOverAfterTheLastTrack) {
     for (size_t i = 0; i < played.size(); ++i) EXPECT_EQ(played[i], std::string(1, char('a' + i % 3))) << i;
 }
 
+TEST_F(MusicTest, TheApplicationFrameAdvancesTheAmbientManager) {
+    // The ambient loops live in a second manager: the frame must update it as it updates the music.
+    mApp->mAmbientManager = mManager;
+    mManager->PlayPlaylist("music/abc.xml", true, false);
+    std::vector<std::string> played;
+    for (int i = 0; i < 20; ++i) {
+        mApp->Update(0.04f);
+        Mix(0.04f);
+        cMusicPlaylist* list = mManager->GetCurrentPlaylist();
+        if (!list || list->mTracks.empty()) continue;
+        const std::string id = list->mTracks[size_t(list->mIndex)]->GetId();
+        if (played.empty() || played.back() != id) played.push_back(id);
+    }
+    EXPECT_EQ(played, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(mManager->GetCurrentPlaylist(), nullptr);
+    mApp->mAmbientManager = nullptr;
+}
+
 TEST_F(MusicTest, PlaylistEndsThenTheRandomFallbackStartsOne) {
     mManager->PlayPlaylist("music/abc.xml", true, false);
     EXPECT_EQ(PlayedIds(20), (std::vector<std::string>{"a", "b", "c"}));

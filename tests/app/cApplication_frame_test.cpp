@@ -1,0 +1,309 @@
+// The application's frame: the update and its frozen path, events and the focus, the pause
+// screen, and the shutdown order, with probe states that journal what reaches them.
+#include "app/cApplication.h"
+
+#include "ProbeState.h"
+#include "framework/DisplayFixture.h"
+#include "framework/TDesktopRecorder.h"
+#include "framework/TEvent.h"
+#include "game/cGameController.h"
+#include "media/cSoundManager.h"
+#include "scene/RuntimeTestSupport.h"
+#include "scene/cController.h"
+#include "scene/cObject.h"
+#include "script/EventNames.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Journal = std::vector<std::string>;
+
+class AppFrame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(DisplayTest::Up());
+        auto owned = std::make_unique<GX50::TDesktopRecorder>();
+        desktop = owned.get();
+        GX50::TDesktop::SetInstance(std::move(owned));
+        app.mInputManager = &input;
+    }
+    void TearDown() override {
+        app.mInputManager = nullptr;
+        app.mPauseScreen.reset();
+        GX50::TPlatform::SetDisplay(DisplayTest::kScreenW, DisplayTest::kScreenH, false);
+        GX50::TDesktop::SetInstance(nullptr);
+    }
+
+    cProbeState* Add(int id, const char* name) {
+        auto* state = new cProbeState(id, name, &journal);
+        app.mStates[id] = state;  // owned by the application from here
+        return state;
+    }
+    void SwitchTo(int id) {
+        app.mPendingStateId = id;
+        app.SwitchGameState();
+    }
+    size_t CountCalls(const std::string& call) const {
+        const auto& calls = desktop->GetCalls();
+        return size_t(std::count(calls.begin(), calls.end(), call));
+    }
+    static GX50::TEvent Activate(int value) {
+        GX50::TEvent event;
+        event.mType = GX50::TEvent::kActivate;
+        event.mValue = value;
+        return event;
+    }
+
+    cApplication app;
+    RuntimeTest::StubInput input;
+    Journal journal;
+    GX50::TDesktopRecorder* desktop = nullptr;
+};
+
+TEST_F(AppFrame, TheStateGetsTheCappedFrameTimeTimesTheTimeScale) {
+    cProbeState* play = Add(StateId::kPlay, "play");
+    SwitchTo(StateId::kPlay);
+    const std::pair<float, float> cases[] = {{1.0f, 0.04f}, {0.5f, 0.02f}, {0.0f, 0.0f}, {2.0f, 0.08f}};
+    for (const auto& [scale, expected] : cases) {
+        app.mTimeScale = scale;
+        play->mDts.clear();
+        app.Update(0.5f);
+        ASSERT_EQ(play->mDts.size(), 1u) << scale;
+        EXPECT_FLOAT_EQ(play->mDts[0], expected) << scale;
+    }
+    // A short frame is not stretched.
+    app.mTimeScale = 1.0f;
+    play->mDts.clear();
+    app.Update(0.016f);
+    EXPECT_FLOAT_EQ(play->mDts.at(0), 0.016f);
+}
+
+TEST_F(AppFrame, AnInactiveOrStillFrameOnlyFadesThePauseScreenIn) {
+    cProbeState* play = Add(StateId::kPlay, "play");
+    SwitchTo(StateId::kPlay);
+    app.mPauseScreen = std::make_shared<cObject>();
+    input.MoveMouse(40, 30);
+    app.mWindowActive = false;
+    app.Update(0.5f);
+    app.Update(0.5f);
+    EXPECT_TRUE(play->mDts.empty());
+    EXPECT_EQ(input.mPrevMouseX, 0);  // no input step either
+    EXPECT_FLOAT_EQ(app.mPauseScreenFade, 0.25f);  // 0.125 a call, whatever the time
+    for (int i = 0; i < 10; ++i) app.Update(0.0f);
+    EXPECT_FLOAT_EQ(app.mPauseScreenFade, 1.0f);
+
+    // Active again, but no time passed: still frozen.
+    app.mWindowActive = true;
+    app.Update(0.0f);
+    EXPECT_TRUE(play->mDts.empty());
+
+    // Time passes: the game runs and the pause screen fades out at 4 a second.
+    app.Update(0.04f);
+    EXPECT_EQ(play->mDts.size(), 1u);
+    EXPECT_EQ(input.mPrevMouseX, 40);
+    EXPECT_FLOAT_EQ(app.mPauseScreenFade, 1.0f - 0.16f);
+    for (int i = 0; i < 6; ++i) app.Update(0.04f);
+    EXPECT_FLOAT_EQ(app.mPauseScreenFade, 0.0f);
+    EXPECT_FALSE(app.mPauseScreen->visible);
+    EXPECT_FALSE(app.mPauseScreen->IsActivated());
+}
+
+TEST_F(AppFrame, AStateThatUpdatesWhenInactiveKeepsRunning) {
+    cProbeState* loading = Add(StateId::kLoading, "loading");
+    loading->mUpdatesWhenInactive = true;
+    SwitchTo(StateId::kLoading);
+    app.mWindowActive = false;
+    app.Update(0.5f);
+    app.Update(0.0f);
+    ASSERT_EQ(loading->mDts.size(), 2u);
+    EXPECT_FLOAT_EQ(loading->mDts[0], 0.04f);
+    EXPECT_FLOAT_EQ(loading->mDts[1], 0.0f);
+}
+
+TEST_F(AppFrame, ASwitchRequestedByTheStatesUpdateHappensInTheSameFrame) {
+    cProbeState* menu = Add(StateId::kMainMenu, "main_menu");
+    Add(StateId::kPlay, "play");
+    SwitchTo(StateId::kMainMenu);
+    journal.clear();
+    menu->mRequestOnUpdate = StateId::kPlay;
+    app.Update(0.02f);
+    EXPECT_EQ(app.mCurrentState, app.mStates[StateId::kPlay]);
+    EXPECT_EQ(journal, (Journal{"leave main_menu", "enter play"}));
+    EXPECT_EQ(app.mPendingStateId, StateId::kNone);
+}
+
+TEST_F(AppFrame, SoundsPauseOnceOnFocusLossAndResumeOnceOnReturn) {
+    cSoundManager sounds;
+    app.mSoundManager = &sounds;
+    input.mKeyStates[GX50::TEvent::kEnter] = 3;
+    EXPECT_TRUE(app.HandleEvent(Activate(0)));
+    EXPECT_FALSE(app.mWindowActive);
+    EXPECT_TRUE(sounds.mFocusPaused);
+    EXPECT_EQ(input.mKeyStates[GX50::TEvent::kEnter], 0);  // input state reset
+    app.HandleEvent(Activate(0));
+    app.FollowForeground(false);  // the draw callback while still in the background
+    EXPECT_TRUE(sounds.mFocusPaused);
+    EXPECT_EQ(CountCalls("SetAccessibilityKeys off"), 0u);
+
+    // Activation alone resumes nothing: the draw callback does, once the window is in front.
+    app.HandleEvent(Activate(1));
+    EXPECT_TRUE(app.mWindowActive);
+    EXPECT_TRUE(sounds.mFocusPaused);
+    app.FollowForeground(true);
+    app.FollowForeground(true);
+    EXPECT_FALSE(sounds.mFocusPaused);
+    EXPECT_EQ(CountCalls("SetAccessibilityKeys off"), 1u);
+
+    // Background without a deactivation event (another window came to the front).
+    app.FollowForeground(false);
+    EXPECT_TRUE(sounds.mFocusPaused);
+    app.FollowForeground(true);
+    EXPECT_EQ(CountCalls("SetAccessibilityKeys off"), 2u);
+    app.mSoundManager = nullptr;
+}
+
+TEST_F(AppFrame, EventsReachTheInputManagerAndQuitEndsTheLoop) {
+    GX50::TEvent move;
+    move.mType = GX50::TEvent::kMouseMove;
+    move.mX = 120;
+    move.mY = 90;
+    EXPECT_TRUE(app.HandleEvent(move));
+    EXPECT_EQ(input.mMouseX, 120);
+
+    GX50::TPlatform::StartLoop();
+    GX50::TEvent quit;
+    quit.mType = GX50::TEvent::kQuit;
+    EXPECT_FALSE(app.HandleEvent(quit));
+    EXPECT_TRUE(GX50::TPlatform::IsExiting());
+    EXPECT_EQ(GX50::TPlatform::GetExitCode(), 0);
+    EXPECT_EQ(CountCalls("SetAccessibilityKeys restore"), 1u);
+    GX50::TPlatform::StartLoop();
+}
+
+TEST_F(AppFrame, ThePauseScreenDrawsOnlyInAWindowButFadesEitherWay) {
+    app.mPauseScreen = std::make_shared<cObject>();
+    app.mPauseScreen->visible = false;
+    app.mWindowActive = false;
+
+    ASSERT_TRUE(GX50::TPlatform::SetDisplay(0, 0, true));
+    app.Update(0.0f);
+    app.Draw();
+    EXPECT_FLOAT_EQ(app.mPauseScreenFade, 0.125f);
+    EXPECT_FALSE(app.mPauseScreen->visible);
+
+    ASSERT_TRUE(GX50::TPlatform::SetDisplay(DisplayTest::kScreenW, DisplayTest::kScreenH, false));
+    app.Update(0.0f);
+    app.Draw();
+    EXPECT_TRUE(app.mPauseScreen->visible);
+    // Shown at the fade's opacity, not at the full opacity of a plain show.
+    EXPECT_FLOAT_EQ(app.mPauseScreen->GetOpacity(), 0.25f);
+}
+
+// --- Shutdown ---
+
+std::vector<std::string> gExitMessages;
+
+void NoteExitMessage(const cObject* object, int eventType) {
+    if (eventType != EventType::OnMessage) return;
+    cGameController* controller = GetGameController();
+    gExitMessages.push_back(object->name + (controller && controller->GetFlag("$game_exiting") ? " exiting" : ""));
+}
+
+class AppShutdown : public AppFrame {
+protected:
+    void SetUp() override {
+        AppFrame::SetUp();
+        std::filesystem::remove(Prefs());
+        app.mPrefs.Load();
+        app.mInputManager = new RuntimeTest::StubInput();
+        app.mGameController = new cGameController();
+        app.mSoundManager = new cSoundManager();
+    }
+    void TearDown() override {
+        cObject::SetEventObserver(nullptr);
+        cController::OpenPool();  // the shutdown closed it
+        std::filesystem::remove(Prefs());
+        AppFrame::TearDown();
+    }
+    static std::string Prefs() { return TestEnv::UserDir() + "/prefsdb.dat"; }
+};
+
+TEST_F(AppShutdown, ReturnsSavesLeavesEachEnteredStateOnceAndDeletesEverything) {
+    cProbeState* play = Add(StateId::kPlay, "play");
+    cProbeState* collector = Add(StateId::kMinigameCollector, "mgcollector");
+    Add(StateId::kHog, "hog");  // never entered
+    play->mInGame = true;
+    collector->mReturnTo = StateId::kPlay;
+    SwitchTo(StateId::kPlay);
+    SwitchTo(StateId::kMinigameCollector);
+    int deleted = 0;
+    for (cGameState* state : app.mStates)
+        if (state) static_cast<cProbeState*>(state)->mDeleted = &deleted;
+
+    auto* gui = new cObject();
+    gui->name = "gui";
+    app.mGameController->mGuiRoot = gui;
+    gExitMessages.clear();
+    cObject::SetEventObserver(&NoteExitMessage);
+    app.mPublisherUrl = "https://example.org/survey";
+    journal.clear();
+
+    app.Shutdown();
+    EXPECT_EQ(gExitMessages, (Journal{"gui exiting"}));
+    // Back to the play state first, left once; nothing else is left.
+    EXPECT_EQ(journal, (Journal{"return mgcollector", "leave mgcollector", "enter play", "leave play"}));
+    // In a game: the preferences are saved and kept.
+    EXPECT_GT(std::filesystem::file_size(Prefs()), 0u);
+    EXPECT_EQ(CountCalls("OpenBrowser https://example.org/survey"), 1u);
+    EXPECT_EQ(deleted, 3);
+    EXPECT_EQ(app.mGameController, nullptr);
+    EXPECT_EQ(app.mInputManager, nullptr);
+    EXPECT_EQ(app.mSoundManager, nullptr);
+    EXPECT_EQ(app.mCurrentState, nullptr);
+
+    app.OpenPublisherUrl();  // once per run
+    EXPECT_EQ(CountCalls("OpenBrowser https://example.org/survey"), 1u);
+}
+
+TEST_F(AppShutdown, OutsideAGameOnlyThePreferencesAreSavedAndDroppedWithoutProfiles) {
+    Add(StateId::kMainMenu, "main_menu");
+    SwitchTo(StateId::kMainMenu);
+    app.Shutdown();
+    EXPECT_EQ(std::filesystem::file_size(Prefs()), 0u);
+}
+
+TEST_F(AppShutdown, ThePublisherPageOpensOnlyForWebAddresses) {
+    LogCapture log;
+    app.mPublisherUrl = "file:///etc/passwd";
+    app.Shutdown();
+    EXPECT_EQ(CountCalls("OpenBrowser file:///etc/passwd"), 0u);
+    EXPECT_TRUE(log.Contains("refused", "file:///etc/passwd"));
+}
+
+TEST_F(AppShutdown, StatesDieAfterTheControllerAndBeforeTheSoundManager) {
+    struct Witness : cProbeState {
+        using cProbeState::cProbeState;
+        ~Witness() override {
+            *seen = std::string(gApplication->mGameController ? "controller " : "") +
+                    (gApplication->mSoundManager ? "sounds" : "");
+        }
+        std::string* seen = nullptr;
+    };
+    std::string seen = "<not deleted>";
+    auto* play = new Witness(StateId::kPlay, "play", &journal);
+    play->seen = &seen;
+    app.mStates[StateId::kPlay] = play;
+    SwitchTo(StateId::kPlay);
+    app.Shutdown();
+    EXPECT_EQ(seen, "sounds");
+}
+
+} // namespace
