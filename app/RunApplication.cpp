@@ -23,6 +23,15 @@ bool sClockStarted = false;
 
 } // namespace
 
+std::string JoinCommandLine(int argc, const char* const* argv) {
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) line += ' ';
+        line += argv[i];
+    }
+    return line;
+}
+
 int RunApplication(void* instance, void* previousInstance, const char* commandLine, int showFlag) {
     cApplication* application = gApplication;
     if (!application) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace GX50 {
 struct TEvent;
@@ -9,6 +10,10 @@ struct TEvent;
 // configuration values and runs the main loop with the callbacks below, which work on
 // gApplication (it must exist). Returns the loop's exit code.
 int RunApplication(void* instance, void* previousInstance, const char* commandLine, int showFlag);
+
+// The command line of a program's arguments: those after the program name, joined by single
+// blanks (an empty argument still counts).
+std::string JoinCommandLine(int argc, const char* const* argv);
 
 // The main loop's callbacks.
 bool AppInit(const char* commandLine);

@@ -3,14 +3,8 @@
 #include "app/RunApplication.h"
 #include "app/cApplication.h"
 
-#include <string>
-
 int main(int argc, char** argv) {
-    std::string commandLine;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) commandLine += ' ';
-        commandLine += argv[i];
-    }
+    const std::string commandLine = JoinCommandLine(argc, argv);
     cApplication application;
     return RunApplication(nullptr, nullptr, commandLine.c_str(), 1);
 }

@@ -2,8 +2,8 @@
 // the application's callbacks, the demo's replay, a first run with no preferences.
 #include "app/RunApplication.h"
 #include "app/cApplication.h"
-#include "framework/DisplayFixture.h"
-#include "framework/TDesktopRecorder.h"
+
+#include "AppTestSupport.h"
 #include "framework/THeadlessSettings.h"
 #include "framework/TPathResolver.h"
 #include "framework/TTexture.h"
@@ -19,13 +19,10 @@
 
 namespace {
 
-class GameRun : public ::testing::Test {
+class GameRun : public AppTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(DisplayTest::Up());
-        auto owned = std::make_unique<GX50::TDesktopRecorder>();
-        desktop = owned.get();
-        GX50::TDesktop::SetInstance(std::move(owned));
+        AppTest::SetUp();
         demo = TestEnv::DataDir() + "/../../demo";
         GX50::TPathResolver::SetGameFolder(demo);
         std::filesystem::remove(TestEnv::UserDir() + "/prefsdb.dat");
@@ -33,11 +30,10 @@ protected:
     void TearDown() override {
         for (const char* name : {"KV_FIXED_FRAME_MS", "KV_FRAME_LIMIT", "KV_REPLAY_FILE", "KV_SCREENSHOT"}) ::unsetenv(name);
         GX50::THeadlessSettings::Reload();
-        GX50::TDesktop::SetInstance(nullptr);
         GX50::TPathResolver::SetGameFolder(TestEnv::DataDir());
-        GX50::TPlatform::SetDisplay(DisplayTest::kScreenW, DisplayTest::kScreenH, false);
         cController::OpenPool();  // the shutdown closed it
         std::filesystem::remove(TestEnv::UserDir() + "/prefsdb.dat");
+        AppTest::TearDown();
     }
 
     // Runs the program for frames frames with the replay; returns its exit code.
@@ -51,12 +47,6 @@ protected:
         return RunApplication(nullptr, nullptr, "", 1);
     }
 
-    size_t CountCalls(const std::string& call) const {
-        const auto& calls = desktop->GetCalls();
-        return size_t(std::count(calls.begin(), calls.end(), call));
-    }
-
-    GX50::TDesktopRecorder* desktop = nullptr;
     std::string demo;
 };
 
@@ -83,6 +73,17 @@ TEST_F(GameRun, DemoReplayGoesToTheWindowPlaysAndShowsThePauseScreenAtTheEnd) {
     EXPECT_EQ(CountCalls("OpenBrowser https://example.org/tessaroo-demo"), 1u);
     EXPECT_EQ(CountCalls("InhibitScreenSaver"), 1u);
     EXPECT_EQ(CountCalls("RestoreScreenSaver"), 1u);
+}
+
+TEST(JoinCommandLine, JoinsTheArgumentsAfterTheProgramWithSingleBlanks) {
+    const char* none[] = {"game"};
+    const char* one[] = {"game", "-streaming"};
+    const char* two[] = {"game", "-streaming", "x"};
+    const char* trailing[] = {"game", "-streaming", ""};
+    EXPECT_EQ(JoinCommandLine(1, none), "");
+    EXPECT_EQ(JoinCommandLine(2, one), "-streaming");
+    EXPECT_EQ(JoinCommandLine(3, two), "-streaming x");
+    EXPECT_EQ(JoinCommandLine(3, trailing), "-streaming ");  // not the streaming command
 }
 
 } // namespace

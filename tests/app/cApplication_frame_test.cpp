@@ -2,9 +2,8 @@
 // screen, and the shutdown order, with probe states that journal what reaches them.
 #include "app/cApplication.h"
 
+#include "AppTestSupport.h"
 #include "ProbeState.h"
-#include "framework/DisplayFixture.h"
-#include "framework/TDesktopRecorder.h"
 #include "framework/TEvent.h"
 #include "game/cGameController.h"
 #include "media/cSoundManager.h"
@@ -26,20 +25,16 @@ namespace {
 
 using Journal = std::vector<std::string>;
 
-class AppFrame : public ::testing::Test {
+class AppFrame : public AppTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(DisplayTest::Up());
-        auto owned = std::make_unique<GX50::TDesktopRecorder>();
-        desktop = owned.get();
-        GX50::TDesktop::SetInstance(std::move(owned));
+        AppTest::SetUp();
         app.mInputManager = &input;
     }
     void TearDown() override {
         app.mInputManager = nullptr;
         app.mPauseScreen.reset();
-        GX50::TPlatform::SetDisplay(DisplayTest::kScreenW, DisplayTest::kScreenH, false);
-        GX50::TDesktop::SetInstance(nullptr);
+        AppTest::TearDown();
     }
 
     cProbeState* Add(int id, const char* name) {
@@ -51,10 +46,6 @@ protected:
         app.mPendingStateId = id;
         app.SwitchGameState();
     }
-    size_t CountCalls(const std::string& call) const {
-        const auto& calls = desktop->GetCalls();
-        return size_t(std::count(calls.begin(), calls.end(), call));
-    }
     static GX50::TEvent Activate(int value) {
         GX50::TEvent event;
         event.mType = GX50::TEvent::kActivate;
@@ -65,7 +56,6 @@ protected:
     cApplication app;
     RuntimeTest::StubInput input;
     Journal journal;
-    GX50::TDesktopRecorder* desktop = nullptr;
 };
 
 TEST_F(AppFrame, TheStateGetsTheCappedFrameTimeTimesTheTimeScale) {

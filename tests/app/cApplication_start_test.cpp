@@ -2,10 +2,9 @@
 // matrix, the options applied, the window toggle, error boxes and the whole Init.
 #include "app/cApplication.h"
 
+#include "AppTestSupport.h"
 #include "ProbeState.h"
 #include "core/XmlHelpers.h"
-#include "framework/DisplayFixture.h"
-#include "framework/TDesktopRecorder.h"
 #include "framework/TDisplayModeList.h"
 #include "framework/TPathResolver.h"
 #include "framework/TStringTable.h"
@@ -28,13 +27,12 @@ namespace {
 using GX50::TDisplayMode;
 using GX50::TDisplayModeList;
 
-class AppStart : public ::testing::Test {
+TDisplayModeList Modes(std::vector<TDisplayMode> modes) { return TDisplayModeList(std::move(modes)); }
+
+class AppStart : public AppTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(DisplayTest::Up());
-        auto owned = std::make_unique<GX50::TDesktopRecorder>();
-        desktop = owned.get();
-        GX50::TDesktop::SetInstance(std::move(owned));
+        AppTest::SetUp();
         game = TestEnv::MakeTempDir("start");
         GX50::TPathResolver::SetGameFolder(game);
         std::filesystem::remove(Prefs());
@@ -43,10 +41,9 @@ protected:
         if (app.mGameController) app.Shutdown();
         gSoundEnabled = true;
         cController::OpenPool();
-        GX50::TPlatform::SetDisplay(DisplayTest::kScreenW, DisplayTest::kScreenH, false);
-        GX50::TDesktop::SetInstance(nullptr);
         GX50::TPathResolver::SetGameFolder(TestEnv::DataDir());
         std::filesystem::remove(Prefs());
+        AppTest::TearDown();
     }
 
     static std::string Prefs() { return TestEnv::UserDir() + "/prefsdb.dat"; }
@@ -56,14 +53,22 @@ protected:
         app.mDesktopHeight = height;
         app.mTaskbarHeight = taskbar;
     }
-    size_t CountCalls(const std::string& call) const {
-        const auto& calls = desktop->GetCalls();
-        return size_t(std::count(calls.begin(), calls.end(), call));
+    // The main menu, a probe, entered; the preferences loaded; fullscreen on a desktop of that size.
+    cProbeState* StartInFullscreenMenu(int desktopWidth, int desktopHeight) {
+        auto* menu = new cProbeState(StateId::kMainMenu, "main_menu", &journal);
+        app.mStates[StateId::kMainMenu] = menu;
+        app.mPendingStateId = StateId::kMainMenu;
+        app.SwitchGameState();
+        app.mPrefs.Load();
+        Desktop(desktopWidth, desktopHeight);
+        app.EnumDisplayModes(Modes({}));
+        app.SetDisplayMode(true, false, false);
+        return menu;
     }
 
     cApplication app;
     std::string game;
-    GX50::TDesktopRecorder* desktop = nullptr;
+    std::vector<std::string> journal;
 };
 
 // --- Configuration ---
@@ -188,8 +193,6 @@ TEST_F(AppStart, AStreamingFileThatDoesNotParseIsReportedAndLogged) {
 }
 
 // --- Display modes ---
-
-TDisplayModeList Modes(std::vector<TDisplayMode> modes) { return TDisplayModeList(std::move(modes)); }
 
 TEST_F(AppStart, ReplacementModeSearch) {
     Desktop(1920, 1080);
@@ -398,15 +401,7 @@ TEST_F(AppStart, ApplyOptionsSetsTheGroupVolumesAndTheCursor) {
 }
 
 TEST_F(AppStart, ToggleFullscreenSavesTheOptionAndOpensTheOptionsDialog) {
-    std::vector<std::string> journal;
-    auto* menu = new cProbeState(StateId::kMainMenu, "main_menu", &journal);
-    app.mStates[StateId::kMainMenu] = menu;
-    app.mPendingStateId = StateId::kMainMenu;
-    app.SwitchGameState();
-    app.mPrefs.Load();
-    Desktop(1920, 1080);
-    app.EnumDisplayModes(Modes({}));
-    app.SetDisplayMode(true, false, false);
+    cProbeState* menu = StartInFullscreenMenu(1920, 1080);
 
     app.ToggleFullscreen();
     EXPECT_FALSE(app.mPrefs.GetFullscreenMode());
@@ -429,15 +424,7 @@ TEST_F(AppStart, ToggleFullscreenSavesTheOptionAndOpensTheOptionsDialog) {
 }
 
 TEST_F(AppStart, AnErrorBoxLeavesFullscreenWithoutTouchingTheOptions) {
-    std::vector<std::string> journal;
-    auto* menu = new cProbeState(StateId::kMainMenu, "main_menu", &journal);
-    app.mStates[StateId::kMainMenu] = menu;
-    app.mPendingStateId = StateId::kMainMenu;
-    app.SwitchGameState();
-    app.mPrefs.Load();
-    Desktop(1024, 768);
-    app.EnumDisplayModes(Modes({}));
-    app.SetDisplayMode(true, false, false);
+    cProbeState* menu = StartInFullscreenMenu(1024, 768);
     LogCapture log;
     app.ShowErrorMessage("Out of %s %n luck");
     app.ShowErrorMessage("");  // nothing
