@@ -53,7 +53,7 @@ struct stAppConfig {
 // display state that the rest of the engine reads through gApplication. The managers are
 // created by Init and deleted by Shutdown; outside that span they are null.
 //
-// The program's entry (RunApplication, AppCallbacks.h) reads "assets/config.xml" and hands
+// The program's entry (RunApplication.h) reads "assets/config.xml" and hands
 // the framework's main loop five callbacks that land in Init, HandleEvent, Update, Draw and
 // Shutdown.
 class cApplication : public cDisplayInfo, public cInputHost {
@@ -139,8 +139,6 @@ public:
     // Tells the game it exits, saves, leaves every active state once, opens the publisher
     // page, and deletes the controller, the managers and the states, in that order.
     void Shutdown();
-    // Leaves the state when it is active (an entered state is left once).
-    void LeaveState(cGameState* state);
     // Saves at exit: the game in play, else only the preferences (dropped when no profile exists).
     void SaveAtExit(bool inGame);
 
@@ -232,6 +230,9 @@ public:
     // A pending id outside the table is dropped with a log line. A request for an empty slot
     // leaves the application without a current state.
     void SwitchGameState();
+    // Leaves the state when it is active (the switcher and the shutdown leave an entered state
+    // once, and never one that was not entered).
+    void LeaveState(cGameState* state);
     // Requests the newest state of the history (the play state when the history is empty).
     void PopGameState();
     // Erases every history entry of that state id.

@@ -116,7 +116,9 @@ TEST_F(AppStart, MissingOrMalformedConfigurationKeepsTheDefaults) {
         EXPECT_EQ(fresh.mVideoWidth, 1024);
         EXPECT_EQ(fresh.mVideoHeight, 768);
         EXPECT_EQ(fresh.mConfig.loaded, c.loaded);
-        if (c.logged) EXPECT_TRUE(log.Contains("config.xml", c.logged)) << c.logged;
+        if (c.logged) {
+            EXPECT_TRUE(log.Contains("config.xml", c.logged)) << c.logged;
+        }
     }
 }
 
