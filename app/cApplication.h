@@ -205,6 +205,8 @@ public:
 
     // The running game state; null before the first switch.
     cGameState* mCurrentState = nullptr;
+    // Its id; StateId::kNone without one.
+    int GetCurrentStateId() const;
 
     stAppConfig mConfig;
     // The remaining switches of "streaming_config.xml" (all on by default).

@@ -45,6 +45,8 @@ void cApplication::LeaveState(cGameState* state) {
     if (state && state->IsActive()) state->Leave();
 }
 
+int cApplication::GetCurrentStateId() const { return mCurrentState ? mCurrentState->GetId() : StateId::kNone; }
+
 void cApplication::PopGameState() {
     if (mStateHistory.empty()) {
         mPendingStateId = StateId::kPlay;

@@ -83,6 +83,10 @@ void XmlFreeDocument(stXmlDoc* doc) {
     doc->fileName.clear();
 }
 
+const char* XmlDocName(const stXmlDoc* doc) {
+    return doc && !doc->fileName.empty() ? doc->fileName.c_str() : "(object XML)";
+}
+
 std::string XmlDescribeError(const stXmlDoc& doc) {
     if (doc.loaded) return std::string();
     if (!doc.document || !doc.document->Error()) return "missing or unreadable";

@@ -47,6 +47,8 @@ void XmlParseDocument(stXmlDoc* out, const char* text);
 void XmlFreeDocument(stXmlDoc* doc);
 // Why a document did not load: "missing or unreadable", or the parser's message with its line.
 std::string XmlDescribeError(const stXmlDoc& doc);
+// The document's file name for log lines; "(object XML)" for null or text parsed in memory.
+const char* XmlDocName(const stXmlDoc* doc);
 
 // Walks "a/b/c" (or "a\b\c") from start, taking the first child of each name. A null or empty
 // path gives start; a missing step (or an empty component) gives null.

@@ -206,6 +206,7 @@ bool TTexture::Lock(int mode, uint32_t** pixels, unsigned* pitch) {
     }
     mLocked = true;
     mLockMode = mode;
+    ++mLockCount;
     *pixels = mPixels.data();
     *pitch = mWidth;
     return true;

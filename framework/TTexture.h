@@ -58,6 +58,8 @@ public:
     // Uploads what a kLockReadWrite or kLockWrite lock changed. No effect when not locked.
     void Unlock();
     bool IsLocked() const { return mLocked; }
+    // How many locks succeeded on this texture (tests see whether pixels were touched).
+    unsigned GetLockCount() const { return mLockCount; }
 
     // Sprite draw: the record's source rectangle through its matrix and the renderer's world
     // matrix, with the record's colour and alpha and blend mode (see stDrawParams).
@@ -107,6 +109,7 @@ private:
     bool mCpuStale = true;          // the renderer holds newer pixels than mPixels
     bool mLocked = false;
     int mLockMode = 0;
+    unsigned mLockCount = 0;
 };
 
 } // namespace GX50

@@ -119,6 +119,9 @@ public:
     // Builds the graphic's texture from source, rendered by the render-target manager and
     // downscaled by divisor, through the graphic's image effect.
     void ApplyEffect(int divisor, std::shared_ptr<GX50::TTexture> source);
+    // The texture's pixels were filled by the engine: the image reloader keeps a copy of them
+    // (taken now) and writes it back after a device loss.
+    void KeepTexturePixels();
 
     // Steps the animation by dt; false when a non-looping animation has ended.
     bool AdvanceAnimation(float dt);
@@ -193,6 +196,14 @@ public:
     const GX50::TVec2& GetUVOffset() const { return mUVOffset; }
     void SetUVOffset(const GX50::TVec2& offset) { mUVOffset = offset; }
     void SetUVDirection(float u, float v) { mUDirection = u; mVDirection = v; }
+    float GetUDirection() const { return mUDirection; }
+    float GetVDirection() const { return mVDirection; }
+    // The texture coordinates of rect's top-left and bottom-right corners as the texture draws
+    // them, shifted by the scroll offset, with v pulled in by one texel row (1 / rect height) at
+    // both ends. Also the rect's corners through the world matrix when corners is given. False
+    // (outputs untouched) without a texture.
+    bool GetTextureRange(const GX50::TRect& rect, GX50::TVec2& uv0, GX50::TVec2& uv1,
+                         GX50::TVec2* corners = nullptr);
     void SetTextureMode(int width, int height);
     bool HasTextureMode() const { return mTextureMode; }
     bool HasShadow() const { return mShadow; }
@@ -261,6 +272,16 @@ private:
     stDrawParams mDrawParams;
     cGraphicsOwner* mOwner = nullptr;
 };
+
+// One reference of a graphic held outside its object's list, released with the holder.
+struct cGraphicsReleaser {
+    void operator()(cGraphics* g) const { g->Release(); }
+};
+using cGraphicsRef = std::unique_ptr<cGraphics, cGraphicsReleaser>;
+inline cGraphicsRef HoldGraphics(cGraphics* g) {
+    if (g) g->AddRef();
+    return cGraphicsRef(g);
+}
 
 // The occlusion skip: while gOcclusionPass is set and a target is set, graphics drawn before the
 // fully opaque target draw nothing; the target clears itself when it draws.

@@ -63,31 +63,36 @@ void cGraphics::DrawPlainTexture() {
         DrawTiledQuad();
 }
 
-void cGraphics::DrawTiledQuad() {
-    GX50::TRenderer* renderer = GX50::TRenderer::GetInstance();
-    if (!renderer || !mTexture) return;
-    const float h = float(mTextureMode ? mTextureModeRect.Height() : mDrawParams.mSourceRect.Height());
-
+bool cGraphics::GetTextureRange(const TRect& rect, TVec2& uv0, TVec2& uv1, TVec2* corners) {
+    if (!mTexture) return false;
     stDrawParams params = mDrawParams;
-    if (mTextureMode) {
-        params.mSourceRect = mTextureModeRect;
-        params.mFlags |= stDrawParams::kExplicitRect;
-    }
-    TVec2 corners[4], uv0, uv1;
-    mTexture->GetDrawCorners(params, corners, uv0, uv1);
+    params.mMatrix = GetMatrix();
+    params.mSourceRect = rect;
+    params.mFlags |= stDrawParams::kExplicitRect;
+    TVec2 unused[4];
+    mTexture->GetDrawCorners(params, corners ? corners : unused, uv0, uv1);
     uv0 += mUVOffset;
     uv1 += mUVOffset;
+    const float h = float(rect.Height());
     if (h != 0.0f) {
         uv0.y += 1.0f / h;
         uv1.y -= 1.0f / h;
     }
+    return true;
+}
+
+void cGraphics::DrawTiledQuad() {
+    GX50::TRenderer* renderer = GX50::TRenderer::GetInstance();
+    TVec2 corners[4], uv0, uv1;
+    if (!renderer || !GetTextureRange(mTextureMode ? mTextureModeRect : mDrawParams.mSourceRect, uv0, uv1, corners))
+        return;
 
     GX50::TVertex verts[4];
-    GX50::TRenderer::CreateVertsFromRect(verts, corners, uv0, uv1, params.mColor, params.mAlpha);
+    GX50::TRenderer::CreateVertsFromRect(verts, corners, uv0, uv1, mDrawParams.mColor, mDrawParams.mAlpha);
     GX50::TBasicEffect* effect = renderer->GetDefault2dEffect();
     effect->SetTexture(mTexture);
     effect->SetTextureMapMode(GX50::TBasicEffect::kRepeat, GX50::TBasicEffect::kRepeat);
-    effect->SetBlendMode(params.mBlendMode);
+    effect->SetBlendMode(mDrawParams.mBlendMode);
     renderer->DrawVertices(GX50::TRenderer::kTriangleFan, GX50::TVertexSet(verts, 4), 4);
     effect->SetTextureMapMode(GX50::TBasicEffect::kClamp, GX50::TBasicEffect::kClamp);
     effect->SetBlendMode(GX50::TEffect::kBlendNormal);

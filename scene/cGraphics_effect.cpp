@@ -58,6 +58,10 @@ void cGraphics::ApplyEffect(int divisor, std::shared_ptr<TTexture> source) {
         default: EffectCopy(*this, source, d); break;
         }
     }
+    KeepTexturePixels();
+}
+
+void cGraphics::KeepTexturePixels() {
     gImageReloader.Unregister(&mTexture);
-    gImageReloader.Register(0, &mTexture, true, false);
+    if (mTexture) gImageReloader.Register(0, &mTexture, true, false);
 }

@@ -229,7 +229,9 @@ void cGraphics::LoadImageResources() {
 }
 
 void cGraphics::UnloadImageResources() {
-    if (mEffect != kEffectNone) gImageReloader.Unregister(&mTexture);
+    // An effect result or a masked copy goes with the texture: its kept pixels must not be
+    // written into the image loaded next.
+    gImageReloader.Unregister(&mTexture);
     mTexture.reset();
 }
 

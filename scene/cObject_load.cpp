@@ -21,10 +21,6 @@ std::vector<std::string>& TemplateChain() {
 }
 constexpr size_t kMaxTemplateDepth = 16;
 
-const char* DocName(const stXmlDoc* doc) {
-    return doc && !doc->fileName.empty() ? doc->fileName.c_str() : "(object XML)";
-}
-
 // An element's index is the position it takes; unindexed elements keep their document order
 // around the placed ones.
 template <class T>
@@ -81,7 +77,7 @@ void cObject::LoadBase(stXmlDoc* doc, TiXmlElement* element) {
     if (XmlAttrString(element, "template", &templatePath) && !templatePath.empty()) {
         // The object's own name is not read yet: the log names the element's.
         const char* label = element->Attribute("name");
-        LoadTemplate(templatePath, std::string(DocName(doc)) + ": object \"" + (label ? label : "") + "\"");
+        LoadTemplate(templatePath, std::string(XmlDocName(doc)) + ": object \"" + (label ? label : "") + "\"");
     }
 
     // 3. Attributes.
@@ -249,7 +245,7 @@ cObject* cObject::LoadChildElement(stXmlDoc* doc, TiXmlElement* element) {
     XmlAttrString(element, "type", &type);
     cObject* child = CreateByTypeName(type);
     if (!child) {
-        kvWriteDbg("%s: object \"%s\": no memory for a child of type \"%s\"; skipped", DocName(doc), name.c_str(),
+        kvWriteDbg("%s: object \"%s\": no memory for a child of type \"%s\"; skipped", XmlDocName(doc), name.c_str(),
                    type.c_str());
         return nullptr;
     }

@@ -56,6 +56,8 @@ public:
     void ReleaseAll();
 
     bool IsRendering() const { return mRendering; }
+    // For objects that render into textures of their own: graphics then draw as into a target.
+    void SetRendering(bool value) { mRendering = value; }
     bool IsRenderingReserved() const { return mRenderingReserved; }
     bool IsDrawnThrough() const { return mDrawnThrough; }
     void SetDrawnThrough(bool value) { mDrawnThrough = value; }
