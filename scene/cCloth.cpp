@@ -55,10 +55,11 @@ void cCloth::PrepareStorage() {
     mMesh.Build(mGridWidth, mGridHeight);
     mPoints.assign(mMesh.GetVertices().size(), stPoint{});
     mSticks.clear();
-    cGridMesh::ForEachCell(mMesh.GetWidth(), mMesh.GetHeight(), [this](unsigned tl, unsigned tr, unsigned bl, unsigned br) {
+    auto addSticks = [this](unsigned tl, unsigned tr, unsigned bl, unsigned br) {
         const unsigned pairs[6][2] = {{tl, br}, {br, tr}, {tr, tl}, {tl, bl}, {bl, br}, {bl, tr}};
         for (const auto& pair : pairs) mSticks.push_back(stStick{pair[0], pair[1], 0.0f});
-    });
+    };
+    cGridMesh::ForEachCell(mMesh.GetWidth(), mMesh.GetHeight(), addSticks);
 }
 
 void cCloth::OnActivate() {

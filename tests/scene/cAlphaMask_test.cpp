@@ -115,7 +115,8 @@ TEST_F(AlphaMask, WithoutAMaskGraphicsStayAsTheyAre) {
 TEST_F(AlphaMask, EqualPositionsLineUpFromTheRectanglesTopLeftCorners) {
     // The picture is the right half (x 2..5) of its texture; mask column 0 meets texture column 2.
     auto object = Load<cAlphaMask>(R"(<root><object type="alphamask"><transform><position x="30" y="40"/></transform>
-        <graphics name="picture"><source_rect x="2" y="0" w="4" h="4"/><transform><position x="7" y="5"/></transform></graphics>
+        <graphics name="picture"><source_rect x="2" y="0" w="4" h="4"/>
+          <transform><position x="7" y="5"/></transform></graphics>
         <graphics name="alpha_mask" pos_x="7" pos_y="5"/></object></root>)");
     const GX50::TRect rect = object->GetGraphics()[0]->GetDrawParams().mSourceRect;
     const int r[4] = {rect.left, rect.top, rect.right, rect.bottom};
