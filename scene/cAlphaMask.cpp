@@ -1,10 +1,12 @@
 #include "scene/cAlphaMask.h"
 
 #include "framework/TTexture.h"
+#include "scene/cObjectFactory.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 using GX50::TRect;
 using GX50::TTexture;
@@ -22,6 +24,8 @@ TRect ClipToTexture(const TRect& rect, const TTexture& texture) {
     return r;
 }
 
+cObject* MakeAlphaMask() { return new (std::nothrow) cAlphaMask; }
+const bool kRegistered = (cObjectFactory::Register("alphamask", cObject::kTypeAlphaMask, &MakeAlphaMask), true);
 } // namespace
 
 cAlphaMask::cAlphaMask() { SetTypeCode(kTypeAlphaMask); }

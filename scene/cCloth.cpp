@@ -6,13 +6,20 @@
 #include "framework/TColor32.h"
 #include "game/cGameController.h"
 #include "media/cInputManager.h"
+#include "scene/cObjectFactory.h"
 #include "script/EventNames.h"
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 using GX50::TMat3;
 using GX50::TVec2;
+
+namespace {
+cObject* MakeCloth() { return new (std::nothrow) cCloth; }
+const bool kRegistered = (cObjectFactory::Register("cloth", cObject::kTypeCloth, &MakeCloth), true);
+} // namespace
 
 cCloth::cCloth() { SetTypeCode(kTypeCloth); }
 

@@ -6,14 +6,21 @@
 #include "framework/TColor32.h"
 #include "framework/TRandom.h"
 #include "framework/kvWriteDbg.h"
+#include "scene/cObjectFactory.h"
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <numbers>
 
 using GX50::TMat3;
 using GX50::TRect;
 using GX50::TVec2;
+
+namespace {
+cObject* MakeDistortion() { return new (std::nothrow) cDistortion; }
+const bool kRegistered = (cObjectFactory::Register("distortion", cObject::kTypeDistortion, &MakeDistortion), true);
+} // namespace
 
 cDistortion::cDistortion() { SetTypeCode(kTypeDistortion); }
 

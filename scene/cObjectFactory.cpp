@@ -1,10 +1,6 @@
 #include "scene/cObjectFactory.h"
 
-#include "scene/cAlphaMask.h"
-#include "scene/cCloth.h"
-#include "scene/cDistortion.h"
 #include "scene/cObject.h"
-#include "scene/cSurface.h"
 
 #include <map>
 #include <new>
@@ -16,36 +12,17 @@ struct stEntry {
     cObjectFactory::CreateFn create = nullptr;
 };
 
-template <class Kind>
-cObject* Create() {
-    return new (std::nothrow) Kind;
-}
-
-// The kinds of the scene layer are built in; kinds of higher layers register at start-up.
-std::map<std::string, stEntry> BuiltInKinds() {
-    return {
-        {"cloth", {cObject::kTypeCloth, &Create<cCloth>}},
-        {"alphamask", {cObject::kTypeAlphaMask, &Create<cAlphaMask>}},
-        {"distortion", {cObject::kTypeDistortion, &Create<cDistortion>}},
-        {"surface", {cObject::kTypeSurface, &Create<cSurface>}},
-    };
-}
-
 std::map<std::string, stEntry>& Keywords() {
-    static std::map<std::string, stEntry> keywords = BuiltInKinds();
+    static std::map<std::string, stEntry> keywords;
     return keywords;
 }
 
 std::map<int, cObjectFactory::CreateFn>& Codes() {
-    static std::map<int, cObjectFactory::CreateFn> codes = [] {
-        std::map<int, cObjectFactory::CreateFn> builtIn;
-        for (const auto& [keyword, entry] : BuiltInKinds()) builtIn[entry.typeCode] = entry.create;
-        return builtIn;
-    }();
+    static std::map<int, cObjectFactory::CreateFn> codes;
     return codes;
 }
 
-cObject* CreatePlain() { return Create<cObject>(); }
+cObject* CreatePlain() { return new (std::nothrow) cObject; }
 
 } // namespace
 

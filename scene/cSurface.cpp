@@ -8,15 +8,22 @@
 #include "framework/TTexture.h"
 #include "framework/TURect.h"
 #include "framework/kvWriteDbg.h"
+#include "scene/cObjectFactory.h"
 #include "scene/cRenderTargetManager.h"
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <numbers>
 
 using GX50::TRenderer;
 using GX50::TVec2;
 using GX50::TVertex;
+
+namespace {
+cObject* MakeSurface() { return new (std::nothrow) cSurface; }
+const bool kRegistered = (cObjectFactory::Register("surface", cObject::kTypeSurface, &MakeSurface), true);
+} // namespace
 
 cSurface::cSurface() { SetTypeCode(kTypeSurface); }
 
