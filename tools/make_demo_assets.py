@@ -62,6 +62,12 @@ class Picture:
                     else:
                         self.blend(x, y, colour)
 
+    def erase_ellipse(self, cx, cy, rx, ry):
+        for y in range(max(0, int(cy - ry) - 1), min(self.h, int(cy + ry) + 2)):
+            for x in range(max(0, int(cx - rx) - 1), min(self.w, int(cx + rx) + 2)):
+                if ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1.0:
+                    self.px[y * self.w + x] = [0, 0, 0, 0]
+
     def polygon(self, points, colour):
         ys = [p[1] for p in points]
         for y in range(int(min(ys)), int(max(ys)) + 1):
@@ -187,6 +193,32 @@ def garden_pictures(folder):
         f.ellipse(30, 30, 8, 8, (250, 220, 60, 255))
         f.save(os.path.join(folder, name))
 
+    # A pennant for the cloth: stripes, a border and a swallowtail cut.
+    banner = Picture(90, 140)
+    for i, c in enumerate([(190, 40, 50), (240, 200, 70)] * 4):
+        banner.rect(0, i * 18, 90, i * 18 + 18, c + (255,))
+    banner.rect(0, 0, 90, 4, (120, 30, 30, 255))
+    banner.ellipse(45, 60, 16, 16, (250, 250, 240, 255))
+    for y in range(112, 140):
+        for x in range(90):
+            if abs(x - 45) < (y - 112) * 25 / 29:
+                banner.px[y * 90 + x] = [0, 0, 0, 0]
+    banner.save(os.path.join(folder, "banner.png"))
+    pole = Picture(120, 10)
+    pole.rect(4, 2, 116, 8, (110, 75, 40, 255))
+    pole.ellipse(4, 5, 4, 4, (200, 170, 60, 255))
+    pole.ellipse(115, 5, 4, 4, (200, 170, 60, 255))
+    pole.save(os.path.join(folder, "banner_pole.png"))
+
+    # The pond under its distortion: ripples that show the shimmer.
+    pond = Picture(240, 90)
+    pond.ellipse(120, 45, 120, 45, (40, 90, 150, 255))
+    pond.ellipse(120, 45, 104, 36, (60, 120, 180, 255))
+    for i, (cx, cy) in enumerate([(70, 35), (150, 50), (110, 28), (180, 38), (90, 60)]):
+        pond.ellipse(cx, cy, 22 - i * 2, 4, (170, 210, 240, 200))
+        pond.ellipse(cx, cy, 18 - i * 2, 2, (60, 120, 180, 255))
+    pond.save(os.path.join(folder, "pond.png"))
+
     gate = Picture(160, 120)
     gate.polygon([(0, 120), (20, 0), (140, 0), (160, 120)], (110, 110, 120, 255))
     gate.polygon([(30, 120), (45, 25), (115, 25), (130, 120)], (30, 30, 35, 255))
@@ -208,6 +240,56 @@ def cellar_pictures(folder):
     for y in (30, 120):
         barrel.rect(5, y, 115, y + 8, (60, 60, 60, 255))
     barrel.save(os.path.join(folder, "barrel.png"))
+
+    # The arched window: a moonlit field behind, the arch's mask and its stone frame.
+    view = Picture(260, 200)
+    view.vgradient((15, 20, 60), (60, 70, 120), 0, 130)
+    view.ellipse(190, 45, 16, 16, (245, 240, 210, 255))
+    for i in range(40):
+        x, y = (i * 53) % 260, (i * 37) % 110
+        view.blend(x, y, (255, 255, 230, 220))
+    view.ellipse(70, 160, 140, 50, (30, 60, 40, 255))
+    view.ellipse(210, 170, 120, 45, (25, 50, 35, 255))
+    view.rect(0, 170, 260, 200, (25, 50, 35, 255))
+    view.save(os.path.join(folder, "window_view.png"))
+
+    def arch(picture, x0, y0, w, h, colour):
+        picture.rect(x0, y0 + w // 2, x0 + w, y0 + h, colour)
+        picture.ellipse(x0 + w / 2 - 0.5, y0 + w / 2, w / 2, w / 2, colour)
+
+    mask = Picture(140, 180)
+    arch(mask, 0, 0, 140, 180, (255, 255, 255, 255))
+    mask.save(os.path.join(folder, "window_mask.png"))
+    frame = Picture(156, 196)
+    arch(frame, 0, 0, 156, 196, (120, 115, 110, 255))
+    for y in range(8, 188):
+        for x in range(8, 148):
+            if mask.px[(y - 8) * 140 + (x - 8)][3] > 0:
+                frame.px[y * 156 + x] = [0, 0, 0, 0]
+    frame.save(os.path.join(folder, "window_frame.png"))
+
+    # The porthole: water behind the glass, a fish, and the brass rim drawn over the disc.
+    water = Picture(160, 160)
+    water.vgradient((30, 110, 130), (10, 40, 60))
+    for cx, cy, r in [(30, 120, 5), (40, 95, 3), (120, 40, 4), (128, 25, 2), (90, 130, 3)]:
+        water.ellipse(cx, cy, r, r, (200, 240, 250, 140))
+    for x in range(0, 160, 24):
+        water.rect(x, 150, x + 12, 160, (60, 90, 50, 255))
+    water.save(os.path.join(folder, "porthole_water.png"))
+    fish = Picture(70, 36)
+    fish.ellipse(40, 18, 28, 14, (250, 140, 30, 255))  # swimming to the right
+    fish.polygon([(18, 18), (0, 4), (0, 32)], (240, 110, 20, 255))
+    fish.ellipse(54, 14, 4, 4, (255, 255, 255, 255))
+    fish.ellipse(55, 14, 2, 2, (0, 0, 0, 255))
+    fish.rect(36, 8, 40, 28, (255, 200, 120, 255))
+    fish.save(os.path.join(folder, "fish.png"))
+    rim = Picture(184, 184)
+    rim.ellipse(91.5, 91.5, 92, 92, (180, 140, 60, 255))
+    rim.erase_ellipse(91.5, 91.5, 80, 80)
+    for i in range(8):
+        a = i * math.pi / 4
+        rim.ellipse(91.5 + 86 * math.cos(a), 91.5 + 86 * math.sin(a), 3, 3, (90, 70, 30, 255))
+    rim.save(os.path.join(folder, "porthole_rim.png"))
 
 
 def hall_object_pictures(folder):
@@ -418,6 +500,13 @@ def make_sounds(demo):
                   for i in range(m)]
         chirp += [0.0] * int(0.05 * RATE)
     write_wav(os.path.join(sfx, "birds.wav"), chirp)
+    rustle, last = [], 0.0
+    n = int(0.35 * RATE)
+    for i in range(n):  # a soft hiss: noise, lightly filtered, in two swells
+        last = last * 0.6 + (rng.random() * 2 - 1) * 0.4
+        swell = 0.6 + 0.4 * math.sin(2 * math.pi * 6 * i / RATE)
+        rustle.append(last * 0.8 * swell * envelope(i, n, 0.03, 0.15))
+    write_wav(os.path.join(sfx, "rustle.wav"), rustle)
     write_wav(os.path.join(sfx, "drip.wav"), tone(1400, 0.05, 0.4, 0.001, 0.04) + tone(700, 0.1, 0.2, 0.001, 0.08))
 
     music = os.path.join(demo, "assets", "music")

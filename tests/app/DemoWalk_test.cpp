@@ -7,7 +7,12 @@
 #include "game/cGameController.h"
 #include "game/cGlintScheduler.h"
 #include "scene/RuntimeTestSupport.h"
+#include "scene/cAlphaMask.h"
+#include "scene/cCloth.h"
+#include "scene/cDistortion.h"
 #include "scene/cObject.h"
+#include "scene/cSurface.h"
+#include "script/EventNames.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +165,52 @@ TEST_F(DemoWalk, TheLeverAtTheEndOfItsTrackOpensTheCellarHatch) {
     EXPECT_TRUE(controller->GetFlag("hatch_opened"));
     cObject* root = controller->GetLocationRoot("cellar");
     EXPECT_TRUE(root->FindChild("hatch_open", true)->visible);
+}
+
+int gBannerDragged = 0;
+void CountBannerDragged(const cObject* object, int eventType) {
+    gBannerDragged += eventType == EventType::OnDragged && object->name == "banner";
+}
+
+TEST_F(DemoWalk, TheGardenBannerRustlesWhenTheCursorBrushesIt) {
+    gBannerDragged = 0;
+    cObject::SetEventObserver(&CountBannerDragged);
+    std::string script = "5 move 680 300\n8 down 680 300\n10 up 680 300\n";
+    for (int step = 0; step <= 20; ++step)
+        script += std::to_string(80 + step) + " move " + std::to_string(340 + step * 8) + " 170\n";
+    const std::vector<std::string> where = Replay(script, 110);
+    cObject::SetEventObserver(nullptr);
+    EXPECT_EQ(where[75], "garden");
+    cObject* root = controller->GetLocationRoot("garden");
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(dynamic_cast<cCloth*>(root->FindChild("banner", false)));
+    EXPECT_TRUE(dynamic_cast<cDistortion*>(root->FindChild("pond", false)));
+    EXPECT_GT(gBannerDragged, 0);
+}
+
+TEST_F(DemoWalk, TheCellarShowsAFishThroughThePortholeAndAnArchedWindow) {
+    Replay("5 move 390 530\n8 down 390 530\n10 up 390 530\n", 160);
+    ASSERT_EQ(controller->GetCurrentLocationName(), "cellar");
+    cObject* root = controller->GetLocationRoot("cellar");
+    auto* porthole = dynamic_cast<cSurface*>(root->FindChild("porthole", false));
+    ASSERT_NE(porthole, nullptr);
+    EXPECT_TRUE(porthole->GetTexture());
+    // The fish swims: "OnStart" gave it its looping move.
+    cObject* fish = porthole->FindChild("fish", false);
+    ASSERT_NE(fish, nullptr);
+    EXPECT_GT(fish->GetPosition().x, -80.0f);
+    // The view is cut to the arch: its top corners are transparent, its middle is not.
+    auto* window = dynamic_cast<cAlphaMask*>(root->FindChild("window", false));
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->GetMaskGraphic(), nullptr);
+    const cGraphics* view = window->GetGraphics()[0];
+    const GX50::TVec2 offset = view->GetPosition();
+    auto alphaAt = [&](int x, int y) {
+        return DisplayTest::PixelOf(*view->GetTexture(), unsigned(x - int(offset.x)), unsigned(y - int(offset.y))) >> 24;
+    };
+    EXPECT_EQ(alphaAt(2, 2), 0u);
+    EXPECT_EQ(alphaAt(137, 2), 0u);
+    EXPECT_EQ(alphaAt(70, 120), 255u);
 }
 
 } // namespace
