@@ -105,12 +105,12 @@ void cCloth::BuildAtRest() {
     // Settling at rest moves nothing (dt 0) and takes no push: no event fires while the
     // object is being activated or loaded.
     for (unsigned i = 0; i < mSimulationSteps; ++i) {
-        Integrate(0.0f, false);
+        Integrate(0.0f, false, i + 1 == mSimulationSteps);
         Relax();
     }
 }
 
-bool cCloth::Integrate(float dt, bool react) {
+bool cCloth::Integrate(float dt, bool react, bool writeVertices) {
     if (!mClothGraphic || mMesh.IsEmpty()) return false;
     const TMat3 m = mClothGraphic->GetMatrix();
 
@@ -142,8 +142,10 @@ bool cCloth::Integrate(float dt, bool react) {
             p.previous = old;
             p.force = mGravity;
         }
-        const TVec2 v = Mat3TransformPoint(p.position, m);
-        mMesh.Vertex(unsigned(i)).pos = GX50::TVec3(v.x, v.y, 0.0f);
+        if (writeVertices) {
+            const TVec2 v = Mat3TransformPoint(p.position, m);
+            mMesh.Vertex(unsigned(i)).pos = GX50::TVec3(v.x, v.y, 0.0f);
+        }
     }
     return pushed;
 }
@@ -152,19 +154,23 @@ void cCloth::Relax() {
     for (const stStick& s : mSticks) {
         stPoint& a = mPoints[s.a];
         stPoint& b = mPoints[s.b];
+        const float weights = a.weight + b.weight;
         const TVec2 d = b.position - a.position;
-        const float len = std::sqrt(d.x * d.x + d.y * d.y);
-        const float k = (len - s.restLength) / (len * (a.weight + b.weight));
-        // Only stretched sticks pull; both ends pinned (or both on one spot) give no finite k.
-        if (!(k > 0.0f) || !std::isfinite(k)) continue;
-        const TVec2 n = d * (1.0f / len);
-        a.position += n * (k * a.weight);
-        b.position -= n * (k * b.weight);
+        const float len2 = d.x * d.x + d.y * d.y;
+        // Only stretched sticks pull; both ends pinned give no finite pull. Deciding on the
+        // squared length spares the root of every compressed stick.
+        if (!(weights > 0.0f) || !(len2 > s.restLength * s.restLength)) continue;
+        const float len = std::sqrt(len2);
+        // k = (len - rest) / (len * weights) along d / len: one division for both.
+        const float c = (len - s.restLength) / (len2 * weights);
+        if (!std::isfinite(c)) continue;
+        a.position += d * (c * a.weight);
+        b.position -= d * (c * b.weight);
     }
 }
 
-void cCloth::Simulate(float dt) {
-    if (Integrate(dt, true)) FireEvent(EventType::OnDragged, false);
+void cCloth::Simulate(float dt, bool writeVertices) {
+    if (Integrate(dt, true, writeVertices)) FireEvent(EventType::OnDragged, false);
     if (!mDestroyPending) Relax();
 }
 
@@ -174,8 +180,8 @@ void cCloth::Update(float dt) {
     const cRunGuard guard;
     const bool frozen = dt >= 0.1f && gApplication && gApplication->GetCurrentStateId() == StateId::kCutscene;
     if (!frozen) {
-        // The frame's whole dt in every step.
-        for (unsigned i = 0; i < mSimulationSteps && !mDestroyPending; ++i) Simulate(dt);
+        // The frame's whole dt in every step. Only the last step's vertices are ever drawn.
+        for (unsigned i = 0; i < mSimulationSteps && !mDestroyPending; ++i) Simulate(dt, i + 1 == mSimulationSteps);
     }
     cObject::Update(dt);
 }

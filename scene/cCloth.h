@@ -47,9 +47,10 @@ public:
     // "left"), 0 when it names none.
     static int ParseAnchorSides(const std::string& text);
 
-    // One step: every point integrated with dt (the cursor pushes, gravity pulls), "OnDragged"
-    // when the cursor pushed, then one relaxation pass over the sticks.
-    void Simulate(float dt);
+    // One step: every point integrated with dt (the cursor pushes, gravity pulls), the vertices
+    // written when asked, "OnDragged" when the cursor pushed, then one relaxation pass over the
+    // sticks.
+    void Simulate(float dt, bool writeVertices = true);
     // Lays the grid out at rest over the graphic's rectangle (at activation and after copying).
     void BuildAtRest();
 
@@ -71,9 +72,9 @@ public:
 private:
     // Picks the cloth graphic, hides it, and makes the points, sticks and mesh for the grid.
     void PrepareStorage();
-    // Moves the points and writes the vertices; true when the cursor pushed a point (only with
-    // react).
-    bool Integrate(float dt, bool react);
+    // Moves the points (and writes the vertices when asked); true when the cursor pushed a
+    // point (only with react).
+    bool Integrate(float dt, bool react, bool writeVertices);
     void Relax();
 
     unsigned mGridWidth = 4;
