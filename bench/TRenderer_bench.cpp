@@ -1,28 +1,16 @@
 // Sprite and mesh drawing throughput of the renderer. Runs headless (set
 // SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengles2 to measure without a display).
-#include "framework/KorvendExec.h"
-#include "framework/THeadlessSettings.h"
-#include "framework/TPlatform.h"
+#include "BenchDisplay.h"
 #include "framework/TRenderer.h"
 #include "framework/TTexture.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <vector>
 
 using namespace GX50;
 
 namespace {
-
-bool DisplayUp() {
-    static bool up = [] {
-        ::setenv("KV_HEADLESS", "1", 0);
-        THeadlessSettings::Reload();
-        return kvGXInit() && TPlatform::SetDisplay(1024, 768, false);
-    }();
-    return up;
-}
 
 std::shared_ptr<TTexture> Sprite() {
     static std::shared_ptr<TTexture> sprite = [] {
@@ -40,7 +28,7 @@ std::shared_ptr<TTexture> Sprite() {
 
 // One frame of n rotated sprites, flushed by reading one pixel back.
 void BM_SpriteDraws(benchmark::State& state) {
-    if (!DisplayUp() || !Sprite()) {
+    if (!BenchDisplayUp() || !Sprite()) {
         state.SkipWithError("no display");
         return;
     }
@@ -64,7 +52,7 @@ BENCHMARK(BM_SpriteDraws)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // A repeat-mode mesh whose triangles are cut at whole texture-coordinate lines (a distortion grid).
 void BM_RepeatMesh(benchmark::State& state) {
-    if (!DisplayUp() || !Sprite()) {
+    if (!BenchDisplayUp() || !Sprite()) {
         state.SkipWithError("no display");
         return;
     }

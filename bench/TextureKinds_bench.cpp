@@ -3,10 +3,8 @@
 // write and unlock of a texture of that size; a 32 x 32 cloth's simulation; and a cloth's
 // update and draw against a bare indexed draw of the same mesh. Runs headless (set
 // SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengles2 to measure without a display).
+#include "BenchDisplay.h"
 #include "core/XmlHelpers.h"
-#include "framework/KorvendExec.h"
-#include "framework/THeadlessSettings.h"
-#include "framework/TPlatform.h"
 #include "framework/TRenderer.h"
 #include "framework/TTexture.h"
 #include "scene/cAlphaMask.h"
@@ -14,7 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,15 +21,6 @@ using namespace GX50;
 namespace {
 
 constexpr unsigned kW = 1024, kH = 768;
-
-bool DisplayUp() {
-    static bool up = [] {
-        ::setenv("KV_HEADLESS", "1", 0);
-        THeadlessSettings::Reload();
-        return kvGXInit() && TPlatform::SetDisplay(kW, kH, false);
-    }();
-    return up;
-}
 
 std::shared_ptr<TTexture> Filled(unsigned w, unsigned h, uint32_t (*pixel)(unsigned, unsigned)) {
     auto t = TTexture::Create(w, h);
@@ -57,7 +45,7 @@ std::unique_ptr<Kind> LoadKind(const std::string& xml) {
 }
 
 void BM_PlainLockWriteUnlock(benchmark::State& state) {
-    if (!DisplayUp()) return state.SkipWithError("no display");
+    if (!BenchDisplayUp()) return state.SkipWithError("no display");
     auto texture = Filled(kW, kH, [](unsigned x, unsigned y) { return 0xC0000000u | (x ^ y); });
     uint32_t* pixels = nullptr;
     unsigned pitch = 0;
@@ -73,7 +61,7 @@ void BM_PlainLockWriteUnlock(benchmark::State& state) {
 BENCHMARK(BM_PlainLockWriteUnlock)->Unit(benchmark::kMillisecond);
 
 void BM_AlphaMaskAgain(benchmark::State& state) {
-    if (!DisplayUp()) return state.SkipWithError("no display");
+    if (!BenchDisplayUp()) return state.SkipWithError("no display");
     auto mask = LoadKind<cAlphaMask>(
         R"(<root><object type="alphamask"><graphics name="view"/><graphics name="alpha_mask"/></object></root>)");
     mask->GetGraphics()[0]->SetTexture(Filled(kW, kH, [](unsigned x, unsigned y) { return 0xC0000000u | (x ^ y); }),
@@ -99,14 +87,14 @@ std::unique_ptr<cCloth> Cloth32() {
 }
 
 void BM_ClothSimulate32x32(benchmark::State& state) {
-    if (!DisplayUp()) return state.SkipWithError("no display");
+    if (!BenchDisplayUp()) return state.SkipWithError("no display");
     auto cloth = Cloth32();
     for (auto _ : state) cloth->Update(0.016f);
 }
 BENCHMARK(BM_ClothSimulate32x32)->Unit(benchmark::kMicrosecond);
 
 void BM_ClothUpdateAndDraw32x32(benchmark::State& state) {
-    if (!DisplayUp()) return state.SkipWithError("no display");
+    if (!BenchDisplayUp()) return state.SkipWithError("no display");
     TRenderer* r = TRenderer::GetInstance();
     auto cloth = Cloth32();
     std::vector<uint32_t> pixels;
@@ -123,7 +111,7 @@ BENCHMARK(BM_ClothUpdateAndDraw32x32)->Unit(benchmark::kMillisecond);
 
 // The same mesh, vertices, indices and texture, prepared outside the loop.
 void BM_BareMeshDraw32x32(benchmark::State& state) {
-    if (!DisplayUp()) return state.SkipWithError("no display");
+    if (!BenchDisplayUp()) return state.SkipWithError("no display");
     TRenderer* r = TRenderer::GetInstance();
     auto cloth = Cloth32();
     cloth->Update(0.016f);

@@ -35,10 +35,9 @@ int cCloth::ParseAnchorSides(const std::string& text) {
 }
 
 void cCloth::Load(stXmlDoc* doc, TiXmlElement* element) {
-    // Negative counts read as 0; the grid is brought into range once the name is known.
+    // The grid is brought into range once the name is known.
+    cGridMesh::ReadSize(element, mGridWidth, mGridHeight);
     int value = 0;
-    if (XmlAttrInt(element, "grid_width", &value)) mGridWidth = unsigned(std::max(value, 0));
-    if (XmlAttrInt(element, "grid_height", &value)) mGridHeight = unsigned(std::max(value, 0));
     if (XmlAttrInt(element, "simulation_steps", &value)) mSimulationSteps = unsigned(std::max(value, 0));
     XmlAttrFloat(element, "elasticity", &mElasticity);
     XmlAttrFloat(element, "snap_distance", &mSnapDistance);
@@ -80,9 +79,8 @@ void cCloth::BuildAtRest() {
     const unsigned h = mMesh.GetHeight();
     const GX50::TRect r = mClothGraphic->GetDrawParams().mSourceRect;
     mClothGraphic->GetTextureRange(r, mUV0, mUV1);
-    // Whole pixels, as the grid is laid out on the picture's pixel grid.
-    const int sx = r.Width() / int(w - 1);
-    const int sy = r.Height() / int(h - 1);
+    int sx = 0, sy = 0;
+    cGridMesh::Spacing(r, w, h, sx, sy);
     const TVec2 range = mUV1 - mUV0;
     for (unsigned y = 0; y < h; ++y) {
         for (unsigned x = 0; x < w; ++x) {

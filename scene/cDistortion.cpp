@@ -27,9 +27,7 @@ cDistortion::cDistortion() { SetTypeCode(kTypeDistortion); }
 cDistortion::~cDistortion() = default;
 
 void cDistortion::Load(stXmlDoc* doc, TiXmlElement* element) {
-    int value = 0;
-    if (XmlAttrInt(element, "grid_width", &value)) mGridWidth = unsigned(std::max(value, 0));
-    if (XmlAttrInt(element, "grid_height", &value)) mGridHeight = unsigned(std::max(value, 0));
+    cGridMesh::ReadSize(element, mGridWidth, mGridHeight);
     XmlAttrFloat(element, "radius", &mRadius);
     XmlAttrFloat(element, "distortion_speed", &mSpeed);
 
@@ -54,9 +52,8 @@ void cDistortion::BuildAtRest() {
     const unsigned w = mMesh.GetWidth();
     const unsigned h = mMesh.GetHeight();
     const TRect r = mGraphic->GetDrawParams().mSourceRect;
-    // Whole pixels, as the grid is laid out on the picture's pixel grid.
-    const int sx = r.Width() / int(w - 1);
-    const int sy = r.Height() / int(h - 1);
+    int sx = 0, sy = 0;
+    cGridMesh::Spacing(r, w, h, sx, sy);
     GX50::TRandom fallback;
     GX50::TRandom& random = gApplication ? gApplication->mRandom : fallback;
     for (unsigned y = 0; y < h; ++y) {

@@ -8,6 +8,17 @@
 
 #include <algorithm>
 
+void cGridMesh::ReadSize(TiXmlElement* element, unsigned& width, unsigned& height) {
+    int value = 0;
+    if (XmlAttrInt(element, "grid_width", &value)) width = unsigned(std::max(value, 0));
+    if (XmlAttrInt(element, "grid_height", &value)) height = unsigned(std::max(value, 0));
+}
+
+void cGridMesh::Spacing(const GX50::TRect& rect, unsigned width, unsigned height, int& dx, int& dy) {
+    dx = width > 1 ? rect.Width() / int(width - 1) : 0;
+    dy = height > 1 ? rect.Height() / int(height - 1) : 0;
+}
+
 void cGridMesh::ClampSize(const stXmlDoc* doc, const std::string& objectName, unsigned& width, unsigned& height) {
     const unsigned w = std::clamp(width, kMinSide, kMaxSide);
     const unsigned h = std::clamp(height, kMinSide, kMaxSide);

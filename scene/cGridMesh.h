@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/TColor32.h"
+#include "framework/TRect.h"
 #include "framework/TVertexSet.h"
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 namespace GX50 {
 class TTexture;
 }
+class TiXmlElement;
 class cGraphics;
 struct stXmlDoc;
 
@@ -23,6 +25,11 @@ public:
     static constexpr unsigned kMinSide = 2;
     static constexpr unsigned kMaxSide = 256;
 
+    // "grid_width" and "grid_height" of element into the sides they are present for; negative
+    // values read as 0 (ClampSize then brings them into range).
+    static void ReadSize(TiXmlElement* element, unsigned& width, unsigned& height);
+    // The spacing of a grid laid over rect, in whole pixels, as the picture's pixel grid has it.
+    static void Spacing(const GX50::TRect& rect, unsigned width, unsigned height, int& dx, int& dy);
     // Brings both sides of a grid read from data into kMinSide..kMaxSide: a side of 0 or 1
     // would divide the grid spacing by zero. One log line naming the document and the object
     // when a side changed.
