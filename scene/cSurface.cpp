@@ -165,7 +165,12 @@ void cSurface::RenderTexture() {
             InvalidateTransform();
             mAbsoluteMatrix = GX50::TMat3();
             mMatrixValid = true;
+            // The disc carries the surface's alpha; its own graphics go into the texture whole,
+            // as its children do.
+            const float opacity = GetOpacity();
+            SetOpacity(1.0f);
             cObject::Draw();
+            SetOpacity(opacity);
             InvalidateTransform();
             renderer->End2d();
         }

@@ -100,6 +100,18 @@ TEST_F(Surface, ItIsDrawnAsADiscCarryingItsAlpha) {
     for (const GX50::TVertex& v : s->GetScreenVertices()) EXPECT_EQ(v.color.Alpha(), 128);
 }
 
+TEST_F(Surface, ItsOwnGraphicsGoIntoTheTextureWholeAsItsChildrenDo) {
+    auto s = Load<cSurface>(R"(<root><object type="surface" width="16" height="16"><graphics name="water"/>
+        </object></root>)");
+    Paint(*s, 0, 16, 16, [](unsigned, unsigned) { return kGreen; });
+    s->Activate();
+    s->SetOpacity(0.5f);
+    s->Update(0.0f);
+    ASSERT_TRUE(s->GetTexture());
+    EXPECT_TRUE(Near(PixelOf(*s->GetTexture(), 8, 8), kGreen));
+    EXPECT_EQ(s->GetOpacity(), 0.5f);
+}
+
 TEST_F(Surface, FadingOutReleasesTheTextureAndFadingInMakesItAgain) {
     auto s = Make(R"(width="32" height="32" triangles="12")");
     ASSERT_TRUE(s->GetTexture());
