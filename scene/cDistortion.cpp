@@ -116,6 +116,8 @@ void cDistortion::Draw() {
     const bool wasVisible = g && g->IsVisible();
     if (GetOpacity() > 0.0f && wasVisible && !mMesh.IsEmpty() && g->GetTexture() &&
         !g->GetDrawParams().mSourceRect.IsEmpty()) {
+        // The graphic's own drawing, which would upload a video's pending frame, never runs.
+        if (g->GetKind() == cGraphics::kVideo) g->UploadVideoFrame();
         GX50::TColor color = g->GetDrawParams().mColor;
         color.a = GetAbsoluteAlpha();
         mMesh.Draw(g->GetTexture(), g->GetBlendMode(), GX50::TColor32(color), true);

@@ -5,6 +5,7 @@
 #include "framework/TURect.h"
 #include "scene/cDistortion.h"
 #include "support/TestEnv.h"
+#include "support/VideoTestClips.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,26 @@ TEST_F(Distortion, APictureWithoutSizeIsNotDrawnAndLoggedOnce) {
     for (const std::string& line : log.Lines()) lines += line.find("\"pond\"") != std::string::npos;
     EXPECT_EQ(lines, 1);
     EXPECT_TRUE(log.Contains("\"pond\"", "no width or height"));
+}
+
+TEST_F(Distortion, AVideoPictureShowsItsLatestFrameThroughTheMesh) {
+    VideoTest::ClipFolder folder("distortion_video");
+    stClipSpec spec;
+    spec.frameWidth = spec.picWidth = 32;
+    spec.frameHeight = spec.picHeight = 32;
+    folder.Put("clips/flat.ogv", VideoTest::FlatClip(spec, 3, 200));
+    auto d = Load<cDistortion>(R"(<root><object type="distortion" grid_width="3" grid_height="3">
+        <graphics name="film" type="video" source="clips/flat.ogv"/></object></root>)");
+    d->Activate();
+    d->Update(0.04f);
+    auto target = GX50::TTexture::Create(64, 64, true, GX50::TTexture::kTypeRenderTarget);
+    renderer->FillRect(GX50::TURect(0, 0, 64, 64), GX50::TColor(0, 0, 0, 1), target);
+    ASSERT_TRUE(renderer->BeginRenderTarget(target));
+    d->Draw();
+    renderer->EndRenderTarget();
+    // Luma 200 is a light grey; the texture before any frame is black.
+    const int red = int((PixelOf(*target, 16, 16) >> 16) & 0xFF);
+    EXPECT_NEAR(red, (298 * (200 - 16)) >> 8, 6);
 }
 
 } // namespace
