@@ -41,27 +41,27 @@ bool TWindowManager::PushModal(TModalWindow* window) {
 }
 
 bool TWindowManager::PopModal(const std::string& name) {
-    for (auto it = mStack.rbegin(); it != mStack.rend(); ++it) {
-        if ((*it)->GetWindowName() != name) continue;
-        TModalWindow* window = *it;
-        mStack.erase(std::next(it).base());
-        if (mFocus && window->Contains(mFocus)) {
-            TModalWindow* top = GetTopModal();
-            TWindow* next = top ? top->GetDefaultFocus() : nullptr;
-            if (!SetFocus(next)) SetFocus(nullptr);
-        }
-        delete window;
-        UpdateTextInput();
-        return true;
+    TModalWindow* window = FindModal(name);
+    return window && PopModal(window);
+}
+
+bool TWindowManager::PopModal(TModalWindow* window) {
+    auto it = std::find(mStack.begin(), mStack.end(), window);
+    if (!window || it == mStack.end()) return false;
+    mStack.erase(it);
+    if (mFocus && window->Contains(mFocus)) {
+        TModalWindow* top = GetTopModal();
+        TWindow* next = top ? top->GetDefaultFocus() : nullptr;
+        if (!SetFocus(next)) SetFocus(nullptr);
     }
-    return false;
+    delete window;
+    UpdateTextInput();
+    return true;
 }
 
 bool TWindowManager::PopModal() {
     TModalWindow* top = GetTopModal();
-    if (!top) return false;
-    // Popping by name takes the topmost of that name: this one.
-    return PopModal(top->GetWindowName());
+    return top && PopModal(top);
 }
 
 TModalWindow* TWindowManager::GetTopModal() const { return mStack.empty() ? nullptr : mStack.back(); }

@@ -31,7 +31,8 @@ public:
     bool PushModal(TModalWindow* window);
     // Removes and deletes the topmost window of that name. False when there is none.
     bool PopModal(const std::string& name);
-    // The same for the top window.
+    // The same for that very window (false when it is not on the stack) and for the top one.
+    bool PopModal(TModalWindow* window);
     bool PopModal();
     TModalWindow* GetTopModal() const;
     TModalWindow* FindModal(const std::string& name) const;

@@ -179,6 +179,10 @@ public:
     // place among its parent's children. Nothing without the panel or its parent; without
     // the file or the element the panel is gone (logged).
     void ResetSpecialHOPanel();
+    // Text graphics that replace constants show them anew (a continued game's player name and
+    // variables): those of every loaded location root, in registry order, then of the
+    // interface root; graphics before children, depth first.
+    void RefreshTextConstants();
 
     stLocationRecord* mCurrentLocation = nullptr;  // points into mLocations
     // The location registry, by location id.

@@ -362,6 +362,9 @@ public:
 protected:
     // Kinds set their code in their constructor (a route in its Load).
     void SetTypeCode(int code) { mTypeCode = code; }
+    // What a kind draws between its graphics and its children (a static text's text), with
+    // the alpha the graphics were drawn with.
+    virtual void DrawContent(float /*alpha*/) {}
     // A kind's own saved keys, in the object's block beside cObject's. The load hook runs
     // last, after the children's state, and only when the block exists.
     virtual void SaveKindState(cSaveDocument& /*block*/) {}

@@ -58,6 +58,7 @@ void cObject::Draw() {
         // 5-6. Graphics, then children, first to last; the bounds are re-read because a
         // graphic's event may change the lists.
         for (size_t i = 0; i < mGraphics.size(); ++i) mGraphics[i]->Draw(alpha);
+        DrawContent(alpha);
         for (size_t i = 0; i < mChildren.size(); ++i) mChildren[i]->Draw();
     }
 

@@ -4,9 +4,11 @@
 #include "core/MathHelpers.h"
 #include "framework/TColor.h"
 #include "game/cGameController.h"
+#include "gui/cEditbox.h"
 #include "gui/cRouteObject.h"
 #include "gui/cSlider.h"
 #include "gui/cSpinner.h"
+#include "gui/cStaticText.h"
 #include "media/cInputManager.h"
 #include "scene/cController.h"
 #include "scene/cGraphics.h"
@@ -17,6 +19,23 @@ namespace {
 
 // The record's graphics on the target; null when absent.
 cGraphics* Named(cObject* target, const cAction& action) { return target->FindGraphics(action.graphics); }
+
+// The target as a static text; null for other kinds.
+GUI::cStaticText* StaticText(cObject* target) {
+    return target->GetTypeCode() == cObject::kTypeText ? dynamic_cast<GUI::cStaticText*>(target) : nullptr;
+}
+
+// A named graphics shows the string-table text; without a name a static text or an edit box
+// takes it (other kinds ignore it).
+void ShowText(cObject* target, const cAction& action) {
+    if (!action.graphics.empty()) {
+        if (cGraphics* g = Named(target, action)) g->SetText(action.text, true, true);
+    } else if (GUI::cStaticText* text = StaticText(target)) {
+        text->SetText(action.text, true);
+    } else if (target->GetTypeCode() == cObject::kTypeEditbox) {
+        if (auto* edit = dynamic_cast<GUI::cEditbox*>(target)) edit->SetText(action.text);
+    }
+}
 
 // The record's graphics when it names one, else the target itself; null (skip) when a name
 // finds nothing.
@@ -193,14 +212,22 @@ eActionResult RunObjectAction(cObject* context, cAction& action, int eventType) 
     case ActionType::SetOpacity:
         if (cTransformation* t = GraphicsOrObject(target, action)) t->SetOpacity(action.a);
         break;
-    case ActionType::SetColor:
-        // Text objects take the colour into their text graphic when the text widgets exist.
-        if (cGraphics* g = Named(target, action)) g->SetColor(GX50::TColor(action.r, action.g, action.b, action.a));
+    case ActionType::ShowText:
+        ShowText(target, action);
         break;
-    case ActionType::SetShadowParams:
-        if (cGraphics* g = Named(target, action))
-            g->SetShadow(GX50::TVec2(action.x, action.y), GX50::TColor(action.r, action.g, action.b, action.a));
+    case ActionType::SetColor: {
+        const GX50::TColor color(action.r, action.g, action.b, action.a);
+        if (GUI::cStaticText* text = action.graphics.empty() ? StaticText(target) : nullptr) text->SetColor(color);
+        else if (cGraphics* g = Named(target, action)) g->SetColor(color);
         break;
+    }
+    case ActionType::SetShadowParams: {
+        const GX50::TVec2 offset(action.x, action.y);
+        const GX50::TColor color(action.r, action.g, action.b, action.a);
+        if (GUI::cStaticText* text = action.graphics.empty() ? StaticText(target) : nullptr) text->SetShadow(offset, color);
+        else if (cGraphics* g = Named(target, action)) g->SetShadow(offset, color);
+        break;
+    }
     case ActionType::PlaySound:
         target->PlaySound(action.sound_id, action.play, action.multiple, action.delay, action.restart);
         break;
@@ -273,7 +300,7 @@ eActionResult RunObjectAction(cObject* context, cAction& action, int eventType) 
             if (auto* route = dynamic_cast<cRouteObject*>(target)) route->SetRoutePosition(action.value_float, action.append);
         break;
     default:
-        // Text widgets ("ShowText"), the animation set, pagers and particle air: their objects
+        // The animation set, pagers and particle air: their objects
         // do not exist yet; the record does nothing.
         break;
     }

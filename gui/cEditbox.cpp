@@ -1,0 +1,122 @@
+#include "gui/cEditbox.h"
+
+#include "core/XmlHelpers.h"
+#include "framework/TModalWindow.h"
+#include "framework/TTextEdit.h"
+#include "framework/TWindowManager.h"
+#include "gui/cStaticText.h"
+#include "scene/cObjectFactory.h"
+#include "script/EventNames.h"
+
+#include <algorithm>
+
+using GX50::TWindowManager;
+
+namespace GUI {
+
+namespace {
+
+[[maybe_unused]] const bool kRegistered =
+    (cObjectFactory::Register("editbox", cObject::kTypeEditbox, &cEditbox::Create), true);
+
+bool IsAlphanumeric(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+} // namespace
+
+cEditbox::cEditbox() : mTextEdit(std::make_unique<GX50::TTextEdit>()) {
+    SetTypeCode(kTypeEditbox);
+    mTextEdit->SetUTF8Mode(true);
+}
+
+cEditbox::~cEditbox() {
+    if (GX50::TModalWindow* window = GetModalWindow()) TWindowManager::GetInstance()->PopModal(window);
+    mTextEdit.reset();
+}
+
+cObject* cEditbox::Create() { return new cEditbox; }
+
+GX50::TModalWindow* cEditbox::GetModalWindow() const {
+    // The window manager deletes the window when it pops it; the text edit then has no parent.
+    return dynamic_cast<GX50::TModalWindow*>(mTextEdit->GetParent());
+}
+
+void cEditbox::Load(stXmlDoc* doc, TiXmlElement* element) {
+    cObject::Load(doc, element);
+    if (!element) return;
+    stTextBox box;
+    box.Read(element);
+    mWidth = box.width;
+    mHeight = box.height;
+    GX50::TColor color(0.0f, 0.0f, 0.0f, 1.0f);
+    XmlChildColor(element, "color", &color);
+    mTextEdit->Create("", unsigned(box.width), unsigned(box.height), box.flags, box.font, box.size, color);
+
+    if (TiXmlNode* edit = XmlFindPath(element, "edit")) {
+        XmlAttrBool(edit, "only_alpha_chars", &only_alpha_chars);
+        std::string ignore;
+        if (XmlAttrString(edit, "ignore_chars", &ignore) && !ignore.empty() && !only_alpha_chars)
+            mTextEdit->SetIgnoreChars(ignore);
+        int maxLength = 0;
+        if (XmlAttrInt(edit, "max_length", &maxLength)) mTextEdit->SetMaxLength(size_t(std::max(maxLength, 0)));
+    }
+}
+
+const std::string& cEditbox::GetText() {
+    mText = mTextEdit->GetText();
+    return mText;
+}
+
+void cEditbox::SetText(const std::string& text) { mTextEdit->SetText(text); }
+
+void cEditbox::FireEvent(int eventType, bool recursive) {
+    TWindowManager* windows = TWindowManager::GetInstance();
+    switch (eventType) {
+    case EventType::OnShow: {
+        GX50::TModalWindow* window = GetModalWindow();
+        if (!window) {
+            window = new GX50::TModalWindow;
+            window->SetWindowName(name);
+            window->AddChild(mTextEdit.get());
+            window->SetDefaultFocus(mTextEdit.get());
+            if (!windows->PushModal(window)) delete window;  // the text edit leaves it
+        } else {
+            window->SetVisible(true);
+        }
+        mTextEdit->SetText("");
+        windows->SetFocus(mTextEdit.get());
+        break;
+    }
+    case EventType::OnHide:
+        if (GX50::TModalWindow* window = GetModalWindow()) window->SetVisible(false);
+        break;
+    case EventType::OnEnabled:
+        mTextEdit->SetEditable(true);
+        windows->SetFocus(mTextEdit.get());
+        break;
+    case EventType::OnDisabled:
+        mTextEdit->SetEditable(false);
+        break;
+    default:
+        break;
+    }
+    cObject::FireEvent(eventType, recursive);
+}
+
+void cEditbox::Update(float dt) {
+    cObject::Update(dt);
+    if (!visible || !enabled || !only_alpha_chars) return;
+    std::string text = mTextEdit->GetText();
+    const auto end = std::remove_if(text.begin(), text.end(), [](char c) { return !IsAlphanumeric(c); });
+    if (end == text.end()) return;
+    // Removing every byte of a multi-byte character takes the whole character out.
+    text.erase(end, text.end());
+    mTextEdit->SetText(text);
+}
+
+void cEditbox::DrawContent(float alpha) {
+    GX50::TTextGraphic* text = mTextEdit->GetTextGraphic();
+    if (!text || mTextEdit->GetText().empty()) return;
+    cStaticText::DrawTextOf(*this, *text, mWidth, mHeight, alpha, GX50::TVec2());
+}
+
+} // namespace GUI

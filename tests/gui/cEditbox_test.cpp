@@ -1,0 +1,140 @@
+// The edit box: its text edit in a modal window of the framework's window manager, the
+// character filter, showing, hiding, enabling and drawing.
+#include "framework/TModalWindow.h"
+#include "framework/TTextEdit.h"
+#include "framework/TWindowManager.h"
+#include "gui/WidgetFixture.h"
+#include "gui/cEditbox.h"
+
+using GUI::cEditbox;
+using GX50::TWindowManager;
+
+namespace {
+
+class Editbox : public WidgetTest::Widgets {
+protected:
+    void TearDown() override { TWindowManager::GetInstance()->Clear(); }
+
+    cEditbox* Enter(const std::string& edit = std::string(), bool visible = false) {
+        EnterScene(R"(<object name="scene"><object type="editbox" name="name_box" visible=")" +
+                   std::string(visible ? "true" : "false") +
+                   R"("><text width="160" height="24" size="16"/><color r="255" g="255" b="255"/>)" + edit +
+                   "</object></object>");
+        return Get<cEditbox>("name_box");
+    }
+    static TWindowManager& Windows() { return *TWindowManager::GetInstance(); }
+};
+
+TEST_F(Editbox, ShowingPutsTheTextEditInANamedModalWindowWithTheFocus) {
+    cEditbox* box = Enter();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetTypeCode(), cObject::kTypeEditbox);
+    EXPECT_TRUE(box->GetTextEdit()->GetUTF8Mode());
+    EXPECT_EQ(box->GetModalWindow(), nullptr);
+    const size_t before = Windows().GetModalCount();
+
+    box->SetVisible(true, 0.0f, false);
+    GX50::TModalWindow* window = box->GetModalWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(Windows().GetModalCount(), before + 1);
+    EXPECT_EQ(Windows().FindModal("name_box"), window);
+    EXPECT_EQ(window->GetDefaultFocus(), box->GetTextEdit());
+    EXPECT_EQ(Windows().GetFocus(), box->GetTextEdit());
+
+    box->GetTextEdit()->InsertText("Ann");
+    EXPECT_EQ(box->GetText(), "Ann");
+    // Hidden: the window stays on the stack, invisible.
+    box->SetVisible(false, 0.0f, false);
+    EXPECT_FALSE(window->IsVisible());
+    EXPECT_EQ(Windows().GetModalCount(), before + 1);
+    // Shown again: the same window, visible, and an empty text.
+    box->SetVisible(true, 0.0f, false);
+    EXPECT_EQ(box->GetModalWindow(), window);
+    EXPECT_TRUE(window->IsVisible());
+    EXPECT_EQ(box->GetText(), "");
+    EXPECT_EQ(Windows().GetFocus(), box->GetTextEdit());
+}
+
+TEST_F(Editbox, OnlyLettersAndDigitsStayAfterTheNextUpdate) {
+    cEditbox* box = Enter();
+    EXPECT_TRUE(box->only_alpha_chars);
+    box->SetVisible(true, 0.0f, false);
+    box->GetTextEdit()->InsertText("Jean-Luc P\xC3\xA9rez 2");
+    EXPECT_EQ(box->GetText(), "Jean-Luc P\xC3\xA9rez 2");  // typing takes everything ...
+    Frame();
+    EXPECT_EQ(box->GetText(), "JeanLucPrez2");  // ... the update keeps the 62 characters
+}
+
+TEST_F(Editbox, IgnoredCharactersApplyOnlyWithoutTheAlphanumericFilter) {
+    cEditbox* free = Enter(R"(<edit only_alpha_chars="false" ignore_chars="-!" max_length="8"/>)");
+    EXPECT_FALSE(free->only_alpha_chars);
+    EXPECT_EQ(free->GetTextEdit()->GetMaxLength(), 8u);
+    free->SetVisible(true, 0.0f, false);
+    free->GetTextEdit()->InsertText("a-b!c d\xC3\xA9xyz");
+    Frame();
+    EXPECT_EQ(free->GetText(), "abc d\xC3\xA9xy");  // "-" and "!" refused, eight characters kept
+
+    TWindowManager::GetInstance()->Clear();
+    cEditbox* filtered = Enter(R"(<edit ignore_chars="ab"/>)");
+    filtered->SetVisible(true, 0.0f, false);
+    filtered->GetTextEdit()->InsertText("abc");
+    Frame();
+    EXPECT_EQ(filtered->GetText(), "abc");  // the list is not used while the filter is on
+}
+
+TEST_F(Editbox, ADisabledBoxKeepsItsTextAndRefusesTyping) {
+    cEditbox* box = Enter();
+    box->SetVisible(true, 0.0f, false);
+    box->GetTextEdit()->InsertText("Max");
+    box->SetEnabled(false, false);
+    EXPECT_FALSE(box->GetTextEdit()->IsEditable());
+    EXPECT_EQ(box->GetTextEdit()->InsertText("well"), 0u);
+    Frame();
+    EXPECT_EQ(box->GetText(), "Max");
+    box->SetEnabled(true, false);
+    EXPECT_TRUE(box->GetTextEdit()->IsEditable());
+    EXPECT_EQ(Windows().GetFocus(), box->GetTextEdit());
+    box->GetTextEdit()->InsertText("i");
+    EXPECT_EQ(box->GetText(), "Maxi");
+}
+
+TEST_F(Editbox, DeletingTheBoxPopsItsWindowAndSurvivesTheManagerLettingGo) {
+    cEditbox* box = Enter();
+    box->SetVisible(true, 0.0f, false);
+    const size_t count = Windows().GetModalCount();
+    // Another window of the same name above it must stay.
+    auto* other = new GX50::TModalWindow;
+    other->SetWindowName("name_box");
+    ASSERT_TRUE(Windows().PushModal(other));
+    Root()->RemoveChild(box);
+    delete box;
+    EXPECT_EQ(Windows().GetModalCount(), count);
+    EXPECT_EQ(Windows().FindModal("name_box"), other);
+
+    // The window manager clearing its stack leaves the box without a window; showing again
+    // makes a new one.
+    cEditbox* again = Enter();
+    again->SetVisible(true, 0.0f, false);
+    Windows().Clear();
+    EXPECT_EQ(again->GetModalWindow(), nullptr);
+    again->SetVisible(false, 0.0f, false);
+    again->SetVisible(true, 0.0f, false);
+    EXPECT_NE(again->GetModalWindow(), nullptr);
+}
+
+TEST_F(Editbox, TypedTextIsDrawnInItsPlace) {
+    cEditbox* box = Enter();
+    box->SetVisible(true, 0.0f, false);
+    Render(Root(), 200, 40);
+    bool lit = false;
+    for (unsigned x = 0; x < 200 && !lit; ++x)
+        for (unsigned y = 0; y < 40 && !lit; ++y) lit = (At(x, y) & 0xFFFFFFu) != 0;
+    EXPECT_FALSE(lit);
+    box->GetTextEdit()->InsertText("Ann");
+    Render(Root(), 200, 40);
+    for (unsigned x = 0; x < 200 && !lit; ++x)
+        for (unsigned y = 0; y < 40 && !lit; ++y) lit = (At(x, y) & 0xFFFFFFu) != 0;
+    EXPECT_TRUE(lit);
+}
+
+} // namespace
