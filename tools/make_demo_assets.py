@@ -399,6 +399,84 @@ def pause_pictures(folder):
     panel.save(os.path.join(folder, "pause_panel.png"))
 
 
+# --- the bitmap font -------------------------------------------------------------------------
+
+# 5 x 7 pixel glyphs, drawn three times their size: a cell of 18 x 24 pixels per character.
+GLYPHS = {
+    "A": "01110 10001 10001 11111 10001 10001 10001", "B": "11110 10001 10001 11110 10001 10001 11110",
+    "C": "01110 10001 10000 10000 10000 10001 01110", "D": "11110 10001 10001 10001 10001 10001 11110",
+    "E": "11111 10000 10000 11110 10000 10000 11111", "F": "11111 10000 10000 11110 10000 10000 10000",
+    "G": "01110 10001 10000 10111 10001 10001 01111", "H": "10001 10001 10001 11111 10001 10001 10001",
+    "I": "01110 00100 00100 00100 00100 00100 01110", "J": "00111 00010 00010 00010 00010 10010 01100",
+    "K": "10001 10010 10100 11000 10100 10010 10001", "L": "10000 10000 10000 10000 10000 10000 11111",
+    "M": "10001 11011 10101 10101 10001 10001 10001", "N": "10001 10001 11001 10101 10011 10001 10001",
+    "O": "01110 10001 10001 10001 10001 10001 01110", "P": "11110 10001 10001 11110 10000 10000 10000",
+    "Q": "01110 10001 10001 10001 10101 10010 01101", "R": "11110 10001 10001 11110 10100 10010 10001",
+    "S": "01111 10000 10000 01110 00001 00001 11110", "T": "11111 00100 00100 00100 00100 00100 00100",
+    "U": "10001 10001 10001 10001 10001 10001 01110", "V": "10001 10001 10001 10001 10001 01010 00100",
+    "W": "10001 10001 10001 10101 10101 10101 01010", "X": "10001 10001 01010 00100 01010 10001 10001",
+    "Y": "10001 10001 01010 00100 00100 00100 00100", "Z": "11111 00001 00010 00100 01000 10000 11111",
+    "0": "01110 10001 10011 10101 11001 10001 01110", "1": "00100 01100 00100 00100 00100 00100 01110",
+    "2": "01110 10001 00001 00010 00100 01000 11111", "3": "11111 00010 00100 00010 00001 10001 01110",
+    "4": "00010 00110 01010 10010 11111 00010 00010", "5": "11111 10000 11110 00001 00001 10001 01110",
+    "6": "00110 01000 10000 11110 10001 10001 01110", "7": "11111 00001 00010 00100 01000 01000 01000",
+    "8": "01110 10001 10001 01110 10001 10001 01110", "9": "01110 10001 10001 01111 00001 00010 01100",
+    ".": "00000 00000 00000 00000 00000 01100 01100", ",": "00000 00000 00000 00000 01100 00100 01000",
+    "!": "00100 00100 00100 00100 00100 00000 00100", "?": "01110 10001 00001 00010 00100 00000 00100",
+    "'": "00100 00100 01000 00000 00000 00000 00000", ":": "00000 01100 01100 00000 01100 01100 00000",
+    "-": "00000 00000 00000 11111 00000 00000 00000", "_": "00000 00000 00000 00000 00000 00000 11111",
+}
+PIXEL = 3
+CELL_W, CELL_H = 6 * PIXEL, 8 * PIXEL
+
+
+def bitmap_font(folder):
+    """A white pixel font page and its BMFont text description (fonts/pixel.fnt)."""
+    os.makedirs(folder, exist_ok=True)
+    chars = sorted(GLYPHS)
+    columns = 16
+    page = Picture(columns * CELL_W, ((len(chars) + columns - 1) // columns) * CELL_H)
+    lines = ["info face=\"Demo Pixel\" size=24 bold=0 italic=0 padding=0,0,0,0 spacing=0,0",
+             "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1 packed=0" % (CELL_H + 3, 7 * PIXEL, page.w, page.h),
+             "page id=0 file=\"pixel.png\"",
+             "chars count=%d" % (len(chars) + 1),
+             "char id=32 x=0 y=0 width=0 height=0 xoffset=0 yoffset=0 xadvance=%d page=0 chnl=15" % (4 * PIXEL)]
+    for i, ch in enumerate(chars):
+        x0, y0 = (i % columns) * CELL_W, (i // columns) * CELL_H
+        for row, bits in enumerate(GLYPHS[ch].split()):
+            for col, bit in enumerate(bits):
+                if bit == "1":
+                    page.rect(x0 + col * PIXEL, y0 + row * PIXEL, x0 + (col + 1) * PIXEL, y0 + (row + 1) * PIXEL,
+                              (255, 255, 255, 255))
+        lines.append("char id=%d x=%d y=%d width=%d height=%d xoffset=0 yoffset=0 xadvance=%d page=0 chnl=15"
+                     % (ord(ch), x0, y0, 5 * PIXEL, 7 * PIXEL, CELL_W))
+    # T and O, A and V sit closer together: kerning in percent of the blank's advance.
+    lines += ["kernings count=2", "kerning first=84 second=79 amount=-25", "kerning first=65 second=86 amount=-25"]
+    page.save(os.path.join(folder, "pixel.png"))
+    write_text(os.path.join(folder, "pixel.fnt"), "\n".join(lines) + "\n")
+
+
+def text_pictures(folders):
+    """The hall's sign board and the cellar's note with its writing field."""
+    sign = Picture(240, 100)
+    sign.rect(0, 0, 240, 100, (70, 42, 22, 255))
+    sign.rect(5, 5, 235, 95, (40, 26, 16, 255))
+    for x, y in ((10, 10), (226, 10), (10, 86), (226, 86)):
+        sign.ellipse(x + 2, y + 2, 3, 3, (190, 160, 90, 255))
+    sign.save(os.path.join(folders["hall"], "sign.png"))
+
+    note = Picture(220, 106)
+    note.rect(0, 0, 220, 106, (236, 226, 196, 255))
+    for y in range(32, 106, 22):
+        note.rect(8, y, 212, y + 1, (190, 180, 160, 255))
+    note.ellipse(110, 6, 5, 5, (170, 40, 40, 255))
+    note.save(os.path.join(folders["cellar"], "note.png"))
+    field = Picture(192, 30)
+    field.rect(0, 0, 192, 30, (250, 246, 232, 255))
+    field.rect(0, 28, 192, 30, (90, 80, 120, 255))
+    field.save(os.path.join(folders["cellar"], "note_field.png"))
+
+
 # --- settings -------------------------------------------------------------------------------
 
 CONFIG = """<!-- The demo's configuration: its name (which names the player's folder), the game
@@ -414,6 +492,10 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
 <strings>
   <string id="demo_title" english="Tessaroo demo"/>
   <string id="sound_card_not_found" english="No sound device was found. The game plays without sound."/>
+  <string id="demo_sign" english="WELCOME TO&lt;br/&gt;&lt;font color=FFD060FF&gt;THE OLD MANOR&lt;/font&gt;"/>
+  <string id="demo_caption" english="Find the key and open the chest."/>
+  <string id="demo_visits" english="Visits to the hall: _$visits"/>
+  <string id="demo_note" english="Sign the visitors' book:"/>
 </strings>
 """
 
@@ -535,6 +617,8 @@ def main():
     shared_pictures(os.path.join(demo, "gui"))
     make_sounds(demo)
     make_settings(demo)
+    bitmap_font(os.path.join(demo, "fonts"))
+    text_pictures(folders)
 
 
 if __name__ == "__main__":

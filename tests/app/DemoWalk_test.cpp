@@ -4,14 +4,25 @@
 #include "framework/DisplayFixture.h"
 #include "framework/TEventReplay.h"
 #include "framework/TPathResolver.h"
+#include "framework/TPlatform.h"
+#include "framework/TRenderer.h"
+#include "framework/TStringTable.h"
+#include "framework/TTextEdit.h"
+#include "framework/TTextGraphic.h"
+#include "framework/TTexture.h"
+#include "framework/TWindowManager.h"
 #include "game/cGameController.h"
 #include "game/cGlintScheduler.h"
+#include "gui/cEditbox.h"
+#include "gui/cStaticText.h"
 #include "scene/RuntimeTestSupport.h"
 #include "scene/cAlphaMask.h"
 #include "scene/cCloth.h"
 #include "scene/cDistortion.h"
+#include "scene/cGraphics.h"
 #include "scene/cObject.h"
 #include "scene/cSurface.h"
+#include "scene/cTextKindPart.h"
 #include "script/EventNames.h"
 #include "support/TestEnv.h"
 
@@ -211,6 +222,69 @@ TEST_F(DemoWalk, TheCellarShowsAFishThroughThePortholeAndAnArchedWindow) {
     EXPECT_EQ(alphaAt(2, 2), 0u);
     EXPECT_EQ(alphaAt(137, 2), 0u);
     EXPECT_EQ(alphaAt(70, 120), 255u);
+}
+
+TEST_F(DemoWalk, TheHallShowsItsSignCaptionAndVisitsInText) {
+    ASSERT_TRUE(GX50::TPlatform::GetStringTable()->Load("strings.xml", "english"));
+    Replay("", 120);
+    cObject* hall = controller->GetLocationRoot("hall");
+    ASSERT_NE(hall, nullptr);
+    auto* visits = dynamic_cast<GUI::cStaticText*>(hall->FindChild("visit_count", false));
+    ASSERT_NE(visits, nullptr);
+    EXPECT_EQ(visits->GetTextGraphic()->GetText(), "Visits to the hall: 1");
+    EXPECT_TRUE(visits->HasShadow());
+    // Written out by now (32 characters at 0.05 s).
+    cGraphics* caption = hall->FindChild("caption", false)->FindGraphics("words");
+    EXPECT_EQ(caption->GetTextPart()->GetShownText(), "Find the key and open the chest.");
+
+    // A screenshot of the hall: the sign's first line in the text's cream, its second line in
+    // the span's yellow, both in the bitmap font.
+    auto shot = GX50::TTexture::Create(800, 600, true, GX50::TTexture::kTypeRenderTarget);
+    ASSERT_TRUE(shot);
+    GX50::TRenderer* renderer = GX50::TRenderer::GetInstance();
+    renderer->FillRect(GX50::TURect(0, 0, 800, 600), GX50::TColor(0, 0, 0, 1), shot);
+    ASSERT_TRUE(renderer->BeginRenderTarget(shot));
+    hall->Draw();
+    renderer->EndRenderTarget();
+    int creamTop = 0, creamBottom = 0, yellowTop = 0, yellowBottom = 0;
+    for (unsigned y = 40; y < 140; ++y)
+        for (unsigned x = 24; x < 264; ++x) {
+            const uint32_t p = DisplayTest::PixelOf(*shot, x, y);
+            const bool cream = DisplayTest::Near(p, DisplayTest::Argb(255, 240, 228, 200), 4);
+            const bool yellow = DisplayTest::Near(p, DisplayTest::Argb(255, 255, 208, 96), 4);
+            (y < 90 ? creamTop : creamBottom) += cream;
+            (y < 90 ? yellowTop : yellowBottom) += yellow;
+        }
+    EXPECT_GT(creamTop, 500);
+    EXPECT_EQ(creamBottom, 0);
+    EXPECT_EQ(yellowTop, 0);
+    EXPECT_GT(yellowBottom, 500);
+
+    // Every entry counts and writes the caption out again.
+    Replay("5 move 680 300\n8 down 680 300\n10 up 680 300\n90 move 50 550\n93 down 50 550\n95 up 50 550\n", 150);
+    ASSERT_EQ(controller->GetCurrentLocationName(), "hall");
+    EXPECT_EQ(visits->GetTextGraphic()->GetText(), "Visits to the hall: 2");
+    EXPECT_LT(caption->GetTextPart()->shown, caption->GetTextPart()->total);
+}
+
+TEST_F(DemoWalk, TheCellarNoteTakesANameOfLettersAndDigits) {
+    Replay("5 move 390 530\n8 down 390 530\n10 up 390 530\n", 120);
+    ASSERT_EQ(controller->GetCurrentLocationName(), "cellar");
+    auto* box = dynamic_cast<GUI::cEditbox*>(controller->GetLocationRoot("cellar")->FindChild("name_box", true));
+    ASSERT_NE(box, nullptr);
+    GX50::TWindowManager* windows = GX50::TWindowManager::GetInstance();
+    EXPECT_EQ(windows->GetFocus(), box->GetTextEdit());
+    GX50::TEvent typed;
+    typed.mType = GX50::TEvent::kTextInput;
+    typed.mText = "Jean-Luc 7";
+    windows->HandleEvent(typed);
+    Replay("", 2);
+    EXPECT_EQ(box->GetText(), "JeanLuc7");
+    // Back up in the hall the note's window is hidden: typing reaches nothing.
+    Replay("5 move 400 60\n8 down 400 60\n10 up 400 60\n", 120);
+    ASSERT_EQ(controller->GetCurrentLocationName(), "hall");
+    EXPECT_EQ(windows->GetActiveTextEdit(), nullptr);
+    windows->Clear();
 }
 
 } // namespace
