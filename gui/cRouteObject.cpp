@@ -180,8 +180,7 @@ void cRouteObject::UpdateIndicator() {
     if (mIndicatorName.empty()) return;
     cObject* indicator = FindLocationObject(this, mIndicatorName);
     cGraphics* text = indicator ? indicator->FindGraphics("text") : nullptr;
-    if (!text) return;
-    (void)text;  // the text graphics take the text once they exist
+    if (text) text->SetText(FormatIndicator(), false, true);
 }
 
 float cRouteObject::Project(const GX50::TVec2& movement) const {

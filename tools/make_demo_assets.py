@@ -496,6 +496,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_caption" english="Find the key and open the chest."/>
   <string id="demo_visits" english="Visits to the hall: _$visits"/>
   <string id="demo_note" english="Sign the visitors' book:"/>
+  <string id="demo_lever_gauge" english="Lever: %d%%"/>
 </strings>
 """
 

@@ -14,6 +14,7 @@
 #include "game/cGameController.h"
 #include "game/cGlintScheduler.h"
 #include "gui/cEditbox.h"
+#include "gui/cRouteObject.h"
 #include "gui/cStaticText.h"
 #include "scene/RuntimeTestSupport.h"
 #include "scene/cAlphaMask.h"
@@ -176,6 +177,13 @@ TEST_F(DemoWalk, TheLeverAtTheEndOfItsTrackOpensTheCellarHatch) {
     EXPECT_TRUE(controller->GetFlag("hatch_opened"));
     cObject* root = controller->GetLocationRoot("cellar");
     EXPECT_TRUE(root->FindChild("hatch_open", true)->visible);
+    // The gauge over the track shows how far the lever went.
+    ASSERT_TRUE(GX50::TPlatform::GetStringTable()->Load("strings.xml", "english"));
+    auto* lever = dynamic_cast<cRouteObject*>(root->FindChild("lever", true));
+    ASSERT_NE(lever, nullptr);
+    lever->SetRoutePosition(0.0f, true);
+    EXPECT_EQ(root->FindChild("lever_gauge", true)->FindGraphics("text")->GetTextPart()->GetShownText(),
+              "Lever: 100%");
 }
 
 int gBannerDragged = 0;

@@ -1,6 +1,9 @@
 #include "gui/cRouteObject.h"
 
 #include "core/cSaveDocument.h"
+#include "framework/DisplayFixture.h"
+#include "scene/cGraphics.h"
+#include "scene/cTextKindPart.h"
 #include "gui/KindsTestSupport.h"
 #include "script/ExecuteActions.h"
 
@@ -284,6 +287,21 @@ TEST_F(Route, TheIndicatorTextIsTheWholePercentThroughTheTypeSafeFormatter) {
         route->SetRoutePosition(c.place, false);
         EXPECT_EQ(route->FormatIndicator(), c.expected);
     }
+}
+
+TEST_F(Route, TheIndicatorObjectsTextGraphicShowsThePlace) {
+    ASSERT_TRUE(DisplayTest::Up());
+    cRouteObject* route =
+        Load(RouteXml("lever", 0, 0, std::string(kStraight) + "<percent_indicator name=\"gauge\" format=\"%d%%\"/>") +
+             "<object name=\"gauge\"><graphics name=\"text\" type=\"text\" width=\"60\" height=\"20\"/></object>");
+    cGraphics* text = Find("gauge")->FindGraphics("text");
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(text->GetTextPart(), nullptr);
+    route->SetRoutePosition(37.0f, false);
+    EXPECT_EQ(text->GetTextPart()->GetShownText(), "37%");
+    Press(route);
+    Drag(20, 0);
+    EXPECT_EQ(text->GetTextPart()->GetShownText(), "57%");
 }
 
 } // namespace
