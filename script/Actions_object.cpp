@@ -5,6 +5,7 @@
 #include "framework/TColor.h"
 #include "game/cGameController.h"
 #include "gui/cEditbox.h"
+#include "gui/cPagerObject.h"
 #include "gui/cRouteObject.h"
 #include "gui/cSlider.h"
 #include "gui/cSpinner.h"
@@ -299,8 +300,12 @@ eActionResult RunObjectAction(cObject* context, cAction& action, int eventType) 
         if (target->GetTypeCode() == cObject::kTypeRoute)
             if (auto* route = dynamic_cast<cRouteObject*>(target)) route->SetRoutePosition(action.value_float, action.append);
         break;
+    case ActionType::ShowMessagePager:
+        if (target->GetTypeCode() == cObject::kTypePager)
+            if (auto* pager = dynamic_cast<cPagerObject*>(target)) pager->HandleMessage(action.text, action.sender);
+        break;
     default:
-        // The animation set, pagers and particle air: their objects
+        // The animation set and particle air: their objects
         // do not exist yet; the record does nothing.
         break;
     }

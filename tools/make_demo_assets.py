@@ -497,6 +497,9 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_visits" english="Visits to the hall: _$visits"/>
   <string id="demo_note" english="Sign the visitors' book:"/>
   <string id="demo_lever_gauge" english="Lever: %d%%"/>
+  <string id="demo_pager_lamp" english="The lamp works again."/>
+  <string id="demo_pager_chest" english="You opened the old chest!"/>
+  <string id="demo_pager_butler" english="from the butler"/>
 </strings>
 """
 

@@ -14,6 +14,7 @@
 #include "game/cGameController.h"
 #include "game/cGlintScheduler.h"
 #include "gui/cEditbox.h"
+#include "gui/cPagerObject.h"
 #include "gui/cRouteObject.h"
 #include "gui/cStaticText.h"
 #include "scene/RuntimeTestSupport.h"
@@ -122,6 +123,39 @@ TEST_F(DemoWalk, KeyCarriedToTheChestOpensIt) {
     ASSERT_NE(root, nullptr);
     EXPECT_TRUE(root->FindChild("chest_open", true)->visible);
     EXPECT_FALSE(root->FindChild("key", true)->visible);
+}
+
+TEST_F(DemoWalk, TheLampAndTheChestSendNotesToThePager) {
+    ASSERT_TRUE(GX50::TPlatform::GetStringTable()->Load("strings.xml", "english"));
+    Replay(R"(
+        5 move 505 290
+        8 down 505 290
+        10 up 505 290
+        20 down 505 290
+        22 up 505 290
+        30 move 590 552
+        33 down 590 552
+        35 up 590 552
+        45 move 300 480
+        55 move 130 460
+        65 down 130 460
+        67 up 130 460
+    )", 90);
+    cObject* hall = controller->GetLocationRoot("hall");
+    ASSERT_NE(hall, nullptr);
+    auto* pager = dynamic_cast<cPagerObject*>(hall->FindChild("notes", false));
+    ASSERT_NE(pager, nullptr);
+    // The lamp sends its note once, however often it is clicked.
+    ASSERT_EQ(pager->GetMessages().size(), 2u);
+    auto shown = [&](const char* graphics) { return pager->FindGraphics(graphics)->GetTextPart()->GetShownText(); };
+    EXPECT_EQ(shown("text"), "You opened the old chest!");
+    EXPECT_EQ(shown("sender"), "unknown");
+    EXPECT_EQ(shown("count"), "2/2");
+    // The left arrow turns back to the lamp's note.
+    Replay("5 move 312 252\n8 down 312 252\n10 up 312 252\n", 15);
+    EXPECT_EQ(shown("text"), "The lamp works again.");
+    EXPECT_EQ(shown("sender"), "from the butler");
+    EXPECT_EQ(shown("count"), "1/2");
 }
 
 TEST_F(DemoWalk, TheDrawerSlidesOnlyAlongItsTrack) {
