@@ -208,6 +208,17 @@ TEST_F(Route, ConnectedRoutesFollowByTheirCoefficient) {
     EXPECT_FLOAT_EQ(clipped->GetValue(), 0.0f);
 }
 
+TEST_F(Route, AConnectedRouteDeletedMeanwhileIsLeftOut) {
+    cRouteObject* route = Load(RouteXml("lever", 0, 0, std::string(kStraight) + "<connected name=\"gauge\" coef=\"0.5\"/>") +
+                               RouteXml("gauge", 0, 100, "<point x=\"0\" y=\"300\"/>"));
+    delete Find("room")->RemoveChild(Find("gauge"));
+    Press(route);
+    Drag(40, 0);
+    EXPECT_FLOAT_EQ(route->GetValue(), 0.4f);
+    route->SetRoutePosition(80.0f, false);
+    EXPECT_FLOAT_EQ(route->GetValue(), 0.8f);
+}
+
 TEST_F(Route, SetRoutePositionActionAbsoluteRelativeAndOnlyOnRoutes) {
     cRouteObject* route = Load(RouteXml("lever", 0, 0, "<point x=\"0\" y=\"200\"/>") +
                                "<object name=\"plain\"/>");
