@@ -23,7 +23,7 @@ const char* const kPager = R"(<object type="pager" name="notes">
     <graphics name="text" type="text" text="kept" width="200" height="40"/>
     <graphics name="sender" type="text" text="nobody" width="200" height="20"/>
     <graphics name="count" type="text" width="60" height="20"/>
-    <event type="OnMessage"><if condition="$new_message"><action type="SetVar" name="announced" value="1" operation="+"/></if></event>
+    <event type="OnMessage"><if condition="$new_message"><action type="SetVar" expr="announced += 1"/></if></event>
     </object>)";
 
 class Pager : public KindsTest::Kinds {
