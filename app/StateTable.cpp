@@ -5,6 +5,7 @@
 #include "game/cGameController.h"
 #include "script/cAction.h"
 #include "states/cGameState.h"
+#include "states/cMainMenuState.h"
 
 namespace {
 
@@ -12,7 +13,11 @@ namespace {
 // collections, main_menu, cutscene, splash_screen, loading, mgcollector, custom_mg_state,
 // hocollector, matchthree, shop, credits, collection_puzzle. A state's factory takes its
 // place here when its class exists.
-const StateFactory kStateFactories[17] = {};
+cGameState* MakeMainMenuState() { return new cMainMenuState(); }
+
+const StateFactory kStateFactories[17] = {
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &MakeMainMenuState,
+};
 
 // The minigames; position i makes the state of id 17 + i: stones, coat of arms, erasing,
 // devil's lock, hands and pawns, hands and pawns planar, destroyable stones, coat of arms in

@@ -104,6 +104,8 @@ protected:
 private:
     // The global callbacks every state starts with (cGameState_callbacks.cpp).
     void RegisterGlobalCallbacks();
+    // Those of the options dialog (cGameState_options.cpp).
+    void RegisterOptionsCallbacks();
 
     std::map<std::string, GlobalCallback> mGlobalCallbacks;
     std::string mCallArguments;

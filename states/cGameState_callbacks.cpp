@@ -2,10 +2,10 @@
 
 #include "game/cGameController.h"
 
-// The global callbacks every state starts with. The callbacks of the options dialog, the
-// guide and goals pages, the overlays, the abilities panel, the hint teleport window, the
-// difficulty-page sliders and the wallpapers page are registered here by the code that
-// brings their screens.
+// The global callbacks every state starts with. The options dialog's come from
+// cGameState_options.cpp; the callbacks of the guide and goals pages, the overlays, the
+// abilities panel, the hint teleport window, the difficulty-page sliders and the wallpapers
+// page are registered here by the code that brings their screens.
 
 namespace {
 
@@ -64,4 +64,5 @@ void cGameState::RegisterGlobalCallbacks() {
     }
     RegisterGlobalCallback("SaveDifficultySettings", &SaveDifficultySettings);
     RegisterGlobalCallback("RevertDifficultySettings", &RevertDifficultySettings);
+    RegisterOptionsCallbacks();
 }

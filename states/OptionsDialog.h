@@ -1,0 +1,24 @@
+#pragma once
+#include "core/cPrefs.h"
+
+class cObject;
+
+// The options dialog: the scene object "options_dlg" whose sliders and buttons call the
+// global callbacks of every state ("OpenOptionsDialog", "CloseOptionsDialog",
+// "CancelOptionsChanges", the volume, brightness, cursor and display-mode switches). The
+// sliders act live on the sound groups; closing stores them in the current profile and
+// saves, cancelling puts back what the profile had when the dialog opened.
+
+// The one engine-wide record of the open dialog.
+struct stOptionsDialogRecord {
+    // The current profile's options when the dialog opened.
+    stOptions backup;
+    // Set by "OpenOptionsDialog", cleared by "CloseOptionsDialog" and "CancelOptionsChanges";
+    // neither of those acts while it is clear.
+    bool open = false;
+};
+stOptionsDialogRecord& OptionsDialogRecord();
+
+// "options_dlg": under the in-game menu (except in the main menu), then under the current
+// location's root, then in the interface; null when none holds it.
+cObject* FindOptionsDialog();
