@@ -44,9 +44,11 @@ protected:
     cApplication app;
 };
 
-TEST_F(StateTable, TheEngineTableStartsEmptyUntilStatesAreBuilt) {
+TEST_F(StateTable, TheEngineTableHoldsTheStatesThatExist) {
     BuildStateTable(app);
-    for (cGameState* state : app.mStates) EXPECT_EQ(state, nullptr);
+    for (int id = 0; id < StateId::kCount; ++id)
+        EXPECT_EQ(app.mStates[id] != nullptr, id == StateId::kMainMenu) << id;
+    EXPECT_EQ(FindStateByName("main_menu"), app.mStates[StateId::kMainMenu]);
     EXPECT_EQ(FindStateByName("play"), nullptr);
 }
 
