@@ -219,6 +219,8 @@ public:
     cGlintEffect* GetGlintEffect() const { return mGlintEffect.get(); }
     // Binds (or, with nulls, unbinds) a matrix and an opacity that replace the graphic's own.
     void SetExternal(GX50::TMat3* matrix, float* opacity) { mExternalMatrix = matrix; mExternalOpacity = opacity; }
+    const GX50::TMat3* GetExternalMatrix() const { return mExternalMatrix; }
+    const float* GetExternalOpacity() const { return mExternalOpacity; }
 
 private:
     void DrawShadow(float alpha);

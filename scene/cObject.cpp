@@ -5,6 +5,7 @@
 #include "media/cInputManager.h"
 #include "media/cSoundChannel.h"
 #include "scene/cGraphics.h"
+#include "scene/cObjectAnimation.h"
 #include "scene/cRenderTargetManager.h"
 #include "script/cEvent.h"
 #include "script/cScriptBlock.h"
@@ -23,6 +24,8 @@ cObject::~cObject() {
     cRenderTargetManager::Get().RemoveObjectEverywhere(this);
     ForgetInController();
     if (mDestroyPending) ForgetDestroyPending();
+    // The set unbinds the graphics it drives while they still exist.
+    delete mAnimationSet;
 
     for (cGraphics* g : mGraphics) {
         g->SetOwner(nullptr);

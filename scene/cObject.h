@@ -24,6 +24,7 @@ class TiXmlNode;
 class cController;
 class cEvent;
 class cGraphics;
+class cObjectAnimation;
 class cSaveDocument;
 class cScriptBlock;
 class cSoundChannel;
@@ -203,6 +204,14 @@ public:
     // Stores the cursor name; applied at once when the object is this frame's mouse target.
     void SetCursor(const std::string& name);
     void SetHintPriority(int priority);
+    // Plays the animation set of that file: the current set is restarted (time 0 with restart,
+    // else where it stands), another source replaces it. Loop and speed are taken and the set
+    // is unpaused either way. False (nothing changed) for an empty source.
+    bool StartAnimation(const std::string& source, bool loop, bool restart, float speed);
+    // The set being played (owned by the object); null for none.
+    cObjectAnimation* GetAnimationSet() const { return mAnimationSet; }
+    // Only the set itself links in and out (cObjectAnimation::SetOwner).
+    void SetAnimationSet(cObjectAnimation* set) { mAnimationSet = set; }
     // A visible, non-glint video graphics that still plays, here or in a visible child.
     bool IsPlayingVideo() const;
     // Whether input reaches this object: it is (under) the top of the modal stack or the
@@ -393,6 +402,7 @@ protected:
     std::vector<cSoundChannel*> mSuspendedSounds;  // not referenced: also in mPlayingSounds
     std::vector<std::string> mPendingSounds;
     std::shared_ptr<cEvent> mEvents[kEventCount];
+    cObjectAnimation* mAnimationSet = nullptr;  // owned
 
 private:
     // Made on the first handle; the pointer it holds is cleared by the destructor.

@@ -6,6 +6,7 @@
 #include "media/cSoundManager.h"
 #include "scene/cController.h"
 #include "scene/cGraphics.h"
+#include "scene/cObjectAnimation.h"
 
 #include <cstdio>
 #include <unordered_set>
@@ -48,6 +49,11 @@ void cObject::SaveState(cSaveDocument& parent) {
         cSaveDocument data;
         SaveCustomController(&data, "");
         block.PutValue("custom_controller_data", data.GetRoot());
+    }
+    if (mAnimationSet) {
+        block.PutString("th_source", mAnimationSet->GetName());
+        block.PutFloat("th_time", mAnimationSet->GetTime());
+        block.PutBool("th_loop", mAnimationSet->GetLoop());
     }
 
     for (size_t i = 0; i < mGraphics.size(); ++i) {
@@ -123,6 +129,16 @@ void cObject::LoadState(cSaveDocument& parent) {
             mGraphics[i]->Load(&graphic);
         }
         if (mController && mGraphics[i]->GetBlendMode() == 0) mGraphics[i]->SetBlendMode(mController->GetBlendMode());
+    }
+
+    std::string animation;
+    if (block.GetString("th_source", &animation) && !animation.empty()) {
+        bool loop = false;
+        block.GetBool("th_loop", &loop);
+        if (StartAnimation(animation, loop, false, 1.0f)) {
+            float time = 0.0f;
+            if (block.GetFloat("th_time", &time)) mAnimationSet->SetTime(time);
+        }
     }
 
     int count = 0;

@@ -5,6 +5,7 @@
 #include "game/cGameController.h"
 #include "media/cInputManager.h"
 #include "scene/cController.h"
+#include "scene/cObjectAnimation.h"
 #include "scene/cGraphics.h"
 #include "scene/cRenderTargetManager.h"
 #include "script/EventNames.h"
@@ -191,6 +192,9 @@ void cObject::Update(float dt) {
     // 3-4. Fade and timer.
     AdvanceFade(*this, dt);
     UpdateTimer(dt);
+
+    // 5. Animation set.
+    if (mAnimationSet && (visible || mControllerActive)) mAnimationSet->Update(dt);
 
     // 7. Delayed sounds.
     UpdateDelayedSounds(dt);
