@@ -11,9 +11,11 @@
 #include "gui/cSpinner.h"
 #include "gui/cStaticText.h"
 #include "media/cInputManager.h"
+#include "media/cParticleEffectInstance.h"
 #include "scene/cController.h"
 #include "scene/cGraphics.h"
 #include "scene/cObject.h"
+#include "scene/cObjectAnimation.h"
 #include "script/EventNames.h"
 
 namespace {
@@ -304,9 +306,17 @@ eActionResult RunObjectAction(cObject* context, cAction& action, int eventType) 
         if (target->GetTypeCode() == cObject::kTypePager)
             if (auto* pager = dynamic_cast<cPagerObject*>(target)) pager->HandleMessage(action.text, action.sender);
         break;
+    case ActionType::StartAnimation:
+        target->StartAnimation(action.name, action.loop, action.restart, action.speed);
+        break;
+    case ActionType::StopAnimation:
+        if (cObjectAnimation* set = target->GetAnimationSet()) set->paused = true;
+        break;
+    case ActionType::SetAirVector:
+        if (cGraphics* g = Named(target, action))
+            if (cParticleEffectInstance* effect = g->GetParticleInstance()) effect->SetAirVector(action.x, action.y, action.z);
+        break;
     default:
-        // The animation set and particle air: their objects
-        // do not exist yet; the record does nothing.
         break;
     }
     return eActionResult::Next;

@@ -6,6 +6,7 @@
 
 #include "scene/cController.h"
 #include "scene/cGraphics.h"
+#include "scene/cObjectAnimation.h"
 #include "script/EventNames.h"
 #include "script/ExecuteActions.h"
 #include "script/cEvent.h"
@@ -115,6 +116,17 @@ TEST_F(ExecuteActionsTest, EachObjectGraphicsAndTransformationAction) {
          [](ExecuteActionsTest& t) {
              EXPECT_EQ(t.Obj("c")->timer_duration, 0.0f);
              EXPECT_EQ(t.Obj("c")->timer_period, 0.0f);
+         }},
+        {"StartAnimation then StopAnimation",
+         R"(<a><action type="StartAnimation" object="b" name="scene/animsets/bird.xml" loop="true" speed="2"/>
+               <action type="StopAnimation" object="b"/></a>)",
+         [](ExecuteActionsTest& t) {
+             cObjectAnimation* set = t.Obj("b")->GetAnimationSet();
+             ASSERT_NE(set, nullptr);
+             EXPECT_EQ(set->GetName(), "scene/animsets/bird.xml");
+             EXPECT_TRUE(set->GetLoop());
+             EXPECT_FLOAT_EQ(set->speed, 2.0f);
+             EXPECT_TRUE(set->paused);
          }},
         {"PlayAnim and StopAnim", R"(<a><action type="PlayAnim" object="b" graphics="walk"/></a>)",
          [](ExecuteActionsTest& t) {
