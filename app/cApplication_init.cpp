@@ -13,6 +13,7 @@
 #include "media/cImageReloader.h"
 #include "media/cInputManagerImpl.h"
 #include "media/cMusicManager.h"
+#include "media/cParticlesManager.h"
 #include "media/cSoundManager.h"
 #include "media/cTextureAtlas.h"
 #include "scene/cObject.h"
@@ -79,6 +80,7 @@ bool cApplication::Init(const std::string& commandLine) {
     mSoundManager = new cSoundManager();
     mMusicManager = new cMusicManager();
     mAmbientManager = new cMusicManager();
+    mParticlesManager = new cParticlesManager();
     mTextureAtlas = new cTextureAtlas();
     ApplyOptions();
 
@@ -87,7 +89,11 @@ bool cApplication::Init(const std::string& commandLine) {
     mGameController = new cGameController(mConfig.gameConfig, mConfig.advancedConfig);
     mGameController->SetDisplayInfo(this);
     SwitchGameState();
-    if (!mCurrentState) StartWithoutStates(*mGameController);
+    if (!mCurrentState) {
+        // Without states nothing loads the game: the particle library comes up here instead.
+        mParticlesManager->Initialize();
+        StartWithoutStates(*mGameController);
+    }
 
     // 17-18. The accessibility keys need nothing saved here: the desktop keeps the user's.
     mRandom.Seed(GX50::TPlatform::GetTime());

@@ -7,6 +7,7 @@
 #include "media/cImageReloader.h"
 #include "media/cInputManager.h"
 #include "media/cMusicManager.h"
+#include "media/cParticlesManager.h"
 #include "media/cSoundManager.h"
 #include "media/cTextureAtlas.h"
 #include "scene/cBrightnessController.h"
@@ -61,8 +62,10 @@ void cApplication::Shutdown() {
     DeleteAndClear(mAmbientManager);
     DeleteAndClear(mTextureAtlas);
 
-    // 9.
+    // 9. Particle effect instances of the states' objects must go before the manager whose
+    // effect files they run.
     DeleteStates();
+    DeleteAndClear(mParticlesManager);
     DeleteAndClear(mSoundManager);
     ShutdownSoundSystem();
 
