@@ -606,6 +606,39 @@ def make_sounds(demo):
     write_wav(os.path.join(music, "theme.wav"), theme)
 
 
+def media_object_pictures(folders):
+    """The hall's fireplace (its fire is a clip made by tools/makeclip), the garden's fountain (its
+    spray is a particle effect) and the garden bird's body and wing, which an animation set moves."""
+    fireplace = Picture(180, 160)
+    fireplace.rect(0, 0, 180, 160, (120, 112, 104, 255))
+    for y in range(0, 160, 20):
+        for x in range(-20 if y % 40 else 0, 180, 40):
+            fireplace.rect(x + 1, y + 1, x + 39, y + 19, (138, 128, 118, 255))
+    fireplace.rect(0, 0, 180, 14, (90, 70, 50, 255))  # the mantel
+    fireplace.rect(32, 52, 148, 152, (18, 12, 10, 255))  # the hearth the fire plays in
+    fireplace.save(os.path.join(folders["hall"], "fireplace.png"))
+
+    fountain = Picture(120, 110)
+    fountain.ellipse(60, 92, 58, 16, (150, 150, 160, 255))
+    fountain.ellipse(60, 88, 50, 11, (90, 140, 190, 255))  # the water in the basin
+    fountain.rect(54, 20, 66, 86, (160, 160, 170, 255))
+    fountain.ellipse(60, 20, 16, 6, (170, 170, 180, 255))
+    fountain.save(os.path.join(folders["garden"], "fountain.png"))
+
+    body = Picture(64, 40)
+    body.ellipse(30, 22, 26, 14, (110, 80, 50, 255))
+    body.ellipse(54, 14, 9, 9, (120, 88, 56, 255))  # the head
+    body.polygon([(61, 12), (64, 15), (60, 17)], (230, 170, 40, 255))  # the beak
+    body.ellipse(56, 12, 1.5, 1.5, (10, 10, 10, 255))
+    body.polygon([(6, 18), (0, 10), (0, 28)], (90, 64, 40, 255))  # the tail
+    body.save(os.path.join(folders["garden"], "bird_body.png"))
+
+    wing = Picture(40, 20)
+    wing.polygon([(0, 4), (38, 0), (30, 12), (4, 18)], (80, 56, 34, 255))
+    wing.polygon([(4, 6), (30, 3), (26, 9)], (140, 110, 70, 255))
+    wing.save(os.path.join(folders["garden"], "bird_wing.png"))
+
+
 def main():
     demo = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo")
     folders = {name: os.path.join(demo, "locations", name) for name in ("hall", "garden", "cellar")}
@@ -618,6 +651,7 @@ def main():
     hall_object_pictures(folders["hall"])
     garden_object_pictures(folders["garden"])
     cellar_object_pictures(folders["cellar"])
+    media_object_pictures(folders)
     shared_pictures(os.path.join(demo, "gui"))
     make_sounds(demo)
     make_settings(demo)

@@ -13,6 +13,8 @@
 #include "framework/TWindowManager.h"
 #include "game/cGameController.h"
 #include "game/cGlintScheduler.h"
+#include "media/cParticleEffectInstance.h"
+#include "media/cParticlesManager.h"
 #include "gui/cEditbox.h"
 #include "gui/cPagerObject.h"
 #include "gui/cRouteObject.h"
@@ -22,6 +24,7 @@
 #include "scene/cCloth.h"
 #include "scene/cDistortion.h"
 #include "scene/cGraphics.h"
+#include "scene/cObjectAnimation.h"
 #include "scene/cObject.h"
 #include "scene/cSurface.h"
 #include "scene/cTextKindPart.h"
@@ -30,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -46,6 +50,9 @@ protected:
         app.mInputManager = &input;
         app.mDisplayWidth = 800;
         app.mDisplayHeight = 600;
+        ASSERT_TRUE(particles.Initialize());
+        particles.SeedRandom(11);
+        app.mParticlesManager = &particles;
         controller = std::make_unique<cGameController>("game_config.xml");
         app.mGameController = controller.get();
         ASSERT_TRUE(controller->LoadConfig());
@@ -55,6 +62,7 @@ protected:
         controller.reset();
         app.mGameController = nullptr;
         app.mInputManager = nullptr;
+        app.mParticlesManager = nullptr;
         GetGlintScheduler().Reset();
         GX50::TPathResolver::SetGameFolder(TestEnv::DataDir());
     }
@@ -77,10 +85,37 @@ protected:
         return where;
     }
 
+    // A location drawn alone into a texture of the window's size, over black; also written to the
+    // user folder as name (a PNG) to look at.
+    std::shared_ptr<GX50::TTexture> Shoot(const std::string& location, const std::string& name) {
+        auto shot = GX50::TTexture::Create(800, 600, true, GX50::TTexture::kTypeRenderTarget);
+        if (!shot) return nullptr;
+        GX50::TRenderer* renderer = GX50::TRenderer::GetInstance();
+        renderer->FillRect(GX50::TURect(0, 0, 800, 600), GX50::TColor(0, 0, 0, 1), shot);
+        if (!renderer->BeginRenderTarget(shot)) return nullptr;
+        controller->GetLocationRoot(location)->Draw();
+        renderer->EndRenderTarget();
+        shot->Save("user:" + name);
+        return shot;
+    }
+
     cApplication app;
     RuntimeTest::StubInput input;
+    cParticlesManager particles;  // outlives the controller and its effects
     std::unique_ptr<cGameController> controller;
 };
+
+// Pixels of a rectangle of the texture for which test holds.
+template <typename Test>
+int CountPixels(GX50::TTexture& t, unsigned x0, unsigned y0, unsigned x1, unsigned y1, Test test) {
+    int n = 0;
+    for (unsigned y = y0; y < y1; ++y)
+        for (unsigned x = x0; x < x1; ++x) {
+            const uint32_t p = DisplayTest::PixelOf(t, x, y);
+            n += test((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF) ? 1 : 0;
+        }
+    return n;
+}
 
 TEST_F(DemoWalk, DoorsLeadThroughTheLocationsAndBack) {
     const std::vector<std::string> where = Replay(R"(
@@ -327,6 +362,84 @@ TEST_F(DemoWalk, TheCellarNoteTakesANameOfLettersAndDigits) {
     ASSERT_EQ(controller->GetCurrentLocationName(), "hall");
     EXPECT_EQ(windows->GetActiveTextEdit(), nullptr);
     windows->Clear();
+}
+
+
+TEST_F(DemoWalk, TheHallFireplacePlaysItsFireAndTheGardenFountainSprays) {
+    Replay("", 30);
+    cObject* fireplace = controller->GetLocationRoot("hall")->FindChild("fireplace", false);
+    ASSERT_NE(fireplace, nullptr);
+    cGraphics* fire = fireplace->FindGraphics("fire");
+    ASSERT_NE(fire, nullptr);
+    EXPECT_TRUE(fire->IsPlaying());
+    auto hall = Shoot("hall", "demo_hall_fire.png");
+    ASSERT_TRUE(hall);
+    // Flames: bright, red and yellow in the hearth (284..396, 294..390).
+    auto flame = [](unsigned r, unsigned g, unsigned b) { return r > 200 && g > 60 && b < 120; };
+    EXPECT_GT(CountPixels(*hall, 284, 294, 396, 390, flame), 1000);
+
+    // The clip loops: long after its two seconds it still plays.
+    Replay("", 200);
+    EXPECT_TRUE(fire->IsPlaying());
+
+    Replay("5 move 680 300\n8 down 680 300\n10 up 680 300\n", 120);
+    ASSERT_EQ(controller->GetCurrentLocationName(), "garden");
+    cGraphics* spray = controller->GetLocationRoot("garden")->FindChild("fountain", false)->FindGraphics("spray");
+    ASSERT_NE(spray, nullptr);
+    ASSERT_NE(spray->GetParticleInstance(), nullptr);
+    EXPECT_GT(spray->GetParticleInstance()->GetLiveCount(), 60);
+    auto garden = Shoot("garden", "demo_garden_fountain.png");
+    ASSERT_TRUE(garden);
+    // The drops brighten the sky over the spout (the fountain stands at 200, 290; its spout at
+    // 260, 306): compared with the same picture without them.
+    spray->SetVisible(false, 0.0f);
+    auto dry = Shoot("garden", "demo_garden_dry.png");
+    ASSERT_TRUE(dry);
+    int brighter = 0;
+    for (unsigned y = 236; y < 306; ++y)
+        for (unsigned x = 220; x < 300; ++x) {
+            const uint32_t wet = DisplayTest::PixelOf(*garden, x, y), plain = DisplayTest::PixelOf(*dry, x, y);
+            auto sum = [](uint32_t p) { return (p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF); };
+            brighter += sum(wet) > sum(plain) + 30;
+        }
+    EXPECT_GT(brighter, 40);
+}
+
+TEST_F(DemoWalk, OpeningTheChestSetsOffSparklesOnItsPicture) {
+    Replay("5 move 590 552\n8 down 590 552\n10 up 590 552\n20 move 300 480\n30 move 130 460\n"
+           "40 down 130 460\n42 up 130 460\n",
+           50);
+    ASSERT_TRUE(controller->GetFlag("chest_opened"));
+    cObject* open = controller->GetLocationRoot("hall")->FindChild("chest_open", true);
+    cGraphics* sparkles = open->FindGraphics("sparkles");
+    ASSERT_NE(sparkles, nullptr);
+    cParticleEffectInstance* effect = sparkles->GetParticleInstance();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_GT(effect->GetLiveCount(), 100);
+    // Born on the opened chest's picture (60, 370 to 200, 470 on the screen), and soon gone.
+    Replay("", 120);
+    EXPECT_EQ(effect->GetLiveCount(), 0);
+}
+
+TEST_F(DemoWalk, TheGardenBirdFlapsWhenClicked) {
+    Replay("5 move 680 300\n8 down 680 300\n10 up 680 300\n80 move 118 172\n83 down 118 172\n85 up 118 172\n", 100);
+    ASSERT_EQ(controller->GetCurrentLocationName(), "garden");
+    cObject* bird = controller->GetLocationRoot("garden")->FindChild("bird", false);
+    ASSERT_NE(bird, nullptr);
+    cObjectAnimation* flap = bird->GetAnimationSet();
+    ASSERT_NE(flap, nullptr);
+    EXPECT_GT(flap->GetTime(), 0.0f);
+    cGraphics* wing = bird->FindGraphics("wing");
+    EXPECT_EQ(wing->GetExternalMatrix(), &flap->FindNode("wing")->world);
+    // Mid-flap the wing is turned; at the end it rests where garden.xml puts it.
+    const GX50::TVec2 tip = wing->GetMatrix().Transform(GX50::TVec2(38.0f, 0.0f));
+    Replay("", 90);
+    EXPECT_FLOAT_EQ(flap->GetTime(), flap->GetDuration());
+    const GX50::TVec2 rest = wing->GetMatrix().Transform(GX50::TVec2(38.0f, 0.0f));
+    EXPECT_GT(std::abs(tip.y - rest.y) + std::abs(tip.x - rest.x), 2.0f);
+    // 90 + 26 - 4 + 38: the bird's place, the wing's position less its pivot, the tip.
+    EXPECT_NEAR(rest.x, 150.0f, 0.01f);
+    EXPECT_NEAR(rest.y, 150.0f + 18.0f - 16.0f, 0.01f);
 }
 
 } // namespace
