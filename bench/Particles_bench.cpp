@@ -2,9 +2,9 @@
 // beside one indexed draw of the same 8,000 vertices and 12,000 indices with the same kind of
 // texture and the same blend mode, prepared outside the timed loop. Both sides are flushed by
 // one read-back per iteration. The bar: the particles cost at most 3 times the bare draw.
+#include "BenchAssets.h"
 #include "BenchDisplay.h"
 #include "framework/TEffect.h"
-#include "framework/TPathResolver.h"
 #include "framework/TRenderer.h"
 #include "framework/TTexture.h"
 #include "media/cParticleEffectInstance.h"
@@ -12,9 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -41,18 +38,8 @@ const char* const kEffect = R"(<particles>
   </emitter>
 </particles>)";
 
-// The game folder for the run: a temporary folder holding "assets/bench_particles.xml".
 bool PutEffect() {
-    static bool done = [] {
-        char pattern[] = "/tmp/kv_bench_particlesXXXXXX";
-        const char* dir = mkdtemp(pattern);
-        if (!dir) return false;
-        const std::string assets = std::string(dir) + "/assets";
-        if (std::system(("mkdir -p " + assets).c_str()) != 0) return false;
-        std::ofstream(assets + "/bench_particles.xml") << kEffect;
-        TPathResolver::SetGameFolder(dir);
-        return true;
-    }();
+    static const bool done = PutBenchAsset("bench_particles.xml", kEffect);
     return done;
 }
 
@@ -61,6 +48,7 @@ void BM_ParticlesUpdateAndDraw(benchmark::State& state) {
         state.SkipWithError("no display");
         return;
     }
+    const BenchGameFolder folder;
     cParticlesManager manager;
     manager.Initialize();
     manager.SeedRandom(7);

@@ -1,19 +1,18 @@
 // Decoding and converting a clip: 100 frames of a 640 x 360 picture (frame 640 x 368) of
 // moving noise, about 20 KB a frame, at 25 frames a second. Each iteration is one frame:
 // Advance(0.04) and UpdateTexture. The bar: below 10 ms of CPU time a frame (4 x real time).
+#include "BenchAssets.h"
 #include "BenchDisplay.h"
-#include "framework/TPathResolver.h"
 #include "framework/TTexture.h"
 #include "media/cVideoClip.h"
 #include "tools/ClipWriter.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 using namespace GX50;
 
@@ -24,12 +23,7 @@ constexpr int kFrames = 100;
 // Noise that drifts a few pixels each frame over a slow gradient, so that every frame has
 // both new detail and motion for the encoder to find.
 std::string NoiseClip(size_t* bytesPerFrame) {
-    stClipSpec spec;
-    spec.frameWidth = 640;
-    spec.frameHeight = 368;
-    spec.picWidth = 640;
-    spec.picHeight = 360;
-    spec.quality = 20;
+    const stClipSpec spec{.frameWidth = 640, .frameHeight = 368, .picWidth = 640, .picHeight = 360, .quality = 22};
     std::mt19937 random(3);
     std::vector<uint8_t> noise(1024 * 512);
     for (uint8_t& n : noise) n = uint8_t(random() & 0x3F);
@@ -52,17 +46,9 @@ std::string NoiseClip(size_t* bytesPerFrame) {
 
 bool PutClip(size_t* bytesPerFrame) {
     static size_t perFrame = 0;
-    static bool done = [] {
-        char pattern[] = "/tmp/kv_bench_videoXXXXXX";
-        const char* dir = mkdtemp(pattern);
-        if (!dir) return false;
-        const std::string assets = std::string(dir) + "/assets";
-        if (std::system(("mkdir -p " + assets).c_str()) != 0) return false;
+    static const bool done = [] {
         const std::string bytes = NoiseClip(&perFrame);
-        if (bytes.empty()) return false;
-        std::ofstream(assets + "/bench_noise.ogv", std::ios::binary) << bytes;
-        TPathResolver::SetGameFolder(dir);
-        return true;
+        return !bytes.empty() && PutBenchAsset("bench_noise.ogv", bytes);
     }();
     *bytesPerFrame = perFrame;
     return done;
@@ -74,6 +60,7 @@ void BM_VideoClipFrame(benchmark::State& state) {
         state.SkipWithError("no display or no clip");
         return;
     }
+    const BenchGameFolder folder;  // the clip is read while it plays
     std::shared_ptr<TTexture> texture = TTexture::Create(640, 360);
     cVideoClip clip;
     if (!texture || !clip.Open("bench_noise.ogv", true, -1)) {

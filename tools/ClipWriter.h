@@ -20,7 +20,7 @@ struct stClipSpec {
     int keyframeShift = 6;
     // Called with each header packet (0, 1, 2) before it goes into the stream, so that a test
     // can damage it and still get pages with valid checksums.
-    std::function<void(ogg_packet& packet, int header)> editHeader;
+    std::function<void(ogg_packet& packet, int header)> editHeader{};
 };
 
 // Fills frame number index: planes[0] is Y' (frame size), planes[1] Cb and planes[2] Cr (half

@@ -75,13 +75,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s OUTPUT.ogv\n", argv[0]);
         return 2;
     }
-    stClipSpec spec;
-    spec.frameWidth = 112;
-    spec.frameHeight = 96;
-    spec.picWidth = 112;
-    spec.picHeight = 96;
-    spec.quality = 40;
-    spec.keyframeShift = 5;
+    const stClipSpec spec{
+        .frameWidth = 112, .frameHeight = 96, .picWidth = 112, .picHeight = 96, .quality = 40, .keyframeShift = 5};
     const std::string bytes = EncodeTheoraClip(spec, kFrames, [&](int i, th_ycbcr_buffer planes) {
         FireFrame(i, planes, int(spec.frameWidth), int(spec.frameHeight));
     });
