@@ -609,13 +609,13 @@ def make_sounds(demo):
 def media_object_pictures(folders):
     """The hall's fireplace (its fire is a clip made by tools/makeclip), the garden's fountain (its
     spray is a particle effect) and the garden bird's body and wing, which an animation set moves."""
-    fireplace = Picture(180, 160)
-    fireplace.rect(0, 0, 180, 160, (120, 112, 104, 255))
-    for y in range(0, 160, 20):
+    fireplace = Picture(180, 130)
+    fireplace.rect(0, 0, 180, 130, (120, 112, 104, 255))
+    for y in range(0, 130, 20):
         for x in range(-20 if y % 40 else 0, 180, 40):
             fireplace.rect(x + 1, y + 1, x + 39, y + 19, (138, 128, 118, 255))
-    fireplace.rect(0, 0, 180, 14, (90, 70, 50, 255))  # the mantel
-    fireplace.rect(32, 52, 148, 152, (18, 12, 10, 255))  # the hearth the fire plays in
+    fireplace.rect(0, 0, 180, 12, (90, 70, 50, 255))  # the mantel
+    fireplace.rect(32, 30, 148, 130, (18, 12, 10, 255))  # the hearth the fire plays in
     fireplace.save(os.path.join(folders["hall"], "fireplace.png"))
 
     fountain = Picture(120, 110)

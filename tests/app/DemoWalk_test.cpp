@@ -374,9 +374,9 @@ TEST_F(DemoWalk, TheHallFireplacePlaysItsFireAndTheGardenFountainSprays) {
     EXPECT_TRUE(fire->IsPlaying());
     auto hall = Shoot("hall", "demo_hall_fire.png");
     ASSERT_TRUE(hall);
-    // Flames: bright, red and yellow in the hearth (284..396, 294..390).
+    // Flames: bright, red and yellow in the hearth (284..396, 304..400).
     auto flame = [](unsigned r, unsigned g, unsigned b) { return r > 200 && g > 60 && b < 120; };
-    EXPECT_GT(CountPixels(*hall, 284, 294, 396, 390, flame), 1000);
+    EXPECT_GT(CountPixels(*hall, 284, 304, 396, 400, flame), 1000);
 
     // The clip loops: long after its two seconds it still plays.
     Replay("", 200);
