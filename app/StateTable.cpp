@@ -5,18 +5,38 @@
 #include "game/cGameController.h"
 #include "script/cAction.h"
 #include "states/cGameState.h"
+#include "states/cLoadingState.h"
 #include "states/cMainMenuState.h"
+#include "states/cPlayState.h"
+#include "states/cSplashScreenState.h"
 
 namespace {
 
-// The engine's states, in creation order: play, hog, hog_by_form, hog_pairs, achievements,
-// collections, main_menu, cutscene, splash_screen, loading, mgcollector, custom_mg_state,
-// hocollector, matchthree, shop, credits, collection_puzzle. A state's factory takes its
-// place here when its class exists.
-cGameState* MakeMainMenuState() { return new cMainMenuState(); }
+template <class T>
+cGameState* Make() {
+    return new T;
+}
 
+// The engine's states, in creation order. A state's factory takes its place here when its
+// class exists.
 const StateFactory kStateFactories[17] = {
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &MakeMainMenuState,
+    &Make<cPlayState>,          // play
+    nullptr,                    // hog
+    nullptr,                    // hog_by_form
+    nullptr,                    // hog_pairs
+    nullptr,                    // achievements
+    nullptr,                    // collections
+    &Make<cMainMenuState>,      // main_menu
+    nullptr,                    // cutscene
+    &Make<cSplashScreenState>,  // splash_screen
+    &Make<cLoadingState>,       // loading
+    nullptr,                    // mgcollector
+    nullptr,                    // custom_mg_state
+    nullptr,                    // hocollector
+    nullptr,                    // matchthree
+    nullptr,                    // shop
+    nullptr,                    // credits
+    nullptr,                    // collection_puzzle
 };
 
 // The minigames; position i makes the state of id 17 + i: stones, coat of arms, erasing,

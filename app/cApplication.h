@@ -124,6 +124,9 @@ public:
     // --- The frame (cApplication_frame.cpp) ---
     // The event callback's work: false only for the quit event.
     bool HandleEvent(const GX50::TEvent& event);
+    // Ends the program as closing the window does: the accessibility keys are given back and
+    // the framework is asked to exit (code 0) after this frame.
+    void Quit();
     // One frame of the game (dt in seconds, as measured).
     void Update(float dt);
     void Draw();

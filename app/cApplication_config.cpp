@@ -1,5 +1,6 @@
 #include "app/cApplication.h"
 
+#include "app/cLoadingScreen.h"
 #include "core/XmlHelpers.h"
 #include "framework/TFile.h"
 #include "framework/kvWriteDbg.h"
@@ -61,6 +62,7 @@ void cApplication::ReadConfig(TiXmlNode* document) {
         XmlAttrBool(application, "error_control", &mConfig.errorControl);
     }
     ReadVideoConfig(document);
+    LoadingScreenSettings().Read(XmlFindPath(document, "root/loading"));
     mConfig.loaded = true;
 }
 

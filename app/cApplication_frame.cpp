@@ -32,8 +32,7 @@ void UpdateSound(const cApplication& application) {
 bool cApplication::HandleEvent(const GX50::TEvent& event) {
     switch (event.mType) {
     case GX50::TEvent::kQuit:
-        GX50::TDesktop::GetInstance()->SetAccessibilityKeys(true);
-        GX50::TPlatform::Exit(0);
+        Quit();
         return false;
     case GX50::TEvent::kToggleFullscreen:
         ToggleFullscreen();
@@ -51,6 +50,11 @@ bool cApplication::HandleEvent(const GX50::TEvent& event) {
         break;
     }
     return true;
+}
+
+void cApplication::Quit() {
+    GX50::TDesktop::GetInstance()->SetAccessibilityKeys(true);
+    GX50::TPlatform::Exit(0);
 }
 
 void cApplication::FollowForeground(bool foreground) {
@@ -85,13 +89,7 @@ void cApplication::Update(float dt) {
 
     // The scene does not move while the old location fades out.
     if (!controller || !controller->UpdateLocationFade(0.0f)) {
-        if (mCurrentState) {
-            mCurrentState->Update(dt);
-        } else if (controller) {
-            // No state runs until the play states exist: the location runs on its own.
-            controller->UpdateScene(dt);
-            controller->UpdateGameplay(dt);
-        }
+        if (mCurrentState) mCurrentState->Update(dt);
     }
 
     if (mInputManager) {
@@ -145,13 +143,7 @@ void cApplication::Draw() {
         SetGameClip(false);
 
         cGameController* controller = mGameController;
-        if (mCurrentState) {
-            mCurrentState->Render();
-        } else if (controller) {
-            if (controller->mCurrentLocation && controller->mCurrentLocation->root)
-                controller->mCurrentLocation->root->Draw();
-            controller->DrawLocationFade();
-        }
+        if (mCurrentState) mCurrentState->Render();
 
         if (mPauseScreen && mPauseScreenFade > 0.0f && !GX50::TPlatform::IsFullscreen()) {
             // Shown first: showing sets full opacity, and the fade must hold from the first frame.

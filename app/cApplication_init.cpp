@@ -18,25 +18,6 @@
 #include "media/cTextureAtlas.h"
 #include "scene/cObject.h"
 
-namespace {
-
-// Until the loading and play states exist, start-up does their work: the configuration, every
-// location, and the start location (else the first one registered).
-void StartWithoutStates(cGameController& controller) {
-    controller.LoadConfig();
-    controller.RestoreLocationStates(false, true);
-    if (controller.mLocations.empty()) {
-        kvWriteDbgLine("start-up: no location is registered; nothing to play");
-        return;
-    }
-    const std::string& start = controller.mLocations.count(controller.mStartLocation)
-                                   ? controller.mStartLocation
-                                   : controller.mLocations.begin()->first;
-    controller.ChangeLocation(start, 0.0f, controller.mDefaultLocationTimes.y, 0);
-}
-
-} // namespace
-
 bool cApplication::Init(const std::string& commandLine) {
     // 1-2.
     if (!mConfig.loaded) {
@@ -80,6 +61,7 @@ bool cApplication::Init(const std::string& commandLine) {
     mSoundManager = new cSoundManager();
     mMusicManager = new cMusicManager();
     mAmbientManager = new cMusicManager();
+    // Its library comes with the loading state.
     mParticlesManager = new cParticlesManager();
     mTextureAtlas = new cTextureAtlas();
     ApplyOptions();
@@ -89,11 +71,6 @@ bool cApplication::Init(const std::string& commandLine) {
     mGameController = new cGameController(mConfig.gameConfig, mConfig.advancedConfig);
     mGameController->SetDisplayInfo(this);
     SwitchGameState();
-    if (!mCurrentState) {
-        // Without states nothing loads the game: the particle library comes up here instead.
-        mParticlesManager->Initialize();
-        StartWithoutStates(*mGameController);
-    }
 
     // 17-18. The accessibility keys need nothing saved here: the desktop keeps the user's.
     mRandom.Seed(GX50::TPlatform::GetTime());

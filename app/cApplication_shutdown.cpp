@@ -60,6 +60,7 @@ void cApplication::Shutdown() {
     DeleteAndClear(mInputManager);
     DeleteAndClear(mMusicManager);
     DeleteAndClear(mAmbientManager);
+    DeleteAndClear(mParticlesManager);
     DeleteAndClear(mTextureAtlas);
 
     // 9. Particle effect instances of the states' objects must go before the manager whose

@@ -32,8 +32,11 @@ void cApplication::SwitchGameState() {
     mCurrentState = mStates[pending];
     std::erase(mStateHistory, mCurrentState);
     if (mCurrentState) {
+        kvWriteDbg("State switch: \"%s\"", mCurrentState->GetName().c_str());
         mCurrentState->Enter();
         mCurrentState->SetEnteredOnce();
+    } else {
+        kvWriteDbg("State switch: state id %d has no state; none is current", pending);
     }
     mPendingStateId = StateId::kNone;
     mBackFromStateId = StateId::kNone;

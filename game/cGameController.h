@@ -344,6 +344,15 @@ public:
     void UpdateGameplay(float dt);
     // The scene side of a frame: idle signals, the held object, the location's update.
     void UpdateScene(float dt);
+    // Set by the play-like states while UpdateScene runs.
+    bool mSceneUpdate = false;
+
+    // --- The interface (cGameController_interface.cpp) ---
+    // The interface's frame after the scene's: the in-game menu (alone while it is shown),
+    // else the GUI root or the interface's modal window on top of the stack.
+    void UpdateInterface(float dt);
+    // Draws the interface over the scene: the GUI root, then the in-game menu when shown.
+    void DrawGui(bool drawActiveItem);
     void DispatchInput();
     // Uses the active item or the held object on target (null: nothing).
     void UseOnObject(cObject* target);

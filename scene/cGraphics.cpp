@@ -24,6 +24,7 @@ using GX50::TVec2;
 
 cGraphics* gOcclusionTarget = nullptr;
 bool gOcclusionPass = false;
+bool gSceneDrawing = false;
 
 cGraphics::cGraphics() {
     mDrawParams.mFlags = stDrawParams::kDefaultFlags;

@@ -289,3 +289,7 @@ inline cGraphicsRef HoldGraphics(cGraphics* g) {
 // fully opaque target draw nothing; the target clears itself when it draws.
 extern cGraphics* gOcclusionTarget;
 extern bool gOcclusionPass;
+
+// True only while a play-like state draws the current location's root object (interface and
+// menus are drawn with it cleared).
+extern bool gSceneDrawing;

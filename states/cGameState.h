@@ -106,6 +106,9 @@ private:
     void RegisterGlobalCallbacks();
     // Those of the options dialog (cGameState_options.cpp).
     void RegisterOptionsCallbacks();
+    // Those of the difficulty page's sliders and refresh and of the hint teleport window
+    // (cGameState_difficulty.cpp).
+    void RegisterDifficultyCallbacks();
 
     std::map<std::string, GlobalCallback> mGlobalCallbacks;
     std::string mCallArguments;

@@ -65,4 +65,5 @@ void cGameState::RegisterGlobalCallbacks() {
     RegisterGlobalCallback("SaveDifficultySettings", &SaveDifficultySettings);
     RegisterGlobalCallback("RevertDifficultySettings", &RevertDifficultySettings);
     RegisterOptionsCallbacks();
+    RegisterDifficultyCallbacks();
 }

@@ -377,6 +377,14 @@ LETTERS = {
     "P": ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
     "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
     "U": ["10001", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "G": ["01111", "10000", "10000", "10011", "10001", "10001", "01111"],
+    "I": ["01110", "00100", "00100", "00100", "00100", "00100", "01110"],
+    "L": ["10000", "10000", "10000", "10000", "10000", "10000", "11111"],
+    "M": ["10001", "11011", "10101", "10101", "10001", "10001", "10001"],
+    "N": ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
+    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
+    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
 }
 
 
@@ -480,11 +488,14 @@ def text_pictures(folders):
 # --- settings -------------------------------------------------------------------------------
 
 CONFIG = """<!-- The demo's configuration: its name (which names the player's folder), the game
-     configuration, the pause screen and an 800 x 600 picture, pillar-boxed on wide desktops. -->
+     configuration, the pause screen, an 800 x 600 picture, pillar-boxed on wide desktops, and the
+     loading screen's scene. -->
 <root>
   <project name="Tessaroo Demo" version="1.0"/>
   <application title="demo_title" language="english" game_config="game_config.xml" pause_screen="paused"/>
   <video width="800" height="600" widescreen_default="false"/>
+  <loading scene="gui/loading.xml" dotted_progress="dots" gameplay_tips="tips" tips_per_second="4"
+           percent_progress="percent"/>
 </root>
 """
 
@@ -500,6 +511,10 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_pager_lamp" english="The lamp works again."/>
   <string id="demo_pager_chest" english="You opened the old chest!"/>
   <string id="demo_pager_butler" english="from the butler"/>
+  <string id="demo_tip_lamp" english="Tip: lamps light up dark corners."/>
+  <string id="demo_tip_drag" english="Tip: some things can be dragged along."/>
+  <string id="demo_tip_back" english="Tip: arrows lead back where you came from."/>
+  <string id="percent_load_format" english="Loading %d %%"/>
 </strings>
 """
 
@@ -639,6 +654,121 @@ def media_object_pictures(folders):
     wing.save(os.path.join(folders["garden"], "bird_wing.png"))
 
 
+# --- start-up: splash screens, the loading screen and the title location --------------------
+
+BRANDING = """<!-- Played at start-up: the studio's card (a click, Space or Escape skips it) with a chime, then
+     the demo's card. -->
+<root>
+  <splash image="branding/studio.png" sound="pickup" skip="1" fadeintime="0.3" showtime="1.0"
+          fadeouttime="0.3" volume="0.8">
+    <fadeincolor r="20" g="24" b="40" a="255"/>
+    <fadeoutcolor r="0" g="0" b="0" a="255"/>
+  </splash>
+  <splash image="branding/demo.png" fadeintime="0.2" showtime="0.4" fadeouttime="0.2">
+    <fadeincolor r="40" g="30" b="20" a="255"/>
+    <fadeoutcolor r="0" g="0" b="0" a="255"/>
+  </splash>
+</root>
+"""
+
+LOADING = """<!-- The loading screen: dots that fill with the progress, three tips in turn and the percentage,
+     whose text says when loading is complete. -->
+<root>
+  <object name="loading">
+    <graphics name="background" source="gui/loading_bg.png"/>
+    <object name="dots">
+      <transform><position x="352" y="330"/></transform>
+      <graphics name="dot0" source="gui/loading_dot.png" pos_x="0" pos_y="0"/>
+      <graphics name="dot1" source="gui/loading_dot.png" pos_x="26" pos_y="0"/>
+      <graphics name="dot2" source="gui/loading_dot.png" pos_x="52" pos_y="0"/>
+      <graphics name="dot3" source="gui/loading_dot.png" pos_x="78" pos_y="0"/>
+    </object>
+    <object name="tips">
+      <transform><position x="200" y="470"/></transform>
+      <object name="tip_lamp">
+        <graphics name="text" type="text" text="demo_tip_lamp" size="18" width="400" height="30" halign="center"/>
+      </object>
+      <object name="tip_drag">
+        <graphics name="text" type="text" text="demo_tip_drag" size="18" width="400" height="30" halign="center"/>
+      </object>
+      <object name="tip_back">
+        <graphics name="text" type="text" text="demo_tip_back" size="18" width="400" height="30" halign="center"/>
+      </object>
+    </object>
+    <object name="percent">
+      <transform><position x="300" y="380"/></transform>
+      <graphics name="text" type="text" text="" size="20" width="200" height="30" halign="center">
+        <color r="240" g="210" b="120"/>
+      </graphics>
+      <event type="OnMessage">
+        <if condition="$loading_complete">
+          <action type="CallFunction" function="FinishLoading"/>
+        </if>
+      </event>
+    </object>
+  </object>
+</root>
+"""
+
+MAIN_MENU = """<!-- The title location: the game begins through the manor's door. -->
+<root>
+  <object name="main_menu">
+    <graphics name="background" source="title_bg.png"/>
+    <object name="enter" cursor="hand">
+      <transform><position x="340" y="300"/></transform>
+      <graphics name="picture" source="enter.png"/>
+      <event type="OnMouseClick">
+        <action type="PlaySound" sound_id="door"/>
+        <action type="GotoLocation" location="hall"/>
+      </event>
+    </object>
+  </object>
+</root>
+"""
+
+
+def card(width, height, text, cell, back, ink):
+    picture = Picture(width, height)
+    picture.rect(0, 0, width, height, back)
+    picture.rect(6, 6, width - 6, height - 6, tuple(min(255, c + 30) for c in back[:3]) + (255,))
+    text_width = len(text) * 6 * cell - cell
+    letters(picture, text, (width - text_width) // 2, (height - 7 * cell) // 2, cell, ink)
+    return picture
+
+
+def make_start_up(demo):
+    branding = os.path.join(demo, "branding")
+    gui = os.path.join(demo, "gui")
+    title = os.path.join(demo, "locations", "main_menu")
+    for folder in (branding, gui, title):
+        os.makedirs(folder, exist_ok=True)
+    card(440, 160, "TESSAROO", 6, (30, 40, 70, 255), (240, 210, 120, 255)).save(os.path.join(branding, "studio.png"))
+    card(300, 140, "DEMO", 8, (70, 50, 30, 255), (250, 240, 210, 255)).save(os.path.join(branding, "demo.png"))
+    write_text(os.path.join(branding, "settings.xml"), BRANDING)
+
+    back = Picture(800, 600)
+    back.vgradient((18, 22, 36), (40, 44, 70))
+    letters(back, "LOADING", 274, 220, 6, (220, 200, 150, 255))
+    back.save(os.path.join(gui, "loading_bg.png"))
+    dot = Picture(20, 20)
+    dot.ellipse(10, 10, 9, 9, (240, 210, 120, 255))
+    dot.save(os.path.join(gui, "loading_dot.png"))
+    write_text(os.path.join(gui, "loading.xml"), LOADING)
+
+    sky = Picture(800, 600)
+    sky.vgradient((60, 70, 110), (150, 120, 100))
+    sky.rect(200, 230, 600, 600, (90, 70, 60, 255))
+    sky.polygon([(180, 230), (400, 120), (620, 230)], (70, 50, 45, 255))
+    letters(sky, "MANOR", 250, 40, 10, (250, 230, 170, 255))
+    sky.save(os.path.join(title, "title_bg.png"))
+    door = Picture(120, 200)
+    door.rect(0, 0, 120, 200, (60, 40, 25, 255))
+    door.rect(8, 8, 112, 200, (120, 80, 45, 255))
+    door.ellipse(95, 110, 6, 6, (230, 200, 90, 255))
+    door.save(os.path.join(title, "enter.png"))
+    write_text(os.path.join(title, "main_menu.xml"), MAIN_MENU)
+
+
 def main():
     demo = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo")
     folders = {name: os.path.join(demo, "locations", name) for name in ("hall", "garden", "cellar")}
@@ -657,6 +787,7 @@ def main():
     make_settings(demo)
     bitmap_font(os.path.join(demo, "fonts"))
     text_pictures(folders)
+    make_start_up(demo)
 
 
 if __name__ == "__main__":

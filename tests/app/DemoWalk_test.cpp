@@ -1,5 +1,6 @@
 // The application frame on the demo game (demo/): replayed clicks walk through its locations, carry
 // the key to the chest and come back, as a player would.
+#include "app/StateTable.h"
 #include "app/cApplication.h"
 #include "framework/DisplayFixture.h"
 #include "framework/TEventReplay.h"
@@ -53,6 +54,8 @@ protected:
         ASSERT_TRUE(particles.Initialize());
         particles.SeedRandom(11);
         app.mParticlesManager = &particles;
+        // The demo's locations name the play state: they run in it.
+        BuildStateTable(app);
         controller = std::make_unique<cGameController>("game_config.xml");
         app.mGameController = controller.get();
         ASSERT_TRUE(controller->LoadConfig());

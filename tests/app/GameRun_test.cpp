@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -50,9 +52,9 @@ protected:
     std::string demo;
 };
 
-TEST_F(GameRun, DemoReplayGoesToTheWindowPlaysAndShowsThePauseScreenAtTheEnd) {
+TEST_F(GameRun, DemoReplayGoesFromTheSplashScreensThroughLoadingIntoTheHall) {
     LogCapture log;
-    EXPECT_EQ(Run(150, demo + "/replay.txt"), 0);
+    EXPECT_EQ(Run(345, demo + "/replay.txt"), 0);
 
     // Fullscreen on the desktop first (the option's default), then the window after Alt+Enter.
     const auto& lines = log.Lines();
@@ -63,11 +65,28 @@ TEST_F(GameRun, DemoReplayGoesToTheWindowPlaysAndShowsThePauseScreenAtTheEnd) {
     EXPECT_LT(fullscreen, window);
     EXPECT_FALSE(log.Contains("Can't load location"));
 
-    // The last frame shows the pause panel's frame over the hall.
+    // Splash screens, loading, then the play state for the title and the hall.
+    std::vector<std::string> switches;
+    for (const std::string& line : lines)
+        if (line.rfind("State switch: ", 0) == 0) switches.push_back(line);
+    EXPECT_EQ(switches, (std::vector<std::string>{"State switch: \"splash_screen\"", "State switch: \"loading\"",
+                                                  "State switch: \"play\""}));
+
+    // The last frame shows the pause panel's frame over the hall, whose wall shows dimmed
+    // around it.
     auto shot = GX50::TTexture::Get("user:demo_run.png");
     ASSERT_TRUE(shot);
     EXPECT_TRUE(DisplayTest::Near(DisplayTest::PixelOf(*shot, 232, 300), DisplayTest::Argb(255, 235, 220, 180), 6))
         << std::hex << DisplayTest::PixelOf(*shot, 232, 300);
+    auto hall = GX50::TTexture::Get("locations/hall/hall_bg.png");
+    ASSERT_TRUE(hall);
+    const uint32_t wall = DisplayTest::PixelOf(*hall, 700, 20);
+    auto dimmed = [](uint32_t colour, int shift, int dim) {
+        return int(((colour >> shift) & 0xFF) * (255 - 170) / 255.0 + dim * 170 / 255.0 + 0.5);
+    };
+    EXPECT_TRUE(DisplayTest::Near(DisplayTest::PixelOf(*shot, 700, 20),
+                                  DisplayTest::Argb(255, dimmed(wall, 16, 10), dimmed(wall, 8, 12), dimmed(wall, 0, 20)), 8))
+        << std::hex << DisplayTest::PixelOf(*shot, 700, 20) << " " << wall;
 
     // The publisher page was asked for once, at the end; a headless run only records it.
     EXPECT_EQ(CountCalls("OpenBrowser https://example.org/tessaroo-demo"), 1u);

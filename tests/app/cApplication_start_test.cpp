@@ -10,6 +10,7 @@
 #include "framework/TStringTable.h"
 #include "game/cGameController.h"
 #include "media/cInputManagerImpl.h"
+#include "media/cParticlesManager.h"
 #include "media/cSoundManager.h"
 #include "scene/cController.h"
 #include "support/TestEnv.h"
@@ -486,19 +487,32 @@ TEST_F(AppStart, WithoutASoundDeviceTheLocalizedTextIsShownAsItIsAndTheGameIsSil
     EXPECT_EQ(GX50::TPlatform::GetConfig(GX50::TPlatform::kWindowTitle), "Demo");
 }
 
-TEST_F(AppStart, StartUpWithoutStatesPlaysTheStartLocation) {
+TEST_F(AppStart, StartUpGoesFromTheSplashScreenThroughLoadingToTheMainMenu) {
     Write("game.xml", R"(<root><game_controller locations="locations.xml"/></root>)");
     Write("locations.xml", R"(<root start_location="second">
-        <location id="first" source="first.xml"/><location id="second" source="second.xml"/></root>)");
-    Write("first.xml", R"(<root><object name="first"/></root>)");
+        <location id="main_menu" source="menu.xml" game_state="play"/>
+        <location id="second" source="second.xml" game_state="play"/></root>)");
+    Write("menu.xml", R"(<root><object name="menu"/></root>)");
     Write("second.xml", R"(<root><object name="second"/></root>)");
+    LogCapture log;
     ASSERT_TRUE(app.Init(""));
-    EXPECT_EQ(app.mCurrentState, nullptr);
-    EXPECT_EQ(app.mPendingStateId, StateId::kNone);
-    for (int i = 0; i < 30 && app.mGameController->GetCurrentLocationName() != "second"; ++i) app.Update(0.04f);
-    EXPECT_EQ(app.mGameController->GetCurrentLocationName(), "second");
-    // Every location was loaded at start-up.
-    EXPECT_TRUE(app.mGameController->GetLocationRoot("first"));
+    // No branding file: the sequence is empty and the first update asks for loading.
+    ASSERT_NE(app.mCurrentState, nullptr);
+    EXPECT_EQ(app.mCurrentState->GetId(), StateId::kSplashScreen);
+    app.Update(0.04f);
+    EXPECT_EQ(app.GetCurrentStateId(), StateId::kLoading);
+    for (int i = 0; i < 30 && app.mGameController->GetCurrentLocationName() != "main_menu"; ++i) app.Update(0.04f);
+    EXPECT_EQ(app.mGameController->GetCurrentLocationName(), "main_menu");
+    EXPECT_EQ(app.GetCurrentStateId(), StateId::kPlay);
+    // Every location was loaded while loading; neither start-up state can be gone back to.
+    EXPECT_TRUE(app.mGameController->GetLocationRoot("second"));
+    EXPECT_TRUE(app.mStateHistory.empty());
+    EXPECT_TRUE(app.mParticlesManager && app.mParticlesManager->IsInitialized());
+    std::vector<std::string> switches;
+    for (const std::string& line : log.Lines())
+        if (line.rfind("State switch: ", 0) == 0) switches.push_back(line);
+    EXPECT_EQ(switches, (std::vector<std::string>{"State switch: \"splash_screen\"", "State switch: \"loading\"",
+                                                  "State switch: \"play\""}));
 }
 
 } // namespace

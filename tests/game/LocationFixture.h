@@ -10,6 +10,7 @@
 #include "scene/RuntimeTestSupport.h"
 #include "scene/cObject.h"
 #include "script/EventNames.h"
+#include "states/cPlayState.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,11 @@ protected:
         env.app.mDisplayHeight = 600;
         Journal().clear();
         cObject::SetEventObserver(&Record);
+        // Locations run in the play state, as in the game: the frame updates no location
+        // without a state.
+        env.app.mStates[StateId::kPlay] = new cPlayState;
+        env.app.mPendingStateId = StateId::kPlay;
+        env.app.SwitchGameState();
     }
     ~Locations() override {
         cObject::SetEventObserver(nullptr);

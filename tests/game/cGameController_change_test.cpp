@@ -211,6 +211,9 @@ namespace {
 
 TEST_F(Change, EntryRequestsTheStateItsLocationNames) {
     std::vector<std::string> journal;
+    // A recording state in place of the fixture's play state, not yet entered.
+    env.app.mCurrentState = nullptr;
+    delete env.app.mStates[0];
     env.app.mStates[0] = new cRecordingState(0, "play", &journal);
     gc().LoadLocationList("game/locations/states.xml", false);
     EXPECT_EQ(gc().mLocations.at("yard").game_state, 0);

@@ -1,0 +1,52 @@
+#include "states/cPlayState.h"
+
+#include "game/cGameController.h"
+#include "gui/cSlider.h"
+#include "scene/cGraphics.h"
+#include "scene/cObject.h"
+#include "states/cMainMenuState.h"
+
+cPlayState::cPlayState() {
+    // The main menu's quit routine: one for every state that quits.
+    RegisterGlobalCallback("ExitGame", &ExitGameCallback);
+    RegisterGlobalCallback("ResetSlider", &cPlayState::ResetSlider);
+}
+
+void cPlayState::Enter() {
+    if (mActive) return;
+    cGameState::Enter();
+}
+
+void cPlayState::Leave() {
+    if (mActive) cGameState::Leave();
+}
+
+void cPlayState::Render() {
+    cGameController* controller = mGameController;
+    if (!controller) return;
+    if (cObject* root = controller->GetCurrentLocationRoot()) {
+        gSceneDrawing = true;
+        root->Draw();
+        gSceneDrawing = false;
+    }
+    controller->DrawLocationFade();
+    controller->DrawGui(true);
+}
+
+void cPlayState::Update(float dt) {
+    cGameController* controller = mGameController;
+    if (!controller) return;
+    controller->UpdateInterface(dt);
+    if (!IsPaused()) {
+        controller->mSceneUpdate = true;
+        controller->UpdateScene(dt);
+        controller->mSceneUpdate = false;
+    }
+    controller->UpdateGameplay(dt);
+}
+
+bool cPlayState::ResetSlider(int, cObject* target) {
+    // The slider's value follows its position, which stays: only its label is written anew.
+    if (auto* slider = dynamic_cast<GUI::cSlider*>(target)) slider->UpdateValueText();
+    return true;
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include "states/cGameState.h"
+
+// The state of ordinary exploration (id 0, "play"): the controller's current location is drawn
+// and updated under its interface. Base of the play-like states that reuse its update, its
+// drawing and its callbacks. Saved with the game.
+class cPlayState : public cGameState {
+public:
+    cPlayState();
+
+    int GetId() const override { return StateId::kPlay; }
+    std::string GetName() const override { return "play"; }
+    // Entering an active state again changes nothing (the first controller is kept).
+    void Enter() override;
+    void Leave() override;
+    // The location (with the scene-drawing flag set), its transition, then the interface with
+    // the item on the cursor.
+    void Render() override;
+    // Interface, scene (skipped while paused) and gameplay, in that order.
+    void Update(float dt) override;
+
+    // "ResetSlider": the target slider's value text is written anew; the knob stays. Anything
+    // but a slider is left alone. True.
+    static bool ResetSlider(int eventArgument, cObject* target);
+};
