@@ -59,6 +59,10 @@ bool cApplication::Init(const std::string& commandLine) {
     input->SetHost(this);
     mInputManager = input;
     mSoundManager = new cSoundManager();
+    // The sound tables come before the first state: the splash screen entered below plays
+    // its first scene's sound at once.
+    mSoundManager->LoadSounds("sounds/sounds.xml");
+    mSoundManager->LoadSounds("music/music.xml");
     mMusicManager = new cMusicManager();
     mAmbientManager = new cMusicManager();
     // Its library comes with the loading state.
@@ -86,11 +90,7 @@ bool cApplication::Init(const std::string& commandLine) {
     }
     XmlFreeDocument(&doc);
 
-    // 20-21.
-    if (mSoundManager) {
-        mSoundManager->LoadSounds("sounds/sounds.xml");
-        mSoundManager->LoadSounds("music/music.xml");
-    }
+    // 21.
     mWindowActive = true;
     return true;
 }
