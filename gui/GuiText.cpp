@@ -17,7 +17,7 @@ std::string LocalizedOrSelf(const std::string& id) {
 bool ShowLabelText(cObject* label, const std::string& text) {
     if (!label) return false;
     if (cGraphics* graphics = label->FindGraphics("text")) {
-        graphics->SetText(text, false, false);
+        graphics->SetText(text, false, true);
         return true;
     }
     auto* widget = dynamic_cast<cStaticText*>(label);

@@ -671,11 +671,16 @@ BRANDING = """<!-- Played at start-up: the studio's card (a click, Space or Esca
 </root>
 """
 
-LOADING = """<!-- The loading screen: dots that fill with the progress, three tips in turn and the percentage,
-     whose text says when loading is complete. -->
+LOADING = """<!-- The loading screen: dots that fill with the progress, three tips in turn and the percentage.
+     The screen is told when loading is complete, and then lets the game go on. -->
 <root>
   <object name="loading">
     <graphics name="background" source="gui/loading_bg.png"/>
+    <event type="OnMessage">
+      <if condition="$loading_complete">
+        <action type="CallFunction" function="FinishLoading"/>
+      </if>
+    </event>
     <object name="dots">
       <transform><position x="352" y="330"/></transform>
       <graphics name="dot0" source="gui/loading_dot.png" pos_x="0" pos_y="0"/>
@@ -700,11 +705,6 @@ LOADING = """<!-- The loading screen: dots that fill with the progress, three ti
       <graphics name="text" type="text" text="" size="20" width="200" height="30" halign="center">
         <color r="240" g="210" b="120"/>
       </graphics>
-      <event type="OnMessage">
-        <if condition="$loading_complete">
-          <action type="CallFunction" function="FinishLoading"/>
-        </if>
-      </event>
     </object>
   </object>
 </root>

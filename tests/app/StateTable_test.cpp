@@ -44,12 +44,19 @@ protected:
     cApplication app;
 };
 
-TEST_F(StateTable, TheEngineTableHoldsTheStatesThatExist) {
+TEST_F(StateTable, TheEngineTablePutsEachOfItsStatesInItsOwnSlot) {
+    for (cGameState* state : app.mStates) EXPECT_EQ(state, nullptr);
     BuildStateTable(app);
-    for (int id = 0; id < StateId::kCount; ++id)
-        EXPECT_EQ(app.mStates[id] != nullptr, id == StateId::kMainMenu) << id;
+    for (int id = 0; id < StateId::kCount; ++id) {
+        if (app.mStates[id]) {
+            EXPECT_EQ(app.mStates[id]->GetId(), id);
+        }
+    }
+    EXPECT_EQ(FindStateByName("play"), app.mStates[StateId::kPlay]);
     EXPECT_EQ(FindStateByName("main_menu"), app.mStates[StateId::kMainMenu]);
-    EXPECT_EQ(FindStateByName("play"), nullptr);
+    EXPECT_EQ(FindStateByName("splash_screen"), app.mStates[StateId::kSplashScreen]);
+    EXPECT_EQ(FindStateByName("loading"), app.mStates[StateId::kLoading]);
+    EXPECT_NE(FindStateByName("loading"), nullptr);
 }
 
 TEST_F(StateTable, EachStateGoesIntoTheSlotOfItsOwnId) {

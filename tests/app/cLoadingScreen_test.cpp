@@ -72,7 +72,7 @@ protected:
         ASSERT_TRUE(GX50::TPlatform::GetStringTable()->Load("strings.xml", "english"));
     }
     static std::string Percentage(const cLoadingScreen& screen) {
-        return screen.GetScene()->FindChild("percent", true)->FindGraphics("text")->GetTextPart()->fullText;
+        return screen.GetScene()->FindChild("percent", true)->FindGraphics("text")->GetTextPart()->GetShownText();
     }
     // The tip shown now (the one child at full opacity); -1 when not exactly one is.
     static int ShownTip(const cLoadingScreen& screen) {

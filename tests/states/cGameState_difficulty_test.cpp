@@ -30,12 +30,12 @@ void NoteMessage(const cObject* object, int eventType) {
     cGameController* controller = GetGameController();
     if (eventType != EventType::OnMessage || object->name != "inteface_elements" || !controller) return;
     for (const auto& [flag, value] : controller->mFlags)
-        if (value) gMessages.push_back(flag);
+        if (value && flag.find("_check_") != std::string::npos) gMessages.push_back(flag);
 }
 
 std::string TextOf(cObject* label) {
     cTextKindPart* part = label->FindGraphics("text")->GetTextPart();
-    return part ? part->fullText : std::string();
+    return part ? part->GetShownText() : std::string();
 }
 
 class Difficulty : public ::testing::Test {
@@ -60,6 +60,7 @@ protected:
         record.root = ObjectTest::Parse("<root><object name=\"page\"><object name=\"inteface_elements\"/>" + labels +
                                         "</object></root>");
         page = record.root.get();
+        page->Activate();
         controller.mCurrentLocation = &record;
         elements = page->FindChild("inteface_elements", false);
         ASSERT_NE(elements, nullptr);

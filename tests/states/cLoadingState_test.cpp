@@ -12,6 +12,7 @@
 #include "media/cParticlesManager.h"
 #include "scene/RuntimeTestSupport.h"
 #include "scene/cObject.h"
+#include "scene/cRenderTargetManager.h"
 #include "script/EventNames.h"
 #include "states/cPlayState.h"
 #include "support/TestEnv.h"
@@ -45,6 +46,9 @@ protected:
             Write(std::string(name) + ".xml", std::string("<root><object name=\"") + name + "\"/></root>");
         Write("preload.loader.lua", "preloaded = true\n");
         app.mInputManager = &input;
+        // A known desktop for the options step's display.
+        app.mDesktopWidth = 1024;
+        app.mDesktopHeight = 768;
         app.mParticlesManager = new cParticlesManager;
         app.mStates[StateId::kPlay] = new cPlayState;
         app.mStates[StateId::kLoading] = loading;
@@ -60,6 +64,8 @@ protected:
         delete app.mParticlesManager;
         app.mParticlesManager = nullptr;
         app.mInputManager = nullptr;
+        // The spare render target of the options step goes with the display.
+        cRenderTargetManager::Get().ReleaseAll();
         GX50::TPathResolver::SetGameFolder(TestEnv::DataDir());
         AppTest::TearDown();
     }
@@ -117,7 +123,7 @@ TEST_F(LoadingState, TheResourceStepLoadsCursorsParticlesConfigurationAndThePrel
     EXPECT_EQ(controller->mLocations.size(), 3u);
     const std::vector<std::string> preloaded = GX50::TWindowManager::GetInstance()->GetScript()->GetLoadedFiles("common");
     EXPECT_NE(std::find(preloaded.begin(), preloaded.end(), "preload.loader.lua"), preloaded.end());
-    for (int i = 0; i < 5; ++i) loading->Update(0.04f);
+    for (int i = 0; i < 20 && loading->GetStep() < 6; ++i) loading->Update(0.04f);
     EXPECT_EQ(loading->GetStep(), 6);
     EXPECT_TRUE(input.mCursorVisible);
 }
