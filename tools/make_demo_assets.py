@@ -500,6 +500,9 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_pager_lamp" english="The lamp works again."/>
   <string id="demo_pager_chest" english="You opened the old chest!"/>
   <string id="demo_pager_butler" english="from the butler"/>
+  <string id="demo_goal_key" english="Find the key"/>
+  <string id="demo_goal_key_full" english="Find the key and open the chest"/>
+  <string id="demo_goal_key_done" english="The chest is open"/>
 </strings>
 """
 
