@@ -59,11 +59,11 @@ void cGameController::StartGame(bool readSaved, bool resetMain, bool resetBonus)
     mNotifyMsgShown = false;
 
     // 6.
-    if (cObject* notifier = mGuiRoot ? mGuiRoot->FindChild("diary_notifier", false) : nullptr)
+    if (cObject* notifier = mGuiRoot ? mGuiRoot->FindChild("diary_notifier", true) : nullptr)
         if (notifier->visible) notifier->SetVisible(false, 0.0f, false);
 
     // 7.
-    if (mGuiRoot) SendMessage(mGuiRoot->FindChild("map_btn", false), "$reset_map", false);
+    if (mGuiRoot) SendMessage(mGuiRoot->FindChild("map_btn", true), "$reset_map", false);
     ClearFlags();
     ClearIntVars();
     RebuildInterface();

@@ -183,6 +183,18 @@ TEST_F(GameSave, EnteringALocationSavesUnlessAnOverlayOpens) {
     EXPECT_EQ(Current(), "menu");
 }
 
+TEST_F(GameSave, QuittingDuringAGameSavesIt) {
+    Enter("hall");
+    gc().SetFlag("lamp_lit", true);
+    env.app.SaveAtExit(false);  // outside a game: the preferences only
+    EXPECT_EQ(MarkerOnDisk("save"), 0);
+    env.app.SaveAtExit(true);
+    EXPECT_EQ(MarkerOnDisk("save"), 1);
+    cSaveDocument flags;
+    ASSERT_TRUE(OnDisk("game_flags", flags));
+    EXPECT_EQ(Keys(flags), (std::vector<std::string>{"lamp_lit"}));
+}
+
 TEST_F(GameSave, ScriptsSaveTheGameAndTheFlags) {
     Enter("hall");
     cObject* lamp = Find("lamp");
