@@ -77,8 +77,12 @@ void cApplication::Shutdown() {
 }
 
 void cApplication::SaveAtExit(bool inGame) {
-    // A game in play keeps its preferences as they are (the saved game comes with them); outside a
-    // game an empty store is dropped.
+    // A game in play is saved whole (the preferences are written with it); outside a game only
+    // the preferences are written, and an empty store is dropped.
+    if (inGame && mGameController) {
+        mGameController->Save();
+        return;
+    }
     mPrefs.Save();
     if (!inGame) mPrefs.Discard(true);
 }

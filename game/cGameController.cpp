@@ -2,6 +2,8 @@
 
 #include "app/cApplication.h"
 #include "core/cDisplayInfo.h"
+#include "game/cGoalsList.h"
+#include "game/cTaskBoard.h"
 #include "scene/cController.h"
 #include "scene/cObject.h"
 
@@ -50,6 +52,9 @@ cGameController::~cGameController() {
     mAutoZoomController = nullptr;
     FreeConfig(mGameConfig);
     FreeConfig(mAdvancedConfig);
+    // The goals list and the task board outlive the controller; what they showed does not.
+    cGoalsList::Instance().SetPanel(nullptr);
+    cTaskBoard::Instance().SetBoardObject(nullptr);
 }
 
 void cGameController::SetFlag(const std::string& name, bool value) {

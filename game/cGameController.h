@@ -20,6 +20,7 @@ class cHint;
 class cMessageQueue;
 class cMultiClick;
 class cObject;
+class cSaveDocument;
 namespace GUI {
 class cFrame;
 }
@@ -338,6 +339,46 @@ public:
     // not load.
     bool LoadConfig();
 
+    // --- The game save (cGameController_save.cpp, _load.cpp, _start.cpp) ---
+    // Stores every document of the game into the current profile in memory, sets the marker
+    // "save" ("save_ce" in the bonus game) and writes the preferences file once. A failed write
+    // is logged and leaves the previous file whole. Nothing without a preferences database.
+    void Save();
+    // "game_flags" (true flags without "$" and "inv_" names) and "game_int_vars" (variables
+    // other than 0, without "$" names), both written even when empty. In memory only: the
+    // next file write of the preferences takes them.
+    void SaveFlags();
+    // The block of every in-game state entered at least once, under its name (+ "_ce").
+    void SaveStates();
+    // One location document under the root's name; nothing for the main menu, a record without
+    // a root, or a root whose saving is disabled.
+    void SaveLocationState(stLocationRecord& record);
+    // What belongs to the profile as a whole: custom difficulty, interface visibility, flags,
+    // variables, the special panel, goals and tasks. Reads nothing when neither track has a
+    // save. Always true.
+    bool LoadSave();
+    // Reads "game_flags" (boolean members) and "game_int_vars" (integer members); members of
+    // another type are ignored and nothing is cleared first.
+    void LoadFlags();
+    // Each state's saved block (the main menu's never; the cutscene's only when the saved state
+    // is the cutscene). Always true.
+    bool LoadStates();
+    // Continues the track (bonus: the bonus game): the rest of its save, when it has one, and
+    // the walk into the saved location (the start location without a save).
+    void ContinueGame(bool bonus);
+    // "current_location" / "current_state" of the track's save; "" / 27 without its marker or
+    // document.
+    std::string ReadSavedLocation(bool bonus);
+    int ReadSavedState(bool bonus);
+    // Brings the controller from the main menu (or from no state) into a fresh game: clears
+    // the game state, resets the visited locations of the tracks being reset, rebuilds the
+    // interface and binds its objects again, and loads every location (readSaved: with its
+    // saved state). A new game (readSaved false) forgets the saved locations of the tracks being
+    // reset and their markers. Does nothing while any other state is current.
+    void StartGame(bool readSaved, bool resetMain, bool resetBonus);
+    // The task board object's name ("task_board" of the configuration).
+    std::string mTaskBoardName = "tasks_board";
+
     // --- Per-frame gameplay and mouse dispatch (cGameController_gameplay.cpp) ---
     // The input side of a frame: deferred calls, input lock, modal shortcuts, mouse dispatch,
     // glints, random flags.
@@ -393,6 +434,36 @@ private:
 
     // The record whose root is loading (links recorded by the action loader go to it).
     stLocationRecord* mLoadingLocation = nullptr;
+
+    // Stores document under key in the current profile (in memory).
+    void StoreDocument(const std::string& key, cSaveDocument& document);
+    // Reads key of the current profile into document; false when it is not stored or bad.
+    bool ReadDocument(const std::string& key, cSaveDocument& document);
+    // The controller document of a track, when the track's marker is set.
+    bool ReadTrackControllerDocument(bool bonus, cSaveDocument& document);
+    // The custom-difficulty keys of the controller document; a missing key keeps its field.
+    static void PutCustomMode(const stCustomModeSettings& settings, cSaveDocument& document);
+    static void GetCustomMode(cSaveDocument& document, stCustomModeSettings* settings);
+    // "_ce" in the bonus game, else "".
+    std::string SaveSuffix() const { return mBonusGame ? "_ce" : ""; }
+    // The documents of the save, in the order written.
+    void SaveControllerDocument();
+    void PutBackHeldObject();
+    void SaveGoalsDocuments();
+    void SaveSpecialPanel();
+    void SaveLocations();
+    void SaveMusic();
+    // The interface objects the configuration names, found in the interface root.
+    void BindInterfaceObjects(TiXmlNode* config);
+    // The goals panel and the task board: from the interface root, else (diaryFallback for the
+    // goals) from the root of the location "diary", loaded for this when registered.
+    void BindGoalsAndTaskBoard(bool goalsFromDiary);
+    // Every "object" child of the interface file's "root/object" replaces the interface
+    // root's child of its name (appended when there is none).
+    void RebuildInterface();
+    // A location back to its start: its listed state, not started nor visited, no links,
+    // its root deleted (when the running scripts end).
+    void ResetLocationRecord(stLocationRecord& record);
 };
 
 // The application's game controller; null before the application creates it.

@@ -148,12 +148,30 @@ void cGameController::EnterPendingLocation() {
         mPlayerIdle = false;
     }
 
-    // 2-3. The state of the location being left; the save that would follow comes with the
-    // game save.
+    // 2. The state of the location being left decides whether the game is saved.
+    bool maySave = false;
     if (mCurrentLocation && gApplication) {
         cGameState* current = gApplication->mCurrentState;
         if (current && current->GetId() != StateId::kNone && current->IsLocationBound())
             mCurrentLocation->game_state = current->GetId();
+        cGameState* recorded = StateOf(mCurrentLocation->game_state);
+        maySave = recorded && recorded->IsInGame();
+    }
+
+    // 3. Not into an overlay (it returns here); the save stores input as allowed, and a change
+    // to the main menu is no location of the game.
+    if (maySave) {
+        cGameState* target = IsLocationChangePending() ? StateOf(mPendingLocation->second.game_state) : nullptr;
+        if (!(target && target->IsOverlayState())) {
+            mAllowInput = true;
+            mAutoUnlockFullTime = mAutoUnlockCurrentTime = 0.0f;
+            mInputStateSet = true;
+            const auto pending = mPendingLocation;
+            const bool toMenu = IsLocationChangePending() && pending->second.game_state == StateId::kMainMenu;
+            if (toMenu) mPendingLocation = mLocations.end();
+            Save();
+            if (toMenu) mPendingLocation = pending;
+        }
     }
 
     // 4. Without a change the call was a save point only.

@@ -2,6 +2,8 @@
 
 #include "app/cApplication.h"
 #include "game/cGlintScheduler.h"
+#include "game/cGoalsList.h"
+#include "game/cTaskBoard.h"
 #include "media/cMusicManager.h"
 #include "media/cSoundManager.h"
 #include "scene/cBrightnessController.h"
@@ -44,7 +46,7 @@ bool cGameController::LoadConfig() {
     TiXmlNode* config = XmlFindPath(mGameConfig->document, "root/game_controller");
     if (config) {
         // 4. Timings, cursors and names. Keys of parts not built yet ("tutorial_update_pos_on_
-        // target_add", "diary_pick_filename"'s users, "task_board", "hint", "multiclick",
+        // target_add", "diary_pick_filename"'s users, "hint", "multiclick",
         // the inventory files, "abilities", "guide_content", "credits_content") stay inert.
         XmlAttrFloat(config, "tutorial_highlight_opacity", &mTutorialHighlightOpacity);
         XmlAttrFloat(config, "default_fade_time", &mDefaultFadeTime);
@@ -56,6 +58,7 @@ bool cGameController::LoadConfig() {
         XmlAttrString(config, "hand_cursor", &mHandCursor);
         XmlAttrString(config, "diary_pick_filename", &mDiaryPickFilename);
         if (!NamedFile(config, "diary_drop_object", &mDiaryDropObject)) mDiaryDropObject = "book";
+        XmlAttrString(config, "task_board", &mTaskBoardName);
 
         float glintsPeriod = 5.0f;
         XmlAttrFloat(config, "glints_period", &glintsPeriod);
@@ -76,13 +79,7 @@ bool cGameController::LoadConfig() {
         }
         if (mGuiRoot) {
             mGuiRoot->Activate();
-            std::string name;
-            mMainPanel = FindIn(mGuiRoot, "panel");
-            if (NamedFile(config, "special_panels_hos", &name)) mSpecialPanelsHos = FindIn(mGuiRoot, name);
-            mAbilitiesPanel = FindIn(mGuiRoot, "abilities_panel");
-            if (mAbilitiesPanel) StartHidden(mAbilitiesPanel);
-            mCutsceneObject = FindIn(mGuiRoot, "cutscene_object");
-            if (NamedFile(config, "inventory_objects", &name)) mInventoryObjects = FindIn(mGuiRoot, name);
+            BindInterfaceObjects(config);
         }
 
         // 7.
@@ -112,13 +109,11 @@ bool cGameController::LoadConfig() {
         }
     }
 
-    // 12. The interface root's services.
+    // 12. The interface root's services (the tooltips and the teleport window are bound with
+    // the panels).
     if (mGuiRoot) {
-        mLocationTooltip = FindIn(mGuiRoot, "location_tooltip");
+        BindGoalsAndTaskBoard(false);
         mGuiRoot->FireEvent(EventType::OnStart, true);
-        stHintTeleportTarget* teleport = GetHintTeleportTarget();
-        teleport->window = FindIn(mGuiRoot, "hint_teleport_window");
-        teleport->container = FindIn(teleport->window, "loc_container");
     }
 
     // 13.
@@ -132,4 +127,35 @@ bool cGameController::LoadConfig() {
         for (const auto& [id, record] : mLocations) gApplication->mSoundManager->LoadAmbientSets("sounds/" + id + ".xml", id);
     }
     return true;
+}
+
+void cGameController::BindInterfaceObjects(TiXmlNode* config) {
+    if (!mGuiRoot) return;
+    std::string name;
+    mMainPanel = FindIn(mGuiRoot, "panel");
+    if (config && NamedFile(config, "special_panels_hos", &name)) mSpecialPanelsHos = FindIn(mGuiRoot, name);
+    mAbilitiesPanel = FindIn(mGuiRoot, "abilities_panel");
+    if (mAbilitiesPanel) StartHidden(mAbilitiesPanel);
+    mCutsceneObject = FindIn(mGuiRoot, "cutscene_object");
+    if (config && NamedFile(config, "inventory_objects", &name)) mInventoryObjects = FindIn(mGuiRoot, name);
+    mLocationTooltip = FindIn(mGuiRoot, "location_tooltip");
+    stHintTeleportTarget* teleport = GetHintTeleportTarget();
+    teleport->window = FindIn(mGuiRoot, "hint_teleport_window");
+    teleport->container = FindIn(teleport->window, "loc_container");
+}
+
+void cGameController::BindGoalsAndTaskBoard(bool goalsFromDiary) {
+    cObject* goals = FindIn(mGuiRoot, "goals");
+    cObject* board = FindIn(mGuiRoot, mTaskBoardName);
+    if ((!goals && goalsFromDiary) || !board) {
+        auto diary = mLocations.find("diary");
+        if (diary != mLocations.end()) {
+            if (!diary->second.root) LoadLocationRoot(diary->second, diary->first);
+            cObject* root = diary->second.root.get();
+            if (!goals && goalsFromDiary) goals = FindIn(root, "goals");
+            if (!board) board = FindIn(root, mTaskBoardName);
+        }
+    }
+    cGoalsList::Instance().SetPanel(goals);
+    cTaskBoard::Instance().SetBoardObject(board);
 }

@@ -1,6 +1,8 @@
 #include "game/cGameController.h"
 
 #include "game/cGlintScheduler.h"
+#include "game/cGoalsList.h"
+#include "game/cTaskBoard.h"
 #include "scene/cObject.h"
 
 #include <algorithm>
@@ -46,6 +48,9 @@ void cGameController::OnObjectDestroyed(cObject* object) {
     Forget(mSpecialPanelsHos, object);
     // Emptied in place: the list runs parallel to mItemFlights.
     for (cObject*& flight : mItemFlightObjects) Forget(flight, object);
+
+    cGoalsList::Instance().OnObjectDestroyed(object);
+    cTaskBoard::Instance().OnObjectDestroyed(object);
 
     stHintTeleportTarget* teleport = GetHintTeleportTarget();
     Forget(teleport->window, object);

@@ -3,6 +3,7 @@
 #include "app/cApplication.h"
 #include "framework/kvWriteDbg.h"
 #include "game/cGlintScheduler.h"
+#include "game/cGoalsList.h"
 #include "media/cInputManager.h"
 #include "scene/cController.h"
 #include "scene/cObject.h"
@@ -90,7 +91,11 @@ void cGameController::UpdateGameplay(float dt) {
         }
     }
 
-    // 6. The goals panel comes with the goals list.
+    // 6. Any click closes or advances a shown goals panel.
+    if (LeftReleased() && mAllowInput) {
+        cObject* goals = cGoalsList::Instance().GetPanel();
+        if (goals && goals->visible) goals->FireEvent(EventType::OnMouseClick, false);
+    }
 
     // 7.
     if (gHandCursorShown && mMouseTarget) {

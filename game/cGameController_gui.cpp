@@ -3,8 +3,10 @@
 #include "core/XmlHelpers.h"
 #include "framework/kvWriteDbg.h"
 #include "scene/cObject.h"
+#include "script/EventNames.h"
 
 #include <algorithm>
+#include <vector>
 
 void cGameController::ResetSpecialHOPanel() {
     cObject* old = mSpecialPanelsHos;
@@ -48,4 +50,40 @@ void cGameController::ResetSpecialHOPanel() {
         parent->InsertChildBefore(next, panel);
     }
     mSpecialPanelsHos = panel;
+}
+
+void cGameController::RebuildInterface() {
+    std::string file;
+    TiXmlNode* config = mGameConfig && mGameConfig->loaded ? XmlFindPath(mGameConfig->document, "root/game_controller")
+                                                            : nullptr;
+    if (!mGuiRoot || !config || !XmlAttrString(config, "gui", &file) || file.empty()) return;
+    stXmlDoc doc;
+    XmlLoadDocument(&doc, file.c_str());
+    TiXmlNode* root = doc.loaded ? XmlFindPath(doc.document, "root/object") : nullptr;
+    if (!root) {
+        kvWriteDbg("%s: no \"root/object\"; the interface is not rebuilt for the new game", file.c_str());
+        XmlFreeDocument(&doc);
+        return;
+    }
+    std::vector<cObject*> fresh;
+    for (TiXmlElement* e = root->FirstChildElement("object"); e; e = e->NextSiblingElement("object")) {
+        std::string name;
+        if (!XmlAttrString(e, "name", &name) || name.empty()) continue;
+        cObject* old = mGuiRoot->FindChild(name, false);
+        cObject* child = mGuiRoot->LoadChildElement(&doc, e);
+        if (!child) continue;
+        if (old) {
+            // In the old one's place: LoadChildElement appended it.
+            mGuiRoot->RemoveChild(child);
+            mGuiRoot->InsertChildBefore(old, child);
+            mGuiRoot->RemoveChild(old);
+            cObject::Destroy(old);
+        }
+        fresh.push_back(child);
+    }
+    XmlFreeDocument(&doc);
+    for (cObject* child : fresh) child->Activate();
+    BindInterfaceObjects(config);
+    BindGoalsAndTaskBoard(false);
+    for (cObject* child : fresh) child->FireEvent(EventType::OnStart, true);
 }

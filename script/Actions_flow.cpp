@@ -3,13 +3,14 @@
 #include "app/StateTable.h"
 #include "app/cApplication.h"
 #include "game/cGameController.h"
+#include "game/cGoalsList.h"
+#include "game/cTaskBoard.h"
 #include "media/cInputManager.h"
 #include "scene/cObject.h"
 #include "states/cGameState.h"
 
-// The game-flow actions whose services exist. The others (inventory, locations, saving,
-// tutorial, goals, awards, map, panels) come with their services; until then they fall
-// through and do nothing.
+// The game-flow actions whose services exist. The others (inventory, tutorial, awards, map,
+// panels) come with their services; until then they fall through and do nothing.
 eActionResult RunFlowAction(cObject* context, cAction& action, int eventType) {
     cGameController* controller = GetGameController();
 
@@ -33,6 +34,26 @@ eActionResult RunFlowAction(cObject* context, cAction& action, int eventType) {
         return eActionResult::Next;
     case ActionType::ReloadLocation:
         if (controller) controller->ReloadLocation(action.location);
+        return eActionResult::Next;
+    case ActionType::SaveGame:
+        if (controller) controller->Save();
+        return eActionResult::Next;
+    case ActionType::SaveFlags:
+        if (controller) controller->SaveFlags();
+        return eActionResult::Next;
+    // A goal is also a task of the board: added open, completed when reached.
+    case ActionType::AddGoal:
+        if (action.reset) cGoalsList::Instance().Clear();
+        cGoalsList::Instance().AddGoal(action.goal, true);
+        cTaskBoard::Instance().AddTask(action.goal, false);
+        return eActionResult::Next;
+    case ActionType::RemoveGoal:
+        cGoalsList::Instance().RemoveGoal(action.goal);
+        cTaskBoard::Instance().CompleteTask(action.goal, action.notify);
+        return eActionResult::Next;
+    case ActionType::ClearGoalsList:
+        cGoalsList::Instance().Clear();
+        cTaskBoard::Instance().Clear();
         return eActionResult::Next;
     case ActionType::SetObjectOnCursor: {
         if (!controller) return eActionResult::Next;

@@ -1,6 +1,7 @@
 #include "states/cGameState.h"
 
 #include "game/cGameController.h"
+#include "game/cTaskBoard.h"
 
 // The global callbacks every state starts with. The options dialog's come from
 // cGameState_options.cpp; the callbacks of the guide and goals pages, the overlays, the
@@ -55,6 +56,25 @@ const stSwitchCallbacks kSwitches[] = {
 
 #undef KV_SWITCH
 
+// The task board's page buttons.
+bool GoalsNextPage(int, cObject*) {
+    cTaskBoard& board = cTaskBoard::Instance();
+    if (board.GetCurrentPage() + 1 < board.GetPageCount()) board.ShowPage(board.GetCurrentPage() + 1);
+    return true;
+}
+
+bool GoalsPrevPage(int, cObject*) {
+    cTaskBoard& board = cTaskBoard::Instance();
+    if (board.GetCurrentPage() > 0) board.ShowPage(board.GetCurrentPage() - 1);
+    return true;
+}
+
+bool GoalsLastPage(int, cObject*) {
+    cTaskBoard& board = cTaskBoard::Instance();
+    board.ShowPage(board.GetPageCount() - 1);
+    return true;
+}
+
 } // namespace
 
 void cGameState::RegisterGlobalCallbacks() {
@@ -66,4 +86,7 @@ void cGameState::RegisterGlobalCallbacks() {
     RegisterGlobalCallback("RevertDifficultySettings", &RevertDifficultySettings);
     RegisterOptionsCallbacks();
     RegisterDifficultyCallbacks();
+    RegisterGlobalCallback("GoalsNextPage", &GoalsNextPage);
+    RegisterGlobalCallback("GoalsPrevPage", &GoalsPrevPage);
+    RegisterGlobalCallback("GoalsLastPage", &GoalsLastPage);
 }

@@ -82,8 +82,7 @@ void cLoadingState::Update(float dt) {
         break;
     }
     case kSave:
-        // With profiles, the first half of the current profile's save is read here once the
-        // game save exists.
+        if (ProfilesExist() && mGameController) mGameController->LoadSave();
         SetProgress(0.97f);
         ++mStep;
         break;

@@ -5,23 +5,33 @@
 
 namespace {
 
-// Until the controller keeps saved games, a profile has none: continuing a game walks into
-// the track's start location.
+// Forwards to the application's game controller; without one nothing happens and no save
+// exists.
 class cControllerMenuGameLink : public cMenuGameLink {
 public:
-    void SaveFlags() override {}
-    void LoadFlags() override {}
-    void StartGame(bool, bool, bool) override {}
-    void LoadSave() override {}
-    void ContinueGame(bool bonus) override {
-        cGameController* controller = GetGameController();
-        if (!controller) return;
-        controller->mBonusGame = bonus;
-        const std::string& start = bonus ? controller->mStartLocationBonus : controller->mStartLocation;
-        controller->ChangeLocation(start, controller->mDefaultLocationTimes.x, controller->mDefaultLocationTimes.y, 0);
+    void SaveFlags() override {
+        if (cGameController* controller = GetGameController()) controller->SaveFlags();
     }
-    std::string ReadSavedLocation(bool) override { return std::string(); }
-    int ReadSavedState(bool) override { return StateId::kNone; }
+    void LoadFlags() override {
+        if (cGameController* controller = GetGameController()) controller->LoadFlags();
+    }
+    void StartGame(bool readSaved, bool resetMain, bool resetBonus) override {
+        if (cGameController* controller = GetGameController()) controller->StartGame(readSaved, resetMain, resetBonus);
+    }
+    void LoadSave() override {
+        if (cGameController* controller = GetGameController()) controller->LoadSave();
+    }
+    void ContinueGame(bool bonus) override {
+        if (cGameController* controller = GetGameController()) controller->ContinueGame(bonus);
+    }
+    std::string ReadSavedLocation(bool bonus) override {
+        cGameController* controller = GetGameController();
+        return controller ? controller->ReadSavedLocation(bonus) : std::string();
+    }
+    int ReadSavedState(bool bonus) override {
+        cGameController* controller = GetGameController();
+        return controller ? controller->ReadSavedState(bonus) : StateId::kNone;
+    }
 };
 
 } // namespace

@@ -515,6 +515,9 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_tip_drag" english="Tip: some things can be dragged along."/>
   <string id="demo_tip_back" english="Tip: arrows lead back where you came from."/>
   <string id="percent_load_format" english="Loading %d %%"/>
+  <string id="demo_goal_key" english="Find the key"/>
+  <string id="demo_goal_key_full" english="Find the key and open the chest"/>
+  <string id="demo_goal_key_done" english="The chest is open"/>
 </strings>
 """
 

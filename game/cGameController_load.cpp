@@ -1,0 +1,166 @@
+#include "game/cGameController.h"
+
+#include "app/cApplication.h"
+#include "core/cSaveDocument.h"
+#include "framework/TPrefsDB.h"
+#include "game/cGoalsList.h"
+#include "game/cTaskBoard.h"
+#include "media/cMusicManager.h"
+#include "scene/cObject.h"
+#include "states/cGameState.h"
+
+namespace {
+
+// The save marker of a track in the current profile.
+bool HasSave(bool bonus) {
+    const GX50::TPrefsDB* database = gApplication ? gApplication->mPrefs.GetDatabase() : nullptr;
+    return database && database->GetInt(bonus ? "save_ce" : "save", 0) != 0;
+}
+
+void SetVisibleAtOnce(cObject* object, bool visible) {
+    if (object && object->visible != visible) object->SetVisible(visible, 0.0f, false);
+}
+
+} // namespace
+
+bool cGameController::LoadSave() {
+    if (!HasSave(false) && !HasSave(true)) return true;
+
+    cSaveDocument controller;
+    if (ReadDocument("game_controller" + SaveSuffix(), controller)) {
+        GetCustomMode(controller, &mCustomMode);
+        CopyCustomModeSettings(mCustomMode, &EditedCustomModeSettings());
+        bool guiVisible = true;
+        controller.GetBool("gui_visibility", &guiVisible);
+        SetVisibleAtOnce(mGuiRoot, guiVisible);
+    }
+    // The map data comes with the map.
+
+    LoadFlags();
+
+    cSaveDocument panel;
+    if (mSpecialPanelsHos && ReadDocument("special_ho_panel", panel)) {
+        bool loaded = false;
+        panel.GetBool("loaded", &loaded);
+        mSpecialPanelsHos->LoadState(panel);
+        if (loaded) mSpecialPanelsHos->Activate();
+        for (cObject* child : mSpecialPanelsHos->GetChildren()) child->Activate();
+    }
+    // The diaries, awards, collections, shop and video collector come with their owners.
+
+    cSaveDocument goals;
+    if (ReadDocument("game_goals", goals)) cGoalsList::Instance().Load(goals);
+    cSaveDocument tasks;
+    if (ReadDocument("game_goals_list", tasks)) cTaskBoard::Instance().Load(tasks);
+    return true;
+}
+
+void cGameController::LoadFlags() {
+    // Members of another type are ignored: a stored file is not trusted.
+    cSaveDocument flags;
+    if (ReadDocument("game_flags", flags)) {
+        if (const cSaveDocument::Value* members = flags.GetCurrentObject(); members && members->IsObject())
+            for (const auto& member : members->GetObject())
+                if (member.value.IsBool()) SetFlag(member.name.GetString(), member.value.GetBool());
+    }
+    cSaveDocument variables;
+    if (ReadDocument("game_int_vars", variables)) {
+        if (const cSaveDocument::Value* members = variables.GetCurrentObject(); members && members->IsObject())
+            for (const auto& member : members->GetObject())
+                if (member.value.IsInt()) ModifyIntVar(member.name.GetString(), member.value.GetInt(), 0);
+    }
+}
+
+bool cGameController::LoadStates() {
+    if (!gApplication) return true;
+    mSaveLoadBusy = true;
+    for (int id = 0; id < StateId::kCount; ++id) {
+        cGameState* state = gApplication->mStates[id];
+        if (!state || id == StateId::kMainMenu) continue;
+        cSaveDocument document;
+        if (!ReadDocument(state->GetName() + SaveSuffix(), document)) continue;
+        // A cutscene's block only matters when the game continues in the cutscene.
+        if (id == StateId::kCutscene && mPendingStateId != StateId::kCutscene) continue;
+        state->Load(document);
+    }
+    mSaveLoadBusy = false;
+    return true;
+}
+
+void cGameController::ContinueGame(bool bonus) {
+    // 1.
+    if (bonus && !mLocationsFileBonus.empty()) {
+        LoadLocationList(mLocationsFileBonus, true);
+        RestoreLocationStates(true, true);
+    }
+    // 2. The difficulty is applied with the map and difficulty settings.
+
+    // 3-4.
+    mBonusGame = bonus;
+    const std::string suffix = SaveSuffix();
+    mCurrentLocationName = bonus ? mStartLocationBonus : mStartLocation;
+    mPendingStateId = StateId::kNone;
+    mAllowInputAfterEntry = true;
+    mNotifyMsgShown = false;
+    // 5. The inventory and the hint are emptied with their owners.
+
+    // 6-7.
+    const bool saved = HasSave(bonus);
+    RefreshTextConstants();
+
+    // 8.
+    bool guiVisible = true;
+    if (saved) {
+        // The inventory's documents come with the inventory.
+        bool diaryNotifier = false, panelCanHide = true;
+        cSaveDocument controller;
+        if (ReadDocument("game_controller" + suffix, controller)) {
+            controller.GetString("current_location", &mCurrentLocationName);
+            controller.GetInt("current_state", &mPendingStateId);
+            controller.GetBool("diary_notifier", &diaryNotifier);
+            controller.GetBool("gui_panel_can_hide", &panelCanHide);
+            controller.GetBool("allow_input", &mAllowInputAfterEntry);
+            controller.GetBool("notify_msg_shown", &mNotifyMsgShown);
+            controller.GetBool("auto_resume_input", &mAutoResumeInput);
+            controller.GetFloat("auto_unlock_full_time", &mAutoUnlockFullTime);
+            controller.GetFloat("auto_unlock_current_time", &mAutoUnlockCurrentTime);
+            controller.GetBool("gui_visibility", &guiVisible);
+        }
+        // The hint charge, the guide page and the notify message come with their owners.
+        if (mGuiRoot) SetVisibleAtOnce(mGuiRoot->FindChild("diary_notifier", true), diaryNotifier);
+        SetFlag("$gui_panel_can_hide", panelCanHide);
+        if (mMainPanel) SendMessage(mMainPanel, "$check_state", false);
+        LoadStates();
+    }
+    // 9. Without a save the diaries are cleared, with the diaries.
+
+    // 10-11.
+    SetVisibleAtOnce(mGuiRoot, guiVisible);
+    ChangeLocation(mCurrentLocationName, 0.3f, 0.3f, 0);
+
+    // 12. The tutorial's document comes with the tutorial.
+    cSaveDocument music;
+    if (saved && gApplication && gApplication->mMusicManager && ReadDocument("music_manager" + suffix, music))
+        gApplication->mMusicManager->Load(&music);
+}
+
+std::string cGameController::ReadSavedLocation(bool bonus) {
+    std::string location;
+    cSaveDocument document;
+    if (ReadTrackControllerDocument(bonus, document)) document.GetString("current_location", &location);
+    return location;
+}
+
+int cGameController::ReadSavedState(bool bonus) {
+    int state = StateId::kNone;
+    cSaveDocument document;
+    if (ReadTrackControllerDocument(bonus, document)) document.GetInt("current_state", &state);
+    // The profile dialog looks the id up in the state table.
+    return StateId::IsValid(state) ? state : StateId::kNone;
+}
+
+bool cGameController::ReadTrackControllerDocument(bool bonus, cSaveDocument& document) {
+    // The marker of the track asked about: a bonus save is not "none" because the main game has
+    // no save, nor the reverse.
+    return HasSave(bonus) && ReadDocument(std::string("game_controller") + (bonus ? "_ce" : ""), document);
+}

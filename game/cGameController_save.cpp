@@ -1,0 +1,197 @@
+#include "game/cGameController.h"
+
+#include "app/cApplication.h"
+#include "core/cPrefs.h"
+#include "core/cSaveDocument.h"
+#include "framework/TPrefsDB.h"
+#include "framework/kvWriteDbg.h"
+#include "game/cGoalsList.h"
+#include "game/cTaskBoard.h"
+#include "media/cMusicManager.h"
+#include "scene/cObject.h"
+#include "states/cGameState.h"
+
+namespace {
+
+bool BeginsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// The saved custom-difficulty keys, in the order written.
+struct stSwitchKey {
+    const char* key;
+    bool stCustomModeSettings::*field;
+};
+constexpr stSwitchKey kSwitchKeys[] = {
+    {"custom_mode_glitters_on", &stCustomModeSettings::glitters},
+    {"custom_mode_skip_on", &stCustomModeSettings::skip},
+    {"custom_mode_hint_on", &stCustomModeSettings::hint},
+    {"custom_mode_map_objectives_on", &stCustomModeSettings::mapObjectives},
+    {"custom_mode_plus_indicator_on", &stCustomModeSettings::plusIndicator},
+    {"custom_mode_tutorial_on", &stCustomModeSettings::tutorial},
+    {"custom_mode_hop_penalty_on", &stCustomModeSettings::hopPenalty},
+    {"custom_mode_context_cursors_on", &stCustomModeSettings::contextCursors},
+};
+struct stTimeKey {
+    const char* key;
+    float stCustomModeSettings::*field;
+};
+constexpr stTimeKey kTimeKeys[] = {
+    {"custom_mode_glitters_time", &stCustomModeSettings::glittersTime},
+    {"custom_mode_skip_recharge_time", &stCustomModeSettings::skipRechargeTime},
+    {"custom_mode_hint_recharge_time", &stCustomModeSettings::hintRechargeTime},
+    {"custom_mode_hop_penalty_time", &stCustomModeSettings::hopPenaltyTime},
+};
+
+} // namespace
+
+void cGameController::StoreDocument(const std::string& key, cSaveDocument& document) {
+    if (!gApplication) return;
+    if (!gApplication->mPrefs.SaveDocument(key, &document))
+        kvWriteDbgLine("game save: document \"" + key + "\" could not be stored; its previous contents stay");
+}
+
+bool cGameController::ReadDocument(const std::string& key, cSaveDocument& document) {
+    return gApplication && gApplication->mPrefs.LoadDocument(key, &document);
+}
+
+void cGameController::Save() {
+    GX50::TPrefsDB* database = gApplication ? gApplication->mPrefs.GetDatabase() : nullptr;
+    if (!database) return;
+    mSaveLoadBusy = true;
+
+    // The documents in the order of the save. Owners that are not built yet (diaries, video
+    // collector, inventory, awards, collections, shop, tutorial, map) take their rows here.
+    using Step = void (cGameController::*)();
+    static constexpr Step kSteps[] = {
+        // 1-2: the diaries and the video collector.
+        &cGameController::SaveControllerDocument,  // 3
+        &cGameController::SaveStates,              // 4
+        &cGameController::PutBackHeldObject,
+        &cGameController::SaveFlags,  // 5-6
+        // 7-8: the inventory and its item maker.
+        &cGameController::SaveGoalsDocuments,  // 9-10
+        // 11-14: awards, collections, shop, tutorial.
+        &cGameController::SaveSpecialPanel,  // 15
+        &cGameController::SaveLocations,     // 16
+        // 17: the map.
+        &cGameController::SaveMusic,  // 18
+    };
+    for (Step step : kSteps) (this->*step)();
+
+    // The marker goes in with the documents, and the file is written once: a process killed
+    // before the write, or a write that fails, leaves the previous save whole.
+    database->SetInt(mBonusGame ? "save_ce" : "save", 1);
+    if (!gApplication->mPrefs.Save())
+        kvWriteDbg("game save: %s could not be written; the previous save stays", cPrefs::kFileName);
+    mSaveLoadBusy = false;
+}
+
+void cGameController::PutCustomMode(const stCustomModeSettings& settings, cSaveDocument& document) {
+    for (const stSwitchKey& k : kSwitchKeys) document.PutBool(k.key, settings.*k.field);
+    for (const stTimeKey& k : kTimeKeys) document.PutFloat(k.key, settings.*k.field);
+}
+
+void cGameController::GetCustomMode(cSaveDocument& document, stCustomModeSettings* settings) {
+    for (const stSwitchKey& k : kSwitchKeys) document.GetBool(k.key, &(settings->*k.field));
+    for (const stTimeKey& k : kTimeKeys) document.GetFloat(k.key, &(settings->*k.field));
+}
+
+void cGameController::PutBackHeldObject() {
+    // The saved positions are those from before the object was taken.
+    SetHeldObject(nullptr, 0.0f);
+}
+
+void cGameController::SaveControllerDocument() {
+    cSaveDocument document;
+    const bool pending = IsLocationChangePending();
+    cObject* currentRoot = mCurrentLocation ? mCurrentLocation->root.get() : nullptr;
+    if (pending || currentRoot) {
+        // During a fade the save belongs to the location being entered.
+        document.PutString("current_location", pending ? mPendingLocation->first : currentRoot->GetName());
+        int state = StateId::kNone;
+        if (pending) state = mPendingLocation->second.game_state;
+        else if (gApplication && gApplication->mCurrentState) state = gApplication->mCurrentState->GetId();
+        document.PutInt("current_state", state);
+        if (pending && currentRoot) currentRoot->cTransformation::Reset();
+    }
+    // "hint_time" and "guide_page" come with the hint and the guide.
+    document.PutBool("gui_panel_can_hide", GetFlag("$gui_panel_can_hide"));
+    document.PutBool("allow_input", mInputStateSet ? mAllowInput : true);
+    document.PutBool("gui_visibility", mGuiRoot && mGuiRoot->visible);
+    document.PutBool("notify_msg_shown", mNotifyMsgShown);
+    document.PutBool("auto_resume_input", mAutoResumeInput);
+    document.PutFloat("auto_unlock_full_time", mAutoUnlockFullTime);
+    document.PutFloat("auto_unlock_current_time", mAutoUnlockCurrentTime);
+    PutCustomMode(mCustomMode, document);
+    if (cObject* notifier = mGuiRoot ? mGuiRoot->FindChild("diary_notifier", true) : nullptr)
+        document.PutBool("diary_notifier", notifier->visible);
+    // The notify message keys come with the message panels.
+    StoreDocument("game_controller" + SaveSuffix(), document);
+}
+
+void cGameController::SaveStates() {
+    if (!gApplication) return;
+    for (int id = 0; id < StateId::kCount; ++id) {
+        cGameState* state = gApplication->mStates[id];
+        if (!state || !state->IsInGame() || !state->HasBeenEntered()) continue;
+        cSaveDocument document;
+        state->Save(document);
+        StoreDocument(state->GetName() + SaveSuffix(), document);
+    }
+}
+
+void cGameController::SaveFlags() {
+    // Both documents are written even when empty: an earlier game's values must not survive.
+    cSaveDocument flags;
+    for (const auto& [name, value] : mFlags)
+        if (value && !BeginsWith(name, "$") && !BeginsWith(name, "inv_")) flags.PutBool(name, true);
+    StoreDocument("game_flags", flags);
+    cSaveDocument variables;
+    for (const auto& [name, value] : mIntVars)
+        if (value != 0 && !BeginsWith(name, "$")) variables.PutInt(name, value);
+    StoreDocument("game_int_vars", variables);
+}
+
+void cGameController::SaveGoalsDocuments() {
+    cSaveDocument goals;
+    cGoalsList::Instance().Save(goals);
+    StoreDocument("game_goals", goals);
+    cSaveDocument tasks;
+    cTaskBoard::Instance().Save(tasks);
+    StoreDocument("game_goals_list", tasks);
+}
+
+void cGameController::SaveSpecialPanel() {
+    if (!mSpecialPanelsHos) return;
+    cSaveDocument document;
+    mSpecialPanelsHos->SaveState(document);
+    document.PutBool("loaded", mSpecialPanelsHos->IsActivated());
+    StoreDocument("special_ho_panel", document);
+}
+
+void cGameController::SaveLocationState(stLocationRecord& record) {
+    cObject* root = record.root.get();
+    if (record.game_state == StateId::kMainMenu || !root || !root->saving_enabled) return;
+    cSaveDocument document;
+    document.PutBool("loaded", root->IsActivated());
+    document.PutBool("started", record.started);
+    document.PutInt("game_state", record.game_state);
+    document.PutBool("stored", true);
+    root->SaveState(document);
+    StoreDocument(root->GetName(), document);
+}
+
+void cGameController::SaveLocations() {
+    if (mCurrentLocation) SaveLocationState(*mCurrentLocation);
+    for (auto& [id, record] : mLocations) {
+        if (&record == mCurrentLocation || !record.save_also) continue;
+        SaveLocationState(record);
+        record.save_also = false;
+    }
+}
+
+void cGameController::SaveMusic() {
+    if (!gApplication || !gApplication->mMusicManager) return;
+    cSaveDocument document;
+    gApplication->mMusicManager->Save(&document);
+    StoreDocument("music_manager" + SaveSuffix(), document);
+}

@@ -1,0 +1,112 @@
+#include "game/cGameController.h"
+
+#include "app/cApplication.h"
+#include "core/cSaveDocument.h"
+#include "framework/TPrefsDB.h"
+#include "game/cGoalsList.h"
+#include "game/cTaskBoard.h"
+#include "scene/cObject.h"
+#include "scene/cRenderTargetManager.h"
+#include "script/EventNames.h"
+#include "states/cGameState.h"
+
+#include <tinyxml.h>
+
+namespace {
+
+// The record of the track being reset.
+bool OnResetTrack(const stLocationRecord& record, bool resetMain, bool resetBonus) {
+    return record.bonus ? resetBonus : resetMain;
+}
+
+} // namespace
+
+void cGameController::ResetLocationRecord(stLocationRecord& record) {
+    record.game_state = record.type_state;
+    record.started = false;
+    record.visited = false;
+    record.save_also = false;
+    record.linked_locations.clear();
+    // The root may be running the script that started the game.
+    cObject::Destroy(record.root.release());
+}
+
+void cGameController::StartGame(bool readSaved, bool resetMain, bool resetBonus) {
+    cGameState* current = gApplication ? gApplication->mCurrentState : nullptr;
+    if (current && current->GetId() != StateId::kMainMenu && current->GetId() != StateId::kNone) return;
+
+    // 1.
+    mBonusGame = false;
+    mCurrentLocationName = mStartLocation;
+    mPendingStateId = StateId::kNone;
+    mAllowInputAfterEntry = true;
+    if (mTransitionObject) cRenderTargetManager::Get().ReleaseObject(mTransitionObject);
+    mTransitionObject = nullptr;
+    mPrevLocationName.clear();
+    mRecentLocations.clear();
+    mActiveItemObject = nullptr;
+    SetHeldObject(nullptr, 0.0f);
+
+    // 2. The diaries and the video collector are reset with their owners.
+    GetDefaultCustomModeSettings(&mCustomMode);
+
+    // 3. Only what a game of the tracks being reset has touched.
+    for (auto& [id, record] : mLocations)
+        if (record.game_state != StateId::kMainMenu && record.visited && OnResetTrack(record, resetMain, resetBonus))
+            ResetLocationRecord(record);
+
+    // 4-5. The message panels and the flying items come with the inventory.
+    mNotifyMsgShown = false;
+
+    // 6.
+    if (cObject* notifier = mGuiRoot ? mGuiRoot->FindChild("diary_notifier", true) : nullptr)
+        if (notifier->visible) notifier->SetVisible(false, 0.0f, false);
+
+    // 7.
+    if (mGuiRoot) SendMessage(mGuiRoot->FindChild("map_btn", true), "$reset_map", false);
+    ClearFlags();
+    ClearIntVars();
+    RebuildInterface();
+    // The hint and the inventory are refilled with their owners.
+    cGoalsList::Instance().Clear();
+    cTaskBoard::Instance().Clear();
+    mPendingNarratives.clear();
+
+    // 8.
+    SetFlag("$gui_panel_can_hide", true);
+    if (mMainPanel) SendMessage(mMainPanel, "$check_state", false);
+
+    // 9.
+    if (gApplication) {
+        for (cGameState* state : gApplication->mStates) {
+            if (!state) continue;
+            state->Reset();
+            state->LoadGui();
+        }
+    }
+
+    // 10. The diary location starts afresh whatever its track; what the interface lacks is
+    // bound from it.
+    if (auto diary = mLocations.find("diary"); diary != mLocations.end()) {
+        ResetLocationRecord(diary->second);
+        LoadLocationRoot(diary->second, diary->first);
+    }
+    BindGoalsAndTaskBoard(true);
+
+    // 11.
+    RestoreLocationStates(readSaved, true);
+
+    // 12. A new game forgets the saved locations and the marker of the tracks it resets, and
+    // only those: the other track's save stays as it was.
+    GX50::TPrefsDB* database = gApplication ? gApplication->mPrefs.GetDatabase() : nullptr;
+    if (readSaved || !database) return;
+    for (auto& [id, record] : mLocations) {
+        if (record.game_state == StateId::kMainMenu || !OnResetTrack(record, resetMain, resetBonus)) continue;
+        cSaveDocument document;
+        document.PutBool("stored", false);
+        StoreDocument(id, document);
+    }
+    if (resetMain) database->SetInt("save", 0);
+    if (resetBonus) database->SetInt("save_ce", 0);
+    gApplication->mPrefs.Save();
+}
