@@ -192,13 +192,13 @@ TEST(InventoryCondition, AnswersFromHeldCompleteItems) {
 }
 
 TEST(CollectUseItemNames, NamesOfEveryTestedTermInOrder) {
-    std::unique_ptr<cObject> chest = ObjectTest::Parse(R"(<root><object name="chest">
+    std::unique_ptr<cObject> chest = ObjectTest::Parse(R"xml(<root><object name="chest">
         <event type="OnUseItem">
           <if condition="inv_key and not inv_coin"><if condition="(inv_rope or inv_lamp)"/>
             <elif condition="inv_wick"/></if>
           <if condition="inv_bar"/>
         </event>
-        <event type="OnMouseClick"><if condition="inv_click"/></event></object></root>)");
+        <event type="OnMouseClick"><if condition="inv_click"/></event></object></root>)xml");
     std::vector<std::string> names;
     CollectUseItemNames(chest.get(), &names);
     EXPECT_EQ(names, (std::vector<std::string>{"inv_key", "inv_rope", "inv_lamp", "inv_wick", "inv_bar"}));
@@ -231,12 +231,12 @@ TEST(InventorySave, RoundTripKeepsStacksPartsAndOrder) {
 
     cSaveDocument doc;
     saved.SaveItems(&doc);
+    doc.SetCurrentObject(doc.GetRoot());
     EXPECT_EQ(doc.GetKeyAt(0), "subway_ticket");
     EXPECT_EQ(doc.GetKeyAt(1), "inv_coin");
     EXPECT_EQ(doc.GetKeyAt(2), "subinv_lamp_wick");
     EXPECT_EQ(doc.GetKeyAt(3), "inv_lamp");
     int value = 0;
-    doc.SetCurrentObject(doc.GetRoot());
     ASSERT_TRUE(doc.GetInt("inv_coin", &value));
     EXPECT_EQ(value, 2 * 65536 + 3);
 
