@@ -1,5 +1,6 @@
 #pragma once
 #include "core/XmlHelpers.h"
+#include "game/cInventory.h"
 #include "game/stLocationRecord.h"
 #include "framework/TRect.h"
 #include "framework/TVec2.h"
@@ -198,6 +199,7 @@ public:
     // Set while the game save is written or the states' blocks are read back.
     bool mSaveLoadBusy = false;
 
+    cInventory mInventory;                     // emptied by a game start or restore
     cGraphics* mActiveItem = nullptr;          // inventory item taken on the cursor
     cObject* mActiveItemObject = nullptr;
     cGraphics* mDeferredActiveItem = nullptr;  // made active again after the input dispatch

@@ -47,7 +47,7 @@ bool cGameController::LoadConfig() {
     if (config) {
         // 4. Timings, cursors and names. Keys of parts not built yet ("tutorial_update_pos_on_
         // target_add", "diary_pick_filename"'s users, "hint", "multiclick",
-        // the inventory files, "abilities", "guide_content", "credits_content") stay inert.
+        // the slot layout, "abilities", "guide_content", "credits_content") stay inert.
         XmlAttrFloat(config, "tutorial_highlight_opacity", &mTutorialHighlightOpacity);
         XmlAttrFloat(config, "default_fade_time", &mDefaultFadeTime);
         XmlAttrFloat(config, "drop_object_time", &mDropObjectTime);
@@ -99,6 +99,12 @@ bool cGameController::LoadConfig() {
             LoadLocationList(file, false);
         }
         XmlAttrString(config, "locations_ce", &mLocationsFileBonus);
+        if (NamedFile(config, "inventory", &file)) mInventory.LoadItems(file);
+        if (mGuiRoot) {
+            std::string name;
+            if (NamedFile(config, "inventory_helper_slot", &name)) mInventory.mHelperSlot = FindIn(mGuiRoot, name);
+            if (NamedFile(config, "inventory_pager_slot", &name)) mInventory.mPagerSlot = FindIn(mGuiRoot, name);
+        }
         if (NamedFile(config, "brightness_mask", &file)) cBrightnessController::Get().LoadOverlay(file);
         if (TiXmlNode* zoom = XmlFindPath(config, "location_auto_zoom")) {
             std::string effect, id;

@@ -18,6 +18,8 @@ void Forget(cObject*& field, const cObject* object) {
 void cGameController::OnObjectDestroyed(cObject* object) {
     if (!object) return;
     std::erase(mModalObjects, object);
+    if (mInventory.mHelperSlot == object) mInventory.mHelperSlot = nullptr;
+    if (mInventory.mPagerSlot == object) mInventory.mPagerSlot = nullptr;
 
     // Queued records would run their action on the dead object. The batch being run keeps
     // its positions: its records are emptied in place and skipped.

@@ -45,6 +45,11 @@ struct stConditionTerm {
 // evaluated (nothing short-circuits).
 bool EvaluateTerms(const std::vector<stConditionTerm>& terms, cObject* context);
 
+// Appends the names of the terms (not negated; bracket groups give their content) of the
+// object's "OnUseItem" blocks, their nested and elif blocks, in order: the items that the
+// object accepts. Nothing for a null object or one without the event.
+void CollectUseItemNames(const cObject* object, std::vector<std::string>* names);
+
 // One conditional part of an event, read from an "if" or "elif" element: a condition, the
 // actions that run when it holds, nested "if" blocks, "elif" alternatives and the actions of
 // an "else" child.

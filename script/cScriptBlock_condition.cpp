@@ -5,6 +5,8 @@
 #include "scene/cGraphics.h"
 #include "scene/cObject.h"
 #include "script/ScriptText.h"
+#include "script/EventNames.h"
+#include "script/cEvent.h"
 #include "states/cGameState.h"
 
 #include <array>
@@ -179,8 +181,7 @@ bool stConditionTerm::Evaluate(cObject* context) const {
         if (name == "$input") return controller && controller->mAllowInput;
         return EvaluateObjectTerm(*this, context, controller);
     case kInventory:
-        // No item is held until there is an inventory: a missing item answers false.
-        return false;
+        return controller && controller->mInventory.IsHeldItemComplete(name);
     case kEqual:
         if (name == kCurrentLocation || operand == kCurrentLocation)
             return CompareWithKeyword(*this, kCurrentLocation, controller ? controller->GetCurrentLocationName() : "");
@@ -197,4 +198,29 @@ bool stConditionTerm::Evaluate(cObject* context) const {
     case kLessEqual: return GetLeftValue() <= right;
     default: return false;
     }
+}
+
+namespace {
+
+void CollectTermNames(const std::vector<stConditionTerm>& terms, std::vector<std::string>* names) {
+    for (const stConditionTerm& term : terms) {
+        if (term.negate) continue;
+        if (term.kind == stConditionTerm::kFlag && term.name == kBrackets) CollectTermNames(term.subTerms, names);
+        else names->push_back(term.name);
+    }
+}
+
+void CollectBlockNames(const cScriptBlock& block, std::vector<std::string>* names) {
+    CollectTermNames(block.mTerms, names);
+    for (const auto& nested : block.mBlocks) CollectBlockNames(*nested, names);
+    for (const auto& elif : block.mElifBlocks) CollectBlockNames(*elif, names);
+}
+
+} // namespace
+
+void CollectUseItemNames(const cObject* object, std::vector<std::string>* names) {
+    if (!object || !names) return;
+    const std::shared_ptr<cEvent>& event = object->GetEvent(EventType::OnUseItem);
+    if (!event) return;
+    for (const auto& block : event->mBlocks) CollectBlockNames(*block, names);
 }
