@@ -37,11 +37,11 @@ protected:
     }
 
     // Runs the program for frames frames with the replay; returns its exit code.
-    int Run(unsigned frames, const std::string& replay) {
+    int Run(unsigned frames, const std::string& replay, const std::string& shot = "user:demo_run.png") {
         ::setenv("KV_FIXED_FRAME_MS", "16", 1);
         ::setenv("KV_FRAME_LIMIT", std::to_string(frames).c_str(), 1);
         ::setenv("KV_REPLAY_FILE", replay.c_str(), 1);
-        ::setenv("KV_SCREENSHOT", "user:demo_run.png", 1);
+        ::setenv("KV_SCREENSHOT", shot.c_str(), 1);
         GX50::THeadlessSettings::Reload();
         cApplication application;
         return RunApplication(nullptr, nullptr, "", 1);
@@ -73,6 +73,35 @@ TEST_F(GameRun, DemoReplayGoesToTheWindowPlaysAndShowsThePauseScreenAtTheEnd) {
     EXPECT_EQ(CountCalls("OpenBrowser https://example.org/tessaroo-demo"), 1u);
     EXPECT_EQ(CountCalls("InhibitScreenSaver"), 1u);
     EXPECT_EQ(CountCalls("RestoreScreenSaver"), 1u);
+}
+
+// The hall's cabinet branches on the lamp's glow being visible: lamplight falls on it only when
+// it is looked at with the lamp lit. (130, 250) is on the cabinet's top rail.
+TEST_F(GameRun, TheCabinetIsLitOnlyWhenLookedAtWhileTheLampsGlowShows) {
+    const struct {
+        const char* name;
+        const char* replay;
+        bool lit;
+    } cases[] = {
+        {"dark", "1 fullscreen\n2 move 130 250\n3 down 130 250\n4 up 130 250\n", false},
+        {"lit", "1 fullscreen\n5 move 505 290\n8 down 505 290\n10 up 505 290\n"
+                "20 move 130 250\n22 down 130 250\n24 up 130 250\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(TestEnv::UserDir() + "/prefsdb.dat");  // each run a first run
+        const std::string replay = TestEnv::UserDir() + "/cabinet_" + c.name + ".txt";
+        TestEnv::WriteFile(replay, c.replay);
+        const std::string shot = std::string("user:cabinet_") + c.name + ".png";
+        ASSERT_EQ(Run(60, replay, shot), 0);
+        auto picture = GX50::TTexture::Get(shot);
+        ASSERT_TRUE(picture);
+        const uint32_t rail = DisplayTest::PixelOf(*picture, 130, 250);
+        if (c.lit)
+            EXPECT_GT((rail >> 16) & 0xFF, 200u) << std::hex << rail;
+        else
+            EXPECT_TRUE(DisplayTest::Near(rail, DisplayTest::Argb(255, 120, 78, 42), 6)) << std::hex << rail;
+    }
 }
 
 TEST(JoinCommandLine, JoinsTheArgumentsAfterTheProgramWithSingleBlanks) {
