@@ -113,6 +113,8 @@ bool TRenderer::SetScreenSize(unsigned width, unsigned height) {
     }
     SDL_Texture* old = mScreen;
     mScreen = screen;
+    // The next frame decides again whether the window can be drawn into directly.
+    mDirect = false;
     mScreenW = width;
     mScreenH = height;
     // The screen starts black, like a window does.
@@ -136,7 +138,23 @@ bool TRenderer::SetScreenSize(unsigned width, unsigned height) {
 }
 
 SDL_Texture* TRenderer::CurrentSdlTarget() const {
-    return mCurrentTarget ? mCurrentTarget->GetSDLTexture() : mScreen;
+    return mCurrentTarget ? mCurrentTarget->GetSDLTexture() : ScreenSdlTarget();
+}
+
+bool TRenderer::WindowMatchesScreen() const {
+    // SDL answers the size of the current target, so the window must be the target to ask.
+    SDL_Texture* previous = SDL_GetRenderTarget(mRenderer);
+    if (previous) SDL_SetRenderTarget(mRenderer, nullptr);
+    int w = 0, h = 0;
+    const bool same = SDL_GetRendererOutputSize(mRenderer, &w, &h) == 0 && unsigned(w) == mScreenW && unsigned(h) == mScreenH;
+    if (previous) SDL_SetRenderTarget(mRenderer, previous);
+    return same;
+}
+
+bool TRenderer::CoversTarget(const TURect& rect) const {
+    const TURect whole = TargetSize();
+    auto covers = [&](const TURect& r) { return r.x == 0 && r.y == 0 && r.w >= whole.w && r.h >= whole.h; };
+    return covers(rect) && covers(mViewport) && covers(mClips.back());
 }
 
 TURect TRenderer::TargetSize() const {
@@ -183,7 +201,10 @@ bool TRenderer::BeginDraw() {
         while (mCurrentTarget) EndRenderTarget();
     }
     mInFrame = true;
-    SDL_SetRenderTarget(mRenderer, mScreen);
+    // Drawing into the window saves filling and copying a screen-sized texture every frame;
+    // a window of another size needs the texture to scale the frame into it.
+    mDirect = WindowMatchesScreen();
+    SDL_SetRenderTarget(mRenderer, ScreenSdlTarget());
     ApplyViewportAndClip();
     return true;
 }
@@ -208,7 +229,7 @@ void TRenderer::EndDraw(bool present) {
         for (const auto& hook : hooks) hook.second();
         mWorld = world;
         mClips = clips;
-        SDL_SetRenderTarget(mRenderer, mScreen);
+        SDL_SetRenderTarget(mRenderer, ScreenSdlTarget());
         ApplyViewportAndClip();
     }
     if (!mScreenshotPath.empty() || mKeepLastFrame) {
@@ -219,7 +240,10 @@ void TRenderer::EndDraw(bool present) {
         }
         mScreenshotPath.clear();
     }
-    if (present) {
+    if (present && mDirect) {
+        SDL_RenderPresent(mRenderer);
+        ApplyViewportAndClip();
+    } else if (present) {
         SDL_SetRenderTarget(mRenderer, nullptr);
         SDL_RenderSetViewport(mRenderer, nullptr);
         SDL_RenderSetClipRect(mRenderer, nullptr);
@@ -303,7 +327,11 @@ void TRenderer::FillRect(const TURect& rect, const TColor& color) {
     SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(mRenderer, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
     const SDL_Rect r{int(rect.x) - int(mViewport.x), int(rect.y) - int(mViewport.y), int(rect.w), int(rect.h)};
-    SDL_RenderFillRect(mRenderer, &r);
+    // A clear costs far less than a filled quad; it ignores clipping, so only for the whole target.
+    if (CoversTarget(rect))
+        SDL_RenderClear(mRenderer);
+    else
+        SDL_RenderFillRect(mRenderer, &r);
     if (mCurrentTarget) mCurrentTarget->MarkRenderedInto();
 }
 

@@ -131,8 +131,13 @@ public:
     SDL_Renderer* GetSDLRenderer() const { return mRenderer; }
     static bool CreateInstance(SDL_Renderer* renderer, const std::string& driverName);
     static void DestroyInstance();
-    // The size of the screen (the texture every frame is drawn into before it is shown).
+    // The size of the screen. A frame is drawn straight into the window when the window's
+    // pixels are the screen's size; otherwise into a texture of the screen's size that is
+    // scaled into the window when the frame is shown. Either way reads, screenshots and
+    // render targets see the screen's pixels.
     bool SetScreenSize(unsigned width, unsigned height);
+    // Whether the last frame begun draws straight into the window.
+    bool IsDrawingToWindow() const { return mDirect; }
     void OnTargetsReset();
     void OnDeviceReset();
     // Makes sure texture is not the current target before it is read or written directly;
@@ -171,12 +176,16 @@ private:
     void EmitVertex(const ScratchVertex& v);
     bool ClipIsEmpty() const;
     SDL_Texture* CurrentSdlTarget() const;
+    SDL_Texture* ScreenSdlTarget() const { return mDirect ? nullptr : mScreen; }
+    bool WindowMatchesScreen() const;
+    bool CoversTarget(const TURect& rect) const;
     bool WritePng(const std::string& path, const std::vector<uint32_t>& pixels, unsigned width,
                   unsigned height);
 
     SDL_Renderer* mRenderer = nullptr;
     std::string mDriverName;
     SDL_Texture* mScreen = nullptr;
+    bool mDirect = false;  // the screen is the window's own back buffer (no texture copy)
     unsigned mScreenW = 0;
     unsigned mScreenH = 0;
     TBasicEffect mDefaultEffect;

@@ -6,6 +6,7 @@
 #include "media/cSoundOwner.h"
 #include "scene/cGraphicsOwner.h"
 #include "scene/cIndexed.h"
+#include "scene/cObjectHandle.h"
 #include "scene/cTransformation.h"
 #include "script/cAction.h"
 
@@ -36,8 +37,10 @@ struct stMaskSequence {
     std::shared_ptr<GX50::TTexture> texture;
     bool active = false;
     bool rendered = false;
-    std::vector<cObject*> objects;  // found in the current update; not owned
     std::vector<std::string> names;
+    // One per name, resolved once and again only when its object is gone (or was never
+    // found): a search of the whole tree per name and frame costs too much in a big location.
+    std::vector<cObjectHandle> objects;
     // Size the texture was made for: it is made again only when the first graphic's changes.
     int width = 0;
     int height = 0;

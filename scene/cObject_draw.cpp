@@ -119,9 +119,9 @@ void cObject::RenderMaskSequence() {
     if (!renderer->BeginRenderTarget(texture)) return;
     if (renderer->Begin2d()) {
         mGraphics[0]->DrawAtPosition(GX50::TVec2(0.0f, 0.0f));
-        for (size_t i = 0; i < mMaskSequence.objects.size(); ++i) {
-            cObject* mask = mMaskSequence.objects[i];
-            if (!mask->enabled) continue;
+        for (const cObjectHandle& handle : mMaskSequence.objects) {
+            cObject* mask = handle.Get();
+            if (!mask || !mask->enabled) continue;
             if (!mask->mGraphics.empty()) mask->mGraphics[0]->SetBlendMode(4);
             mask->SetVisible(true, 0.0f, false);
             mask->Draw();

@@ -172,11 +172,17 @@ void cObject::Update(float dt) {
     // 2. Mask objects are shown only long enough to be activated: the normal pass never draws
     // them.
     if (mMaskSequence.active) {
-        mMaskSequence.objects.clear();
-        cObject* root = controller && controller->mCurrentLocation ? controller->mCurrentLocation->root.get() : nullptr;
-        for (const std::string& maskName : mMaskSequence.names) {
-            cObject* mask = root ? root->ResolveActionTarget(maskName.c_str()) : ResolveActionTarget(maskName.c_str());
-            if (!mask || mask == this) continue;
+        mMaskSequence.objects.resize(mMaskSequence.names.size());
+        cObject* root = nullptr;
+        for (size_t i = 0; i < mMaskSequence.names.size(); ++i) {
+            cObject* mask = mMaskSequence.objects[i].Get();
+            if (!mask) {
+                if (!root && controller && controller->mCurrentLocation) root = controller->mCurrentLocation->root.get();
+                const char* maskName = mMaskSequence.names[i].c_str();
+                mask = root ? root->ResolveActionTarget(maskName) : ResolveActionTarget(maskName);
+                if (!mask || mask == this) continue;
+                mMaskSequence.objects[i] = cObjectHandle(mask);
+            }
             // Shown only for the moment of its activation: hidden mask objects would otherwise
             // never load their pictures.
             if (!mask->IsActivated()) {
@@ -184,7 +190,6 @@ void cObject::Update(float dt) {
                 mask->Activate();
                 mask->SetVisible(false, 0.0f, false);
             }
-            mMaskSequence.objects.push_back(mask);
         }
         UpdateMaskTexture();
     }

@@ -39,11 +39,11 @@ protected:
     }
 
     // Runs the program for frames frames with the replay; returns its exit code.
-    int Run(unsigned frames, const std::string& replay) {
+    int Run(unsigned frames, const std::string& replay, const std::string& shot = "user:demo_run.png") {
         ::setenv("KV_FIXED_FRAME_MS", "16", 1);
         ::setenv("KV_FRAME_LIMIT", std::to_string(frames).c_str(), 1);
         ::setenv("KV_REPLAY_FILE", replay.c_str(), 1);
-        ::setenv("KV_SCREENSHOT", "user:demo_run.png", 1);
+        ::setenv("KV_SCREENSHOT", shot.c_str(), 1);
         GX50::THeadlessSettings::Reload();
         cApplication application;
         return RunApplication(nullptr, nullptr, "", 1);
@@ -92,6 +92,38 @@ TEST_F(GameRun, DemoReplayGoesFromTheSplashScreensThroughLoadingIntoTheHall) {
     EXPECT_EQ(CountCalls("OpenBrowser https://example.org/tessaroo-demo"), 1u);
     EXPECT_EQ(CountCalls("InhibitScreenSaver"), 1u);
     EXPECT_EQ(CountCalls("RestoreScreenSaver"), 1u);
+}
+
+// The hall's cabinet branches on the lamp's glow being visible: lamplight falls on it only when
+// it is looked at with the lamp lit. (130, 250) is on the cabinet's top rail.
+TEST_F(GameRun, TheCabinetIsLitOnlyWhenLookedAtWhileTheLampsGlowShows) {
+    const struct {
+        const char* name;
+        const char* replay;
+        bool lit;
+    } cases[] = {
+        {"dark", "200 move 130 250\n203 down 130 250\n205 up 130 250\n", false},
+        {"lit", "200 move 505 290\n203 down 505 290\n205 up 505 290\n"
+                "220 move 130 250\n222 down 130 250\n224 up 130 250\n", true},
+    };
+    // Past the splash screens, the loading screen and the title's door into the hall.
+    const std::string intoTheHall = "1 fullscreen\n30 down 400 300\n32 up 400 300\n"
+                                    "135 move 400 400\n138 down 400 400\n140 up 400 400\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(TestEnv::UserDir() + "/prefsdb.dat");  // each run a first run
+        const std::string replay = TestEnv::UserDir() + "/cabinet_" + c.name + ".txt";
+        TestEnv::WriteFile(replay, intoTheHall + c.replay);
+        const std::string shot = std::string("user:cabinet_") + c.name + ".png";
+        ASSERT_EQ(Run(260, replay, shot), 0);
+        auto picture = GX50::TTexture::Get(shot);
+        ASSERT_TRUE(picture);
+        const uint32_t rail = DisplayTest::PixelOf(*picture, 130, 250);
+        if (c.lit)
+            EXPECT_GT((rail >> 16) & 0xFF, 200u) << std::hex << rail;
+        else
+            EXPECT_TRUE(DisplayTest::Near(rail, DisplayTest::Argb(255, 120, 78, 42), 6)) << std::hex << rail;
+    }
 }
 
 TEST(JoinCommandLine, JoinsTheArgumentsAfterTheProgramWithSingleBlanks) {

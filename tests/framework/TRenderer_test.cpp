@@ -2,7 +2,10 @@
 #include "framework/TMat3.h"
 #include "support/TestEnv.h"
 
+#include <SDL.h>
+
 #include <cmath>
+#include <string>
 
 using namespace GX50;
 using DisplayTest::Argb;
@@ -287,6 +290,62 @@ TEST_F(RendererTest, EndDrawHooksRunOverTheFrameAtIdentity) {
     ASSERT_TRUE(shot);
     EXPECT_TRUE(Near(PixelOf(*shot, 1, 1), Argb(255, 255, 255, 0)));
     EXPECT_EQ(shot->GetWidth(), DisplayTest::kScreenW);
+}
+
+// A screen of the window's size is drawn straight into the window; any other size through the
+// screen texture scaled into it. Reads, screenshots, render targets, clipped fills and hooks
+// see the screen's pixels either way.
+TEST_F(RendererTest, FramesLookTheSameDrawnIntoTheWindowOrThroughTheScreenTexture) {
+    int windowW = 0, windowH = 0;
+    SDL_Renderer* sdl = renderer->GetSDLRenderer();
+    SDL_Texture* screen = SDL_GetRenderTarget(sdl);
+    SDL_SetRenderTarget(sdl, nullptr);  // SDL answers the size of the current target
+    ASSERT_EQ(SDL_GetRendererOutputSize(sdl, &windowW, &windowH), 0);
+    SDL_SetRenderTarget(sdl, screen);
+    const struct {
+        unsigned w, h;
+        bool direct;
+    } cases[] = {{unsigned(windowW), unsigned(windowH), true}, {DisplayTest::kScreenW, DisplayTest::kScreenH, false}};
+    auto blue = MakeTexture(8, 8, [](unsigned, unsigned) { return Argb(255, 0, 0, 255); });
+    auto target = TTexture::Create(8, 8, true, 1);
+    ASSERT_TRUE(blue && target);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.direct ? "into the window" : "through the screen texture");
+        ASSERT_TRUE(TPlatform::SetDisplay(c.w, c.h, false));
+        const int hook = renderer->AddEndDrawHook([&] { FillWithQuad(2, 2, TColor32(255, 255, 0, 255)); });
+        for (int frame = 0; frame < 2; ++frame) {  // a frame after a shown one starts clean
+            ASSERT_TRUE(renderer->BeginDraw());
+            EXPECT_EQ(renderer->IsDrawingToWindow(), c.direct);
+            renderer->FillRect(TURect(0, 0, c.w, c.h), TColor(1, 0, 0, 1));
+            renderer->PushClippingRectangle(TURect(0, 30, 10, 10));
+            renderer->FillRect(TURect(0, 0, c.w, c.h), TColor(0, 1, 0, 1));  // clipped: not a clear
+            renderer->PopClippingRectangle();
+            // A render target inside the frame, then the screen again.
+            ASSERT_TRUE(renderer->BeginRenderTarget(target));
+            renderer->FillRect(TURect(0, 0, 8, 8), TColor(0, 0, 1, 1));
+            renderer->EndRenderTarget();
+            target->DrawSprite(stDrawParams(TVec2(20, 10), 1.0f, 1.0f));
+            EXPECT_TRUE(Near(ScreenPixel(24, 14), Argb(255, 0, 0, 255)));
+            renderer->RequestScreenshot("user:frame_" + std::to_string(c.w) + "_" + std::to_string(frame) + ".png");
+            renderer->EndDraw(true);
+        }
+        renderer->RemoveEndDrawHook(hook);
+        auto shot = TTexture::Get("user:frame_" + std::to_string(c.w) + "_1.png");
+        ASSERT_TRUE(shot);
+        EXPECT_EQ(shot->GetWidth(), c.w);
+        EXPECT_EQ(shot->GetHeight(), c.h);
+        EXPECT_TRUE(Near(PixelOf(*shot, 1, 1), Argb(255, 255, 255, 0)));   // the hook
+        EXPECT_TRUE(Near(PixelOf(*shot, 5, 5), Argb(255, 255, 0, 0)));     // the clear
+        EXPECT_TRUE(Near(PixelOf(*shot, 5, 35), Argb(255, 0, 255, 0)));    // the clipped fill
+        EXPECT_TRUE(Near(PixelOf(*shot, 15, 35), Argb(255, 255, 0, 0)));
+        EXPECT_TRUE(Near(PixelOf(*shot, 24, 14), Argb(255, 0, 0, 255)));   // the render target
+        // Between frames the screen's pixels are read too (a frame not shown stays readable).
+        ASSERT_TRUE(renderer->BeginDraw());
+        renderer->FillRect(TURect(0, 0, c.w, c.h), TColor(0, 0, 1, 1));
+        renderer->EndDraw(false);
+        EXPECT_TRUE(Near(ScreenPixel(c.w - 1, c.h - 1), Argb(255, 0, 0, 255)));
+    }
+    EXPECT_TRUE(TPlatform::SetDisplay(DisplayTest::kScreenW, DisplayTest::kScreenH, false));
 }
 
 TEST_F(RendererTest, BlendModesAreSupportedOnTheTestDriver) {

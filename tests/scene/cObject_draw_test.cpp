@@ -129,6 +129,41 @@ TEST_F(ObjectDraw, MaskSequenceDrawsOnlyTheMaskedFirstGraphic) {
     EXPECT_EQ(masked->GetMaskSequence().texture->GetWidth(), 6u);
 }
 
+TEST_F(ObjectDraw, MaskSequenceHoldsItsObjectsUntilTheyAreGone) {
+    auto root = ObjectTest::Parse(R"(<root><object name="r">
+        <object name="masked" mask_sequence="m1, nowhere"><graphics source="scene/graphics/red.png"/></object>
+        <object name="m1" visible="false"><graphics source="scene/graphics/red.png"/></object>
+      </object></root>)");
+    root->Activate();
+    cObject* masked = root->FindChild("masked", false);
+    cObject* first = root->FindChild("m1", false);
+    root->Update(0.0f);
+    const auto& held = masked->GetMaskSequence().objects;
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(held[0].Get(), first);
+    EXPECT_EQ(held[1].Get(), nullptr);
+
+    // Found once and held: a rename does not make the sequence look again.
+    first->name = "renamed";
+    auto second = ObjectTest::Parse(R"(<root><object name="m1" visible="false"><graphics source="scene/graphics/white.png"/></object></root>)");
+    cObject* replacement = second.release();
+    root->AddChild(replacement, true);
+    root->Update(0.0f);
+    EXPECT_EQ(held[0].Get(), first);
+
+    // Once the held object is gone the name is resolved again; a name found late is taken up.
+    delete root->RemoveChild(first);
+    auto late = ObjectTest::Parse(R"(<root><object name="nowhere" visible="false"/></root>)");
+    cObject* found = late.release();
+    root->AddChild(found, true);
+    root->Update(0.0f);
+    EXPECT_EQ(held[0].Get(), replacement);
+    EXPECT_EQ(held[1].Get(), found);
+    EXPECT_TRUE(replacement->IsActivated());
+    EXPECT_FALSE(replacement->visible);
+    Render([&] { root->Draw(); });  // draws through the live handles only
+}
+
 TEST_F(ObjectDraw, BrightnessOverlayFollowsTheOption) {
     env.app.mPrefs.Load();
     cBrightnessController& overlay = cBrightnessController::Get();
