@@ -135,7 +135,7 @@ TEST(cScriptBlock, NestingBeyondTheLimitIsCutAndLogged) {
     EXPECT_TRUE(log.Contains("blocks.xml", "\"if\" blocks nested deeper than 256 levels"));
     int depth = 1;
     for (const cScriptBlock* b = &block; !b->mBlocks.empty(); b = b->mBlocks[0].get()) ++depth;
-    EXPECT_EQ(depth, 256);
+    EXPECT_EQ(depth, 257);  // the block past the limit is there, empty
     // TinyXML frees its tree recursively too: take the chain apart from the bottom first.
     for (size_t i = chain.size() - 1; i > 0; --i) chain[i - 1]->RemoveChild(chain[i]);
 }
