@@ -53,6 +53,11 @@ bool ParseChecked(TiXmlDocument* doc, const std::string& text, const std::string
 
 } // namespace
 
+std::string XmlNodeDocName(const TiXmlNode* node) {
+    const std::string name = DocumentName(node);
+    return name.empty() ? std::string("XML text") : name;
+}
+
 void XmlLoadDocument(stXmlDoc* out, const char* path) {
     const std::string name = path ? path : "";
     // The document carries its file name, so attribute readers can name it in log lines.

@@ -49,6 +49,8 @@ void XmlFreeDocument(stXmlDoc* doc);
 std::string XmlDescribeError(const stXmlDoc& doc);
 // The document's file name for log lines; "(object XML)" for null or text parsed in memory.
 const char* XmlDocName(const stXmlDoc* doc);
+// The file name of the document a node belongs to, for log lines; "XML text" when it has none.
+std::string XmlNodeDocName(const TiXmlNode* node);
 
 // Walks "a/b/c" (or "a\b\c") from start, taking the first child of each name. A null or empty
 // path gives start; a missing step (or an empty component) gives null.

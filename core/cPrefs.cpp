@@ -125,6 +125,10 @@ void cPrefs::Discard(bool onlyWhenNoProfiles) {
     delete mDatabase;
     mDatabase = nullptr;
     TFile::WriteAtomic(kFileName, "", 0);
+    // An empty file beside a previous copy reads as a damaged file and the copy is restored;
+    // an empty file written on purpose must stay empty, so the copy is moved out of the way.
+    const std::string prev = std::string(kFileName) + ".prev";
+    if (TFile::Exists(prev)) TFile::MoveAside(prev, ".dropped");
 }
 
 void cPrefs::GetOptions(stOptions* out) const {

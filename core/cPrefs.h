@@ -58,7 +58,8 @@ public:
     // Removes every profile (logging why and keeping a backup when there were any), then saves.
     void DeleteAllProfiles();
     // Closes the database and leaves an empty file; with onlyWhenNoProfiles, only when no
-    // profile exists. Without an open database the file is left alone.
+    // profile exists. Without an open database the file is left alone. The previous copy is
+    // moved aside as "prefsdb.dat.prev.dropped", so the next start finds an empty database.
     void Discard(bool onlyWhenNoProfiles);
 
     void GetOptions(stOptions* out) const;

@@ -28,10 +28,37 @@ rapidjson::StringBuffer& SharedBuffer() {
     return buffer;
 }
 
+// Documents alive now. The pool never frees single values, so it is emptied whole when
+// the last document goes; without that every save and load of a run would add to it.
+int gLiveDocuments = 0;
+
+void ReleaseShared() {
+    rapidjson::Document& shared = SharedDocument();
+    shared.SetObject();  // an empty object points into no pool memory
+    shared.GetAllocator().Clear();
+    SharedBuffer().Clear();
+    SharedBuffer().ShrinkToFit();
+}
+
 } // namespace
 
 cSaveDocument::cSaveDocument() : mAllocator(&SharedDocument().GetAllocator()), mRoot(rapidjson::kObjectType) {
+    ++gLiveDocuments;
     if (!SharedDocument().IsObject()) SharedDocument().SetObject();
+}
+
+cSaveDocument::~cSaveDocument() {
+    // The root may hold pool memory; it must not be touched after the pool is cleared.
+    mRoot.SetObject();
+    if (--gLiveDocuments == 0) ReleaseShared();
+}
+
+size_t cSaveDocument::GetPoolCapacity() { return SharedDocument().GetAllocator().Capacity(); }
+
+uint64_t cSaveDocument::MaxSizeWordFor(size_t size) {
+    if (size < 4) return 0;
+    const uint64_t text = uint64_t(size - 4) * kMaxInflateRatio;
+    return text + 5 * ((text + 16383) / 16384) + 6;
 }
 
 void cSaveDocument::Append(const std::string& key, Value& value) {
@@ -192,6 +219,13 @@ bool cSaveDocument::Parse(const uint8_t* data, size_t size, const std::string& k
     // and is bounded.
     if (bound == 0 || bound > kMaxTextSize) {
         kvWriteDbg("save document \"%s\": stored text size %u is out of range", key.c_str(), bound);
+        return false;
+    }
+    // Nor may it ask for more than the stream could ever produce: a few bytes of stream
+    // would otherwise have a large buffer allocated and zero-filled for nothing.
+    if (bound > MaxSizeWordFor(size)) {
+        kvWriteDbg("save document \"%s\": stored text size %u is more than %zu bytes of stream can hold",
+                   key.c_str(), bound, size - 4);
         return false;
     }
     mData.assign(size_t(bound) + 1, 0);  // one more byte: the text is always terminated

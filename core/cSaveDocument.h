@@ -11,6 +11,11 @@
 // content of the last Parse/ParseText lives in a shared document until the next
 // serialisation or parse, so pointers from FindValue are valid only until then.
 //
+// Documents are short-lived: a save or a load constructs its documents, uses them and
+// destroys them. When the last living document goes, the pool and the output buffer are
+// freed, so each save and each load runs in its own pool and memory does not grow over a
+// run; nothing read from a document may be kept past the last document's lifetime.
+//
 // Puts go to the current object when one is set, else to the document's root; Gets read
 // the current object only. A Get that fails leaves its output untouched.
 //
@@ -21,7 +26,7 @@ public:
     using Value = rapidjson::Value;
 
     cSaveDocument();
-    ~cSaveDocument() = default;
+    ~cSaveDocument();
     cSaveDocument(const cSaveDocument&) = delete;
     cSaveDocument& operator=(const cSaveDocument&) = delete;
 
@@ -58,7 +63,8 @@ public:
     // afterwards the document is empty. False (logged) when compression fails.
     bool Serialize(const std::string& key, const uint8_t** data, size_t* size);
     // Reads a stored form back and makes the member named key current. False (logged) for
-    // a blob too short, a size word beyond the limit, or a stream that does not inflate.
+    // a blob too short, a size word beyond the limit or beyond what the stream's bytes can
+    // inflate to, or a stream that does not inflate.
     bool Parse(const uint8_t* data, size_t size, const std::string& key);
     // Parses JSON text and makes the member named key current (none when absent). False
     // (logged) when the text does not parse; the current object is then unchanged.
@@ -69,6 +75,14 @@ public:
     static uint32_t SizeWordFor(size_t length);
     // Size words above this are refused when reading: a stored file is not trusted.
     static constexpr uint32_t kMaxTextSize = 256u * 1024u * 1024u;
+    // Deflate's largest expansion: one compressed byte inflates to at most this many.
+    static constexpr uint64_t kMaxInflateRatio = 1032;
+    // The largest size word a stored form of size bytes (size word included) can carry:
+    // the word of the longest text its stream could inflate to.
+    static uint64_t MaxSizeWordFor(size_t size);
+
+    // Bytes the shared memory pool holds now (its capacity); 0 while no document lives.
+    static size_t GetPoolCapacity();
 
 private:
     Value* WriteTarget() { return mCurrent ? mCurrent : &mRoot; }

@@ -1,5 +1,6 @@
 #include "TCursorFile.h"
 #include "TFile.h"
+#include "TImageCheck.h"
 #include "kvWriteDbg.h"
 
 #include <SDL.h>
@@ -36,6 +37,11 @@ private:
 constexpr uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a << 24 | r << 16 | g << 8 | b; }
 
 bool DecodePng(const Bytes& bytes, TCursorImage& out, std::string& error) {
+    std::string why;
+    if (!TImageCheck::Check(bytes.At(0), bytes.Size(), "png", why)) {
+        error = "PNG picture refused: " + why;
+        return false;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.At(0), int(bytes.Size()));
     SDL_Surface* loaded = rw ? IMG_LoadPNG_RW(rw) : nullptr;
     if (rw) SDL_RWclose(rw);

@@ -1,5 +1,6 @@
 #include "TImageCodec.h"
 #include "TFile.h"
+#include "TImageCheck.h"
 #include "kvWriteDbg.h"
 
 #include <SDL.h>
@@ -57,6 +58,11 @@ bool IsAbsolute(const std::string& name) { return !name.empty() && name[0] == '/
 } // namespace
 
 SDL_Surface* TImageCodec::Decode(const std::string& bytes, const std::string& ext) {
+    std::string why;
+    if (!TImageCheck::Check(bytes.data(), bytes.size(), ext, why)) {
+        SDL_SetError("refused before decoding: %s", why.c_str());
+        return nullptr;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) return nullptr;
     std::string type = ext;

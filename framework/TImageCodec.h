@@ -10,7 +10,8 @@ namespace GX50 {
 class TImageCodec {
 public:
     // Decodes an image file's bytes. ext ("png", "tga"...) helps formats without a signature
-    // (TGA). Returns a new ARGB8888 surface the caller frees, or null.
+    // (TGA). Returns a new ARGB8888 surface the caller frees, or null (SDL_GetError tells
+    // why; bytes that fail TImageCheck never reach the decoder).
     static SDL_Surface* Decode(const std::string& bytes, const std::string& ext);
 
     // Encodes width x height ARGB pixels (pitch in pixels). False when the encoder fails.

@@ -233,7 +233,9 @@ bool TPrefsDB::SavePrefs() {
     PutU32(file, uint32_t(payload.size()));
     PutU32(file, uint32_t(crc32_z(0, reinterpret_cast<const Bytef*>(payload.data()), payload.size())));
     file += payload;
-    return TFile::WriteAtomic(mFileName, file.data(), file.size(), true);
+    // Only a good file becomes the previous copy: an empty or damaged one in its place would
+    // throw away the last copy that recovery could read.
+    return TFile::WriteAtomic(mFileName, file.data(), file.size(), IsGoodFile(mFileName));
 }
 
 // ---- reading ----
@@ -351,17 +353,25 @@ void TPrefsDB::Load() {
         mLoadResult = LoadResult::kReset;
         return;
     }
-    // An empty file is a valid empty database (written on purpose when no profile is left).
-    if (data.empty()) return;
-
+    const std::string prev = mFileName + ".prev";
     Contents contents;
     std::string error;
-    if (!Parse(data, contents, error)) {
+    // An empty file is a valid empty database (written on purpose when no profile is left,
+    // and then without a previous copy). Beside a non-empty previous copy it is a file cut
+    // short, and is recovered from like any other damaged file.
+    if (data.empty()) {
+        std::string prevData;
+        if (!TFile::Exists(prev) || !TFile::ReadAll(prev, prevData) || prevData.empty()) return;
+        error = "empty file";
+    } else if (Parse(data, contents, error)) {
+        mLoadResult = LoadResult::kLoaded;
+    }
+
+    if (mLoadResult != LoadResult::kLoaded) {
         const std::string aside = MoveAsideCorrupt(mFileName);
         kvWriteDbgLine(mFileName + ": " + error + "; " +
                        (aside.empty() ? std::string("could not move it aside") : "moved aside as " + aside));
 
-        const std::string prev = mFileName + ".prev";
         mLoadResult = LoadResult::kReset;
         if (TFile::Exists(prev) && TFile::ReadAll(prev, data)) {
             if (data.empty() || Parse(data, contents, error)) {
@@ -378,12 +388,17 @@ void TPrefsDB::Load() {
             kvWriteDbgLine(mFileName + ": starting with empty preferences");
             return;
         }
-    } else {
-        mLoadResult = LoadResult::kLoaded;
     }
     mShared = std::move(contents.shared);
     mUsers = std::move(contents.users);
     mCurrent = contents.current;
+}
+
+bool TPrefsDB::IsGoodFile(const std::string& name) {
+    std::string data;
+    Contents contents;
+    std::string error;
+    return TFile::Exists(name) && TFile::ReadAll(name, data) && !data.empty() && Parse(data, contents, error);
 }
 
 } // namespace GX50

@@ -16,11 +16,13 @@ namespace GX50 {
 //
 // Changes live in memory until SavePrefs, or a setter called with the flag set, which saves
 // at once. Every save writes the whole file atomically and keeps the old one as
-// "<file>.prev". Ints are stored fixed-width: rewriting an int that exists never changes
+// "<file>.prev" when the old one is a good file (an empty or damaged file never replaces
+// the previous copy). Ints are stored fixed-width: rewriting an int that exists never changes
 // the file's size, and GetSaveSize tells the size the next save writes.
 //
 // A file that does not parse is logged, moved aside as "<file>.corrupt" (never deleted),
-// and "<file>.prev" is read instead; failing that the database starts empty.
+// and "<file>.prev" is read instead; failing that the database starts empty. An empty file
+// is an empty database unless a non-empty "<file>.prev" exists: then it is a damaged file.
 class TPrefsDB {
 public:
     static constexpr int kCurrentUser = -2;
@@ -28,7 +30,7 @@ public:
 
     // What the constructor found.
     enum class LoadResult {
-        kNew,        // no file, an empty file, or not asked to read
+        kNew,        // no file, an empty file without a previous copy, or not asked to read
         kLoaded,     // the file was read
         kRecovered,  // the file was bad; "<file>.prev" was read instead
         kReset,      // the file was bad and so was (or there was no) "<file>.prev": empty
@@ -63,7 +65,7 @@ public:
     bool SetStr(const std::string& name, const std::string& value, int user = kCurrentUser, bool flag = false);
     bool SetBinary(const std::string& name, const void* data, int size, int user = kCurrentUser, bool flag = false);
 
-    // Writes the whole file atomically, keeping the old one as "<file>.prev". False (logged)
+    // Writes the whole file atomically, keeping a good old one as "<file>.prev". False (logged)
     // when the write fails; the old file is then intact.
     bool SavePrefs();
     // The size in bytes of the file the next SavePrefs would write with the present contents.
@@ -99,6 +101,8 @@ private:
     void WritePayload(Writer& out) const;
 
     static bool Parse(const std::string& data, Contents& out, std::string& error);
+    // The file exists, is not empty and parses.
+    static bool IsGoodFile(const std::string& name);
 
     std::string mFileName;
     Section mShared;

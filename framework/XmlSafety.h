@@ -12,6 +12,15 @@ namespace GX50 {
 // looking for the terminator: a text ending in a truncated sequence ("<a>\xEF") makes it
 // read past the end of the buffer. Such texts, and texts with a NUL byte inside (which
 // would hide the rest of the text from the parser), are refused here instead.
+//
+// The parser also recurses once per nested element with no limit of its own, so a text
+// nested a few ten thousand levels deep overflows the stack, and it steps past the
+// terminator of a text that ends inside a comment, a CDATA section or a quoted attribute
+// value. Texts nested deeper than kMaxXmlDepth levels and such unterminated texts are
+// refused too (docs/input-limits.md).
+
+// The deepest element nesting a text may have; far beyond any real file.
+constexpr int kMaxXmlDepth = 256;
 
 // True when TinyXML may parse text[0..size) (text[size] must be the terminating NUL);
 // otherwise false and why says what was wrong.

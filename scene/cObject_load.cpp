@@ -2,6 +2,7 @@
 
 #include "app/cApplication.h"
 #include "core/XmlHelpers.h"
+#include "core/cLoadDepthGuard.h"
 #include "framework/kvWriteDbg.h"
 #include "game/cGameController.h"
 #include "scene/cGraphics.h"
@@ -54,6 +55,15 @@ void cObject::Load(stXmlDoc* doc, TiXmlElement* element) { LoadBase(doc, element
 
 void cObject::LoadBase(stXmlDoc* doc, TiXmlElement* element) {
     if (!element) return;
+    // Children and templates both recurse through here.
+    static int depth = 0;
+    const cLoadDepthGuard guard(depth);
+    if (guard.IsTooDeep()) {
+        const char* label = element->Attribute("name");
+        kvWriteDbg("%s: object \"%s\": objects nested deeper than %d levels; its content is skipped",
+                   XmlDocName(doc), label ? label : "", GX50::kMaxXmlDepth);
+        return;
+    }
 
     // 1. User data: this object's own substitutions replace the table for its subtree.
     std::vector<stXmlSubstitution> userData;

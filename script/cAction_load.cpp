@@ -33,10 +33,7 @@ stLoadDefaults LoadDefaults() {
     return defaults;
 }
 
-std::string FileOf(const TiXmlNode* node) {
-    const TiXmlDocument* doc = node ? node->GetDocument() : nullptr;
-    return doc && doc->Value() && *doc->Value() ? std::string(doc->Value()) : std::string("XML text");
-}
+std::string FileOf(const TiXmlNode* node) { return XmlNodeDocName(node); }
 
 int RowOf(const TiXmlNode* node) { return node ? node->Row() : 0; }
 

@@ -1,6 +1,8 @@
 #include "script/cScriptBlock.h"
 
 #include "core/XmlHelpers.h"
+#include "core/cLoadDepthGuard.h"
+#include "framework/kvWriteDbg.h"
 
 cScriptBlock::cScriptBlock() {
     mActions.reserve(8);
@@ -14,6 +16,13 @@ cScriptBlock::~cScriptBlock() {
 }
 
 void cScriptBlock::Load(TiXmlNode* element) {
+    static int depth = 0;
+    const cLoadDepthGuard guard(depth);
+    if (guard.IsTooDeep()) {
+        kvWriteDbg("%s: row %d: \"if\" blocks nested deeper than %d levels; the inner ones are skipped",
+                   XmlNodeDocName(element).c_str(), element ? element->Row() : 0, GX50::kMaxXmlDepth);
+        return;
+    }
     std::string condition;
     if (XmlAttrString(element, "condition", &condition)) ParseCondition(condition);
 

@@ -90,14 +90,14 @@ TEST(XmlFindPath, FollowsOnlyTheFirstChildOfEachName) {
 }
 
 TEST(XmlFindPath, WalksPathsLongerThanAnyFixedBuffer) {
-    // 300 nested elements make a path of about 1200 characters.
+    // 200 nested elements (within the parser's nesting limit) make a path of about 1600 characters.
     std::string text, path;
-    for (int i = 0; i < 300; ++i) {
-        text += "<node" + std::to_string(i % 10) + ">";
-        path += (i ? "/node" : "node") + std::to_string(i % 10);
+    for (int i = 0; i < 200; ++i) {
+        text += "<branch" + std::to_string(i % 10) + ">";
+        path += (i ? "/branch" : "branch") + std::to_string(i % 10);
     }
     text += "<leaf name='deep'/>";
-    for (int i = 299; i >= 0; --i) text += "</node" + std::to_string(i % 10) + ">";
+    for (int i = 199; i >= 0; --i) text += "</branch" + std::to_string(i % 10) + ">";
     path += "/leaf";
     ASSERT_GT(path.size(), 1024u);
     ParsedDoc d(text.c_str());

@@ -173,6 +173,53 @@ TEST_F(PrefsTest, ADamagedFileIsReadFromItsPreviousCopy) {
     EXPECT_EQ(prefs.FindProfile("Anna"), 0);
 }
 
+// A file cut to nothing (a crash, a full disk) beside a good previous copy: the profiles of
+// that copy are read, and the next save keeps the copy instead of the empty file.
+TEST_F(PrefsTest, AnEmptiedFileIsReadFromItsPreviousCopyAndTheCopySurvivesASave) {
+    MakeFile({"Anna"});
+    {
+        cPrefs prefs;
+        prefs.Load();
+        prefs.CreateProfile("Bert");
+        ASSERT_TRUE(prefs.Save());
+    }
+    TestEnv::WriteFile(Path(), "");
+    {
+        LogCapture log;
+        cPrefs prefs;
+        prefs.Load();
+        EXPECT_TRUE(log.Contains("user:prefsdb.dat: empty file", "moved aside"));
+        EXPECT_TRUE(log.Contains("restored from user:prefsdb.dat.prev"));
+        EXPECT_TRUE(prefs.IsVersionCurrent());
+        EXPECT_EQ(prefs.FindProfile("Anna"), 0);
+        ASSERT_TRUE(prefs.Save());
+    }
+    EXPECT_GT(TestEnv::ReadFile(Path(".prev")).size(), 0u);
+    cPrefs prefs;
+    prefs.Load();
+    EXPECT_EQ(prefs.GetDatabase()->GetLoadResult(), TPrefsDB::LoadResult::kLoaded);
+    EXPECT_EQ(prefs.FindProfile("Anna"), 0);
+}
+
+// The empty file left on purpose when no profile remains stays an empty database: the
+// profiles deleted before it do not come back from the previous copy.
+TEST_F(PrefsTest, AFileEmptiedOnPurposeStartsEmpty) {
+    MakeFile({"Anna", "Bert"});
+    {
+        cPrefs prefs;
+        prefs.Load();
+        prefs.DeleteAllProfiles();
+        prefs.Discard(true);
+    }
+    EXPECT_EQ(TestEnv::ReadFile(Path()), "");
+    LogCapture log;
+    cPrefs prefs;
+    prefs.Load();
+    EXPECT_EQ(prefs.GetDatabase()->GetLoadResult(), TPrefsDB::LoadResult::kNew);
+    EXPECT_EQ(prefs.GetDatabase()->GetNumUsers(), 0);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
 TEST_F(PrefsTest, FirstStartTakesTheWidescreenDefaultFromTheDesktop) {
     FakeDisplay display;
     display.desktopWide = false;

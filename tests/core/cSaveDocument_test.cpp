@@ -177,6 +177,8 @@ TEST(cSaveDocument, HighEntropyTextCompressesAndReadsBack) {
 }
 
 TEST(cSaveDocument, BadStoredFormsAreRefusedAndLogged) {
+    const std::string hostile = TestEnv::ReadFile(TestEnv::DataDir() + "/hostile/save-blob-size-word-240MB.bin");
+    ASSERT_EQ(hostile.size(), 26u);
     const std::string good = R"({"k":{"n":1}})";
     Bytes corrupt = MakeBlob(good, cSaveDocument::SizeWordFor(good.size()));
     corrupt[corrupt.size() / 2] ^= 0x5A;
@@ -193,6 +195,8 @@ TEST(cSaveDocument, BadStoredFormsAreRefusedAndLogged) {
         {"huge size word", MakeBlob(good, 0xFFFFFFF0u)},
         {"zero size word", MakeBlob(good, 0)},
         {"size word below the text", MakeBlob(good, 4)},
+        // 26 bytes asking for 240 MB: more than 22 bytes of stream can ever inflate to.
+        {"size word beyond the stream", Bytes(hostile.begin(), hostile.end())},
         {"corrupt stream", corrupt},
         {"truncated stream", truncated},
         {"not JSON", MakeBlob("{\"k\":{\"n\":", 64)},
@@ -205,6 +209,21 @@ TEST(cSaveDocument, BadStoredFormsAreRefusedAndLogged) {
         EXPECT_FALSE(doc.Parse(c.blob.empty() ? nullptr : c.blob.data(), c.blob.size(), "k")) << c.what;
         EXPECT_FALSE(log.Lines().empty()) << c.what;
     }
+}
+
+TEST(cSaveDocument, TheMostCompressibleTextStillReadsBack) {
+    // Deflate's best ratio: the size word of a long run sits near the bound of its stream.
+    const std::string run(4 * 1024 * 1024, 'a');
+    cSaveDocument doc;
+    doc.PutString("run", run);
+    const Bytes blob = Serialize(doc, "k");
+    ASSERT_LT(blob.size() * 1000, run.size() * 2);  // better than 500:1
+    EXPECT_LE(SizeWord(blob), cSaveDocument::MaxSizeWordFor(blob.size()));
+    cSaveDocument loaded;
+    ASSERT_TRUE(loaded.Parse(blob.data(), blob.size(), "k"));
+    std::string back;
+    EXPECT_TRUE(loaded.GetString("run", &back));
+    EXPECT_EQ(back, run);
 }
 
 TEST(cSaveDocument, TextFillingTheWholeBoundIsReadWithinIt) {
@@ -233,6 +252,51 @@ TEST(cSaveDocument, ANewParseReplacesTheSharedContent) {
     int v = 0;
     EXPECT_TRUE(b.GetInt("v", &v));
     EXPECT_EQ(v, 2);
+}
+
+// A game that saves at every location change must not grow: each save and each load
+// runs in its own pool, freed when its documents are gone, and writes the same bytes.
+TEST(cSaveDocument, RepeatedSavesAndLoadsKeepThePoolFlat) {
+    auto fill = [](cSaveDocument& doc) {
+        for (int i = 0; i < 2000; ++i) {
+            cSaveDocument child;
+            child.PutString("name", "object_" + std::to_string(i));
+            child.PutFloat("x", float(i) * 0.5f);
+            doc.PutValue("o" + std::to_string(i), child.GetRoot());
+        }
+    };
+    Bytes first;
+    size_t firstPeak = 0;
+    for (int cycle = 0; cycle < 50; ++cycle) {
+        SCOPED_TRACE("cycle " + std::to_string(cycle));
+        Bytes blob;
+        {
+            cSaveDocument doc;
+            fill(doc);
+            blob = Serialize(doc, "game");
+        }
+        EXPECT_EQ(cSaveDocument::GetPoolCapacity(), 0u);
+        size_t peak = 0;
+        {
+            cSaveDocument loaded;
+            ASSERT_TRUE(loaded.Parse(blob.data(), blob.size(), "game"));
+            cSaveDocument child;
+            child.SetCurrentObject(loaded.FindValue("o1999"));
+            std::string name;
+            EXPECT_TRUE(child.GetString("name", &name));
+            EXPECT_EQ(name, "object_1999");
+            peak = cSaveDocument::GetPoolCapacity();
+        }
+        EXPECT_EQ(cSaveDocument::GetPoolCapacity(), 0u);
+        if (cycle == 0) {
+            first = blob;
+            firstPeak = peak;
+            EXPECT_GT(peak, 0u);
+        } else {
+            EXPECT_EQ(blob, first);
+            EXPECT_EQ(peak, firstPeak);
+        }
+    }
 }
 
 } // namespace

@@ -257,6 +257,45 @@ TEST_F(PrefsDBTest, ZeroByteFileIsAnEmptyDatabase) {
     EXPECT_FALSE(TestEnv::FileExists(Path(".corrupt")));
 }
 
+TEST_F(PrefsDBTest, EmptyFileBesideAPreviousCopyIsDamagedAndNeverBecomesTheCopy) {
+    {
+        TPrefsDB db(true);
+        Fill(db, "old");
+        ASSERT_TRUE(db.SavePrefs());
+        Fill(db, "new");
+        ASSERT_TRUE(db.SavePrefs());
+    }
+    const std::string prev = TestEnv::ReadFile(Path(".prev"));
+    TestEnv::WriteFile(Path(), "");
+    {
+        LogCapture log;
+        TPrefsDB db(true);
+        ASSERT_EQ(db.GetLoadResult(), TPrefsDB::LoadResult::kRecovered);
+        ExpectFilled(db, "old");
+        EXPECT_TRUE(log.Contains("user:prefsdb.dat: empty file; moved aside as user:prefsdb.dat.corrupt"));
+        EXPECT_TRUE(log.Contains("restored from user:prefsdb.dat.prev"));
+        ASSERT_TRUE(db.SavePrefs());
+    }
+    EXPECT_EQ(TestEnv::ReadFile(Path(".prev")), prev);
+    ExpectFilled(TPrefsDB(true), "old");
+
+    // An empty or damaged file that is there when a database saves without having read it
+    // is not kept as the previous copy either.
+    for (const std::string& bad : {std::string(), std::string("garbage that is not a database")}) {
+        SCOPED_TRACE(bad.size());
+        TestEnv::WriteFile(Path(), bad);
+        ASSERT_TRUE(TPrefsDB(false).SavePrefs());
+        EXPECT_EQ(TestEnv::ReadFile(Path(".prev")), prev);
+    }
+    // An empty previous copy restores nothing: the empty file is the first run's database.
+    RemoveFiles();
+    TestEnv::WriteFile(Path(), "");
+    TestEnv::WriteFile(Path(".prev"), "");
+    LogCapture log;
+    EXPECT_EQ(TPrefsDB(true).GetLoadResult(), TPrefsDB::LoadResult::kNew);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
 // Damaged copies of a good file: every one is moved aside and the ".prev" copy is read.
 TEST_F(PrefsDBTest, TruncatedOrFlippedFileFallsBackToThePreviousCopy) {
     {

@@ -137,6 +137,10 @@ TEST_F(TextureTest, MissingOrBrokenImagesGiveNullAndOneLogLine) {
     const Case cases[] = {
         {"user:no_such_image.png", "user:no_such_image.png: image not found"},
         {"user:broken.png", "user:broken.png: image does not decode"},
+        // 307 bytes whose image data claims 1.19 GB: refused before the decoder spins on it.
+        {"hostile/image-data-chunk-overclaim.png",
+         "hostile/image-data-chunk-overclaim.png: image does not decode: refused before decoding: chunk \"IDAT\" "
+         "claims 1191182586 bytes"},
         {"?dynamic", "texture without a file name"},
     };
     for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -122,7 +123,8 @@ TEST(TinyXmlMalformed, MalformedDocumentsFailWithOneLogLine) {
                       TiXmlDocument doc;
                       const bool parsed = ParseXmlText(doc, text, "broken.xml");
                       if (parsed) return !rejected && log.Lines().empty();
-                      return log.Lines().size() == 1 && log.Contains("broken.xml", "XML error");
+                      return log.Lines().size() == 1 &&
+                             (log.Contains("broken.xml", "XML error") || log.Contains("broken.xml", "not parsed"));
                   }),
                   "ok")
             << text.substr(0, 40);
@@ -133,6 +135,91 @@ TEST(TinyXmlMalformed, MalformedDocumentsFailWithOneLogLine) {
     EXPECT_TRUE(log.Lines().empty());
     ASSERT_NE(doc.RootElement(), nullptr);
     EXPECT_STREQ(doc.RootElement()->Value(), "root");
+}
+
+// How deep elements nest in a parsed tree, following the first child element.
+int ElementDepth(const TiXmlDocument& doc) {
+    int depth = 0;
+    for (const TiXmlElement* e = doc.RootElement(); e; e = e->FirstChildElement()) ++depth;
+    return depth;
+}
+
+std::string Repeat(const std::string& unit, int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += unit;
+    return text;
+}
+
+// TinyXML recurses once per nested element: 40,000 levels overflow its stack. The guard
+// counts nesting the way the parser steps through the text, so end tags the parser never
+// sees as end tags (inside attribute values, stepped over as part of a character
+// reference or a multi-byte character, swallowed by an unknown tag) do not hide depth.
+TEST(TinyXmlMalformed, NestingBeyondTheLimitIsRefusedBeforeParsing) {
+    const std::string deep = Repeat("<a>", 40000) + Repeat("</a>", 40000);
+    EXPECT_EQ(RunIsolated([deep] {
+                  LogCapture log;
+                  TiXmlDocument doc;
+                  return !ParseXmlText(doc, deep, "deep.xml") && log.Lines().size() == 1 &&
+                         log.Contains("deep.xml: not parsed: elements nested deeper than 256 levels");
+              }),
+              "ok");
+
+    const struct {
+        const char* what;
+        std::string open;
+    } tricks[] = {
+        {"plain", "<a>"},
+        {"end tags in attribute values", "<a x=\"</a>\" y='</a>'>"},
+        {"end tag inside a hexadecimal reference", "<a>&#x</a>x41;"},
+        {"end tag inside a decimal reference", "<a>&#</a>#65;"},
+        {"end tag inside a multi-byte character", "<a>\xE2</a>"},
+        {"end tag inside a declaration's value", "<a><?xml version=\"</a>\"?>"},
+        {"end tag swallowed by an unknown tag", "<a><!</a>"},
+        {"white space and a byte-order mark", "<a\n b = '1' >\xEF\xBB\xBF"},
+    };
+    for (const auto& t : tricks) {
+        SCOPED_TRACE(t.what);
+        // Within the limit the guard agrees with the parser: the tree is that deep.
+        for (int n : {200, GX50::kMaxXmlDepth}) {
+            const std::string text = Repeat(t.open, n) + Repeat("</a>", n);
+            std::string why;
+            EXPECT_TRUE(IsSafeXmlText(text.c_str(), text.size(), why)) << why;
+            TiXmlDocument doc;
+            ASSERT_TRUE(ParseXmlText(doc, text, "nested.xml"));
+            EXPECT_EQ(ElementDepth(doc), n);
+        }
+        const std::string text = Repeat(t.open, GX50::kMaxXmlDepth + 1) + Repeat("</a>", GX50::kMaxXmlDepth + 1);
+        std::string why;
+        EXPECT_FALSE(IsSafeXmlText(text.c_str(), text.size(), why));
+        EXPECT_EQ(why, "elements nested deeper than 256 levels");
+    }
+
+    // Tags inside comments and CDATA, and siblings, are not nesting.
+    for (const std::string& text :
+         {"<r>" + Repeat("<!-- <a><a> -->", 1000) + "</r>", "<r>" + Repeat("<![CDATA[<a>]]>", 1000) + "</r>",
+          "<r>" + Repeat("<a><b/></a>", 1000) + "</r>"}) {
+        std::string why;
+        EXPECT_TRUE(IsSafeXmlText(text.c_str(), text.size(), why)) << why;
+    }
+}
+
+// The parser steps past the terminator of a text that ends inside these.
+TEST(TinyXmlMalformed, TextsEndingInsideACommentCdataOrValueAreRefused) {
+    const struct {
+        const char* text;
+        const char* why;
+    } cases[] = {
+        {"<a><!-- never closed", "unterminated comment"},
+        {"<a><![CDATA[ never closed", "unterminated CDATA section"},
+        {"<a b=\"never closed", "unterminated attribute value"},
+        {"<a b='x'><c d='never closed", "unterminated attribute value"},
+        {"<?xml version=\"1.0", "unterminated attribute value"},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        EXPECT_FALSE(IsSafeXmlText(c.text, std::strlen(c.text), why)) << c.text;
+        EXPECT_EQ(why, c.why) << c.text;
+    }
 }
 
 } // namespace

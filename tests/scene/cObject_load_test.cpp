@@ -273,3 +273,40 @@ TEST(ObjectLoad, BackRenderTargetShiftsByTheWidescreenOffsetOnNarrowModes) {
         EXPECT_EQ(o->GetPosition(), GX50::TVec2(c.x, 2)) << c.width << "x" << c.height;
     }
 }
+
+// Nesting far beyond any real file: the parser's guard refuses the text (naming the file),
+// and a tree joined in memory stops at the loader's own depth limit.
+TEST(ObjectLoad, DeepNestingIsRefusedOrCutWithoutOverflowingTheStack) {
+    Env env;
+    std::string text = "<root>";
+    for (int i = 0; i < 20000; ++i) text += "<object name=\"o" + std::to_string(i) + "\">";
+    for (int i = 0; i < 20000; ++i) text += "</object>";
+    text += "</root>";
+    TestEnv::WriteFile(TestEnv::UserDir() + "/deep_objects.xml", text);
+    {
+        LogCapture log;
+        cObject target;
+        EXPECT_FALSE(LoadInto(target, "user:deep_objects.xml"));
+        EXPECT_TRUE(log.Contains("user:deep_objects.xml: not parsed: elements nested deeper than 256 levels"));
+    }
+
+    TiXmlDocument doc("joined.xml");
+    TiXmlNode* parent = doc.LinkEndChild(new TiXmlElement("object"));
+    for (int i = 1; i < 400; ++i) {
+        auto* child = new TiXmlElement("object");
+        child->SetAttribute("name", "o" + std::to_string(i));
+        parent = parent->LinkEndChild(child);
+    }
+    stXmlDoc wrapper;
+    wrapper.document = &doc;
+    wrapper.fileName = "joined.xml";
+    wrapper.loaded = true;
+    LogCapture log;
+    cObject top;
+    top.Load(&wrapper, doc.FirstChildElement());
+    wrapper.document = nullptr;
+    EXPECT_TRUE(log.Contains("joined.xml: object \"o256\": objects nested deeper than 256 levels"));
+    int depth = 0;
+    for (const cObject* o = &top; !o->GetChildren().empty(); o = o->GetChild(0)) ++depth;
+    EXPECT_EQ(depth, 256);  // o256 itself is there, empty
+}

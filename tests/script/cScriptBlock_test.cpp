@@ -1,8 +1,10 @@
 #include "script/cScriptBlock.h"
 
 #include "ScriptFixture.h"
+#include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 namespace {
 
@@ -121,4 +123,20 @@ TEST(cScriptBlock, CloneIsDeepAndStartsWithAnEmptySelection) {
     EXPECT_EQ(Names(copy->SelectActions(nullptr)), (Words{"z"}));
 }
 
+// "if" blocks nested deeper than the parser's limit can only come from a tree built in
+// memory; the loader cuts them off instead of overflowing the stack.
+TEST(cScriptBlock, NestingBeyondTheLimitIsCutAndLogged) {
+    TiXmlDocument doc("blocks.xml");
+    std::vector<TiXmlNode*> chain{doc.LinkEndChild(new TiXmlElement("if"))};
+    for (int i = 1; i < 30000; ++i) chain.push_back(chain.back()->LinkEndChild(new TiXmlElement("if")));
+    LogCapture log;
+    cScriptBlock block;
+    block.Load(doc.FirstChildElement());
+    EXPECT_TRUE(log.Contains("blocks.xml", "\"if\" blocks nested deeper than 256 levels"));
+    int depth = 1;
+    for (const cScriptBlock* b = &block; !b->mBlocks.empty(); b = b->mBlocks[0].get()) ++depth;
+    EXPECT_EQ(depth, 257);  // the block past the limit is there, empty
+    // TinyXML frees its tree recursively too: take the chain apart from the bottom first.
+    for (size_t i = chain.size() - 1; i > 0; --i) chain[i - 1]->RemoveChild(chain[i]);
+}
 } // namespace

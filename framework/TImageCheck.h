@@ -1,0 +1,27 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace GX50 {
+
+// A look at an image file's structure before it goes to a decoder, which trusts what the
+// file declares: a picture that claims more data than the file holds, or a size no game
+// picture has, keeps a decoder busy for minutes or makes it allocate gigabytes.
+// docs/input-limits.md lists the limits.
+class TImageCheck {
+public:
+    // The largest width and height a picture may declare.
+    static constexpr uint32_t kMaxSide = 16384;
+    // Deflate's largest expansion (a PNG's pixel data is one deflate stream).
+    static constexpr uint64_t kMaxInflateRatio = 1032;
+
+    // True when the bytes may be decoded. PNG: every chunk lies within the bytes, the image
+    // data chunks hold enough to inflate to the declared pixels, the size is within the
+    // limit. JPEG: every header segment lies within the bytes, the frame size is within the
+    // limit. GIF, BMP and (by ext) TGA: the declared size is within the limit. Anything
+    // else passes to the decoder unchecked. Otherwise false with why saying what was wrong.
+    static bool Check(const void* data, size_t size, const std::string& ext, std::string& why);
+};
+
+} // namespace GX50
