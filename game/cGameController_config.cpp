@@ -2,6 +2,7 @@
 
 #include "app/cApplication.h"
 #include "game/cGlintScheduler.h"
+#include "gui/cFrame.h"
 #include "media/cMusicManager.h"
 #include "media/cSoundManager.h"
 #include "scene/cBrightnessController.h"
@@ -114,6 +115,7 @@ bool cGameController::LoadConfig() {
 
     // 12. The interface root's services.
     if (mGuiRoot) {
+        mTooltip = GUI::FindTooltipFrame(mGuiRoot);
         mLocationTooltip = FindIn(mGuiRoot, "location_tooltip");
         mGuiRoot->FireEvent(EventType::OnStart, true);
         stHintTeleportTarget* teleport = GetHintTeleportTarget();

@@ -1,6 +1,7 @@
 #include "game/cGameController.h"
 
 #include "game/cGlintScheduler.h"
+#include "gui/cFrame.h"
 #include "scene/cObject.h"
 
 #include <algorithm>
@@ -41,6 +42,7 @@ void cGameController::OnObjectDestroyed(cObject* object) {
     Forget(mIngameMenu, object);
     Forget(mAbilitiesPanel, object);
     Forget(mLocationTooltip, object);
+    if (mTooltip && static_cast<cObject*>(mTooltip) == object) mTooltip = nullptr;
     Forget(mCutsceneObject, object);
     Forget(mInventoryObjects, object);
     Forget(mSpecialPanelsHos, object);
