@@ -514,6 +514,26 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_pager_lamp" english="The lamp works again."/>
   <string id="demo_pager_chest" english="You opened the old chest!"/>
   <string id="demo_pager_butler" english="from the butler"/>
+  <string id="demo_hall_note" english="The lamp's dimmer is the little slider below it. Close this note with the red button."/>
+  <string id="january" english="January"/>
+  <string id="february" english="February"/>
+  <string id="march" english="March"/>
+  <string id="april" english="April"/>
+  <string id="may" english="May"/>
+  <string id="june" english="June"/>
+  <string id="july" english="July"/>
+  <string id="august" english="August"/>
+  <string id="september" english="September"/>
+  <string id="october" english="October"/>
+  <string id="november" english="November"/>
+  <string id="december" english="December"/>
+  <string id="monday" english="Monday"/>
+  <string id="tuesday" english="Tuesday"/>
+  <string id="wednesday" english="Wednesday"/>
+  <string id="thursday" english="Thursday"/>
+  <string id="friday" english="Friday"/>
+  <string id="saturday" english="Saturday"/>
+  <string id="sunday" english="Sunday"/>
 </strings>
 """
 
