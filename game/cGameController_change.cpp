@@ -3,6 +3,7 @@
 #include "app/cApplication.h"
 #include "framework/kvWriteDbg.h"
 #include "game/cGlintScheduler.h"
+#include "gui/cMessage.h"
 #include "media/cInputManager.h"
 #include "media/cSoundChannel.h"
 #include "media/cSoundManager.h"
@@ -134,9 +135,13 @@ bool cGameController::UpdateLocationFade(float dt) {
 }
 
 void cGameController::ResetMessageWidgets(bool alsoLocation) {
-    // Message widgets (object kind 4) come with the interface widgets; until then no child of
-    // either root is one.
-    (void)alsoLocation;
+    auto reset = [](cObject* root) {
+        if (!root) return;
+        for (cObject* child : root->GetChildren())
+            if (child->GetTypeCode() == cObject::kTypeMessage) static_cast<GUI::cMessage*>(child)->Reset();
+    };
+    reset(mGuiRoot);
+    if (alsoLocation) reset(GetCurrentLocationRoot());
 }
 
 void cGameController::EnterPendingLocation() {

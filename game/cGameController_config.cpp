@@ -4,6 +4,7 @@
 #include "game/cGlintScheduler.h"
 #include "game/cGoalsList.h"
 #include "game/cTaskBoard.h"
+#include "gui/cFrame.h"
 #include "media/cMusicManager.h"
 #include "media/cSoundManager.h"
 #include "scene/cBrightnessController.h"
@@ -144,6 +145,7 @@ void cGameController::BindInterfaceObjects(TiXmlNode* config) {
     if (mAbilitiesPanel) StartHidden(mAbilitiesPanel);
     mCutsceneObject = FindIn(mGuiRoot, "cutscene_object");
     if (config && NamedFile(config, "inventory_objects", &name)) mInventoryObjects = FindIn(mGuiRoot, name);
+    mTooltip = GUI::FindTooltipFrame(mGuiRoot);
     mLocationTooltip = FindIn(mGuiRoot, "location_tooltip");
     stHintTeleportTarget* teleport = GetHintTeleportTarget();
     teleport->window = FindIn(mGuiRoot, "hint_teleport_window");

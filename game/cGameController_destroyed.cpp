@@ -3,6 +3,7 @@
 #include "game/cGlintScheduler.h"
 #include "game/cGoalsList.h"
 #include "game/cTaskBoard.h"
+#include "gui/cFrame.h"
 #include "scene/cObject.h"
 
 #include <algorithm>
@@ -45,6 +46,7 @@ void cGameController::OnObjectDestroyed(cObject* object) {
     Forget(mIngameMenu, object);
     Forget(mAbilitiesPanel, object);
     Forget(mLocationTooltip, object);
+    if (mTooltip && static_cast<cObject*>(mTooltip) == object) mTooltip = nullptr;
     Forget(mCutsceneObject, object);
     Forget(mInventoryObjects, object);
     Forget(mSpecialPanelsHos, object);

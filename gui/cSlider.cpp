@@ -7,6 +7,7 @@
 #include "framework/kvStrFormat.h"
 #include "game/cGameController.h"
 #include "gui/GuiText.h"
+#include "gui/cStaticText.h"
 #include "media/cInputManager.h"
 #include "scene/cGraphics.h"
 #include "scene/cObjectFactory.h"
@@ -107,8 +108,13 @@ void cSlider::UpdateValueText() {
     cObject* label = ResolveActionTarget(percent_indicator_name.c_str());
     if (!label) return;
     // The format comes from data: the type-safe formatter renders what it can of it.
-    mValueText = GX50::StrFormat(GX50::str(LocalizedOrSelf(percent_indicator_format)), position).std_string();
-    // The label's text graphic takes the text once text graphics exist.
+    std::string text = GX50::StrFormat(GX50::str(LocalizedOrSelf(percent_indicator_format)), position).std_string();
+    // Set only on a change: setting restarts the text's appearance.
+    if (text == mValueText && mLabelShown) return;
+    mValueText = std::move(text);
+    mLabelShown = true;
+    if (cGraphics* g = label->FindGraphics("text")) g->SetText(mValueText, true, true);
+    else if (label->GetTypeCode() == kTypeText) static_cast<cStaticText*>(label)->SetText(mValueText, true);
 }
 
 void cSlider::Load(stXmlDoc* doc, TiXmlElement* element) {
@@ -218,13 +224,13 @@ void cSlider::Update(float dt) {
         mTargetPosition = PercentOf(c);
         // 1.3
         const float k = KnobCoordinate();
-        if (c != k) {
+        const bool moved = c != k;
+        if (moved) {
             if (cGameController* controller = GetGameController()) {
                 const std::string flag = "$" + name + "_increase";
                 controller->SetFlag(flag, false);
                 if (c > k) controller->SetFlag(flag, true);
             }
-            FireEvent(EventType::OnSliderMoves, false);
         }
         // 1.4 The speed limit.
         float next = c;
@@ -236,6 +242,9 @@ void cSlider::Update(float dt) {
         // 1.5-1.6
         if (s != 0.0f) SetKnobCoordinate(next / s);
         position = PercentOf(next);
+        // Reported once the new position is in place: a script reading the value (a
+        // "SyncTransform") must see where the knob went, not where it was.
+        if (moved) FireEvent(EventType::OnSliderMoves, false);
         // 1.7 Reported in every frame of the drag while the value is near the marker.
         if (marker_position >= 0 && std::abs(double(GetValue()) - marker_position) <= snap)
             cObject::FireEvent(EventType::OnMarkerEnter, false);

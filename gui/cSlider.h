@@ -79,6 +79,7 @@ private:
     GX50::TRect mFillRect1;
     GX50::TRect mFillRect2;
     std::string mValueText;
+    bool mLabelShown = false;
 };
 
 } // namespace GUI

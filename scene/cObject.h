@@ -335,6 +335,8 @@ public:
     void SetName(const std::string& value) { name = value; }
     int GetTypeCode() const { return mTypeCode; }
     cObject* GetCloseButton() const { return mCloseButton; }
+    // A button inside the object's own tree (a frame's close button) becomes its close button.
+    void SetCloseButton(cObject* button) { mCloseButton = button; }
     // The token weak handles share (cObjectHandle); it reads null from the start of the
     // destructor on.
     std::shared_ptr<cObject* const> GetLivenessToken();

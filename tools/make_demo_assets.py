@@ -100,6 +100,20 @@ class Picture:
             f.write(png)
 
 
+def save_button(picture, folder, base):
+    """Saves a button's normal picture and its hover (lighter) and pressed (darker, a little lower) ones."""
+    picture.save(os.path.join(folder, base + ".png"))
+    hover = Picture(picture.w, picture.h)
+    pressed = Picture(picture.w, picture.h)
+    for i, (r, g, b, a) in enumerate(picture.px):
+        hover.px[i] = [min(255, r + 45), min(255, g + 45), min(255, b + 35), a]
+        y = i // picture.w + 2
+        if y < picture.h:
+            pressed.px[y * picture.w + i % picture.w] = [r * 3 // 4, g * 3 // 4, b * 3 // 4, a]
+    hover.save(os.path.join(folder, base + "_hover.png"))
+    pressed.save(os.path.join(folder, base + "_pressed.png"))
+
+
 def hall_pictures(folder):
     bg = Picture(800, 600)
     bg.vgradient((120, 80, 50), (80, 50, 30), 0, 420)
@@ -120,14 +134,14 @@ def hall_pictures(folder):
     door.rect(10, 10, 120, 120, (110, 70, 40, 255))
     door.rect(10, 135, 120, 250, (110, 70, 40, 255))
     door.ellipse(105, 135, 8, 8, (220, 190, 80, 255))
-    door.save(os.path.join(folder, "door.png"))
+    save_button(door, folder, "door")
 
     trap = Picture(180, 70)
     trap.polygon([(20, 0), (160, 0), (180, 70), (0, 70)], (60, 40, 25, 255))
     for x in (50, 90, 130):
         trap.rect(x, 0, x + 3, 70, (30, 20, 10, 255))
     trap.ellipse(90, 35, 10, 6, (150, 150, 150, 255))
-    trap.save(os.path.join(folder, "trapdoor.png"))
+    save_button(trap, folder, "trapdoor")
 
     lamp = Picture(70, 150)
     lamp.polygon([(10, 0), (60, 0), (70, 40), (0, 40)], (200, 170, 90, 255))
@@ -222,7 +236,7 @@ def garden_pictures(folder):
     gate = Picture(160, 120)
     gate.polygon([(0, 120), (20, 0), (140, 0), (160, 120)], (110, 110, 120, 255))
     gate.polygon([(30, 120), (45, 25), (115, 25), (130, 120)], (30, 30, 35, 255))
-    gate.save(os.path.join(folder, "cellar_door.png"))
+    save_button(gate, folder, "cellar_door")
 
 
 def cellar_pictures(folder):
@@ -363,10 +377,10 @@ def cellar_object_pictures(folder):
 def shared_pictures(folder):
     arrow = Picture(90, 60)
     arrow.polygon([(0, 30), (40, 0), (40, 18), (90, 18), (90, 42), (40, 42), (40, 60)], (250, 250, 250, 200))
-    arrow.save(os.path.join(folder, "arrow_back.png"))
+    save_button(arrow, folder, "arrow_back")
     up = Picture(60, 90)
     up.polygon([(30, 0), (60, 40), (42, 40), (42, 90), (18, 90), (18, 40), (0, 40)], (250, 250, 250, 200))
-    up.save(os.path.join(folder, "arrow_up.png"))
+    save_button(up, folder, "arrow_up")
 
 
 # Block letters, 5 x 7 cells each, for the few words the demo's pictures show.
@@ -520,6 +534,26 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_goal_key" english="Find the key"/>
   <string id="demo_goal_key_full" english="Find the key and open the chest"/>
   <string id="demo_goal_key_done" english="The chest is open"/>
+  <string id="demo_hall_note" english="The lamp's dimmer is the little slider below it. Close this note with the red button."/>
+  <string id="january" english="January"/>
+  <string id="february" english="February"/>
+  <string id="march" english="March"/>
+  <string id="april" english="April"/>
+  <string id="may" english="May"/>
+  <string id="june" english="June"/>
+  <string id="july" english="July"/>
+  <string id="august" english="August"/>
+  <string id="september" english="September"/>
+  <string id="october" english="October"/>
+  <string id="november" english="November"/>
+  <string id="december" english="December"/>
+  <string id="monday" english="Monday"/>
+  <string id="tuesday" english="Tuesday"/>
+  <string id="wednesday" english="Wednesday"/>
+  <string id="thursday" english="Thursday"/>
+  <string id="friday" english="Friday"/>
+  <string id="saturday" english="Saturday"/>
+  <string id="sunday" english="Sunday"/>
 </strings>
 """
 
@@ -772,6 +806,104 @@ def make_start_up(demo):
     door.ellipse(95, 110, 6, 6, (230, 200, 90, 255))
     door.save(os.path.join(title, "enter.png"))
     write_text(os.path.join(title, "main_menu.xml"), MAIN_MENU)
+def widget_pictures(folders, gui):
+    """The hall's dimmer slider and note frame, the garden's gate wheel and bars, the cellar's calendar, chest and bar."""
+    hall, garden, cellar = folders["hall"], folders["garden"], folders["cellar"]
+    track = Picture(160, 12)
+    track.rect(0, 2, 160, 10, (40, 30, 20, 255))
+    track.save(os.path.join(hall, "dimmer_track.png"))
+    fill = Picture(160, 12)
+    fill.rect(0, 3, 160, 9, (250, 210, 90, 255))
+    fill.save(os.path.join(hall, "dimmer_fill.png"))
+    hot = Picture(160, 12)
+    hot.rect(0, 3, 160, 9, (255, 240, 150, 255))
+    hot.save(os.path.join(hall, "dimmer_fill_hover.png"))
+    knob = Picture(14, 24)
+    knob.rect(0, 0, 14, 24, (90, 60, 35, 255))
+    knob.rect(3, 3, 11, 21, (200, 160, 90, 255))
+    knob.save(os.path.join(hall, "dimmer_knob.png"))
+    pin = Picture(40, 40)
+    pin.polygon([(4, 6), (36, 2), (38, 36), (2, 38)], (240, 230, 200, 255))
+    pin.ellipse(20, 8, 4, 4, (200, 40, 40, 255))
+    for y in (16, 22, 28):
+        pin.rect(8, y, 32, y + 2, (120, 100, 80, 255))
+    pin.save(os.path.join(hall, "note_pin.png"))
+
+    # The note frame's style: 16 x 16 pieces around a paper background.
+    style = os.path.join(gui, "note_frame")
+    os.makedirs(style, exist_ok=True)
+    edge, light = (110, 70, 40, 255), (170, 120, 70, 255)
+    corner = Picture(16, 16)
+    corner.rect(0, 0, 16, 16, edge)
+    corner.ellipse(8, 8, 4, 4, light)
+    corner.save(os.path.join(style, "corner.png"))
+    horizontal = Picture(16, 16)
+    horizontal.rect(0, 0, 16, 16, edge)
+    horizontal.rect(0, 6, 16, 10, light)
+    horizontal.save(os.path.join(style, "edge_h.png"))
+    vertical = Picture(16, 16)
+    vertical.rect(0, 0, 16, 16, edge)
+    vertical.rect(6, 0, 10, 16, light)
+    vertical.save(os.path.join(style, "edge_v.png"))
+    Picture(16, 16, (245, 235, 205, 245)).save(os.path.join(style, "back.png"))
+    close = Picture(20, 20)
+    close.ellipse(10, 10, 9.5, 9.5, (180, 40, 35, 255))
+    for i in range(-5, 6):
+        close.rect(10 + i - 1, 10 + i - 1, 10 + i + 1, 10 + i + 1, (250, 240, 230, 255))
+        close.rect(10 + i - 1, 10 - i - 1, 10 + i + 1, 10 - i + 1, (250, 240, 230, 255))
+    save_button(close, style, "close")
+
+    # The gate's bars and the wheel that lifts them: a notch marks where it stands.
+    bars = Picture(160, 120)
+    for x in range(36, 130, 16):
+        bars.rect(x, 22, x + 6, 120, (50, 50, 55, 255))
+    bars.rect(30, 30, 134, 36, (50, 50, 55, 255))
+    bars.rect(30, 80, 134, 86, (50, 50, 55, 255))
+    bars.save(os.path.join(garden, "gate_bars.png"))
+    wheel = Picture(80, 80)
+    wheel.ellipse(39.5, 39.5, 39, 39, (120, 80, 40, 255))
+    wheel.ellipse(39.5, 39.5, 30, 30, (160, 110, 60, 255))
+    for a in range(0, 360, 60):
+        r = math.radians(a)
+        for t in range(0, 30):
+            wheel.rect(int(39.5 + t * math.sin(r)) - 2, int(39.5 - t * math.cos(r)) - 2,
+                       int(39.5 + t * math.sin(r)) + 2, int(39.5 - t * math.cos(r)) + 2, (90, 60, 30, 255))
+    wheel.rect(36, 0, 44, 12, (230, 200, 60, 255))  # the notch, up when the wheel stands at 0
+    wheel.ellipse(39.5, 39.5, 7, 7, (230, 200, 60, 255))
+    wheel.save(os.path.join(garden, "wheel.png"))
+    mark = Picture(16, 12)
+    mark.polygon([(0, 0), (16, 0), (8, 12)], (230, 200, 60, 255))
+    mark.save(os.path.join(garden, "wheel_mark.png"))
+
+    # The cellar's calendar board with its two buttons, a small chest and the bar of steps.
+    board = Picture(200, 96)
+    board.rect(0, 0, 200, 96, (230, 220, 190, 255))
+    board.rect(0, 0, 200, 22, (160, 40, 35, 255))
+    board.rect(0, 94, 200, 96, (120, 90, 50, 255))
+    board.save(os.path.join(cellar, "calendar.png"))
+    for name, points in [("next_day", [(0, 0), (28, 11), (0, 22)]), ("next_month", [(0, 0), (14, 11), (0, 22), (14, 0), (28, 11), (14, 22)])]:
+        button = Picture(30, 24)
+        button.rect(0, 0, 30, 24, (90, 70, 50, 255))
+        button.polygon(points[:3], (240, 220, 160, 255))
+        if len(points) > 3:
+            button.polygon(points[3:], (240, 220, 160, 255))
+        save_button(button, cellar, name)
+    chest = Picture(90, 64)
+    chest.rect(0, 20, 90, 64, (120, 70, 30, 255))
+    chest.polygon([(0, 20), (8, 0), (82, 0), (90, 20)], (140, 85, 40, 255))
+    chest.rect(40, 16, 50, 34, (200, 170, 60, 255))
+    chest.save(os.path.join(cellar, "small_chest.png"))
+    opened = Picture(90, 64)
+    opened.rect(0, 20, 90, 64, (120, 70, 30, 255))
+    opened.rect(6, 20, 84, 32, (40, 20, 10, 255))
+    opened.ellipse(45, 26, 26, 8, (255, 215, 0, 255))
+    opened.save(os.path.join(cellar, "small_chest_open.png"))
+    back = Picture(160, 14)
+    back.rect(0, 0, 160, 14, (30, 30, 40, 220))
+    back.save(os.path.join(cellar, "bar_back.png"))
+    front = Picture(160, 14)
+    front.rect(0, 0, 160, 14, (80, 170, 90, 255))
+    front.save(os.path.join(cellar, "bar_front.png"))
 
 
 def main():
@@ -793,6 +925,7 @@ def main():
     bitmap_font(os.path.join(demo, "fonts"))
     text_pictures(folders)
     make_start_up(demo)
+    widget_pictures(folders, os.path.join(demo, "gui"))
 
 
 if __name__ == "__main__":

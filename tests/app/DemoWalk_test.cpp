@@ -16,9 +16,12 @@
 #include "game/cGlintScheduler.h"
 #include "media/cParticleEffectInstance.h"
 #include "media/cParticlesManager.h"
+#include "gui/cCooldown.h"
 #include "gui/cEditbox.h"
+#include "gui/cFrame.h"
 #include "gui/cPagerObject.h"
 #include "gui/cRouteObject.h"
+#include "gui/cSlider.h"
 #include "gui/cStaticText.h"
 #include "scene/RuntimeTestSupport.h"
 #include "scene/cAlphaMask.h"
@@ -443,6 +446,81 @@ TEST_F(DemoWalk, TheGardenBirdFlapsWhenClicked) {
     // 90 + 26 - 4 + 38: the bird's place, the wing's position less its pivot, the tip.
     EXPECT_NEAR(rest.x, 150.0f, 0.01f);
     EXPECT_NEAR(rest.y, 150.0f + 18.0f - 16.0f, 0.01f);
+TEST_F(DemoWalk, TurningTheGardenWheelToItsMarkOpensTheGate) {
+    // The wheel's centre is (490, 360): grabbed 30 pixels above it and turned half a round.
+    const std::vector<std::string> where = Replay(R"(
+        5 move 680 300
+        8 down 680 300
+        10 up 680 300
+        80 move 620 360
+        83 down 620 360
+        85 up 620 360
+        90 move 490 330
+        93 down 490 330
+        96 move 511 339
+        99 move 520 360
+        102 move 511 381
+        105 move 490 390
+        108 up 490 390
+        150 move 620 360
+        153 down 620 360
+        155 up 620 360
+    )", 240);
+    EXPECT_EQ(where[88], "garden");  // the bars held the gate shut
+    EXPECT_TRUE(controller->GetFlag("gate_opened"));
+    cObject* garden = controller->GetLocationRoot("garden");
+    ASSERT_NE(garden, nullptr);
+    EXPECT_FALSE(garden->FindChild("gate_bars", false)->visible);
+    EXPECT_EQ(where[239], "cellar");
+}
+
+TEST_F(DemoWalk, TheCellarCalendarOpensTheChestOnItsDateAndTheBarCountsTheSteps) {
+    std::string script = "5 move 390 530\n8 down 390 530\n10 up 390 530\n";
+    // Two months on, then four days: the fifth of March.
+    const int clicks[6][2] = {{511, 340}, {511, 340}, {669, 340}, {669, 340}, {669, 340}, {669, 340}};
+    for (int i = 0; i < 6; ++i) {
+        const int f = 120 + i * 12;
+        const std::string at = " " + std::to_string(clicks[i][0]) + " " + std::to_string(clicks[i][1]) + "\n";
+        script += std::to_string(f) + " move" + at + std::to_string(f + 3) + " down" + at + std::to_string(f + 5) + " up" + at;
+    }
+    Replay(script, 200);
+    ASSERT_EQ(controller->GetCurrentLocationName(), "cellar");
+    cObject* cellar = controller->GetLocationRoot("cellar");
+    EXPECT_EQ(controller->GetIntVar("calendar_steps"), 6);
+    EXPECT_TRUE(controller->GetFlag("cellar_chest_opened"));
+    EXPECT_TRUE(cellar->FindChild("cellar_chest_open", true)->visible);
+    auto* bar = dynamic_cast<GUI::cCooldown*>(cellar->FindChild("steps_bar", false));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->IsBarMode());
+    EXPECT_FLOAT_EQ(bar->GetBarFraction(), 1.0f);
+}
+
+TEST_F(DemoWalk, TheHallDimmerDimsTheLampAndTheNoteOpensInAFrameAndCloses) {
+    const std::vector<std::string> where = Replay(R"(
+        5 move 257 450
+        8 down 257 450
+        12 move 300 450
+        16 move 360 450
+        20 move 420 450
+        24 up 420 450
+        30 move 450 450
+        33 down 450 450
+        35 up 450 450
+    )", 60);
+    cObject* hall = controller->GetLocationRoot("hall");
+    ASSERT_NE(hall, nullptr);
+    auto* dimmer = dynamic_cast<GUI::cSlider*>(hall->FindChild("dimmer", false));
+    ASSERT_NE(dimmer, nullptr);
+    EXPECT_EQ(dimmer->GetValue(), 100);
+    EXPECT_NEAR(hall->FindChild("halo", true)->GetOpacity(), 0.2f, 1e-3f);
+    auto* note = dynamic_cast<GUI::cFrame*>(hall->FindChild("note_panel", false));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->visible);
+    ASSERT_NE(note->GetCloseButtonObject(), nullptr);
+    EXPECT_EQ(note->GetCloseButton(), note->GetCloseButtonObject());
+    // The close button sits over the frame's top-right corner.
+    Replay("5 move 548 196\n8 down 548 196\n10 up 548 196\n", 40);
+    EXPECT_FALSE(note->visible);
 }
 
 } // namespace

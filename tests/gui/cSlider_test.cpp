@@ -2,6 +2,12 @@
 // fill cut and the value label.
 #include "gui/WidgetFixture.h"
 #include "gui/cSlider.h"
+#include "scene/RuntimeTestSupport.h"
+#include "scene/cController.h"
+#include "script/ExecuteActions.h"
+#include "gui/cStaticText.h"
+#include "framework/TTextGraphic.h"
+#include "scene/cTextKindPart.h"
 #include "scene/cGraphics.h"
 #include "support/TestEnv.h"
 
@@ -203,19 +209,58 @@ TEST_F(Slider, LabelShowsThePercentThroughTheFormat) {
         const char* format;
         const char* text;
     };
-    const Case cases[] = {{"%d%%", "40%"}, {"%s", "40"}, {"%s %s %n", "40  "}};
+    // Each format with a problem is logged once per run: the last one is this test's own.
+    const Case cases[] = {{"%d%%", "40%"}, {"%s", "40"}, {"%s %s %n", "40  "}, {"%s %s %n knob", "40   knob"}};
     for (const Case& c : cases) {
         LogCapture log;
         cSlider* s = Load(R"(start_position="40")",
                           std::string(R"(<percent_indicator name="label" format=")") + c.format + R"("/>)", label);
         Frames(3);
         EXPECT_EQ(s->GetValueText(), c.text) << c.format;
-        if (std::string(c.format) == "%s %s %n") {
+        if (std::string(c.format) == "%s %s %n knob") {
             size_t lines = 0;
-            for (const std::string& line : log.Lines()) lines += line.find("%s %s %n") != std::string::npos;
+            for (const std::string& line : log.Lines()) lines += line.find("%s %s %n knob") != std::string::npos;
             EXPECT_EQ(lines, 1u);
         }
     }
+}
+
+TEST_F(Slider, LabelTextReachesAStaticTextOrATextGraphic) {
+    const char* const labels[] = {
+        R"(<object type="text" name="label"><text text="" width="80" height="20"/></object>)",
+        R"(<object name="label"><graphics type="text" name="text" text="" width="80" height="20"/></object>)",
+    };
+    for (const char* label : labels) {
+        cSlider* s = Load(R"(start_position="40")", R"(<percent_indicator name="label" format="%d%%"/>)", label);
+        Frames(2);
+        cObject* object = Find("label");
+        const std::string shown = object->GetTypeCode() == cObject::kTypeText
+                                      ? static_cast<GUI::cStaticText*>(object)->GetTextGraphic()->GetText()
+                                      : object->FindGraphics("text")->GetTextPart()->GetShownText();
+        EXPECT_EQ(shown, "40%") << label;
+        s->SetPosition(70, false);
+        Frames(1);
+        const std::string moved = object->GetTypeCode() == cObject::kTypeText
+                                      ? static_cast<GUI::cStaticText*>(object)->GetTextGraphic()->GetText()
+                                      : object->FindGraphics("text")->GetTextPart()->GetShownText();
+        EXPECT_EQ(moved, "70%") << label;
+    }
+}
+
+TEST_F(Slider, AMoveIsReportedWithTheNewValueInPlace) {
+    cSlider* s = Load("", R"(<event type="OnSliderMoves"><action type="SyncTransform" object="lamp"/></event>)",
+                      R"(<object name="lamp"/>)");
+    RuntimeTest::Actions start(
+        R"(<a><action type="StartTransform" object="lamp" source="scene/controllers.xml" id="walk" loop="true"/></a>)");
+    ExecuteActions(Find("lamp"), start.list, EventType::OnStart);
+    cController* controller = Find("lamp")->GetController();
+    ASSERT_NE(controller, nullptr);
+    Press(MouseFor(30), 105);
+    MoveTo(MouseFor(80), 105);
+    EXPECT_EQ(s->GetValue(), 80);
+    // 80 percent of the 2-second controller: the last move is not one frame behind.
+    EXPECT_FLOAT_EQ(controller->GetTime(), 1.6f);
+    Release(MouseFor(80), 105);
 }
 
 } // namespace
