@@ -446,6 +446,8 @@ TEST_F(DemoWalk, TheGardenBirdFlapsWhenClicked) {
     // 90 + 26 - 4 + 38: the bird's place, the wing's position less its pivot, the tip.
     EXPECT_NEAR(rest.x, 150.0f, 0.01f);
     EXPECT_NEAR(rest.y, 150.0f + 18.0f - 16.0f, 0.01f);
+}
+
 TEST_F(DemoWalk, TurningTheGardenWheelToItsMarkOpensTheGate) {
     // The wheel's centre is (490, 360): grabbed 30 pixels above it and turned half a round.
     const std::vector<std::string> where = Replay(R"(
