@@ -11,7 +11,7 @@ bash tools/install-deps.sh
 export SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengles2 SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-bash tools/build.sh build-asan -DKV_SANITIZE=ON -DKV_BUILD_BENCH=OFF
+bash tools/build.sh build-asan -DKV_SANITIZE=ON -DKV_BUILD_BENCH=OFF -DKV_TEST_PER_CASE=OFF
 ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --timeout 600
 
 KV_TARGETS="game objview calc benchmarks" bash tools/build.sh build
