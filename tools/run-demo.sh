@@ -23,6 +23,6 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 fi
 mkdir -p "$KV_USER_DIR"
 cd "${KV_GAME_DIR:-$root/demo}"
-"$root/build/game" "$@"
+"$root/${KV_BUILD_DIR:-build}/game" "$@"
 [ -n "${KV_SCREENSHOT:-}" ] && echo "Screenshot: $KV_SCREENSHOT"
 exit 0

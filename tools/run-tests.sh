@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs
-# the whole test suite there (the fuzz targets over their corpora included). The plain build
-# then makes only what needs it: the viewer for a headless run of the demo, and the benchmarks,
-# compiled so that they keep building but not run.
+# the whole test suite there (the fuzz targets over their corpora included). The same build makes
+# the game for a headless run of the demo and the benchmarks, compiled so that they keep building
+# but not run: one build of the engine keeps CI within its time on two cores.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -11,13 +11,13 @@ bash tools/install-deps.sh
 export SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengles2 SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-bash tools/build.sh build-asan -DKV_SANITIZE=ON -DKV_BUILD_BENCH=OFF -DKV_TEST_PER_CASE=OFF
+bash tools/build.sh build-asan -DKV_SANITIZE=ON -DKV_BUILD_BENCH=ON -DKV_TEST_PER_CASE=OFF
 ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --timeout 600
 
-KV_TARGETS="game objview calc benchmarks" bash tools/build.sh build
-demo_shot="$root/build/ci-demo.png"
+demo_shot="$root/build-asan/ci-demo.png"
 rm -f "$demo_shot"
-env -u DISPLAY -u WAYLAND_DISPLAY KV_SKIP_BUILD=1 KV_SCREENSHOT="$demo_shot" bash tools/run-demo.sh >build/ci-demo.log 2>&1 ||
-  { cat build/ci-demo.log; echo "The demo run failed"; exit 1; }
-[ -s "$demo_shot" ] || { cat build/ci-demo.log; echo "The demo run wrote no screenshot"; exit 1; }
+env -u DISPLAY -u WAYLAND_DISPLAY KV_SKIP_BUILD=1 KV_BUILD_DIR=build-asan KV_USER_DIR="$root/build-asan/demo-user" \
+  KV_SCREENSHOT="$demo_shot" bash tools/run-demo.sh >build-asan/ci-demo.log 2>&1 ||
+  { cat build-asan/ci-demo.log; echo "The demo run failed"; exit 1; }
+[ -s "$demo_shot" ] || { cat build-asan/ci-demo.log; echo "The demo run wrote no screenshot"; exit 1; }
 echo "Demo run: ok"
