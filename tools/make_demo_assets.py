@@ -383,6 +383,32 @@ def shared_pictures(folder):
     save_button(up, folder, "arrow_up")
 
 
+def menu_pictures(folder):
+    # Two bands of mist that drift over the title with the cursor.
+    for name, alpha, ry in (("mist_far.png", 70, 26), ("mist_near.png", 110, 34)):
+        mist = Picture(520, 90)
+        for cx in (90, 230, 380):
+            mist.ellipse(cx, 45, 120, ry, (235, 240, 250, alpha), soft=True)
+        mist.save(os.path.join(folder, name))
+    button = Picture(160, 40, (60, 44, 30, 230))
+    button.rect(3, 3, 157, 37, (120, 90, 60, 240))
+    button.save(os.path.join(folder, "button.png"))
+    panel = Picture(400, 300, (24, 22, 30, 235))
+    panel.rect(4, 4, 396, 296, (52, 46, 60, 240))
+    panel.save(os.path.join(folder, "panel.png"))
+    Picture(200, 28, (80, 70, 60, 220)).save(os.path.join(folder, "slot.png"))
+    selection = Picture(200, 28)
+    selection.rect(0, 0, 200, 3, (250, 210, 120, 255))
+    selection.rect(0, 25, 200, 28, (250, 210, 120, 255))
+    selection.save(os.path.join(folder, "slot_selected.png"))
+    Picture(200, 10, (40, 40, 40, 255)).save(os.path.join(folder, "slider_track.png"))
+    Picture(200, 10, (200, 170, 90, 255)).save(os.path.join(folder, "slider_fill.png"))
+    Picture(16, 24, (240, 230, 210, 255)).save(os.path.join(folder, "slider_knob.png"))
+    frame = Picture(168, 128, (200, 170, 90, 255))
+    frame.rect(4, 4, 164, 124, (20, 20, 24, 255))
+    frame.save(os.path.join(folder, "preview_frame.png"))
+
+
 # Block letters, 5 x 7 cells each, for the few words the demo's pictures show.
 LETTERS = {
     "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
@@ -535,6 +561,20 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_goal_key_full" english="Find the key and open the chest"/>
   <string id="demo_goal_key_done" english="The chest is open"/>
   <string id="demo_hall_note" english="The lamp's dimmer is the little slider below it. Close this note with the red button."/>
+  <string id="demo_menu_play" english="Play"/>
+  <string id="demo_menu_profiles" english="Players"/>
+  <string id="demo_menu_options" english="Options"/>
+  <string id="demo_menu_quit" english="Quit"/>
+  <string id="demo_menu_new_player" english="Who is playing? Type a name:"/>
+  <string id="demo_menu_ok" english="Ok"/>
+  <string id="demo_menu_select" english="Select"/>
+  <string id="demo_menu_delete" english="Delete"/>
+  <string id="demo_menu_new" english="New"/>
+  <string id="demo_menu_window" english="Window"/>
+  <string id="demo_menu_fullscreen" english="Fullscreen"/>
+  <string id="demo_menu_sound" english="Sound"/>
+  <string id="demo_menu_music" english="Music"/>
+  <string id="demo_menu_brightness" english="Brightness"/>
   <string id="january" english="January"/>
   <string id="february" english="February"/>
   <string id="march" english="March"/>
@@ -749,21 +789,186 @@ LOADING = """<!-- The loading screen: dots that fill with the progress, three ti
 </root>
 """
 
-MAIN_MENU = """<!-- The title location: the game begins through the manor's door. -->
+def menu_label(text, size, indent):
+    pad = " " * indent
+    return (f'{pad}<graphics name="label" type="text" text="{text}" size="{size}" width="160" height="40" halign="center" valign="center">\n'
+            f'{pad}  <color r="250" g="235" b="200"/>\n'
+            f'{pad}</graphics>\n')
+
+
+def menu_button(name, x, y, text, events, size=18, indent=4):
+    """A button of the menu: its picture, its label and its events (already indented XML)."""
+    pad = " " * indent
+    return (f'{pad}<object name="{name}" cursor="hand">\n'
+            f'{pad}  <transform><position x="{x}" y="{y}"/></transform>\n'
+            f'{pad}  <graphics name="picture" source="button.png"/>\n'
+            + menu_label(text, size, indent + 2) + events +
+            f'{pad}</object>\n')
+
+
+def menu_click(actions, indent):
+    """An OnMouseClick event with these actions (one line each)."""
+    pad = " " * indent
+    return f'{pad}<event type="OnMouseClick">\n' + "".join(f"{pad}  {a}\n" for a in actions) + f"{pad}</event>\n"
+
+
+def show(name, visible=True):
+    value = "" if visible else ' value="false"'
+    return f'<action type="ShowObject" object="{name}"{value} fade_time="0"/>'
+
+
+def call(function):
+    return f'<action type="CallFunction" function="{function}"/>'
+
+
+def menu_slot(name, y):
+    return (f'        <object name="{name}" cursor="hand">\n'
+            f'          <transform><position x="20" y="{y}"/></transform>\n'
+            '          <graphics name="back" source="slot.png"/>\n'
+            '          <graphics name="selection" source="slot_selected.png" visible="false"/>\n'
+            '          <graphics name="player_name" type="text" text="" size="16" width="200" height="28" valign="center">\n'
+            '            <color r="250" g="235" b="200"/>\n'
+            '          </graphics>\n'
+            f'          <event type="OnMouseClick">{call("ClickOnProfileSlot")}</event>\n'
+            '        </object>\n')
+
+
+def menu_slider(name, y, text, function):
+    """A volume slider of the options dialog with its caption on the left."""
+    return (f'      <graphics name="{name}_label" type="text" text="{text}" size="16" width="140" height="24">\n'
+            f'        <transform><position x="20" y="{y - 6}"/></transform>\n'
+            '        <color r="250" g="235" b="200"/>\n'
+            '      </graphics>\n'
+            f'      <object type="slider" name="{name}" cursor="hand" min_position="0" max_position="200">\n'
+            f'        <transform><position x="170" y="{y}"/></transform>\n'
+            '        <graphics name="track" source="slider_track.png"/>\n'
+            '        <graphics name="fill" source="slider_fill.png"/>\n'
+            '        <graphics name="fill_hover" source="slider_fill.png"/>\n'
+            '        <graphics name="knob" source="slider_knob.png"><transform><position x="0" y="-7"/></transform></graphics>\n'
+            f'        <event type="OnSliderMoves">{call(function)}</event>\n'
+            '      </object>\n')
+
+
+def main_menu_xml():
+    """The title location, a main menu (see the comment at its top)."""
+    created = ['<if condition="$player_exist">',
+               "  " + show("player_name", False),
+               "  " + show("new_player_dlg", False),
+               "</if>"]
+    return (
+        """<!-- The title location, a main menu: two bands of mist that drift with the cursor (the
+     "main_menu" block of game_config.xml), Play, Players, Options and Quit, the new-player
+     dialog of a first run, the profiles dialog with three slots and the options dialog. -->
 <root>
   <object name="main_menu">
     <graphics name="background" source="title_bg.png"/>
-    <object name="enter" cursor="hand">
-      <transform><position x="340" y="300"/></transform>
-      <graphics name="picture" source="enter.png"/>
-      <event type="OnMouseClick">
-        <action type="PlaySound" sound_id="door"/>
-        <action type="GotoLocation" location="hall"/>
+    <object name="layers">
+      <object name="mist_far"><graphics name="picture" source="mist_far.png"/></object>
+      <object name="mist_near"><graphics name="picture" source="mist_near.png"/></object>
+    </object>
+    <!-- The current player's name. -->
+    <object name="profiles_open">
+      <transform><position x="300" y="340"/></transform>
+      <graphics name="player_name" type="text" text="" size="18" width="200" height="28" halign="center">
+        <color r="250" g="230" b="170"/>
+      </graphics>
+    </object>
+"""
+        + menu_button("play_btn", 320, 380, "demo_menu_play",
+                      menu_click(['<action type="PlaySound" sound_id="door"/>', call("Play")], 6))
+        + menu_button("profiles_btn", 320, 428, "demo_menu_profiles",
+                      menu_click([show("profiles_dlg"), call("OpenProfilesDialog")], 6))
+        + menu_button("options_btn", 320, 476, "demo_menu_options",
+                      menu_click([show("options_dlg"), call("OpenOptionsDialog")], 6))
+        + menu_button("quit_btn", 320, 524, "demo_menu_quit", menu_click([call("ExitGame")], 6))
+        + """
+    <!-- Shown while there is no profile (or the preferences were not trusted). Enter or Ok
+         creates the profile named in the box. -->
+    <object name="new_player_dlg" visible="false">
+      <transform><position x="200" y="150"/></transform>
+      <graphics name="panel" source="panel.png"/>
+      <graphics name="title" type="text" text="demo_menu_new_player" size="18" width="400" height="40" halign="center" valign="center">
+        <transform><position x="0" y="30"/></transform>
+        <color r="250" g="235" b="200"/>
+      </graphics>
+      <object type="editbox" name="player_name" visible="false">
+        <transform><position x="100" y="110"/></transform>
+        <graphics name="field" source="slot.png"/>
+        <text width="200" height="28" size="18" valign="center"/>
+        <color r="255" g="240" b="200"/>
+        <edit max_length="12"/>
+      </object>
+"""
+        + menu_button("ok_btn", 120, 220, "demo_menu_ok", menu_click([call("ProfileNew")] + created, 8), indent=6)
+        + f"""      <event type="OnStart">
+        <if condition="$new_player_dlg or $invalid_preferences">
+          {show("new_player_dlg")}
+          {show("player_name")}
+        </if>
+      </event>
+      <event type="OnMessage">
+        <if condition="$create_new_player">
+          {call("ProfileNew")}
+"""
+        + "".join(f"          {line}\n" for line in created)
+        + """        </if>
       </event>
     </object>
+
+    <!-- Three slots; a click selects one, then select or delete it; new opens the name box. -->
+    <object name="profiles_dlg" visible="false">
+      <transform><position x="200" y="120"/></transform>
+      <graphics name="panel" source="panel.png"/>
+      <object name="profiles_slots">
+"""
+        + menu_slot("slot_a", 40) + menu_slot("slot_b", 80) + menu_slot("slot_c", 120)
+        + """      </object>
+      <!-- Where the current player's game stands. -->
+      <object name="preview_holder">
+        <object name="preview_container">
+          <transform><position x="228" y="36"/></transform>
+          <area x="4" y="4" w="160" h="120"/>
+          <graphics name="frame" source="preview_frame.png"/>
+          <graphics name="preview" source="slot.png"/>
+        </object>
+      </object>
+"""
+        + menu_button("select_btn", 20, 180, "demo_menu_select",
+                      menu_click([call("ProfileSelect"), show("profiles_dlg", False)], 8), 16, 6)
+        + menu_button("delete_btn", 20, 230, "demo_menu_delete", menu_click([call("ProfileDelete")], 8), 16, 6)
+        + menu_button("new_btn", 220, 230, "demo_menu_new",
+                      menu_click([show("profiles_dlg", False), show("new_player_dlg"), show("player_name")], 8), 16, 6)
+        + f"""      <event type="OnShow"><action type="CallFunction" function="OpenResetDialog" object="preview_holder"/></event>
+    </object>
+
+    <!-- Volumes and brightness act at once; the display button shows the mode it switches to. -->
+    <object name="options_dlg" visible="false">
+      <transform><position x="200" y="150"/></transform>
+      <graphics name="panel" source="panel.png"/>
+      <graphics name="title" type="text" text="demo_menu_options" size="18" width="400" height="40" halign="center" valign="center">
+        <color r="250" g="235" b="200"/>
+      </graphics>
+"""
+        + menu_slider("sound_vol", 60, "demo_menu_sound", "OptionsSoundVolume")
+        + menu_slider("music_vol", 100, "demo_menu_music", "OptionsMusicVolume")
+        + menu_slider("brightness_vol", 140, "demo_menu_brightness", "OptionsBrightnessVolume")
+        + "      <!-- In fullscreen: to a window (which may not fit the desktop: then it stays). -->\n"
+        + menu_button("fullscreen_btn", 20, 200, "demo_menu_window",
+                      menu_click([show("fullscreen_btn", False), show("window_btn"), call("OptionsFullscreen")], 8)
+                      + f"""        <event type="OnFail">
+          {show("window_btn", False)}
+          {show("fullscreen_btn")}
+        </event>
+""", 16, 6)
+        + "      <!-- In a window: to fullscreen. -->\n"
+        + menu_button("window_btn", 20, 200, "demo_menu_fullscreen",
+                      menu_click([show("window_btn", False), show("fullscreen_btn"), call("OptionsWindow")], 8), 16, 6)
+        + menu_button("close_btn", 220, 200, "demo_menu_ok",
+                      menu_click([call("CloseOptionsDialog"), show("options_dlg", False)], 8), 16, 6)
+        + """    </object>
   </object>
 </root>
-"""
+""")
 
 
 def card(width, height, text, cell, back, ink):
@@ -800,12 +1005,7 @@ def make_start_up(demo):
     sky.polygon([(180, 230), (400, 120), (620, 230)], (70, 50, 45, 255))
     letters(sky, "MANOR", 250, 40, 10, (250, 230, 170, 255))
     sky.save(os.path.join(title, "title_bg.png"))
-    door = Picture(120, 200)
-    door.rect(0, 0, 120, 200, (60, 40, 25, 255))
-    door.rect(8, 8, 112, 200, (120, 80, 45, 255))
-    door.ellipse(95, 110, 6, 6, (230, 200, 90, 255))
-    door.save(os.path.join(title, "enter.png"))
-    write_text(os.path.join(title, "main_menu.xml"), MAIN_MENU)
+    write_text(os.path.join(title, "main_menu.xml"), main_menu_xml())
 def widget_pictures(folders, gui):
     """The hall's dimmer slider and note frame, the garden's gate wheel and bars, the cellar's calendar, chest and bar."""
     hall, garden, cellar = folders["hall"], folders["garden"], folders["cellar"]
@@ -908,7 +1108,7 @@ def widget_pictures(folders, gui):
 
 def main():
     demo = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo")
-    folders = {name: os.path.join(demo, "locations", name) for name in ("hall", "garden", "cellar")}
+    folders = {name: os.path.join(demo, "locations", name) for name in ("hall", "garden", "cellar", "main_menu")}
     for folder in folders.values():
         os.makedirs(folder, exist_ok=True)
     os.makedirs(os.path.join(demo, "gui"), exist_ok=True)
@@ -920,6 +1120,7 @@ def main():
     cellar_object_pictures(folders["cellar"])
     media_object_pictures(folders)
     shared_pictures(os.path.join(demo, "gui"))
+    menu_pictures(folders["main_menu"])
     make_sounds(demo)
     make_settings(demo)
     bitmap_font(os.path.join(demo, "fonts"))

@@ -4,6 +4,9 @@
 #include "app/cApplication.h"
 
 #include "AppTestSupport.h"
+#include "core/cPrefs.h"
+#include "core/cSaveDocument.h"
+#include "framework/TPrefsDB.h"
 #include "framework/THeadlessSettings.h"
 #include "framework/TPathResolver.h"
 #include "framework/TTexture.h"
@@ -30,7 +33,8 @@ protected:
         std::filesystem::remove(TestEnv::UserDir() + "/prefsdb.dat");
     }
     void TearDown() override {
-        for (const char* name : {"KV_FIXED_FRAME_MS", "KV_FRAME_LIMIT", "KV_REPLAY_FILE", "KV_SCREENSHOT"}) ::unsetenv(name);
+        for (const char* name : {"KV_FIXED_FRAME_MS", "KV_FRAME_LIMIT", "KV_REPLAY_FILE", "KV_SCREENSHOT", "KV_SCREENSHOT_FRAME"})
+            ::unsetenv(name);
         GX50::THeadlessSettings::Reload();
         GX50::TPathResolver::SetGameFolder(TestEnv::DataDir());
         cController::OpenPool();  // the shutdown closed it
@@ -38,15 +42,28 @@ protected:
         AppTest::TearDown();
     }
 
-    // Runs the program for frames frames with the replay; returns its exit code.
-    int Run(unsigned frames, const std::string& replay, const std::string& shot = "user:demo_run.png") {
+    // Runs the program for frames frames with the replay; returns its exit code. The screenshot
+    // is of frame shotFrame (0: the last).
+    int Run(unsigned frames, const std::string& replay, const std::string& shot = "user:demo_run.png",
+            unsigned shotFrame = 0) {
         ::setenv("KV_FIXED_FRAME_MS", "16", 1);
         ::setenv("KV_FRAME_LIMIT", std::to_string(frames).c_str(), 1);
         ::setenv("KV_REPLAY_FILE", replay.c_str(), 1);
         ::setenv("KV_SCREENSHOT", shot.c_str(), 1);
+        ::setenv("KV_SCREENSHOT_FRAME", std::to_string(shotFrame).c_str(), 1);
         GX50::THeadlessSettings::Reload();
         cApplication application;
         return RunApplication(nullptr, nullptr, "", 1);
+    }
+
+    // The states switched to, in order, from the log.
+    static std::vector<std::string> StateSwitches(const std::vector<std::string>& lines) {
+        std::vector<std::string> switches;
+        const std::string prefix = "State switch: \"";
+        for (const std::string& line : lines)
+            if (line.rfind(prefix, 0) == 0 && line.size() > prefix.size())
+                switches.push_back(line.substr(prefix.size(), line.size() - prefix.size() - 1));
+        return switches;
     }
 
     std::string demo;
@@ -65,12 +82,8 @@ TEST_F(GameRun, DemoReplayGoesFromTheSplashScreensThroughLoadingIntoTheHall) {
     EXPECT_LT(fullscreen, window);
     EXPECT_FALSE(log.Contains("Can't load location"));
 
-    // Splash screens, loading, then the play state for the title and the hall.
-    std::vector<std::string> switches;
-    for (const std::string& line : lines)
-        if (line.rfind("State switch: ", 0) == 0) switches.push_back(line);
-    EXPECT_EQ(switches, (std::vector<std::string>{"State switch: \"splash_screen\"", "State switch: \"loading\"",
-                                                  "State switch: \"play\""}));
+    // Splash screens, loading, the main menu, then the play state for the hall.
+    EXPECT_EQ(StateSwitches(lines), (std::vector<std::string>{"splash_screen", "loading", "main_menu", "play"}));
 
     // The last frame shows the pause panel's frame over the hall, whose wall shows dimmed
     // around it.
@@ -106,8 +119,10 @@ TEST_F(GameRun, TheCabinetIsLitOnlyWhenLookedAtWhileTheLampsGlowShows) {
         {"lit", "200 move 505 290\n203 down 505 290\n205 up 505 290\n"
                 "220 move 130 250\n222 down 130 250\n224 up 130 250\n", true},
     };
-    // Past the splash screens, the loading screen and the title's door into the hall.
+    // Past the splash screens, the loading screen and the main menu (a name for the new profile,
+    // then Play) into the hall.
     const std::string intoTheHall = "1 fullscreen\n30 down 400 300\n32 up 400 300\n"
+                                    "118 text Ada\n120 keydown Enter\n122 keyup Enter\n"
                                     "135 move 400 400\n138 down 400 400\n140 up 400 400\n";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,6 +139,50 @@ TEST_F(GameRun, TheCabinetIsLitOnlyWhenLookedAtWhileTheLampsGlowShows) {
         else
             EXPECT_TRUE(DisplayTest::Near(rail, DisplayTest::Argb(255, 120, 78, 42), 6)) << std::hex << rail;
     }
+}
+
+// Two runs with one user folder: the first, from an empty folder, makes a profile in the main
+// menu, plays into the garden and quits; the second starts with that profile and Play continues
+// in the garden.
+TEST_F(GameRun, ASecondRunContinuesTheFirstRunsProfileWhereItStopped) {
+    {
+        LogCapture log;
+        ASSERT_EQ(Run(250, demo + "/replay_profile.txt"), 0);
+        EXPECT_EQ(StateSwitches(log.Lines()), (std::vector<std::string>{"splash_screen", "loading", "main_menu", "play"}));
+    }
+    // The file the first run wrote is trusted and holds the typed profile and its saved game.
+    {
+        cPrefs prefs;
+        prefs.Load();
+        ASSERT_TRUE(prefs.IsFileValid());
+        ASSERT_EQ(prefs.GetDatabase()->GetNumUsers(), 1);
+        EXPECT_EQ(prefs.GetCurrentProfileName(), "Ada");
+        EXPECT_EQ(prefs.GetDatabase()->GetInt("save", 0), 1);
+        cSaveDocument controller;
+        ASSERT_TRUE(prefs.LoadDocument("game_controller", &controller));
+        std::string location;
+        EXPECT_TRUE(controller.GetString("current_location", &location));
+        EXPECT_EQ(location, "garden");
+    }
+
+    LogCapture log;
+    ASSERT_EQ(Run(250, demo + "/replay_continue.txt", "user:continue_end.png"), 0);
+    const auto& lines = log.Lines();
+    // Ada's profile keeps the window she played in: no fullscreen mode on the way.
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Display mode 1024x768 set!"), 0);
+    // The menu asked for no name: the new-player dialog's Ok lies over Play, and the click
+    // reached Play.
+    EXPECT_EQ(StateSwitches(lines), (std::vector<std::string>{"splash_screen", "loading", "main_menu", "play"}));
+    EXPECT_FALSE(log.Contains("ProfileNew"));
+    // Play went on in the garden, the location of the save.
+    auto end = GX50::TTexture::Get("user:continue_end.png");
+    auto garden = GX50::TTexture::Get("locations/garden/garden_bg.png");
+    ASSERT_TRUE(end && garden);
+    EXPECT_TRUE(DisplayTest::Near(DisplayTest::PixelOf(*end, 330, 200), DisplayTest::PixelOf(*garden, 330, 200), 6))
+        << std::hex << DisplayTest::PixelOf(*end, 330, 200);
+    cPrefs prefs;
+    prefs.Load();
+    EXPECT_EQ(prefs.GetDatabase()->GetNumUsers(), 1);
 }
 
 TEST(JoinCommandLine, JoinsTheArgumentsAfterTheProgramWithSingleBlanks) {
