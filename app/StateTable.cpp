@@ -2,6 +2,7 @@
 
 #include "app/cApplication.h"
 #include "framework/kvWriteDbg.h"
+#include "scenes/cHogState.h"
 #include "game/cGameController.h"
 #include "script/cAction.h"
 #include "states/cGameState.h"
@@ -21,7 +22,7 @@ cGameState* Make() {
 // class exists.
 const StateFactory kStateFactories[17] = {
     &Make<cPlayState>,          // play
-    nullptr,                    // hog
+    &Make<cHogState>,           // hog
     nullptr,                    // hog_by_form
     nullptr,                    // hog_pairs
     nullptr,                    // achievements

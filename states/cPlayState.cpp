@@ -24,25 +24,31 @@ void cPlayState::Leave() {
 void cPlayState::Render() {
     cGameController* controller = mGameController;
     if (!controller) return;
-    if (cObject* root = controller->GetCurrentLocationRoot()) {
-        gSceneDrawing = true;
-        root->Draw();
-        gSceneDrawing = false;
-    }
-    controller->DrawLocationFade();
+    DrawLocation(*controller);
     controller->DrawGui(true);
 }
 
 void cPlayState::Update(float dt) {
-    cGameController* controller = mGameController;
-    if (!controller) return;
-    controller->UpdateInterface(dt);
-    if (!IsPaused()) {
-        controller->mSceneUpdate = true;
-        controller->UpdateScene(dt);
-        controller->mSceneUpdate = false;
+    if (mGameController) UpdateGame(*mGameController, dt, IsPaused());
+}
+
+void cPlayState::UpdateGame(cGameController& controller, float dt, bool paused) {
+    controller.UpdateInterface(dt);
+    if (!paused) {
+        controller.mSceneUpdate = true;
+        controller.UpdateScene(dt);
+        controller.mSceneUpdate = false;
     }
-    controller->UpdateGameplay(dt);
+    controller.UpdateGameplay(dt);
+}
+
+void cPlayState::DrawLocation(cGameController& controller) {
+    if (cObject* root = controller.GetCurrentLocationRoot()) {
+        gSceneDrawing = true;
+        root->Draw();
+        gSceneDrawing = false;
+    }
+    controller.DrawLocationFade();
 }
 
 bool cPlayState::ResetSlider(int, cObject* target) {

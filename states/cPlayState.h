@@ -19,6 +19,12 @@ public:
     // Interface, scene (skipped while paused) and gameplay, in that order.
     void Update(float dt) override;
 
+    // The frame of every play-like state: the controller's interface, its scene (not while
+    // paused) and its gameplay, in that order.
+    static void UpdateGame(cGameController& controller, float dt, bool paused);
+    // The current location with the scene-drawing flag set, then its transition.
+    static void DrawLocation(cGameController& controller);
+
     // "ResetSlider": the target slider's value text is written anew; the knob stays. Anything
     // but a slider is left alone. True.
     static bool ResetSlider(int eventArgument, cObject* target);

@@ -1,0 +1,307 @@
+#include "scenes/cHogState.h"
+
+#include "app/StateTable.h"
+#include "app/cApplication.h"
+#include "core/XmlHelpers.h"
+#include "framework/TTexture.h"
+#include "game/cGameController.h"
+#include "game/cGoalsList.h"
+#include "gui/cStaticText.h"
+#include "media/cMusicManager.h"
+#include "scene/cGraphics.h"
+#include "scene/cObject.h"
+#include "scenes/HoObjectHelpers.h"
+#include "scenes/MatchThreeLevels.h"
+#include "script/EventNames.h"
+#include "states/cMainMenuState.h"
+
+// --- stCursorObject ---
+
+stCursorObject::stCursorObject(const stCursorObject& other)
+    : startPosition(other.startPosition), currentPosition(other.currentPosition), graphic(other.graphic),
+      twin(other.twin), source(other.source), itemName(other.itemName), arrived(other.arrived),
+      progress(other.progress) {
+    if (graphic) graphic->AddRef();
+}
+
+stCursorObject& stCursorObject::operator=(const stCursorObject& other) {
+    if (this == &other) return *this;
+    if (other.graphic) other.graphic->AddRef();
+    if (graphic) graphic->Release();
+    startPosition = other.startPosition;
+    currentPosition = other.currentPosition;
+    graphic = other.graphic;
+    twin = other.twin;
+    source = other.source;
+    itemName = other.itemName;
+    arrived = other.arrived;
+    progress = other.progress;
+    return *this;
+}
+
+stCursorObject::~stCursorObject() {
+    if (graphic) graphic->Release();
+}
+
+void stCursorObject::Clear() { *this = stCursorObject(); }
+
+// --- cHogState ---
+
+namespace {
+
+// A colour element and, for shadows, its offset: each read from the location block first.
+void ReadStyle(TiXmlNode* hogBlock, TiXmlNode* locationBlock, const char* colorKey, const char* shadowKey,
+               stHoTextStyle* style) {
+    if (!XmlChildColor(locationBlock, colorKey, &style->color)) XmlChildColor(hogBlock, colorKey, &style->color);
+    TiXmlNode* shadowBlock = XmlFindPath(locationBlock, shadowKey) ? locationBlock : hogBlock;
+    XmlChildColor(shadowBlock, shadowKey, &style->shadowColor);
+    XmlChildVec2(shadowBlock, shadowKey, &style->shadowOffset);
+}
+
+template <class Reader, class T>
+void ReadKey(Reader reader, TiXmlNode* hogBlock, TiXmlNode* locationBlock, const char* key, T* out) {
+    if (!reader(locationBlock, key, out)) reader(hogBlock, key, out);
+}
+
+// The stroke textures of block's "stroke_texture" children; empty and unloadable sources are
+// skipped.
+void LoadStrokeTextures(TiXmlNode* block, std::vector<std::shared_ptr<GX50::TTexture>>& textures) {
+    if (!block) return;
+    for (TiXmlElement* e = block->FirstChildElement("stroke_texture"); e; e = e->NextSiblingElement("stroke_texture")) {
+        std::string source;
+        XmlAttrString(e, "source", &source);
+        if (source.empty()) continue;
+        if (auto texture = GX50::TTexture::Get(source)) textures.push_back(std::move(texture));
+    }
+}
+
+cHogState* TableHog() {
+    if (!gApplication) return nullptr;
+    return dynamic_cast<cHogState*>(gApplication->mStates[StateId::kHog]);
+}
+
+} // namespace
+
+cHogState::cHogState() {
+    RegisterGlobalCallback("ExitGame", &ExitGameCallback);
+    RegisterGlobalCallback("PickObject", &cHogState::PickObject);
+    RegisterGlobalCallback("ShowOnlyUnique", &cHogState::ShowOnlyUnique);
+    RegisterGlobalCallback("ShowHint", &cHogState::ShowHint);
+}
+
+cHogState::~cHogState() {
+    DeletePickFlights();
+    if (cObject* panel = mListPanel.Get())
+        if (panel->mDrawHook == &cHogState::DrawPanelOverlay) panel->mDrawHook = nullptr;
+}
+
+bool& cHogState::OnlyUniqueSent() {
+    static bool sent = false;
+    return sent;
+}
+
+bool& cHogState::StopPlayingMusic() {
+    static bool stop = false;
+    return stop;
+}
+
+GUI::cStaticText* cHogState::GetSlot(size_t i) const {
+    return i < mSlots.size() ? static_cast<GUI::cStaticText*>(mSlots[i].Get()) : nullptr;
+}
+
+void cHogState::ReadSettings(TiXmlNode* hogBlock, TiXmlNode* locationBlock) {
+    ReadStyle(hogBlock, locationBlock, "visible_text_color", "visible_text_shadow", &mVisibleStyle);
+    ReadStyle(hogBlock, locationBlock, "invisible_text_color", "invisible_text_shadow", &mInvisibleStyle);
+    ReadStyle(hogBlock, locationBlock, "picked_text_color", "picked_text_shadow", &mPickedStyle);
+    ReadStyle(hogBlock, locationBlock, "picked_tool_text_color", "picked_tool_text_shadow", &mPickedToolStyle);
+    ReadKey(&XmlAttrFloat, hogBlock, locationBlock, "stroke_duration", &mStrokeDuration);
+    ReadKey(&XmlAttrBool, hogBlock, locationBlock, "stop_playing_music", &StopPlayingMusic());
+    ReadKey(&XmlAttrBool, hogBlock, locationBlock, "use_unique_text_place", &mUseUniqueTextPlace);
+    ReadKey(&XmlAttrBool, hogBlock, locationBlock, "saving_enabled", &mSavingEnabled);
+    ReadKey(&XmlAttrBool, hogBlock, locationBlock, "awards_enabled", &mAwardsEnabled);
+    mPanelName = "ho_list";
+    ReadKey(&XmlAttrString, hogBlock, locationBlock, "ho_panel_name", &mPanelName);
+    if (mStrokeTextures.empty()) {
+        LoadStrokeTextures(locationBlock, mStrokeTextures);
+        if (mStrokeTextures.empty() && locationBlock != hogBlock) LoadStrokeTextures(hogBlock, mStrokeTextures);
+    }
+    TiXmlNode* effect = XmlFindPath(locationBlock, "pick_effect");
+    if (!effect) effect = XmlFindPath(hogBlock, "pick_effect");
+    if (effect) {
+        XmlAttrString(effect, "effect", &mPickEffectFile);
+        XmlAttrBool(effect, "effect_fly", &mEffectFly);
+    }
+}
+
+void cHogState::FindInterfaceObjects(TiXmlNode* hogBlock) {
+    (void)hogBlock;
+    cGameController& controller = *mGameController;
+    cObject* gui = controller.mGuiRoot;
+    if (!mInventoryPanel && gui) mInventoryPanel = cObjectHandle(gui->FindChild("inventory", true));
+    cObject* panel = mListPanel.Get();
+    if (panel && panel->name != mPanelName) {
+        ShowAtOnce(panel, false);
+        if (panel->mDrawHook == &cHogState::DrawPanelOverlay) panel->mDrawHook = nullptr;
+        mListPanel.Reset();
+        mSlots.clear();
+        panel = nullptr;
+    }
+    if (!panel) {
+        // A panel of a rebuilt interface is new: its slots are collected again.
+        mSlots.clear();
+        panel = gui ? gui->FindChild(mPanelName, true) : nullptr;
+        mListPanel = cObjectHandle(panel);
+    }
+    if (cObject* goals = cGoalsList::Instance().GetPanel(); goals && goals->visible) ShowAtOnce(goals, false);
+    if (panel) panel->mDrawHook = &cHogState::DrawPanelOverlay;
+    if (controller.mItemFlights.empty()) {
+        ShowAtOnce(mInventoryPanel.Get(), false);
+        ShowAtOnce(panel, true);
+    }
+    if (cObject* guiPanel = gui ? gui->FindChild("panel", true) : nullptr) {
+        controller.SendMessage(guiPanel, "$gui_panel_force_show", false);
+        if (guiPanel->enabled) guiPanel->SetEnabled(false, false);
+    }
+    if (mSlots.empty()) CollectSlots();
+}
+
+void cHogState::CollectSlots() {
+    mSlots.clear();
+    mSlotTexts.clear();
+    cObject* panel = mListPanel.Get();
+    if (!panel) return;
+    for (cObject* child : panel->GetChildren())
+        if (child->GetTypeCode() == cObject::kTypeText && dynamic_cast<GUI::cStaticText*>(child))
+            mSlots.emplace_back(child);
+}
+
+void cHogState::PreInit() {
+    cGameController* controller = GetGameController();
+    if (!HasBeenEntered() && controller && controller->mGameConfig && controller->mGameConfig->loaded) {
+        if (TiXmlNode* block = XmlFindPath(controller->mGameConfig->document, "root/hog"))
+            XmlAttrBool(block, "stop_playing_music", &StopPlayingMusic());
+    }
+    if (StopPlayingMusic() && gApplication && gApplication->mMusicManager) gApplication->mMusicManager->SetPaused(true);
+}
+
+void cHogState::Enter() {
+    if (mActive) return;
+    cGameState::Enter();
+    cGameController* controller = mGameController;
+    if (!controller) return;
+    cObject* root = controller->GetCurrentLocationRoot();
+    stXmlDoc* config = controller->mGameConfig;
+    TiXmlNode* hogBlock = config && config->loaded ? XmlFindPath(config->document, "root/hog") : nullptr;
+    if (hogBlock) {
+        TiXmlNode* locationBlock = XmlFindPath(hogBlock, ("loc_" + controller->GetCurrentLocationName()).c_str());
+        ReadSettings(hogBlock, locationBlock ? locationBlock : hogBlock);
+        FindInterfaceObjects(hogBlock);
+        mEnteredOnce = true;
+    }
+    mFoundCount = 0;
+    mTotalCount = 0;
+    mGroups.clear();
+    CollectHoGroups(root, mGroups, &mFoundCount, &mTotalCount);
+    mPickFlights.reserve(mGroups.size());
+    mTools.clear();
+    CollectTools(root);
+    mComplete = mFoundCount == mTotalCount;
+    UpdatePenaltySwitch();
+    RebuildShownGroups();
+    mShowOnlyUnique = controller->GetFlag(controller->GetCurrentLocationName() + "show_only_unique");
+    RefreshList(true);
+    mStrokes.reserve(mSlots.size());
+    mFastPicks.Reset();
+    if (root) RegisterMatchThreeLevel(*controller, root->name);
+}
+
+void cHogState::CollectTools(cObject* object) {
+    if (!object) return;
+    if (object->tool) mTools.emplace_back(object);
+    for (cObject* child : object->GetChildren()) CollectTools(child);
+}
+
+void cHogState::UpdatePenaltySwitch() {
+    // The miss-click penalty belongs to the game logic that brings it; until then there is
+    // nothing to switch.
+}
+
+void cHogState::Leave() {
+    if (!mActive) return;
+    cGameController* controller = mGameController;
+    if (controller) {
+        controller->SendMessage(controller->mGuiRoot, "$match3_btn_hide", false);
+        ShowAtOnce(mListPanel.Get(), false);
+        ShowAtOnce(mInventoryPanel.Get(), true);
+        if (!cGoalsList::Instance().GetGoals().empty()) ShowAtOnce(cGoalsList::Instance().GetPanel(), true);
+        if (cObject* gui = controller->mGuiRoot) {
+            ShowAtOnce(gui->FindChild("tools", true), false);
+            ShowAtOnce(gui->FindChild("clues", true), false);
+            if (cObject* panel = gui->FindChild("panel", true)) {
+                panel->FireEvent(EventType::OnMouseLeave, false);
+                if (!panel->enabled) panel->SetEnabled(true, false);
+            }
+        }
+    }
+    DeletePickFlights();
+    mShownGroups.clear();
+    mGroups.clear();
+    mStrokes.clear();
+    CancelCursorObjects();
+    if (StopPlayingMusic() && gApplication && gApplication->mMusicManager) {
+        const int next = gApplication->mPendingStateId;
+        if (next < StateId::kLoading && next != StateId::kCustomMinigame) gApplication->mMusicManager->SetPaused(false);
+    }
+    cGameState::Leave();
+}
+
+void cHogState::CancelCursorObjects() {
+    RemoveToolItem(mHeldObject.itemName);
+    if (cObject* source = mHeldObject.source.Get()) ShowAtOnce(source, true);
+    for (stCursorObject& returning : mReturningObjects)
+        if (cObject* source = returning.source.Get()) ShowAtOnce(source, true);
+    mReturningObjects.clear();
+    mHeldObject.Clear();
+}
+
+void cHogState::Save(cSaveDocument& document) {
+    (void)document;
+    CancelCursorObjects();
+}
+
+bool cHogState::IsInGame() const { return mSavingEnabled && !IsHoReplayRun(); }
+
+void cHogState::Reset() {
+    cGameState::Reset();
+    mHintedLocations.Clear();
+    mMissClickedLocations.Clear();
+    mTools.clear();
+    mUseUniqueTextPlace = false;
+    mShowOnlyUnique = false;
+    mComplete = false;
+}
+
+// --- Callbacks ---
+
+bool cHogState::PickObject(int, cObject* target) {
+    cHogState* hog = TableHog();
+    if (!hog) return true;
+    hog->Pick(target);
+    ShowAtOnce(hog->mListPanel.Get(), true);
+    ShowAtOnce(hog->mInventoryPanel.Get(), false);
+    return true;
+}
+
+bool cHogState::ShowOnlyUnique(int, cObject*) {
+    cHogState* hog = TableHog();
+    cGameController* controller = GetGameController();
+    if (hog) hog->mShowOnlyUnique = true;
+    if (controller) controller->SetFlag(controller->GetCurrentLocationName() + "show_only_unique", true);
+    return true;
+}
+
+bool cHogState::ShowHint(int, cObject*) {
+    // The hint and its recharge come with the game logic's hint; without them a hint request
+    // changes nothing.
+    return true;
+}

@@ -1,0 +1,178 @@
+// Completing a hidden-object scene: the "complete_" flag, input, OnComplete and the awards;
+// scenes with nothing to find; scenes started from the replay screen; the match-three registry.
+#include "HogFixture.h"
+
+#include "app/StateTable.h"
+
+using namespace HogTest;
+
+namespace {
+
+// The hidden-object replay screen as far as the scene sees it: a state with its id.
+class cReplayScreen : public cGameState {
+public:
+    int GetId() const override { return StateId::kHogCollector; }
+    std::string GetName() const override { return "hocollector"; }
+};
+
+const char* kCountCompletion =
+    "<event type=\"OnComplete\"><action type=\"SetVar\" expr=\"completed += 1\"/></event>";
+
+const std::vector<std::string> kWithoutHint = {"award_ho_without_hint_1", "award_ho_without_hint_2",
+                                               "award_ho_without_hint_3", "award_ho_without_hint_4",
+                                               "award_ho_without_hint_5"};
+const std::vector<std::string> kWithoutMissClick = {"award_ho_without_missclick", "award_ho_without_missclick_2",
+                                                    "award_ho_without_missclick_3", "award_ho_without_missclick_4"};
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+} // namespace
+
+TEST_F(HogScene, TheLastPickCompletesTheScene) {
+    EnterScene("study", Pickable("cup") + Pickable("pen") + kCountCompletion);
+    Click("cup");
+    Frames(1);
+    EXPECT_FALSE(gc().GetFlag("complete_study"));
+    EXPECT_TRUE(gc().mAllowInput);
+
+    Click("pen");
+    EXPECT_TRUE(hog->IsComplete());
+    EXPECT_FALSE(gc().mAllowInput);  // nothing more is clicked while the scene finishes
+    EXPECT_EQ(gc().GetIntVar("completed"), 0);
+    Frames(1);
+    EXPECT_TRUE(gc().GetFlag("complete_study"));
+    EXPECT_TRUE(gc().mAllowInput);
+    EXPECT_FALSE(gc().GetFlag("hog_locked"));
+    EXPECT_EQ(gc().GetIntVar("completed"), 1);
+    EXPECT_FALSE(hog->IsComplete());
+    EXPECT_EQ(Awards(), kWithoutHint);
+    // Completion runs once per visit.
+    Frames(3);
+    EXPECT_EQ(gc().GetIntVar("completed"), 1);
+}
+
+TEST_F(HogScene, ASceneWithNothingToFindCompletesOnItsFirstUpdateAndAgainOnEachVisit) {
+    EnterScene("empty", std::string("<object name=\"chair\"/>") + kCountCompletion);
+    EXPECT_TRUE(hog->IsComplete());
+    EXPECT_EQ(hog->GetTotalCount(), 0);
+    Frames(1);
+    EXPECT_TRUE(gc().GetFlag("complete_empty"));
+    EXPECT_EQ(gc().GetIntVar("completed"), 1);
+
+    env.app.mPendingStateId = StateId::kPlay;
+    env.app.SwitchGameState();
+    env.app.mPendingStateId = StateId::kHog;
+    env.app.SwitchGameState();
+    Frames(1);
+    EXPECT_EQ(gc().GetIntVar("completed"), 2);
+}
+
+TEST_F(HogScene, CompletionAwardsFollowTheSettingsTheModeAndTheLists) {
+    struct Case {
+        const char* location;  // "quiet" turns the awards off
+        const char* modeFlag;
+        bool hinted;
+        bool missClicked;
+        std::vector<std::string> awards;
+    };
+    const Case cases[] = {
+        {"study", "", false, false, kWithoutHint},
+        {"study", "advanced_mode", false, false, Join(kWithoutHint, kWithoutMissClick)},
+        {"study", "expert_mode", false, true, kWithoutHint},
+        {"study", "expert_mode", true, false, kWithoutMissClick},
+        {"study", "", true, false, {}},
+        {"quiet", "advanced_mode", false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.location) + " " + c.modeFlag + (c.hinted ? " hinted" : "") +
+                     (c.missClicked ? " miss-clicked" : ""));
+        gc().mFlags.clear();
+        if (*c.modeFlag) gc().SetFlag(c.modeFlag, true);
+        cObject* root = EnterScene(c.location, Pickable("cup"));
+        if (c.hinted) hog->GetHintedLocations().Add(root);
+        if (c.missClicked) hog->GetMissClickedLocations().Add(root);
+        Awards().clear();
+        Click("cup");
+        Frames(1);
+        EXPECT_TRUE(gc().GetFlag(std::string("complete_") + c.location));
+        EXPECT_EQ(Awards(), c.awards);
+        env.app.mPendingStateId = StateId::kPlay;
+        env.app.SwitchGameState();
+        hog->Reset();
+    }
+}
+
+TEST_F(HogScene, AListedLocationIsNotAnotherLocationOfTheSameAddress) {
+    cObject* root = EnterScene("study", Pickable("cup"));
+    hog->GetHintedLocations().Add(root);
+    env.app.mPendingStateId = StateId::kPlay;
+    env.app.SwitchGameState();
+    // The location is loaded afresh: the hint belonged to the old root.
+    gc().mLocations.erase("study");
+    EnterScene("study", Pickable("cup"));
+    Click("cup");
+    Frames(1);
+    EXPECT_EQ(Awards(), kWithoutHint);
+}
+
+TEST_F(HogScene, ASceneStartedFromTheReplayScreenReturnsToIt) {
+    env.app.mStates[StateId::kHogCollector] = new cReplayScreen;
+    env.app.mPendingStateId = StateId::kHogCollector;
+    env.app.SwitchGameState();
+    cObject* root = EnterScene("study", Pickable("cup") + kCountCompletion);
+    EXPECT_FALSE(hog->IsInGame());
+    Click("cup");
+    Frames(1);
+    EXPECT_EQ(env.app.mPendingStateId, StateId::kHogCollector);
+    EXPECT_FALSE(root->visible);
+    EXPECT_FALSE(gc().GetFlag("complete_study"));
+    EXPECT_EQ(gc().GetIntVar("completed"), 0);
+    EXPECT_TRUE(Awards().empty());
+    env.app.SwitchGameState();
+    EXPECT_EQ(GetActiveState()->GetId(), StateId::kHogCollector);
+}
+
+TEST_F(HogScene, SavingFollowsTheSettingAndTheHistory) {
+    EnterScene("study", Pickable("cup"));
+    EXPECT_TRUE(hog->IsInGame());
+    env.app.mPendingStateId = StateId::kPlay;
+    env.app.SwitchGameState();
+    EnterScene("quiet", Pickable("cup"));
+    EXPECT_FALSE(hog->IsInGame());
+}
+
+TEST_F(HogScene, LocationsWithAMatchThreeLevelAreRegisteredOnce) {
+    SetMatchThreeLevelTest([](const std::string& name) { return name == "study"; });
+    XmlSubstitutionTable.clear();
+    cObject* button = new cObject;
+    button->name = "match3_button";
+    ASSERT_TRUE(ObjectTest::LoadInto(*button, "<root><object name=\"match3_button\"><event type=\"OnMessage\">"
+                                              "<if condition=\"$match3_btn_show\"><action type=\"SetVar\" expr=\"shown += 1\"/></if>"
+                                              "<if condition=\"$match3_btn_hide\"><action type=\"SetVar\" expr=\"hidden += 1\"/></if>"
+                                              "</event></object></root>", true));
+    // The messages go to the interface root itself, not into its children.
+    delete gc().mGuiRoot;
+    gc().mGuiRoot = button;
+    EnterScene("study", Pickable("cup"));
+    EXPECT_EQ(gc().GetIntVar("shown"), 1);
+    env.app.mPendingStateId = StateId::kPlay;
+    env.app.SwitchGameState();
+    EXPECT_EQ(gc().GetIntVar("hidden"), 1);
+    env.app.mPendingStateId = StateId::kHog;
+    env.app.SwitchGameState();
+    EXPECT_EQ(gc().GetIntVar("shown"), 2);
+    ASSERT_EQ(GetMatchThreeLevels().size(), 1u);
+    EXPECT_EQ(GetMatchThreeLevels()[0].name, "study");
+    EXPECT_FALSE(GetMatchThreeLevels()[0].played);
+    MarkMatchThreeLevelPlayed();
+    EXPECT_TRUE(GetMatchThreeLevels()[0].played);
+
+    env.app.mPendingStateId = StateId::kPlay;
+    env.app.SwitchGameState();
+    EnterScene("attic", Pickable("cup"));
+    EXPECT_EQ(gc().GetIntVar("shown"), 2);
+    EXPECT_EQ(GetMatchThreeLevels().size(), 1u);
+}
