@@ -5,6 +5,7 @@
 #include "scenes/cHogState.h"
 #include "game/cGameController.h"
 #include "script/cAction.h"
+#include "states/cCutsceneState.h"
 #include "states/cGameState.h"
 #include "states/cLoadingState.h"
 #include "states/cMainMenuState.h"
@@ -28,7 +29,7 @@ const StateFactory kStateFactories[17] = {
     nullptr,                    // achievements
     nullptr,                    // collections
     &Make<cMainMenuState>,      // main_menu
-    nullptr,                    // cutscene
+    &Make<cCutsceneState>,      // cutscene
     &Make<cSplashScreenState>,  // splash_screen
     &Make<cLoadingState>,       // loading
     nullptr,                    // mgcollector

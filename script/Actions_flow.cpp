@@ -7,6 +7,7 @@
 #include "game/cTaskBoard.h"
 #include "media/cInputManager.h"
 #include "scene/cObject.h"
+#include "states/cCutsceneState.h"
 #include "states/cGameState.h"
 
 // The game-flow actions whose services exist. The others (inventory, tutorial, awards, map,
@@ -69,6 +70,14 @@ eActionResult RunFlowAction(cObject* context, cAction& action, int eventType) {
         // A target that is not found is handed on as none.
         if (controller) controller->SyncCursorObjectWithTarget(context->ResolveActionTarget(action.object.c_str()), action.scale);
         return eActionResult::Next;
+    case ActionType::StartCutscene: {
+        auto* cutscenes = gApplication ? dynamic_cast<cCutsceneState*>(gApplication->mStates[StateId::kCutscene]) : nullptr;
+        if (!cutscenes) return eActionResult::Next;
+        std::string path = action.filename;
+        ResolveResourcePath(controller, path);
+        cutscenes->StartCutscene(path);
+        return eActionResult::Next;
+    }
     case ActionType::ResetGameState: {
         cGameState* state = FindStateByName(action.object);
         // The custom-minigame state resets its embedded minigame, which it does not hold yet.
