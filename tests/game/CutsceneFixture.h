@@ -13,9 +13,6 @@
 #include "media/cSoundManager.h"
 #include "support/TestEnv.h"
 
-#include <sndfile.h>
-
-#include <filesystem>
 
 namespace CutsceneTest {
 
@@ -26,26 +23,12 @@ inline int& RootUpdates() {
 
 inline void CountUpdate(cObject*, float) { ++RootUpdates(); }
 
-inline bool WriteTone(const std::string& path, double seconds) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    SF_INFO info{};
-    info.samplerate = 8000;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!file) return false;
-    std::vector<float> samples(size_t(seconds * 8000), 0.25f);
-    sf_write_float(file, samples.data(), sf_count_t(samples.size()));
-    sf_close(file);
-    return true;
-}
-
 class Cutscenes : public GameFlowTest::GameFlow {
 protected:
     Cutscenes() {
         static int counter = 0;
         game = TestEnv::MakeTempDir("cutscene" + std::to_string(counter++));
-        WriteTone(game + "/assets/sfx/voice.wav", 1.0);
+        TestEnv::WriteWav(game + "/assets/sfx/voice.wav", 1.0, 0.25f);
         TestEnv::WriteFile(game + "/sounds/sounds.xml", R"(<root>
   <sound id="voice" source="sfx/voice.wav" group="vo"/>
   <sound id="voice2" source="sfx/voice.wav" group="vo"/>

@@ -15,33 +15,18 @@
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <filesystem>
 
 namespace {
-
-bool WriteWav(const std::string& path, double seconds) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    SF_INFO info{};
-    info.samplerate = 8000;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!file) return false;
-    std::vector<float> samples(size_t(seconds * 8000), 0.5f);
-    const sf_count_t written = sf_write_float(file, samples.data(), sf_count_t(samples.size()));
-    sf_close(file);
-    return written == sf_count_t(samples.size());
-}
 
 class ObjectSounds : public ::testing::Test {
 protected:
     void SetUp() override {
         static int counter = 0;
         game = TestEnv::MakeTempDir("objsound" + std::to_string(counter++));
-        ASSERT_TRUE(WriteWav(game + "/assets/sfx/short.wav", 0.1));
-        ASSERT_TRUE(WriteWav(game + "/assets/sfx/long.wav", 1.0));
+        ASSERT_TRUE(TestEnv::WriteWav(game + "/assets/sfx/short.wav", 0.1));
+        ASSERT_TRUE(TestEnv::WriteWav(game + "/assets/sfx/long.wav", 1.0));
         TestEnv::WriteFile(game + "/sounds/sounds.xml", R"(<root>
   <sound id="short" source="sfx/short.wav" group="sound"/>
   <sound id="long" source="sfx/long.wav" group="sound"/>

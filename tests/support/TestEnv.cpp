@@ -3,10 +3,13 @@
 #include "framework/TPathResolver.h"
 #include "framework/kvWriteDbg.h"
 
+#include <sndfile.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -47,6 +50,20 @@ void WriteFile(const std::string& path, const std::string& contents) {
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << contents;
+}
+
+bool WriteWav(const std::string& path, double seconds, float level) {
+    fs::create_directories(fs::path(path).parent_path());
+    SF_INFO info{};
+    info.samplerate = 8000;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file) return false;
+    std::vector<float> samples(size_t(seconds * 8000), level);
+    const sf_count_t written = sf_write_float(file, samples.data(), sf_count_t(samples.size()));
+    sf_close(file);
+    return written == sf_count_t(samples.size());
 }
 
 std::string ReadFile(const std::string& path) {

@@ -16,6 +16,9 @@ const std::string& UserDir();
 std::string MakeTempDir(const std::string& name);
 
 void WriteFile(const std::string& path, const std::string& contents);
+// A mono 8 kHz 16-bit WAV of seconds of one constant sample level; false when it cannot be
+// written.
+bool WriteWav(const std::string& path, double seconds, float level = 0.5f);
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
 
