@@ -594,6 +594,13 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="friday" english="Friday"/>
   <string id="saturday" english="Saturday"/>
   <string id="sunday" english="Sunday"/>
+  <string id="book" english="Book"/>
+  <string id="candle" english="Candle"/>
+  <string id="keys_02" english="Two keys"/>
+  <string id="keys_01" english="One key"/>
+  <string id="keys_00" english="Two keys"/>
+  <string id="hammer" english="Hammer"/>
+  <string id="unique_medal" english="Medal"/>
 </strings>
 """
 
@@ -1106,9 +1113,94 @@ def widget_pictures(folders, gui):
     front.save(os.path.join(cellar, "bar_front.png"))
 
 
+def study_pictures(demo, folder, hall):
+    """The study, a hidden-object room: its objects, its doors, the list strip, the stroke that
+    strikes a found line through and the flight of a picked object."""
+    bg = Picture(800, 600)
+    bg.vgradient((70, 84, 96), (46, 56, 66), 0, 430)
+    bg.vgradient((84, 60, 40), (52, 36, 24), 430, 600)
+    bg.rect(60, 90, 260, 380, (60, 42, 28, 255))  # a bookcase
+    for y in (150, 220, 290):
+        bg.rect(64, y, 256, y + 6, (92, 64, 40, 255))
+    bg.rect(270, 350, 480, 366, (110, 76, 46, 255))  # the table the casket stands on
+    bg.rect(286, 366, 298, 440, (90, 62, 38, 255))
+    bg.rect(452, 366, 464, 440, (90, 62, 38, 255))
+    bg.save(os.path.join(folder, "study_bg.png"))
+
+    book = Picture(64, 44)
+    book.rect(0, 6, 64, 44, (140, 36, 36, 255))
+    book.rect(4, 0, 60, 8, (235, 225, 200, 255))
+    book.rect(28, 12, 36, 40, (220, 180, 60, 255))
+    book.save(os.path.join(folder, "book.png"))
+    candle = Picture(26, 64)
+    candle.rect(6, 18, 20, 64, (240, 232, 210, 255))
+    candle.ellipse(13, 9, 5, 9, (255, 190, 60, 255))
+    candle.ellipse(13, 11, 2, 4, (255, 250, 200, 255))
+    candle.save(os.path.join(folder, "candle.png"))
+    key = Picture(44, 20)
+    key.ellipse(8, 10, 8, 8, (210, 170, 60, 255))
+    key.erase_ellipse(8, 10, 3, 3)
+    key.rect(14, 8, 44, 12, (210, 170, 60, 255))
+    key.rect(34, 12, 38, 18, (210, 170, 60, 255))
+    key.rect(40, 12, 44, 16, (210, 170, 60, 255))
+    key.save(os.path.join(folder, "study_key.png"))
+    hammer = Picture(70, 30)
+    hammer.rect(0, 12, 52, 19, (150, 100, 55, 255))  # the handle
+    hammer.rect(50, 0, 62, 30, (120, 124, 132, 255))  # the head
+    hammer.rect(62, 4, 70, 26, (100, 104, 110, 255))
+    hammer.save(os.path.join(folder, "hammer.png"))
+    nail_out = Picture(24, 34)
+    nail_out.rect(4, 0, 20, 4, (170, 170, 176, 255))
+    nail_out.rect(10, 4, 14, 34, (150, 150, 156, 255))
+    nail_out.save(os.path.join(folder, "nail_out.png"))
+    nail_in = Picture(24, 34)
+    nail_in.rect(4, 28, 20, 32, (170, 170, 176, 255))
+    nail_in.save(os.path.join(folder, "nail_in.png"))
+    casket = Picture(90, 54)
+    casket.rect(0, 10, 90, 54, (120, 70, 30, 255))
+    casket.rect(0, 0, 90, 14, (140, 84, 38, 255))
+    casket.rect(40, 14, 50, 26, (220, 180, 60, 255))
+    casket.save(os.path.join(folder, "casket.png"))
+    medal = Picture(36, 44)
+    medal.polygon([(10, 0), (26, 0), (22, 16), (14, 16)], (60, 80, 180, 255))
+    medal.ellipse(18, 28, 15, 15, (235, 190, 60, 255))
+    medal.ellipse(18, 28, 9, 9, (250, 220, 110, 255))
+    medal.save(os.path.join(folder, "medal.png"))
+    door = Picture(90, 130)
+    door.rect(0, 0, 90, 130, (90, 60, 36, 255))
+    door.rect(8, 8, 82, 122, (120, 82, 48, 255))
+    door.ellipse(72, 70, 5, 5, (220, 190, 80, 255))
+    door.save(os.path.join(folder, "study_door.png"))
+    door.save(os.path.join(hall, "study_door.png"))
+    small = Picture(30, 37)
+    small.polygon([(8, 0), (22, 0), (19, 13), (11, 13)], (60, 80, 180, 255))
+    small.ellipse(15, 24, 12, 12, (235, 190, 60, 255))
+    small.save(os.path.join(hall, "study_medal.png"))
+
+    gui = os.path.join(demo, "gui")
+    strip = Picture(720, 40)
+    strip.rect(0, 0, 720, 40, (30, 24, 18, 200))
+    strip.rect(0, 0, 720, 2, (200, 160, 90, 255))
+    strip.save(os.path.join(gui, "ho_list.png"))
+    stroke = Picture(112, 6)
+    for x in range(112):
+        wave = int(1.5 + 1.2 * math.sin(x * 0.35))
+        stroke.rect(x, wave, x + 1, wave + 3, (200, 40, 30, 255))
+    stroke.save(os.path.join(gui, "ho_stroke.png"))
+    effects = os.path.join(demo, "assets", "effects")
+    os.makedirs(effects, exist_ok=True)
+    write_text(os.path.join(effects, "ho_pick.xml"), HO_PICK_EFFECT)
+
+
+# The flight of a picked object to its line: one second along the curve the scene gives it.
+HO_PICK_EFFECT = """<!-- A picked object's flight to its line of the hidden-object list. -->
+<root duration="1.0" spin="0"/>
+"""
+
+
 def main():
     demo = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo")
-    folders = {name: os.path.join(demo, "locations", name) for name in ("hall", "garden", "cellar", "main_menu")}
+    folders = {name: os.path.join(demo, "locations", name) for name in ("hall", "garden", "cellar", "main_menu", "study")}
     for folder in folders.values():
         os.makedirs(folder, exist_ok=True)
     os.makedirs(os.path.join(demo, "gui"), exist_ok=True)
@@ -1127,6 +1219,7 @@ def main():
     text_pictures(folders)
     make_start_up(demo)
     widget_pictures(folders, os.path.join(demo, "gui"))
+    study_pictures(demo, folders["study"], folders["hall"])
 
 
 if __name__ == "__main__":

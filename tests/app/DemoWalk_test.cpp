@@ -1,5 +1,6 @@
 // The application frame on the demo game (demo/): replayed clicks walk through its locations, carry
 // the key to the chest and come back, as a player would.
+#include "DemoFixture.h"
 #include "app/StateTable.h"
 #include "app/cApplication.h"
 #include "framework/DisplayFixture.h"
@@ -43,73 +44,7 @@
 
 namespace {
 
-class DemoWalk : public ::testing::Test {
-protected:
-    void SetUp() override {
-        // Pictures load only with a display, and clicks hit pictures.
-        ASSERT_TRUE(DisplayTest::Up());
-        GX50::TPathResolver::SetGameFolder(TestEnv::DataDir() + "/../../demo");
-        GetGlintScheduler().Reset();
-        GetGlintScheduler().InstallHooks();
-        app.mInputManager = &input;
-        app.mDisplayWidth = 800;
-        app.mDisplayHeight = 600;
-        ASSERT_TRUE(particles.Initialize());
-        particles.SeedRandom(11);
-        app.mParticlesManager = &particles;
-        // The demo's locations name the play state: they run in it.
-        BuildStateTable(app);
-        controller = std::make_unique<cGameController>("game_config.xml");
-        app.mGameController = controller.get();
-        ASSERT_TRUE(controller->LoadConfig());
-        controller->ChangeLocation(controller->mStartLocation, 0.0f, 0.0f, 0);
-    }
-    void TearDown() override {
-        controller.reset();
-        app.mGameController = nullptr;
-        app.mInputManager = nullptr;
-        app.mParticlesManager = nullptr;
-        GetGlintScheduler().Reset();
-        GX50::TPathResolver::SetGameFolder(TestEnv::DataDir());
-    }
-
-    // Runs frames 1..last, handing each frame's replayed events to the input manager first,
-    // as the main loop does, then updating and drawing; returns the location of every frame.
-    std::vector<std::string> Replay(const std::string& script, unsigned last) {
-        GX50::TEventReplay replay;
-        replay.Parse(script, "walk");
-        std::vector<std::string> where;
-        for (unsigned frame = 1; frame <= last; ++frame) {
-            std::vector<GX50::TEvent> events;
-            replay.TakeEvents(frame, events);
-            for (const GX50::TEvent& e : events) input.HandleEvent(e);
-            app.Update(0.016f);
-            // Drawing belongs to the frame: a sliding location is moved into place there.
-            app.Draw();
-            where.push_back(controller->GetCurrentLocationName());
-        }
-        return where;
-    }
-
-    // A location drawn alone into a texture of the window's size, over black; also written to the
-    // user folder as name (a PNG) to look at.
-    std::shared_ptr<GX50::TTexture> Shoot(const std::string& location, const std::string& name) {
-        auto shot = GX50::TTexture::Create(800, 600, true, GX50::TTexture::kTypeRenderTarget);
-        if (!shot) return nullptr;
-        GX50::TRenderer* renderer = GX50::TRenderer::GetInstance();
-        renderer->FillRect(GX50::TURect(0, 0, 800, 600), GX50::TColor(0, 0, 0, 1), shot);
-        if (!renderer->BeginRenderTarget(shot)) return nullptr;
-        controller->GetLocationRoot(location)->Draw();
-        renderer->EndRenderTarget();
-        shot->Save("user:" + name);
-        return shot;
-    }
-
-    cApplication app;
-    RuntimeTest::StubInput input;
-    cParticlesManager particles;  // outlives the controller and its effects
-    std::unique_ptr<cGameController> controller;
-};
+class DemoWalk : public DemoGame {};
 
 // Pixels of a rectangle of the texture for which test holds.
 template <typename Test>

@@ -1,0 +1,81 @@
+// The demo's study (demo/locations/study), a hidden-object room: its replay (demo/replay_study.txt)
+// solves it headless by clicks, as a player would, and walks back to the hall.
+#include "DemoFixture.h"
+
+#include "framework/TPlatform.h"
+#include "framework/TStringTable.h"
+#include "framework/TTextGraphic.h"
+#include "gui/cStaticText.h"
+#include "scenes/cHogState.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+class DemoStudy : public DemoGame {
+protected:
+    void SetUp() override {
+        DemoGame::SetUp();
+        ASSERT_TRUE(GX50::TPlatform::GetStringTable()->Load("strings.xml", "english"));
+    }
+    void TearDown() override {
+        // The scene's state goes while the controller still holds the interface.
+        app.DeleteStates();
+        DemoGame::TearDown();
+    }
+    cHogState* Hog() { return dynamic_cast<cHogState*>(app.mStates[StateId::kHog]); }
+    // The texts of the list's lines ("" for a hidden line).
+    std::vector<std::string> ListTexts() {
+        std::vector<std::string> texts;
+        for (size_t i = 0; Hog() && i < Hog()->GetSlotCount(); ++i) {
+            GUI::cStaticText* slot = Hog()->GetSlot(i);
+            texts.push_back(slot->visible ? slot->GetTextGraphic()->GetText() : "");
+        }
+        return texts;
+    }
+};
+
+std::string ReadDemoFile(const std::string& name) {
+    std::ifstream in(TestEnv::DataDir() + "/../../demo/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(DemoStudy, TheReplaySolvesTheStudyAndGoesBackToTheHall) {
+    std::vector<std::string> beforeMedal, withMedal;
+    size_t strokesBeforeMedal = 0;
+    onFrame = [&](unsigned frame) {
+        if (frame == 205) {
+            beforeMedal = ListTexts();
+            strokesBeforeMedal = Hog()->GetStrokes().size();
+        }
+        if (frame == 230) withMedal = ListTexts();
+    };
+    const std::string script = ReadDemoFile("replay_study.txt");
+    ASSERT_FALSE(script.empty());
+    const std::vector<std::string> where = Replay(script, 420);
+    EXPECT_EQ(where[20], "hall");
+    EXPECT_EQ(where[79], "study");
+    // Before the casket opens: four lines found and struck through, the last line kept for the
+    // medal. Afterwards the medal stands alone in it.
+    EXPECT_EQ(beforeMedal, (std::vector<std::string>{"Book", "Candle", "Two keys", "Hammer", ""}));
+    EXPECT_EQ(strokesBeforeMedal, 4u);
+    EXPECT_EQ(withMedal, (std::vector<std::string>{"", "", "", "", "Medal"}));
+    EXPECT_TRUE(controller->GetFlag("nail_hammered"));
+    EXPECT_TRUE(controller->GetFlag("complete_study"));
+    EXPECT_TRUE(controller->GetFlag("study_solved"));
+    EXPECT_EQ(where[300], "study");
+    EXPECT_EQ(where.back(), "hall");
+    cObject* study = controller->GetLocationRoot("study");
+    ASSERT_NE(study, nullptr);
+    for (const char* name : {"book", "candle", "key_1", "key_2", "hammer", "medal"})
+        EXPECT_TRUE(study->FindChild(name, true)->picked) << name;
+    cObject* hall = controller->GetLocationRoot("hall");
+    ASSERT_NE(hall, nullptr);
+    EXPECT_TRUE(hall->FindChild("study_medal", true)->visible);
+    EXPECT_TRUE(controller->mAllowInput);
+}
+
+} // namespace
