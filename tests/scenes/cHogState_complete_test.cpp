@@ -176,3 +176,57 @@ TEST_F(HogScene, LocationsWithAMatchThreeLevelAreRegisteredOnce) {
     EXPECT_EQ(gc().GetIntVar("shown"), 2);
     EXPECT_EQ(GetMatchThreeLevels().size(), 1u);
 }
+
+TEST_F(HogScene, EnteringAndLeavingSwapTheListAndTheInventoryAndLockThePanel) {
+    cObject* gui = gc().mGuiRoot;
+    cObject* panel = new cObject;
+    ASSERT_TRUE(ObjectTest::LoadInto(*panel, "<root><object name=\"panel\">"
+                                             "<event type=\"OnMessage\"><if condition=\"$gui_panel_force_show\">"
+                                             "<action type=\"SetVar\" expr=\"forced += 1\"/></if></event>"
+                                             "<event type=\"OnDisabled\"><action type=\"SetVar\" expr=\"disabled += 1\"/></event>"
+                                             "<event type=\"OnEnabled\"><action type=\"SetVar\" expr=\"enabled += 1\"/></event>"
+                                             "</object></root>", true));
+    gui->AddChild(panel, true);
+    cObject* list = gui->FindChild("ho_list", true);
+    cObject* inventory = gui->FindChild("inventory", true);
+    EnterScene("study", Pickable("cup"));
+    EXPECT_TRUE(list->visible);
+    EXPECT_FLOAT_EQ(list->GetOpacity(), 1.0f);
+    EXPECT_FALSE(inventory->visible);
+    EXPECT_FALSE(panel->enabled);
+    EXPECT_EQ(gc().GetIntVar("forced"), 1);
+    EXPECT_EQ(gc().GetIntVar("disabled"), 1);
+
+    env.app.mPendingStateId = StateId::kPlay;
+    env.app.SwitchGameState();
+    EXPECT_FALSE(list->visible);
+    EXPECT_TRUE(inventory->visible);
+    EXPECT_TRUE(panel->enabled);
+    EXPECT_EQ(gc().GetIntVar("enabled"), 1);
+}
+
+TEST_F(HogScene, WithoutAListPanelTheSceneIsStillPlayedAndCompleted) {
+    delete gc().mGuiRoot;
+    gc().mGuiRoot = ObjectTest::Parse("<root><object name=\"gui\"/></root>").release();
+    EnterScene("study", Pickable("cup") + Pickable("pen", "group"));
+    EXPECT_EQ(hog->GetSlotCount(), 0u);
+    EXPECT_EQ(hog->GetListPanel(), nullptr);
+    Click("cup");
+    Click("pen");
+    Frames(1);
+    EXPECT_TRUE(gc().GetFlag("complete_study"));
+}
+
+TEST_F(HogScene, ARebuiltInterfaceIsLookedUpAgain) {
+    EnterScene("study", Pickable("cup"));
+    env.app.mPendingStateId = StateId::kPlay;
+    env.app.SwitchGameState();
+    // A new game builds the interface afresh: the old list and its lines are gone.
+    delete gc().mGuiRoot;
+    gc().mGuiRoot = ObjectTest::Parse(kInterface).release();
+    env.app.mPendingStateId = StateId::kHog;
+    env.app.SwitchGameState();
+    ASSERT_EQ(hog->GetSlotCount(), 5u);
+    EXPECT_EQ(hog->GetListPanel(), gc().mGuiRoot->FindChild("ho_list", true));
+    EXPECT_EQ(SlotText(0), "cup");
+}
