@@ -58,6 +58,10 @@ int RunApplication(void* instance, void* previousInstance, const char* commandLi
                        AppShutdown, 0);
 }
 
+std::string GameFolderName() {
+    return ToPathComponent(GX50::TPlatform::GetConfig(GX50::TPlatform::kGameName), kDefaultGameName);
+}
+
 bool AppInit(const char* commandLine) {
     GX50::TDesktop::GetInstance()->InhibitScreenSaver();
     GX50::TPlatform::SetConfig(GX50::TPlatform::kEncryptionKey, "mex4luraQQQQ");

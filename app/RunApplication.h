@@ -15,6 +15,10 @@ int RunApplication(void* instance, void* previousInstance, const char* commandLi
 // blanks (an empty argument still counts).
 std::string JoinCommandLine(int argc, const char* const* argv);
 
+// The configured game name as one path component (the folder named after the game under the
+// user's Documents); the default name when none usable is configured.
+std::string GameFolderName();
+
 // The main loop's callbacks.
 bool AppInit(const char* commandLine);
 bool AppEvent(const GX50::TEvent& event);

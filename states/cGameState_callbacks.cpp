@@ -2,6 +2,7 @@
 
 #include "game/cGameController.h"
 #include "game/cTaskBoard.h"
+#include "states/ExtrasGallery.h"
 
 // The global callbacks every state starts with. The options dialog's come from
 // cGameState_options.cpp; the callbacks of the guide and goals pages, the overlays, the
@@ -89,4 +90,7 @@ void cGameState::RegisterGlobalCallbacks() {
     RegisterGlobalCallback("GoalsNextPage", &GoalsNextPage);
     RegisterGlobalCallback("GoalsPrevPage", &GoalsPrevPage);
     RegisterGlobalCallback("GoalsLastPage", &GoalsLastPage);
+    RegisterGlobalCallback("NextWallpaper", &NextWallpaper);
+    RegisterGlobalCallback("PrevWallpaper", &PrevWallpaper);
+    RegisterGlobalCallback("SetWallpaper", &SetWallpaper);
 }

@@ -8,6 +8,7 @@
 #include "media/cInputManager.h"
 #include "scene/cObject.h"
 #include "scene/cRenderTargetManager.h"
+#include "states/ExtrasGallery.h"
 #include "states/cMenuGameLink.h"
 
 namespace {
@@ -39,6 +40,9 @@ cMainMenuState::cMainMenuState() {
     RegisterLocalCallback("OpenResetDialog", &cMainMenuState::OpenResetDialog);
     RegisterLocalCallback("OpenResetCEDialog", &cMainMenuState::OpenResetCEDialog);
     RegisterLocalCallback("ValidatePlayerName", &cMainMenuState::ValidatePlayerName);
+    RegisterGlobalCallback("NextConceptArt", &NextConceptArt);
+    RegisterGlobalCallback("PrevConceptArt", &PrevConceptArt);
+    RegisterGlobalCallback("SaveMusic", &SaveMusic);
 }
 
 cMainMenuState::~cMainMenuState() = default;
