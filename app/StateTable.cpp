@@ -5,6 +5,7 @@
 #include "scenes/cHogState.h"
 #include "game/cGameController.h"
 #include "script/cAction.h"
+#include "states/cCreditsState.h"
 #include "states/cCutsceneState.h"
 #include "states/cGameState.h"
 #include "states/cLoadingState.h"
@@ -37,7 +38,7 @@ const StateFactory kStateFactories[17] = {
     nullptr,                    // hocollector
     nullptr,                    // matchthree
     nullptr,                    // shop
-    nullptr,                    // credits
+    &Make<cCreditsState>,       // credits
     nullptr,                    // collection_puzzle
 };
 

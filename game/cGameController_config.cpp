@@ -1,6 +1,7 @@
 #include "game/cGameController.h"
 
 #include "app/cApplication.h"
+#include "game/CreditsContent.h"
 #include "game/cGlintScheduler.h"
 #include "game/cGoalsList.h"
 #include "game/cTaskBoard.h"
@@ -48,7 +49,7 @@ bool cGameController::LoadConfig() {
     if (config) {
         // 4. Timings, cursors and names. Keys of parts not built yet ("tutorial_update_pos_on_
         // target_add", "diary_pick_filename"'s users, "hint", "multiclick",
-        // the slot layout, "abilities", "guide_content", "credits_content") stay inert.
+        // the slot layout, "abilities", "guide_content") stay inert.
         XmlAttrFloat(config, "tutorial_highlight_opacity", &mTutorialHighlightOpacity);
         XmlAttrFloat(config, "default_fade_time", &mDefaultFadeTime);
         XmlAttrFloat(config, "drop_object_time", &mDropObjectTime);
@@ -101,6 +102,7 @@ bool cGameController::LoadConfig() {
         }
         XmlAttrString(config, "locations_ce", &mLocationsFileBonus);
         if (NamedFile(config, "inventory", &file)) mInventory.LoadItems(file);
+        if (NamedFile(config, "credits_content", &file)) LoadCreditsContent(file);
         if (mGuiRoot) {
             std::string name;
             if (NamedFile(config, "inventory_helper_slot", &name)) mInventory.mHelperSlot = FindIn(mGuiRoot, name);

@@ -57,6 +57,8 @@ TEST_F(StateTable, TheEngineTablePutsEachOfItsStatesInItsOwnSlot) {
     EXPECT_EQ(FindStateByName("splash_screen"), app.mStates[StateId::kSplashScreen]);
     EXPECT_EQ(FindStateByName("loading"), app.mStates[StateId::kLoading]);
     EXPECT_NE(FindStateByName("loading"), nullptr);
+    ASSERT_NE(app.mStates[StateId::kCredits], nullptr);
+    EXPECT_EQ(FindStateByName("credits"), app.mStates[StateId::kCredits]);
 }
 
 TEST_F(StateTable, EachStateGoesIntoTheSlotOfItsOwnId) {
