@@ -4,10 +4,15 @@
 #include "framework/kvWriteDbg.h"
 #include "scenes/cHogState.h"
 #include "game/cGameController.h"
+#include "minigames/cCustomMGState.h"
+#include "minigames/cMinigameDevilsLock.h"
+#include "minigames/cMinigameState.h"
 #include "script/cAction.h"
 #include "states/cCreditsState.h"
 #include "states/cCutsceneState.h"
 #include "states/cGameState.h"
+#include "states/cHOCollector.h"
+#include "states/cMGCollector.h"
 #include "states/cLoadingState.h"
 #include "states/cMainMenuState.h"
 #include "states/cPlayState.h"
@@ -33,9 +38,9 @@ const StateFactory kStateFactories[17] = {
     &Make<cCutsceneState>,      // cutscene
     &Make<cSplashScreenState>,  // splash_screen
     &Make<cLoadingState>,       // loading
-    nullptr,                    // mgcollector
-    nullptr,                    // custom_mg_state
-    nullptr,                    // hocollector
+    &Make<cMGCollector>,        // mgcollector
+    &Make<cCustomMGState>,      // custom_mg_state
+    &Make<cHOCollector>,        // hocollector
     nullptr,                    // matchthree
     nullptr,                    // shop
     &Make<cCreditsState>,       // credits
@@ -44,8 +49,25 @@ const StateFactory kStateFactories[17] = {
 
 // The minigames; position i makes the state of id 17 + i: stones, coat of arms, erasing,
 // devil's lock, hands and pawns, hands and pawns planar, destroyable stones, coat of arms in
-// several stages, ring balls, puzzle bear.
-const StateFactory kMinigameFactories[10] = {};
+// several stages, ring balls, puzzle bear. The custom-minigame state makes its minigames
+// from the same list.
+const StateFactory kMinigameFactories[10] = {
+    nullptr,                     // stones
+    nullptr,                     // coat of arms
+    nullptr,                     // erasing
+    &Make<cMinigameDevilsLock>,  // devil's lock
+    nullptr,                     // hands and pawns
+    nullptr,                     // hands and pawns planar
+    nullptr,                     // destroyable stones
+    nullptr,                     // coat of arms in several stages
+    nullptr,                     // ring balls
+    nullptr,                     // puzzle bear
+};
+
+cCustomMGState* GetCustomMinigameState() {
+    if (!gApplication) return nullptr;
+    return dynamic_cast<cCustomMGState*>(gApplication->mStates[StateId::kCustomMinigame]);
+}
 
 // Puts a new state into its slot, or deletes it. expectedId < 0: any id of the table.
 void PlaceState(cApplication& application, cGameState* state, int expectedId) {
@@ -78,14 +100,26 @@ void BuildStateTable(cApplication& application, std::span<const StateFactory> st
         if (minigameFactories[i]) PlaceState(application, minigameFactories[i](), StateId::kFirstMinigame + int(i));
 }
 
+std::span<const StateFactory> GetMinigameFactories() { return kMinigameFactories; }
+
 cGameState* FindStateByName(const std::string& name) {
     if (!gApplication) return nullptr;
-    for (cGameState* state : gApplication->mStates)
-        if (state && state->GetName() == name) return state;
+    for (cGameState* state : gApplication->mStates) {
+        if (!state) continue;
+        // The custom-minigame state answers to the name of a minigame it hosts.
+        if (state->GetId() == StateId::kCustomMinigame)
+            if (auto* custom = dynamic_cast<cCustomMGState*>(state)) custom->CreateMinigame(name, std::string(), false);
+        if (state->GetName() == name) return state;
+    }
     return nullptr;
 }
 
-cGameState* GetActiveState() { return gApplication ? gApplication->mCurrentState : nullptr; }
+cGameState* GetActiveState() {
+    if (!gApplication) return nullptr;
+    cGameState* current = gApplication->mCurrentState;
+    if (auto* custom = dynamic_cast<cCustomMGState*>(current)) return custom->GetCurrentMinigame();
+    return current;
+}
 
 cGameState* GetPreviousGameState() {
     if (!gApplication || gApplication->mStateHistory.empty()) return nullptr;
@@ -103,8 +137,27 @@ bool SetGameStateByName(const std::string& name) {
 bool ResetGameStateByName(const std::string& name) {
     cGameState* state = FindStateByName(name);
     if (!state) return false;
-    state->Reset();
+    // The custom-minigame state found by a hosted minigame's name resets that minigame.
+    auto* custom = dynamic_cast<cCustomMGState*>(state);
+    if (custom && custom->GetCurrentMinigame()) custom->GetCurrentMinigame()->Reset();
+    else state->Reset();
     return true;
+}
+
+bool CreateCustomMinigame(const std::string& name, const std::string& templateName) {
+    cCustomMGState* custom = GetCustomMinigameState();
+    if (!custom) return false;
+    custom->CreateMinigame(name, templateName, true);
+    gApplication->mPendingStateId = StateId::kCustomMinigame;
+    return true;
+}
+
+void ApplySkipSettingsToMinigames() {
+    if (!gApplication) return;
+    for (cGameState* state : gApplication->mStates)
+        if (auto* minigame = dynamic_cast<cMinigameState*>(state)) minigame->ApplySkipSettings();
+    if (cCustomMGState* custom = GetCustomMinigameState())
+        for (const auto& [name, minigame] : custom->GetMinigames()) minigame->ApplySkipSettings();
 }
 
 bool RunCallFunction(cAction& action, cObject* target, int eventType, const cObject* context, bool* queued) {

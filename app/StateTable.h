@@ -25,9 +25,15 @@ void BuildStateTable(cApplication& application);
 void BuildStateTable(cApplication& application, std::span<const StateFactory> stateFactories,
                      std::span<const StateFactory> minigameFactories);
 
+// The minigame factory list (position i makes the state of id 17 + i; null: not built).
+std::span<const StateFactory> GetMinigameFactories();
+
 // The first state of the table, in id order, whose name equals name exactly; null when none.
+// The custom-minigame state first selects (without entering) a minigame it hosts under that
+// name, and then answers to it.
 cGameState* FindStateByName(const std::string& name);
-// The current state (null before the first switch or after a switch to an empty slot).
+// The current state (null before the first switch or after a switch to an empty slot); while
+// the custom-minigame state is current, the minigame it hosts (null when none).
 cGameState* GetActiveState();
 // The newest entry of the history; null when it is empty.
 cGameState* GetPreviousGameState();
@@ -35,8 +41,16 @@ cGameState* GetPreviousGameState();
 // "SetGameState": the state of that name gets its PreInit and its id is requested. False
 // (nothing requested) when no state has the name.
 bool SetGameStateByName(const std::string& name);
-// "ResetGameState": the state of that name is reset. False when no state has the name.
+// "ResetGameState": the state of that name is reset (for a minigame the custom-minigame state
+// hosts, that minigame). False when no state has the name.
 bool ResetGameStateByName(const std::string& name);
+// "CreateMinigame": the custom-minigame state makes or picks the minigame name of the kind of
+// the state named templateName and enters it, and the custom-minigame state is requested.
+// False without that state.
+bool CreateCustomMinigame(const std::string& name, const std::string& templateName);
+// A changed difficulty: every minigame of the table and every hosted one decides again
+// whether its skip charges.
+void ApplySkipSettingsToMinigames();
 
 // "CallFunction" with its target already resolved: the state named by the action's "state"
 // (the current state when empty) runs the callback named by "function", a global one before

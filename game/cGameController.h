@@ -389,6 +389,8 @@ public:
     void UpdateScene(float dt);
     // Set by the play-like states while UpdateScene runs.
     bool mSceneUpdate = false;
+    // Set by a minigame around UpdateScene while objects are to be picked by their bounding box.
+    bool mPickObjectsByBBox = false;
 
     // --- The interface (cGameController_interface.cpp) ---
     // The interface's frame after the scene's: the in-game menu (alone while it is shown),

@@ -78,13 +78,12 @@ eActionResult RunFlowAction(cObject* context, cAction& action, int eventType) {
         cutscenes->StartCutscene(path);
         return eActionResult::Next;
     }
-    case ActionType::ResetGameState: {
-        cGameState* state = FindStateByName(action.object);
-        // The custom-minigame state resets its embedded minigame, which it does not hold yet.
-        if (!state || state->GetId() == StateId::kCustomMinigame) return eActionResult::Next;
-        state->Reset();
+    case ActionType::ResetGameState:
+        ResetGameStateByName(action.object);
         return eActionResult::Next;
-    }
+    case ActionType::CreateMinigame:
+        CreateCustomMinigame(action.object, action.template_name);
+        return eActionResult::Next;
     default:
         break;
     }

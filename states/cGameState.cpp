@@ -82,6 +82,30 @@ void cGameState::PauseGame(bool pause) {
     }
 }
 
+namespace {
+// A local callback of another state, called through without owning it.
+class cBorrowedCallback : public cLocalCallback {
+public:
+    explicit cBorrowedCallback(cLocalCallback* callback) : mCallback(callback) {}
+    bool Invoke(int eventArgument, cObject* target) override { return mCallback->Invoke(eventArgument, target); }
+
+private:
+    cLocalCallback* mCallback;
+};
+} // namespace
+
+void cGameState::ClearCallbacks() {
+    mGlobalCallbacks.clear();
+    mLocalCallbacks.clear();
+}
+
+void cGameState::CopyCallbacksFrom(const cGameState& source) {
+    mGlobalCallbacks = source.mGlobalCallbacks;
+    mLocalCallbacks.clear();
+    for (const auto& [name, callback] : source.mLocalCallbacks)
+        mLocalCallbacks[name] = std::make_unique<cBorrowedCallback>(callback.get());
+}
+
 void cGameState::RegisterGlobalCallback(const std::string& name, GlobalCallback function) {
     if (name.empty() || !function) return;
     mGlobalCallbacks[name] = function;

@@ -90,6 +90,11 @@ public:
 protected:
     // Registers a plain function under name, replacing one registered before.
     void RegisterGlobalCallback(const std::string& name, GlobalCallback function);
+    // Empties both callback maps.
+    void ClearCallbacks();
+    // Both callback maps become copies of source's. The local copies call source's callbacks
+    // and do not own them: source must outlive them (clear them first).
+    void CopyCallbacksFrom(const cGameState& source);
     // Binds a member function of this state under name, replacing one registered before.
     template <class T>
     void RegisterLocalCallback(const std::string& name, bool (T::*method)(int, cObject*)) {

@@ -1,0 +1,70 @@
+#pragma once
+#include "states/cGameState.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+class cMinigameState;
+
+// The state that hosts minigames created by scripts (id 4, "custom_mg_state"): the action
+// "CreateMinigame" makes, or picks again, a minigame of a given kind under a given name and
+// switches here. The state owns every minigame it made, embeds one of them at a time and
+// forwards the state operations to it, so that for the rest of the engine the embedded
+// minigame behaves as the current state; its callback maps are copies of the embedded
+// minigame's (borrowed, cleared before that minigame goes).
+//
+// Each minigame's progress is saved in a document of its own, stored in the profile under
+// DocumentKey (a fixed prefix keeps script-chosen names away from the profile's own keys).
+class cCustomMGState : public cGameState {
+public:
+    cCustomMGState();
+    ~cCustomMGState() override;
+
+    int GetId() const override { return StateId::kCustomMinigame; }
+    // The embedded minigame's name; "custom_mg_state" without one and while the game controller
+    // saves or loads the game.
+    std::string GetName() const override;
+    void Enter() override;
+    void Leave() override;
+    void Render() override;
+    void Update(float dt) override;
+    void Save(cSaveDocument& document) override;
+    void Load(cSaveDocument& document) override;
+    // Deletes every minigame (the embedded one is reset first).
+    void Reset() override;
+    bool IsInGame() const override;
+    bool NeedsReturnOnExit() const override;
+    // The embedded minigame's callbacks first, then the state's own maps.
+    bool CallGlobal(const std::string& name, int eventArgument, cObject* target,
+                    const std::string* arguments) override;
+    bool CallLocal(const std::string& name, int eventArgument, cObject* target,
+                   const std::string* arguments) override;
+
+    // Selects the minigame called name, creating it of the kind of the state named typeName
+    // (a plain minigame when no minigame state has that name) when it does not exist yet.
+    // With enter, the minigame gets PreInit and Enter. Without enter (a lookup by name) only an
+    // existing minigame is selected: nothing is created and nothing is entered.
+    void CreateMinigame(const std::string& name, const std::string& typeName, bool enter);
+
+    cMinigameState* GetCurrentMinigame() const { return mCurrentMinigame; }
+    const std::map<std::string, std::unique_ptr<cMinigameState>>& GetMinigames() const { return mMinigames; }
+
+    // A new minigame of that type id: 17..26 through the minigame factory list, anything else
+    // a plain minigame. Null only when a factory of the list makes no minigame.
+    static cMinigameState* CreateMinigameOfType(int typeId);
+    // The profile key of a hosted minigame's document: "custom_mg/" + name, "_ce" added in the
+    // bonus game.
+    static std::string DocumentKey(const std::string& name, bool bonus);
+    // Saved lists longer than this are cut (a corrupt count must not run for ever).
+    static constexpr int kMaxSavedMinigames = 4096;
+
+private:
+    // The state's callback maps become copies of the embedded minigame's.
+    void CopyCallbacks();
+    // Forgets the embedded minigame, empties the maps and deletes every minigame.
+    void DeleteMinigames();
+
+    std::map<std::string, std::unique_ptr<cMinigameState>> mMinigames;
+    cMinigameState* mCurrentMinigame = nullptr;  // one of mMinigames, or null
+};

@@ -1,0 +1,175 @@
+#include "minigames/cMinigameState.h"
+
+#include "app/StateTable.h"
+#include "app/cApplication.h"
+#include "core/XmlHelpers.h"
+#include "core/cSaveDocument.h"
+#include "framework/kvWriteDbg.h"
+#include "game/cGameController.h"
+#include "scene/cObject.h"
+#include "scenes/MatchThreeLevels.h"
+#include "script/EventNames.h"
+#include "states/cPlayState.h"
+
+#include <tinyxml.h>
+
+cMinigameState::cMinigameState() { RegisterMinigameCallbacks(); }
+
+cMinigameState::~cMinigameState() = default;
+
+cMinigameState* cMinigameState::GetRunning() { return dynamic_cast<cMinigameState*>(GetActiveState()); }
+
+void cMinigameState::Enter() {
+    if (mActive) return;
+    cGameState::Enter();
+    cGameController* controller = mGameController;
+
+    std::string skipName = "minigame_skip";
+    std::string additionalName;
+    if (!mEnteredOnce && controller) {
+        ReadSettings(skipName, &skipName, &additionalName);
+        mSkipRechargeTime = QuerySkipTime();
+        mHasMatchThreeLevel = HasMatchThreeLevel(mName);
+    }
+    if (!mSkipButton) FindSkipButton(skipName);
+    if (!mAdditionalSkipButton) FindAdditionalSkipButton(additionalName);
+    if (mStarted && mShowGui) ShowMinigameGui(true);
+}
+
+void cMinigameState::ReadSettings(const std::string& skipName, std::string* skipNameOut,
+                                  std::string* additionalNameOut) {
+    *skipNameOut = skipName;
+    stXmlDoc* config = mGameController ? mGameController->mGameConfig : nullptr;
+    if (!config || !config->loaded) return;
+    TiXmlNode* block = XmlFindPath(config->document, ("root/" + mName).c_str());
+    if (!block) return;
+    XmlAttrString(block, "skip_button_name", skipNameOut);
+    XmlAttrString(block, "additional_skip_name", additionalNameOut);
+    XmlAttrBool(block, "awards_enabled", &mAwardsEnabled);
+    XmlAttrBool(block, "show_mg_gui", &mShowGui);
+    XmlAttrBool(block, "show_mg_reset", &mShowReset);
+    XmlAttrBool(block, "show_mg_panel", &mShowPanel);
+    XmlAttrBool(block, "show_mg_skip", &mShowSkip);
+    XmlAttrBool(block, "pick_objects_by_bbox", &mPickObjectsByBBox);
+    XmlAttrBool(block, "saving_enabled", &mSavingEnabled);
+    XmlAttrBool(block, "ignore_mki_zoom", &mIgnoreItemMakerZoom);
+}
+
+void cMinigameState::FindSkipButton(const std::string& skipName) {
+    cGameController* controller = mGameController;
+    if (!controller) return;
+    cObject* found = nullptr;
+    if (cObject* root = controller->GetCurrentLocationRoot()) found = root->FindChild(skipName, true);
+    if (!found && controller->mGuiRoot) {
+        found = controller->mGuiRoot->FindChild(skipName, true);
+        // The fill frames stand beside the interface's skip button.
+        if (found && found->GetParent()) {
+            for (int i = 0; i < 2; ++i) {
+                cObject* fill = found->GetParent()->GetChild(unsigned(i));
+                mSkipFill[i] = cObjectHandle(fill != found ? fill : nullptr);
+            }
+        }
+    }
+    if (!found) {
+        kvWriteDbg("Skip button is missing in %s minigame state", mName.c_str());
+        return;
+    }
+    // Another kind of object under that name is no skip.
+    if (found->GetTypeCode() != cObject::kTypeCooldown) return;
+    mSkipButton = cObjectHandle(found);
+    ApplySkipSettings();
+}
+
+void cMinigameState::FindAdditionalSkipButton(const std::string& additionalName) {
+    if (additionalName.empty() || !mGameController) return;
+    cObject* start = nullptr;
+    if (!mGameController->mModalObjects.empty()) start = mGameController->mModalObjects.back();
+    else start = mGameController->GetCurrentLocationRoot();
+    if (!start) return;
+    cObject* found = start->FindChild(additionalName, true);
+    if (found && found->GetTypeCode() == cObject::kTypeCooldown) mAdditionalSkipButton = cObjectHandle(found);
+}
+
+void cMinigameState::Leave() {
+    if (!mActive) return;
+    ShowMinigameGui(false);
+    SignalMatchThreeHide();
+    cGameState::Leave();
+}
+
+void cMinigameState::Render() {
+    if (!mGameController) return;
+    cPlayState::DrawLocation(*mGameController);
+    mGameController->DrawGui(true);
+}
+
+void cMinigameState::Update(float dt) {
+    cGameController* controller = mGameController;
+    if (!controller) return;
+    if (IsPaused()) {
+        cPlayState::UpdateGame(*controller, dt, true);
+        return;
+    }
+    if (mStarted && !mComplete) UpdateSkip(dt);
+    controller->UpdateInterface(dt);
+    controller->mPickObjectsByBBox = mPickObjectsByBBox || !mStarted;
+    controller->mSceneUpdate = true;
+    controller->UpdateScene(dt);
+    controller->mSceneUpdate = false;
+    controller->mPickObjectsByBBox = false;
+    controller->UpdateGameplay(dt);
+}
+
+void cMinigameState::Save(cSaveDocument& document) {
+    document.PutBool("started", mStarted);
+    document.PutBool("complete", mComplete);
+}
+
+void cMinigameState::Load(cSaveDocument& document) {
+    document.GetBool("started", &mStarted);
+    document.GetBool("complete", &mComplete);
+}
+
+void cMinigameState::ResetBase() {
+    mSkipCharge = 0.0f;
+    mSkipRechargeTime = 0.0f;
+    mStarted = false;
+    mComplete = false;
+    mSkipButton.Reset();
+    mAdditionalSkipButton.Reset();
+    mSkipFill[0].Reset();
+    mSkipFill[1].Reset();
+    ShowMinigameGui(false);
+    cGameState::Reset();
+}
+
+void cMinigameState::Reset() { ResetBase(); }
+
+bool cMinigameState::IsInGame() const {
+    const cGameState* previous = GetPreviousGameState();
+    if (previous && previous->GetId() == StateId::kMinigameCollector) return false;
+    return mSavingEnabled;
+}
+
+float cMinigameState::QuerySkipTime() const {
+    // The difficulty's skip times come with the difficulty settings; until the controller
+    // answers them the skip has no recharge time and never charges.
+    return 0.0f;
+}
+
+cObject* cMinigameState::GetEventReceiver() const {
+    cGameController* controller = mGameController ? mGameController : GetGameController();
+    if (!controller) return nullptr;
+    // The item-maker panel takes the minigame's events while it is open over the location;
+    // it comes with the inventory's item maker.
+    return controller->GetCurrentLocationRoot();
+}
+
+void cMinigameState::FireForScripts(cObject* object, int eventType) {
+    cGameController* controller = mGameController ? mGameController : GetGameController();
+    if (!controller || !object) return;
+    const std::string flag = "$" + mName;
+    controller->SetFlag(flag, true);
+    object->FireEvent(eventType, false);
+    controller->SetFlag(flag, false);
+}

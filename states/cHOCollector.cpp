@@ -1,0 +1,28 @@
+#include "states/cHOCollector.h"
+
+#include "game/cGameController.h"
+#include "scene/cObject.h"
+#include "script/EventNames.h"
+
+cHOCollector::cHOCollector() : cReplayScreenState("hocollector_buttons", "gui/ho_screen.xml") {
+    RegisterGlobalCallback("LaunchHO", [](int, cObject* target) { return LaunchOnCurrentScreen(StateId::kHogCollector, target); });
+}
+
+void cHOCollector::Enter() {
+    if (mActive) return;
+    cReplayScreenState::Enter();
+    if (mGameController) mGameController->mUseReplayVariables = false;
+}
+
+void cHOCollector::BeforeBuilding() {
+    cGameController* controller = mGameController ? mGameController : GetGameController();
+    if (!controller) return;
+    controller->mUseReplayVariables = true;
+    controller->mReplayFlags.clear();
+    controller->mReplayIntVars.clear();
+}
+
+void cHOCollector::AfterBuilding(cObject* launcher) {
+    launcher->FireEvent(EventType::OnRestored, false);
+    launcher->FireEvent(EventType::OnStart, true);
+}

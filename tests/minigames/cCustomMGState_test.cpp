@@ -1,0 +1,225 @@
+// The custom-minigame state: minigames made and picked by name, the lookup by name that
+// selects without entering, the forwarding to the hosted minigame, and its save.
+#include "MinigameFixture.h"
+
+#include "core/cSaveDocument.h"
+#include "framework/TPrefsDB.h"
+#include "minigames/cCustomMGState.h"
+#include "minigames/cMinigameDevilsLock.h"
+
+#include <filesystem>
+
+namespace {
+
+using namespace MinigameTest;
+
+class CustomMinigames : public Minigames {
+protected:
+    CustomMinigames() {
+        BuildStateTable(app);
+        custom = dynamic_cast<cCustomMGState*>(app.mStates[StateId::kCustomMinigame]);
+    }
+    cMinigameState* Hosted(const std::string& name) {
+        auto found = custom->GetMinigames().find(name);
+        return found == custom->GetMinigames().end() ? nullptr : found->second.get();
+    }
+    // A preferences file of its own with one profile, for the minigames' documents.
+    void UseProfile() {
+        for (const auto& entry : std::filesystem::directory_iterator(TestEnv::UserDir()))
+            if (entry.path().filename().string().rfind("prefsdb", 0) == 0) std::filesystem::remove(entry.path());
+        app.mPrefs.Load();
+        ASSERT_TRUE(app.mPrefs.CreateProfile("Ann"));
+    }
+
+    cCustomMGState* custom = nullptr;
+};
+
+TEST_F(CustomMinigames, TheStatesAreInTheTable) {
+    ASSERT_NE(custom, nullptr);
+    EXPECT_EQ(custom->GetName(), "custom_mg_state");
+    EXPECT_NE(dynamic_cast<cMinigameDevilsLock*>(app.mStates[20]), nullptr);
+    EXPECT_EQ(app.mStates[20]->GetName(), "minigame_devilslock");
+    EXPECT_EQ(app.mStates[StateId::kMinigameCollector]->GetName(), "mgcollector");
+    EXPECT_EQ(app.mStates[StateId::kHogCollector]->GetName(), "hocollector");
+}
+
+TEST_F(CustomMinigames, ANameAskedTwiceIsOneMinigameOfTheFirstKind) {
+    EXPECT_TRUE(CreateCustomMinigame("vault", "minigame_devilslock"));
+    EXPECT_EQ(app.mPendingStateId, StateId::kCustomMinigame);
+    EXPECT_TRUE(CreateCustomMinigame("vault", "no_such_kind"));
+    ASSERT_EQ(custom->GetMinigames().size(), 1u);
+    EXPECT_NE(dynamic_cast<cMinigameDevilsLock*>(Hosted("vault")), nullptr);
+    EXPECT_EQ(Hosted("vault")->GetName(), "vault");
+    EXPECT_EQ(custom->GetName(), "vault");
+
+    // A kind no minigame state has gives a plain minigame (id 27).
+    custom->CreateMinigame("other", "no_such_kind", true);
+    ASSERT_NE(Hosted("other"), nullptr);
+    EXPECT_EQ(Hosted("other")->GetId(), StateId::kNone);
+    // So does a state that is no minigame.
+    custom->CreateMinigame("third", "play", true);
+    EXPECT_EQ(Hosted("third")->GetId(), StateId::kNone);
+}
+
+TEST_F(CustomMinigames, ALookupByNameSelectsWithoutEntering) {
+    custom->CreateMinigame("first", "", true);
+    cMinigameState* first = Hosted("first");
+    ASSERT_TRUE(first->IsActive());
+    first->Leave();
+    custom->CreateMinigame("second", "", true);
+    Hosted("second")->Leave();
+
+    // Neither the embedded minigame nor another one is entered by a lookup.
+    EXPECT_EQ(FindStateByName("second"), custom);
+    EXPECT_FALSE(Hosted("second")->IsActive());
+    EXPECT_EQ(FindStateByName("first"), custom);
+    EXPECT_EQ(custom->GetCurrentMinigame(), first);
+    EXPECT_FALSE(first->IsActive());
+    // A name the state does not host creates nothing.
+    EXPECT_EQ(FindStateByName("third"), nullptr);
+    EXPECT_EQ(custom->GetMinigames().size(), 2u);
+    EXPECT_EQ(custom->GetCurrentMinigame(), first);
+}
+
+TEST_F(CustomMinigames, TheStateForwardsToItsHostedMinigame) {
+    // Without a minigame: its own name, in the game, and its own callbacks count.
+    EXPECT_TRUE(custom->IsInGame());
+    EXPECT_EQ(GetActiveState(), nullptr);
+    EXPECT_TRUE(custom->CallGlobal("UpdateDifficultySettings", 0, nullptr, nullptr));
+
+    CreateCustomMinigame("vault", "");
+    app.SwitchGameState();
+    ASSERT_EQ(app.mCurrentState, custom);
+    cMinigameState* vault = Hosted("vault");
+    EXPECT_EQ(GetActiveState(), vault);
+    EXPECT_EQ(cMinigameState::GetRunning(), vault);
+    EXPECT_TRUE(custom->CallGlobal("StartMinigame", 0, nullptr, nullptr));
+    EXPECT_TRUE(vault->IsStarted());
+
+    // While the controller saves or loads, the state keeps its own name.
+    controller->mSaveLoadBusy = true;
+    EXPECT_EQ(custom->GetName(), "custom_mg_state");
+    controller->mSaveLoadBusy = false;
+    EXPECT_EQ(custom->GetName(), "vault");
+
+    // "ResetGameState" by the hosted name resets that minigame, not the state.
+    EXPECT_TRUE(ResetGameStateByName("vault"));
+    EXPECT_FALSE(vault->IsStarted());
+    EXPECT_EQ(custom->GetMinigames().size(), 1u);
+
+    // A changed difficulty reaches the hosted minigame.
+    vault->StartMinigame();
+    EXPECT_TRUE(vault->IsSkipEnabled());
+    controller->SetFlag("expert_mode", true);
+    ApplySkipSettingsToMinigames();
+    EXPECT_FALSE(vault->IsSkipEnabled());
+
+    // The state's own Reset deletes its minigames and leaves none embedded.
+    app.mCurrentState = nullptr;
+    custom->Reset();
+    EXPECT_TRUE(custom->GetMinigames().empty());
+    EXPECT_EQ(custom->GetName(), "custom_mg_state");
+    EXPECT_FALSE(custom->CallGlobal("StartMinigame", 0, nullptr, nullptr));
+}
+
+TEST_F(CustomMinigames, ThreeMinigamesAreSavedAndLoaded) {
+    UseProfile();
+    custom->CreateMinigame("c_vault", "minigame_devilslock", true);
+    custom->CreateMinigame("a_plain", "", true);
+    custom->CreateMinigame("b_vault", "minigame_devilslock", true);
+    Hosted("b_vault")->StartMinigame();
+    Hosted("a_plain")->StartMinigame();
+    Hosted("a_plain")->CompleteMinigame(10, nullptr);
+
+    cSaveDocument document;
+    custom->Save(document);
+    document.SetCurrentObject(document.GetRoot());  // read back what was written
+    int count = 0;
+    std::string name;
+    int type = 0;
+    EXPECT_TRUE(document.GetInt("custom_mg_cnt", &count));
+    EXPECT_EQ(count, 3);
+    EXPECT_TRUE(document.GetString("name_0", &name));
+    EXPECT_EQ(name, "a_plain");  // in name order
+    EXPECT_TRUE(document.GetInt("type_0", &type));
+    EXPECT_EQ(type, StateId::kNone);
+    EXPECT_TRUE(document.GetString("custom_current", &name));
+    EXPECT_EQ(name, "b_vault");
+
+    cCustomMGState loaded;
+    loaded.Load(document);
+    ASSERT_EQ(loaded.GetMinigames().size(), 3u);
+    ASSERT_NE(loaded.GetCurrentMinigame(), nullptr);
+    EXPECT_EQ(loaded.GetCurrentMinigame()->GetName(), "b_vault");
+    EXPECT_TRUE(loaded.GetCurrentMinigame()->IsStarted());
+    EXPECT_NE(dynamic_cast<cMinigameDevilsLock*>(loaded.GetMinigames().at("c_vault").get()), nullptr);
+    EXPECT_FALSE(loaded.GetMinigames().at("c_vault")->IsStarted());
+    EXPECT_TRUE(loaded.GetMinigames().at("a_plain")->IsComplete());
+    EXPECT_EQ(loaded.GetMinigames().at("a_plain")->GetId(), StateId::kNone);
+    EXPECT_TRUE(loaded.CallGlobal("StartMinigame", 0, nullptr, nullptr));  // the copied callbacks
+}
+
+TEST_F(CustomMinigames, AMinigameDocumentNeverTakesAKeyOfTheProfile) {
+    UseProfile();
+    EXPECT_EQ(cCustomMGState::DocumentKey("save", false), "custom_mg/save");
+    EXPECT_EQ(cCustomMGState::DocumentKey("save", true), "custom_mg/save_ce");
+    cSaveDocument game;
+    game.PutInt("marker", 7);
+    ASSERT_TRUE(app.mPrefs.SaveDocument("save", &game));
+
+    custom->CreateMinigame("save", "", true);
+    Hosted("save")->StartMinigame();
+    cSaveDocument document;
+    custom->Save(document);
+    cSaveDocument back;
+    ASSERT_TRUE(app.mPrefs.LoadDocument("save", &back));
+    int marker = 0;
+    EXPECT_TRUE(back.GetInt("marker", &marker));
+    EXPECT_EQ(marker, 7);
+
+    // The bonus game keeps its own document of the same name.
+    controller->mBonusGame = true;
+    Hosted("save")->CompleteMinigame(10, nullptr);
+    custom->Save(document);
+    controller->mBonusGame = false;
+    document.SetCurrentObject(document.GetRoot());
+    cCustomMGState main;
+    main.Load(document);
+    EXPECT_TRUE(main.GetMinigames().at("save")->IsStarted());
+    EXPECT_FALSE(main.GetMinigames().at("save")->IsComplete());
+}
+
+TEST_F(CustomMinigames, ABadSavedListPairsByIndexAndSkipsWhatItCannotUse) {
+    LogCapture log;
+    cSaveDocument document;
+    ASSERT_TRUE(document.ParseText("x", R"({"x":{
+        "custom_mg_cnt": 1000000000, "custom_current": "a",
+        "name_0": "z", "type_0": 20,
+        "name_1": "a", "type_1": 3,
+        "name_2": "", "type_2": 20,
+        "name_3": "z", "type_3": 27,
+        "name_4": "m", "type_4": "twenty",
+        "name_6": "never", "type_6": 20}})"));
+    cCustomMGState loaded;
+    loaded.Load(document);
+    const auto& minigames = loaded.GetMinigames();
+    ASSERT_EQ(minigames.size(), 3u);
+    // "z" keeps its own type although it sorts last; "a" has a type outside the minigames.
+    EXPECT_NE(dynamic_cast<cMinigameDevilsLock*>(minigames.at("z").get()), nullptr);
+    EXPECT_EQ(minigames.at("a")->GetId(), StateId::kNone);
+    EXPECT_EQ(minigames.at("m")->GetId(), StateId::kNone);
+    EXPECT_EQ(minigames.count("never"), 0u);  // the list ends at the first missing name
+    EXPECT_EQ(loaded.GetCurrentMinigame(), minigames.at("a").get());
+    EXPECT_TRUE(log.Contains("custom_mg_cnt", "4096"));
+    EXPECT_TRUE(log.Contains("name_2", "skipped"));
+    EXPECT_TRUE(log.Contains("name_3", "skipped"));
+    EXPECT_TRUE(log.Contains("name_5", "missing"));
+
+    // Without a saved current minigame none is embedded.
+    cSaveDocument none;
+    loaded.Load(none);
+    EXPECT_TRUE(loaded.GetMinigames().empty());
+    EXPECT_EQ(loaded.GetCurrentMinigame(), nullptr);
+}
+
+} // namespace
