@@ -1198,6 +1198,58 @@ HO_PICK_EFFECT = """<!-- A picked object's flight to its line of the hidden-obje
 """
 
 
+# --- the sliding-block puzzle ----------------------------------------------------------------
+
+def lock_pictures(demo):
+    """The sliding-block puzzle reached from the garden: its room, the garden's box that leads
+    there, the blocks of one to three cells (60 pixels a cell) lying either way, the red main
+    block, and the interface's skip and reset buttons."""
+    folder = os.path.join(demo, "locations", "lock")
+    os.makedirs(folder, exist_ok=True)
+    bg = Picture(800, 600)
+    bg.vgradient((60, 48, 70), (30, 24, 40))
+    bg.rect(240, 140, 500, 400, (20, 16, 26, 255))
+    bg.rect(250, 150, 490, 390, (90, 80, 60, 255))
+    for k in range(1, 4):
+        bg.rect(250 + 60 * k, 150, 251 + 60 * k, 390, (70, 60, 45, 255))
+        bg.rect(250, 150 + 60 * k, 490, 151 + 60 * k, (70, 60, 45, 255))
+    bg.rect(490, 210, 520, 270, (230, 200, 90, 255))
+    bg.save(os.path.join(folder, "lock_bg.png"))
+
+    def block(w, h, colour, name):
+        b = Picture(w, h)
+        b.rect(2, 2, w - 2, h - 2, (30, 20, 10, 255))
+        b.rect(4, 4, w - 4, h - 4, colour)
+        b.rect(6, 6, w - 6, 12, tuple(min(255, c + 40) for c in colour[:3]) + (255,))
+        b.save(os.path.join(folder, name))
+
+    for cells in (1, 2, 3):
+        word = ("uno", "double", "triple")[cells - 1]
+        block(60 * cells, 60, (150, 120, 80, 255), word + "_h.png")
+        block(60, 60 * cells, (150, 120, 80, 255), word + "_v.png")
+    block(120, 60, (190, 50, 40, 255), "main_block.png")
+
+    box = Picture(90, 90)
+    box.rect(0, 10, 90, 90, (70, 50, 35, 255))
+    box.rect(6, 16, 84, 84, (120, 90, 60, 255))
+    box.rect(30, 40, 60, 60, (200, 170, 60, 255))
+    save_button(box, os.path.join(demo, "locations", "garden"), "lock_box")
+
+    gui = os.path.join(demo, "gui")
+    # The skip: two arrows forward, green when charged, grey when not.
+    for name, back, ink in (("skip.png", (60, 140, 70, 255), (240, 240, 220, 255)),
+                            ("skip_empty.png", (60, 60, 60, 255), (140, 140, 140, 255))):
+        skip = Picture(70, 40)
+        skip.rect(0, 0, 70, 40, back)
+        skip.polygon([(14, 8), (34, 20), (14, 32)], ink)
+        skip.polygon([(36, 8), (56, 20), (36, 32)], ink)
+        skip.save(os.path.join(gui, name))
+    reset = Picture(70, 40)
+    reset.rect(0, 0, 70, 40, (120, 70, 50, 255))
+    letters(reset, "RESET", 3, 12, 2, (240, 230, 210, 255))
+    save_button(reset, gui, "reset")
+
+
 def main():
     demo = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo")
     folders = {name: os.path.join(demo, "locations", name) for name in ("hall", "garden", "cellar", "main_menu", "study")}
@@ -1220,6 +1272,7 @@ def main():
     make_start_up(demo)
     widget_pictures(folders, os.path.join(demo, "gui"))
     study_pictures(demo, folders["study"], folders["hall"])
+    lock_pictures(demo)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,59 @@
+// The demo's sliding-block puzzle (demo/locations/lock), played headless by replayed input: the
+// garden's box leads to it, the blocks slide along their length only, and the puzzle opens once
+// the red block has reached the exit and the mouse has let go.
+#include "DemoFixture.h"
+
+#include "minigames/cMinigameDevilsLock.h"
+
+namespace {
+
+class DemoLock : public DemoGame {
+protected:
+    cMinigameDevilsLock* Lock() { return dynamic_cast<cMinigameDevilsLock*>(app.mStates[20]); }
+};
+
+TEST_F(DemoLock, TheReplaySolvesThePuzzle) {
+    const std::string script = TestEnv::ReadFile(TestEnv::DataDir() + "/../../demo/replay_lock.txt");
+    ASSERT_FALSE(script.empty());
+    const std::vector<std::string> where = Replay(script, 420);
+    EXPECT_EQ(where[60], "garden");
+    EXPECT_EQ(where[170], "lock");
+    ASSERT_NE(Lock(), nullptr);
+    EXPECT_TRUE(controller->GetFlag("minigame_devilslock_complete"));
+    EXPECT_TRUE(Lock()->IsComplete());
+    // The three blocks and the red one where the replay left them.
+    const auto& blocks = Lock()->GetBlocks();
+    ASSERT_EQ(blocks.size(), 4u);
+    EXPECT_EQ(blocks[0]->object.Get()->GetPosition(), GX50::TVec2(370, 210));
+    EXPECT_EQ(blocks[1]->object.Get()->GetPosition(), GX50::TVec2(370, 270));
+    EXPECT_EQ(blocks[2]->object.Get()->GetPosition(), GX50::TVec2(430, 270));
+    EXPECT_EQ(blocks[3]->object.Get()->GetPosition(), GX50::TVec2(250, 330));
+    // The puzzle sends the player back to the garden.
+    EXPECT_EQ(where.back(), "garden");
+}
+
+TEST_F(DemoLock, TheMainBlockStopsAtABlockInItsWay) {
+    const std::vector<std::string> where = Replay(R"(
+        5 move 680 300
+        8 down 680 300
+        10 up 680 300
+        90 move 660 150
+        93 down 660 150
+        95 up 660 150
+        180 move 310 240
+        183 down 310 240
+        186 move 340 240
+        189 move 370 240
+        192 move 400 240
+        195 move 400 280
+        198 up 400 280
+    )", 220);
+    EXPECT_EQ(where.back(), "lock");
+    ASSERT_NE(Lock(), nullptr);
+    EXPECT_TRUE(Lock()->IsStarted());
+    EXPECT_FALSE(Lock()->IsComplete());
+    // The upright block in column 2 stops it at once; it never leaves its row.
+    EXPECT_EQ(Lock()->GetMainBlock()->GetPosition(), GX50::TVec2(250, 210));
+}
+
+} // namespace
