@@ -303,3 +303,32 @@ TEST_F(MinigameBase, ResetReadsTheSettingsAgainAtTheNextEnter) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace MinigameTest;
+
+class MinigameInterface : public Minigames {};
+
+TEST_F(MinigameInterface, HelpGoesToTheLocationAndLeavingHidesTheInterface) {
+    WatchedFlags() = {"$minigame_test", "$match3_btn_hide"};
+    auto* minigame = new cTestMinigame(StateId::kFirstMinigame);
+    Switch(minigame);
+    EXPECT_TRUE(minigame->CallGlobal("ShowHelp", 0, nullptr, nullptr));
+    EXPECT_EQ(Count("room:OnHelpRequest $minigame_test"), 1);
+
+    minigame->StartMinigame();
+    ASSERT_TRUE(Gui("minigame_skip")->visible);
+    Journal().clear();
+    minigame->Leave();
+    EXPECT_FALSE(minigame->IsActive());
+    EXPECT_FALSE(Gui("minigame_skip")->visible);
+    EXPECT_FALSE(Gui("minigame_reset")->visible);
+    EXPECT_TRUE(Gui("hint")->visible);
+    EXPECT_GE(Count("interface:OnMessage $match3_btn_hide"), 1);
+    // Entering a started minigame again shows its interface.
+    minigame->Enter();
+    EXPECT_TRUE(Gui("minigame_skip")->visible);
+}
+
+} // namespace
