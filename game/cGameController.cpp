@@ -4,6 +4,7 @@
 #include "core/cDisplayInfo.h"
 #include "game/cGoalsList.h"
 #include "game/cTaskBoard.h"
+#include "scene/cAnimator.h"
 #include "scene/cController.h"
 #include "scene/cObject.h"
 
@@ -50,6 +51,11 @@ cGameController::~cGameController() {
     mGuiRoot = nullptr;
     if (mAutoZoomController) mAutoZoomController->Release();
     mAutoZoomController = nullptr;
+    for (std::vector<cAnimator*>* list : {&mItemFlights, &mFinishedFlights}) {
+        for (cAnimator* flight : *list) delete flight;
+        list->clear();
+    }
+    mItemFlightObjects.clear();
     FreeConfig(mGameConfig);
     FreeConfig(mAdvancedConfig);
     // The goals list and the task board outlive the controller; what they showed does not.

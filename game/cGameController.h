@@ -1,5 +1,6 @@
 #pragma once
 #include "core/XmlHelpers.h"
+#include "game/cAbilities.h"
 #include "game/cInventory.h"
 #include "game/stLocationRecord.h"
 #include "framework/TRect.h"
@@ -200,6 +201,7 @@ public:
     bool mSaveLoadBusy = false;
 
     cInventory mInventory;                     // emptied by a game start or restore
+    cAbilities mAbilities;                     // "abilities"
     cGraphics* mActiveItem = nullptr;          // inventory item taken on the cursor
     cObject* mActiveItemObject = nullptr;
     cGraphics* mDeferredActiveItem = nullptr;  // made active again after the input dispatch
@@ -224,7 +226,12 @@ public:
     bool mBonusGame = false;
     std::string mDropEffectFile;             // "droped_effect_filename" of "drop_effect"
     std::vector<cAnimator*> mItemFlights;    // owned
-    std::vector<cObject*> mItemFlightObjects;  // owned, parallel to mItemFlights
+    // Parallel to mItemFlights: the slot or object each flight lands on (the animator owns what
+    // it carries); null for a flight that lost its target.
+    std::vector<cObject*> mItemFlightObjects;
+    std::vector<cAnimator*> mFinishedFlights;  // owned, kept for reuse
+    // The auto-hiding panel is held out while items fly.
+    bool mMainPanelKeptShown = false;
     cObject* mMouseTarget = nullptr;
     cObject* mHoverObject = nullptr;
     cObject* mPressedObject = nullptr;
@@ -401,6 +408,8 @@ public:
     void DispatchInput();
     // Uses the active item or the held object on target (null: nothing).
     void UseOnObject(cObject* target);
+    // A click with an inventory item or ability on the cursor (the dispatch's click branch).
+    void UseActiveItemOn(cObject* target);
     void UpdateModalCloseClick();
     // The hit tests' candidate for this frame's mouse target, filtered by the open modal
     // object (objects of a tree behind it are dropped).
@@ -419,6 +428,48 @@ public:
     GX50::TVec2 GetHeldItemDrawPosition() const;
     // 0.5 while input is locked outside a location change, else 1.0 (always 1.0 in cutscenes).
     float GetCursorScale() const;
+
+    // --- The inventory's side (cGameController_inventory.cpp) ---
+    // Takes item on the cursor (null: releases the one held, flying back to its slot with
+    // flyBack). Taking the item already held puts it back at once.
+    void SetActiveItem(cGraphics* item, bool flyBack);
+    // A flight of item from start (screen point of its top-left corner) into target.
+    void StartItemFlight(cGraphics* item, cObject* target, const GX50::TVec2& start);
+    // The flights of item that lost their target (or aim at another slot) land in slot.
+    void RetargetItemFlight(cGraphics* item, cObject* slot);
+    // Deletes every flight of item (or of a graphic of its name); flights aimed at target lose
+    // their target. Either may be null.
+    void CancelItemFlights(cGraphics* item, cObject* target);
+    // The flights' share of the interface frame: landing items, the held-out panel.
+    void UpdateItemFlights(float dt);
+    void DrawItemFlights();
+    // "AddToInventory" of an item (abilities are unlocked by the action itself).
+    void AddInventoryItem(const std::string& name, int count, const std::string& notifyText, bool autoTake,
+                          bool notifyOption, cObject* source);
+    // "RemoveFromInventory": the item on the cursor comes back after the click when keepActive
+    // and pieces remain.
+    void RemoveInventoryItem(const std::string& name, bool keepActive);
+    // "DropAbility": the ability on the cursor is released without a flight back.
+    void DropAbility();
+    // A click on an inventory slot: an item of an item-maker group opens its page, any other
+    // item goes on the cursor.
+    void TakeItemFromSlot(cObject* slot);
+    // The message widget panelName (kind 4) of the interface root (and, with alsoLocation, of
+    // the current root) shows text for time seconds.
+    void ShowMessage(const std::string& text, float time, const std::string& panelName, bool alsoLocation);
+    // True while the first message widget matching name shows a message.
+    bool IsMessageDone(const std::string& name, bool alsoLocation) const;
+    void ShowCantUseAbility();
+
+    // --- Tooltips (cGameController_tooltips.cpp) ---
+    void SetObjectTooltip(const std::string& name);
+    void ResetObjectTooltip();
+    void UpdateInventoryTooltip();
+    void UpdateLocationTooltip();
+    void UpdateObjectTooltip();
+    // "AddToHOPanel": the panel resolved in the interface root, else in the current location.
+    void AddToHOPanel(const std::string& panel, const std::string& slot, const std::string& targetObject,
+                      const std::string& targetGraphic, const std::string& dropSource);
 
 private:
     std::map<std::string, bool>& Flags() { return mUseReplayVariables ? mReplayFlags : mFlags; }
@@ -453,6 +504,7 @@ private:
     // The documents of the save, in the order written.
     void SaveControllerDocument();
     void PutBackHeldObject();
+    void SaveInventoryDocuments();
     void SaveGoalsDocuments();
     void SaveSpecialPanel();
     void SaveLocations();

@@ -270,7 +270,7 @@ void cGameController::EnterPendingLocation() {
     mAllowInput = mAllowInputAfterEntry;
     mInputStateSet = true;
     mAllowInputAfterEntry = true;
-    mActiveItem = nullptr;
+    SetActiveItem(nullptr, false);
     GetGlintScheduler().SetEnabled(!IsAdvancedMode(this) && !IsExpertMode(this) &&
                                    (!IsCustomMode(this) || mCustomMode.glitters));
 
@@ -281,6 +281,9 @@ void cGameController::EnterPendingLocation() {
     root->PushVisibleModalChildren();
     if (mGuiRoot) mGuiRoot->PushVisibleModalChildren();
     root->RefreshTexts();
+    // 27. The main menu shows no inventory.
+    if (cObject* strip = mInventory.GetStrip(); strip && strip->visible && record.game_state == StateId::kMainMenu)
+        strip->SetVisible(false, 0.0f, false);
 
     // 28. The state switch: a state a loaded save asked for goes first. The id may come from
     // saved data and indexes the state table: anything outside 0..27 reads as none.

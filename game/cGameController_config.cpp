@@ -49,7 +49,7 @@ bool cGameController::LoadConfig() {
     if (config) {
         // 4. Timings, cursors and names. Keys of parts not built yet ("tutorial_update_pos_on_
         // target_add", "diary_pick_filename"'s users, "hint", "multiclick",
-        // the slot layout, "abilities", "guide_content") stay inert.
+        // "guide_content") stay inert.
         XmlAttrFloat(config, "tutorial_highlight_opacity", &mTutorialHighlightOpacity);
         XmlAttrFloat(config, "default_fade_time", &mDefaultFadeTime);
         XmlAttrFloat(config, "drop_object_time", &mDropObjectTime);
@@ -101,7 +101,11 @@ bool cGameController::LoadConfig() {
             LoadLocationList(file, false);
         }
         XmlAttrString(config, "locations_ce", &mLocationsFileBonus);
-        if (NamedFile(config, "inventory", &file)) mInventory.LoadItems(file);
+        if (NamedFile(config, "inventory", &file)) {
+            mInventory.LoadItems(file);
+            mInventory.BuildItemMaker(mGameConfig, mGuiRoot);
+        }
+        if (NamedFile(config, "inventory_slots", &file)) mInventory.LoadSlots(file);
         if (NamedFile(config, "credits_content", &file)) LoadCreditsContent(file);
         if (mGuiRoot) {
             std::string name;
@@ -109,6 +113,7 @@ bool cGameController::LoadConfig() {
             if (NamedFile(config, "inventory_pager_slot", &name)) mInventory.mPagerSlot = FindIn(mGuiRoot, name);
         }
         if (NamedFile(config, "brightness_mask", &file)) cBrightnessController::Get().LoadOverlay(file);
+        if (NamedFile(config, "abilities", &file)) mAbilities.Load(file);
         if (TiXmlNode* zoom = XmlFindPath(config, "location_auto_zoom")) {
             std::string effect, id;
             if (XmlAttrString(zoom, "effect", &effect) && XmlAttrString(zoom, "id", &id)) {
@@ -123,6 +128,7 @@ bool cGameController::LoadConfig() {
     if (mGuiRoot) {
         BindGoalsAndTaskBoard(false);
         mGuiRoot->FireEvent(EventType::OnStart, true);
+        mInventory.BindGui(FindIn(mGuiRoot, "inventory"));
     }
 
     // 13.

@@ -19,8 +19,7 @@ void Forget(cObject*& field, const cObject* object) {
 void cGameController::OnObjectDestroyed(cObject* object) {
     if (!object) return;
     std::erase(mModalObjects, object);
-    if (mInventory.mHelperSlot == object) mInventory.mHelperSlot = nullptr;
-    if (mInventory.mPagerSlot == object) mInventory.mPagerSlot = nullptr;
+    mInventory.OnObjectDestroyed(object);
 
     // Queued records would run their action on the dead object. The batch being run keeps
     // its positions: its records are emptied in place and skipped.
@@ -50,7 +49,8 @@ void cGameController::OnObjectDestroyed(cObject* object) {
     Forget(mCutsceneObject, object);
     Forget(mInventoryObjects, object);
     Forget(mSpecialPanelsHos, object);
-    // Emptied in place: the list runs parallel to mItemFlights.
+    // Emptied in place: the list runs parallel to mItemFlights. The animators hold their
+    // targets weakly and stop following a deleted one.
     for (cObject*& flight : mItemFlightObjects) Forget(flight, object);
 
     cGoalsList::Instance().OnObjectDestroyed(object);

@@ -8,6 +8,8 @@
 #include "scene/cController.h"
 #include "scene/cObject.h"
 #include "script/EventNames.h"
+#include "script/cEvent.h"
+#include "script/cScriptBlock.h"
 #include "states/cGameState.h"
 
 #include <cstdio>
@@ -103,7 +105,12 @@ void cGameController::UpdateGameplay(float dt) {
         gHandCursorShown = false;
     }
 
-    // 8-9. Multi-click, tooltips and the tutorial come with their parts.
+    // 8. The multi-click penalty comes with its part; the tutorial (9) with its own.
+    if (mCurrentLocation && (!state || state->GetId() < StateId::kAchievements || state->GetId() > StateId::kLoading)) {
+        UpdateInventoryTooltip();
+        UpdateLocationTooltip();
+        UpdateObjectTooltip();
+    }
 
     // 10.
     DispatchInput();
@@ -186,8 +193,9 @@ void cGameController::DispatchInput() {
                 if (!heldName.empty()) SetFlag(heldName, true);
                 UseOnObject(mPressedObject);
                 if (!heldName.empty()) SetFlag(heldName, false);
+            } else {
+                UseActiveItemOn(target);
             }
-            // An active item is used with the inventory.
         }
         // 1.3 Enter and leave. The events above may have unloaded the target.
         if (mMouseTarget == target && target != mHoverObject) {
@@ -209,8 +217,7 @@ void cGameController::DispatchInput() {
         cObject* const current = mMouseTarget;
         if (cGameState* state = CurrentState()) state->OnClick(0, current && current == mPressedObject ? current : nullptr);
         if (mActiveItem && mActiveItem == itemAtStart && mShowItemOnCursor) {
-            // The fly-back to the slot comes with the inventory.
-            if (!mKeepItemOnCursor) mActiveItem = nullptr;
+            if (!mKeepItemOnCursor) SetActiveItem(nullptr, true);
             else mKeepItemOnCursor = false;
         }
         if (mHeldObject && mHeldObjectDropOnClick) {
@@ -227,7 +234,7 @@ void cGameController::DispatchInput() {
 
     // 4.
     if (right == cInputManager::kReleased && allowedAtStart && mHeldObjectDropOnRightClick) {
-        mActiveItem = nullptr;
+        SetActiveItem(nullptr, true);
         SetHeldObject(nullptr, mDropObjectTime);
         if (cGameState* state = CurrentState()) state->OnClick(1, mMouseTarget);
     }
@@ -236,20 +243,65 @@ void cGameController::DispatchInput() {
     mMouseTarget = nullptr;
 
     // 6.
-    if (mDeferredActiveItem) {
-        mActiveItem = mDeferredActiveItem;
+    if (cGraphics* again = mDeferredActiveItem) {
         mDeferredActiveItem = nullptr;
+        SetActiveItem(again, false);
     }
+}
+
+void cGameController::UseActiveItemOn(cObject* target) {
+    // The item's own slot takes no click: the release puts the item back.
+    if (mInventory.IsSlotObject(target) && mInventory.GetItemInSlot(target) == mActiveItem) return;
+    cObject* pressed = mPressedObject;
+    if (!pressed) return;
+    // A close-up opens with the item kept on the cursor.
+    if (const std::shared_ptr<cEvent>& click = pressed->GetEvent(EventType::OnMouseClick);
+        click && ClickOpensModal(pressed, click->mActions, nullptr)) {
+        pressed->FireEvent(EventType::OnMouseClick, false);
+        mKeepItemOnCursor = true;
+        return;
+    }
+    const std::string heldName = mHeldObject ? mHeldObject->GetName() : std::string();
+    auto use = [this, pressed, &heldName]() {
+        if (!heldName.empty()) SetFlag(heldName, true);
+        UseOnObject(pressed);
+        if (!heldName.empty()) SetFlag(heldName, false);
+    };
+    const stItemDef* def = mInventory.FindHeldItemDef(mActiveItem);
+    if ((def && cInventory::IsItemComplete(*def)) || mAbilities.HasAbilityForGraphics(mActiveItem)) {
+        use();
+        return;
+    }
+    if (!def) return;
+    // An incomplete item where its own name is asked for: the interface says it is not ready.
+    std::vector<std::string> accepted;
+    CollectUseItemNames(pressed, &accepted);
+    for (const std::string& name : accepted) {
+        if (mInventory.FindItem(name) == mActiveItem) {
+            if (mGuiRoot) mGuiRoot->FireEvent(EventType::OnFail, false);
+            return;
+        }
+    }
+    use();
 }
 
 void cGameController::UseOnObject(cObject* target) {
     if (!target) return;
-    const std::string itemName;  // the active item's name comes with the inventory
+    // 1. The running hint stops with the hint's part.
+    const std::string itemName = mActiveItem ? mActiveItem->GetName() : std::string();
     const std::string heldName = mHeldObject ? mHeldObject->GetName() : std::string();
-    (void)itemName;
-    (void)heldName;
     target->FireEvent(EventType::OnUseItem, false);
-    // The right/wrong use signals and the inventory's indicators come with the inventory.
+    if ((!itemName.empty() || !heldName.empty()) && !IsMessageDone("message", false)) {
+        std::vector<std::string> accepted;
+        CollectUseItemNames(target, &accepted);
+        if (!accepted.empty()) {
+            bool right = false;
+            for (const std::string& name : accepted)
+                if ((!itemName.empty() && name == itemName) || (!heldName.empty() && name == heldName)) right = true;
+            SendMessage(mGuiRoot, right ? "$gui_right_item_use" : "$gui_wrong_item_use", false);
+        }
+    }
+    mInventory.UpdateModifyIndicators();
 }
 
 void cGameController::UpdateScene(float dt) {

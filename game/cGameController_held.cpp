@@ -134,8 +134,9 @@ void cGameController::SyncCursorObjectWithTarget(cObject* companion, float facto
 
 GX50::TVec2 cGameController::GetHeldItemDrawPosition() const {
     GX50::TVec2 offset;
-    // The inventory's per-item offsets come with the inventory; the icon's centre until then.
-    if (mActiveItem) offset = GX50::TVec2(0.5f * float(mActiveItem->GetWidth()), 0.5f * float(mActiveItem->GetHeight()));
+    // The item's own offset, else its centre.
+    if (mActiveItem && !mInventory.GetItemOffset(mActiveItem, &offset))
+        offset = GX50::TVec2(0.5f * float(mActiveItem->GetWidth()), 0.5f * float(mActiveItem->GetHeight()));
     stIntPoint attach;
     if (cInputManager* input = Input()) attach = input->GetCursorAttachPoint();
     return GX50::TVec2(float(attach.x) - offset.x, float(attach.y) - offset.y);

@@ -1,27 +1,96 @@
 #include "game/cGameController.h"
 
+#include "app/cApplication.h"
+#include "core/cPrefs.h"
+#include "gui/cFrame.h"
+#include "scene/cGraphics.h"
 #include "scene/cObject.h"
+#include "states/cGameState.h"
 
-// The interface's share of a play-like state's frame. The hint, the inventory, the message
-// queue and the item flights join these steps with their own parts of the game.
+// The interface's share of a play-like state's frame. The hint, the message queue, the
+// tutorial, the diary and the video collector join these steps with their own parts of the
+// game; until then they answer "nothing to do".
+
+namespace {
+
+cGameState* CurrentState() { return gApplication ? gApplication->mCurrentState : nullptr; }
+
+constexpr int kParticleKind = 2;
+
+} // namespace
 
 void cGameController::UpdateInterface(float dt) {
     const cObject::cRunGuard guard;
+    // 1. The open in-game menu pauses the game and runs alone.
     if (mIngameMenu) {
         mIngameMenu->Update(dt);
-        // Nothing else moves behind the open in-game menu.
-        if (mIngameMenu->visible) return;
+        if (mIngameMenu->visible) {
+            cGameState* state = CurrentState();
+            if (state && state->GetPauseCounter() == 0) {
+                state->PauseGame(true);
+                if (cObject* root = GetCurrentLocationRoot()) root->SuspendSounds();
+            }
+            if (gApplication) {
+                // A display mode changed in the menu's options lays the interface out anew.
+                static bool sKnown = false;
+                static bool sFullscreen = false;
+                static bool sWidescreen = false;
+                stOptions options;
+                gApplication->mPrefs.GetOptions(&options);
+                if (!sKnown) {
+                    sKnown = true;
+                    sFullscreen = options.fullscreen_mode;
+                    sWidescreen = options.widescreen_mode;
+                } else if (options.fullscreen_mode != sFullscreen || options.widescreen_mode != sWidescreen) {
+                    sFullscreen = options.fullscreen_mode;
+                    sWidescreen = options.widescreen_mode;
+                    if (mGuiRoot) mGuiRoot->Update(0.0f);
+                    if (cObject* root = GetCurrentLocationRoot()) root->Update(0.0f);
+                }
+            }
+            return;
+        }
     }
-    if (!mGuiRoot) return;
-    // A modal window of the interface runs alone.
-    cObject* top = mModalObjects.empty() ? nullptr : mModalObjects.back();
-    if (top && top != mGuiRoot && top->GetRoot() == mGuiRoot) top->Update(dt);
-    else mGuiRoot->Update(dt);
+    // 2. A modal window of the interface (other than the slot strip) runs alone.
+    if (mGuiRoot) {
+        cObject* top = mModalObjects.empty() ? nullptr : mModalObjects.back();
+        if (top && top != mGuiRoot && top != mInventory.GetStrip() && top->GetRoot() == mGuiRoot) top->UpdateBackground(dt);
+        else mGuiRoot->Update(dt);
+    }
+    // 3-4. The diary, the video collector, the hint and the message queue come with their
+    // parts; the inventory slides its slots.
+    mInventory.UpdateScroll(dt);
+    // 5-6.
+    UpdateItemFlights(dt);
+    // 7. Narrative pages come with the diary.
+    // 8. The item on the cursor animates; a particle item follows the cursor instead.
+    if (mActiveItem && mShowItemOnCursor) {
+        if (mActiveItem->GetKind() == kParticleKind) {
+            mActiveItem->SetPosition(GetHeldItemDrawPosition());
+            mActiveItem->InvalidateMatrix();
+        } else {
+            mActiveItem->Update(dt, false);
+        }
+    }
 }
 
 void cGameController::DrawGui(bool drawActiveItem) {
-    (void)drawActiveItem;  // the item on the cursor is drawn by the inventory's part
+    // 1. The multi-click effect comes with the multi-click penalty.
     if (mGuiRoot) mGuiRoot->Draw();
+    // 2. Exclusive content: the abilities panel's tooltip (the diary and the video collector
+    // come with their parts).
+    bool exclusive = false;
+    if (mAbilitiesPanel && mAbilitiesPanel->visible && mTooltip) {
+        mTooltip->Draw();
+        exclusive = true;
+    }
+    // 3. The tutorial comes with its part.
+    // 4.
+    if (!exclusive) {
+        if (drawActiveItem && mActiveItem && mShowItemOnCursor && mActiveItem->GetKind() != kParticleKind && !mHeldObject)
+            mActiveItem->DrawAtPosition(GetHeldItemDrawPosition());
+        DrawItemFlights();
+    }
     // Last: the menu covers everything.
     if (mIngameMenu && mIngameMenu->visible) mIngameMenu->Draw();
 }

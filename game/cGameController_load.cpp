@@ -102,7 +102,8 @@ void cGameController::ContinueGame(bool bonus) {
     mPendingStateId = StateId::kNone;
     mAllowInputAfterEntry = true;
     mNotifyMsgShown = false;
-    // 5. The inventory and the hint are emptied with their owners.
+    // 5. The hint is reset with its owner.
+    mInventory.Clear();
 
     // 6-7.
     const bool saved = HasSave(bonus);
@@ -111,7 +112,11 @@ void cGameController::ContinueGame(bool bonus) {
     // 8.
     bool guiVisible = true;
     if (saved) {
-        // The inventory's documents come with the inventory.
+        cSaveDocument items;
+        if (ReadDocument("game_inventory" + suffix, items)) mInventory.RestoreItems(&items);
+        cSaveDocument maker;
+        if (ReadDocument("inventory_objects" + suffix, maker)) mInventory.RestoreItemMaker(&maker);
+        mInventory.UpdateModifyIndicators();
         bool diaryNotifier = false, panelCanHide = true;
         cSaveDocument controller;
         if (ReadDocument("game_controller" + suffix, controller)) {

@@ -14,10 +14,7 @@ cObject* CurrentReceiver(const cGameController& controller) {
 
 } // namespace
 
-cObject* cGameController::GetItemMakerPanel() const {
-    // The panel belongs to the inventory, which is not part of the controller yet.
-    return nullptr;
-}
+cObject* cGameController::GetItemMakerPanel() const { return mInventory.GetItemMaker(); }
 
 void cGameController::PushModalObject(cObject* object) {
     if (!object) return;

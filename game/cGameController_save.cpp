@@ -59,7 +59,7 @@ void cGameController::Save() {
     mSaveLoadBusy = true;
 
     // The documents in the order of the save. Owners that are not built yet (diaries, video
-    // collector, inventory, awards, collections, shop, tutorial, map) take their rows here.
+    // collector, awards, collections, shop, tutorial, map) take their rows here.
     using Step = void (cGameController::*)();
     static constexpr Step kSteps[] = {
         // 1-2: the diaries and the video collector.
@@ -67,7 +67,7 @@ void cGameController::Save() {
         &cGameController::SaveStates,              // 4
         &cGameController::PutBackHeldObject,
         &cGameController::SaveFlags,  // 5-6
-        // 7-8: the inventory and its item maker.
+        &cGameController::SaveInventoryDocuments,  // 7-8
         &cGameController::SaveGoalsDocuments,  // 9-10
         // 11-14: awards, collections, shop, tutorial.
         &cGameController::SaveSpecialPanel,  // 15
@@ -93,6 +93,15 @@ void cGameController::PutCustomMode(const stCustomModeSettings& settings, cSaveD
 void cGameController::GetCustomMode(cSaveDocument& document, stCustomModeSettings* settings) {
     for (const stSwitchKey& k : kSwitchKeys) document.GetBool(k.key, &(settings->*k.field));
     for (const stTimeKey& k : kTimeKeys) document.GetFloat(k.key, &(settings->*k.field));
+}
+
+void cGameController::SaveInventoryDocuments() {
+    cSaveDocument items;
+    mInventory.SaveItems(&items);
+    StoreDocument("game_inventory" + SaveSuffix(), items);
+    cSaveDocument maker;
+    mInventory.SaveItemMaker(&maker);
+    StoreDocument("inventory_objects" + SaveSuffix(), maker);
 }
 
 void cGameController::PutBackHeldObject() {

@@ -55,8 +55,14 @@ void cGameController::StartGame(bool readSaved, bool resetMain, bool resetBonus)
         if (record.game_state != StateId::kMainMenu && record.visited && OnResetTrack(record, resetMain, resetBonus))
             ResetLocationRecord(record);
 
-    // 4-5. The message panels and the flying items come with the inventory.
+    // 4. The message panels come with their queue.
     mNotifyMsgShown = false;
+    // 5.
+    while (!mItemFlights.empty()) {
+        mFinishedFlights.push_back(mItemFlights.back());
+        mItemFlights.pop_back();
+    }
+    mItemFlightObjects.clear();
 
     // 6.
     if (cObject* notifier = mGuiRoot ? mGuiRoot->FindChild("diary_notifier", true) : nullptr)
@@ -67,7 +73,9 @@ void cGameController::StartGame(bool readSaved, bool resetMain, bool resetBonus)
     ClearFlags();
     ClearIntVars();
     RebuildInterface();
-    // The hint and the inventory are refilled with their owners.
+    // The hint is refilled with its owner.
+    mInventory.Clear();
+    mInventory.BindGui(mGuiRoot ? mGuiRoot->FindChild("inventory", true) : nullptr);
     cGoalsList::Instance().Clear();
     cTaskBoard::Instance().Clear();
     mPendingNarratives.clear();

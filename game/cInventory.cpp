@@ -2,10 +2,13 @@
 
 #include "core/XmlHelpers.h"
 #include "framework/kvWriteDbg.h"
+#include "game/cGameController.h"
 #include "scene/cGraphics.h"
 #include "scene/cObject.h"
 
 #include <tinyxml.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -19,7 +22,17 @@ void UnloadGraphic(cGraphics* g) {
     if (g) g->UnloadResources();
 }
 
+void DropFlights(cGraphics* g) {
+    if (!g) return;
+    if (cGameController* controller = GetGameController()) controller->CancelItemFlights(g, nullptr);
+}
+
 } // namespace
+
+cInventory::~cInventory() {
+    delete mSlotTemplate;
+    mSlotTemplate = nullptr;
+}
 
 void cInventory::LoadItems(const std::string& path) {
     stXmlDoc doc;
@@ -39,6 +52,7 @@ void cInventory::LoadItemsFromDocument(stXmlDoc* doc) {
         kvWriteDbg("%s: no \"root\"; no items defined", XmlDocName(doc));
         return;
     }
+    if (TiXmlNode* maker = XmlFindPath(root, "makingitems")) XmlAttrString(maker, "container", &mItemMakerContainer);
     // Items first, so that an icon may name any item of the file.
     for (TiXmlElement* e = root->FirstChildElement("item"); e; e = e->NextSiblingElement("item")) ReadItemElement(doc, e);
     for (TiXmlElement* e = root->FirstChildElement("icon"); e; e = e->NextSiblingElement("icon"))
@@ -59,6 +73,8 @@ void cInventory::ReadItemElement(stXmlDoc* doc, TiXmlElement* element) {
     XmlAttrBool(element, "split_available", &def.split_available);
     XmlAttrString(element, "parent_item", &def.parent_item);
     XmlAttrString(element, "modify_group", &def.modify_group);
+    std::string group;
+    if (XmlAttrString(element, "group", &group) && !group.empty()) AddToModifyGroup(group, def.item.get());
 }
 
 void cInventory::ReadIconElement(stXmlDoc* doc, TiXmlElement* element, bool video) {
@@ -89,8 +105,23 @@ cGraphics* cInventory::AddItem(const std::string& name, int count, bool takeAtOn
     } else if (def->count > 0) {
         def->count += count;
     } else {
+        if (def->item && !def->item->IsLoaded()) FitItemGraphics(def);
         def->count = count;
         mHeldItems.push_back(def);
+        if (int(mHeldItems.size()) > mVisibleSlots) mFirstVisible = int(mHeldItems.size()) - mVisibleSlots;
+        cObject* slot = CreateSlot(def);
+        // Index i of the slots stays the slot of held item i, with or without a strip.
+        if (!slot) mSlots.resize(mHeldItems.size(), nullptr);
+        if (slot) slot->Activate();
+        if (takeAtOnce && slot) SendSlotSignal(def->item.get(), true, true);
+    }
+    UpdateSlots();
+    if (!FindModifyGroupName(def->item.get()).empty() && mItemMaker) {
+        const std::string own = FindModifyGroupName(def->item.get());
+        for (const auto& [groupName, group] : mModifyGroups) {
+            cObject* page = mItemMaker->FindChild(groupName, true);
+            if (page && groupName == own) page->saving_enabled = true;
+        }
     }
     return def->item.get();
 }
@@ -102,6 +133,7 @@ cGraphics* cInventory::RemoveItem(const std::string& name) {
         ++def->used;
         if (def->count > 1) {
             --def->count;
+            UpdateSlots();
             return def->item.get();
         }
     } else {
@@ -110,26 +142,48 @@ cGraphics* cInventory::RemoveItem(const std::string& name) {
     def->count = 0;
     UnloadGraphic(def->item.get());
     UnloadGraphic(def->icon.get());
-    std::erase(mHeldItems, def);
-    for (auto& [part, collected] : def->parts) UnloadGraphic(part);
+    const size_t index = size_t(std::find(mHeldItems.begin(), mHeldItems.end(), def) - mHeldItems.begin());
+    mHeldItems.erase(mHeldItems.begin() + long(index));
+    if (mFirstVisible > 0) --mFirstVisible;
+    DropFlights(def->item.get());
+    DropFlights(def->icon.get());
+    for (auto& [part, collected] : def->parts) {
+        DropFlights(part);
+        UnloadGraphic(part);
+    }
+    DeleteSlot(index);
+    UpdateSlots();
     return def->item.get();
 }
 
 void cInventory::Clear() {
-    for (stItemDef* def : mHeldItems) {
-        UnloadGraphic(def->item.get());
-        UnloadGraphic(def->icon.get());
-        UnloadGraphic(def->videoIcon.get());
+    for (size_t i = 0; i < mHeldItems.size(); ++i) {
+        stItemDef* def = mHeldItems[i];
+        for (cGraphics* g : {def->item.get(), def->icon.get(), def->videoIcon.get()}) {
+            UnloadGraphic(g);
+            DropFlights(g);
+        }
         for (auto& [part, collected] : def->parts) {
             collected = false;
             UnloadGraphic(part);
+            DropFlights(part);
+            // The slot's reference goes with it; the definition keeps its own.
+            if (cObject* holder = dynamic_cast<cObject*>(part->GetOwner()); holder && holder->RemoveGraphics(part))
+                part->Release();
         }
+        cGraphics* shown = def->icon ? def->icon.get() : def->item.get();
+        cObject* slot = i < mSlots.size() ? mSlots[i] : nullptr;
+        if (shown && slot && slot->RemoveGraphics(shown)) shown->Release();
     }
     mHeldItems.clear();
+    while (!mSlots.empty()) DeleteSlot(mSlots.size() - 1);
+    mFirstVisible = 0;
+    if (cGameController* controller = GetGameController()) RebuildItemMaker(controller->mGameConfig);
     for (auto& [name, def] : mDefinitions) {
         def.count = 0;
         def.used = 0;
     }
+    UpdateSlots();
 }
 
 cGraphics* cInventory::FindItem(const std::string& name) const {

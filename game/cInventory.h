@@ -1,4 +1,6 @@
 #pragma once
+#include "framework/TRect.h"
+#include "framework/TVec2.h"
 #include "game/stItemDef.h"
 
 #include <map>
@@ -8,6 +10,12 @@
 class cGraphics;
 class cObject;
 class cSaveDocument;
+
+// An item-maker group: the items whose definition names the group (the value is unused and
+// always false).
+struct stModifyGroup {
+    std::map<cGraphics*, bool> items;
+};
 
 // The player's inventory: the item definitions read from the item file, the items held in
 // slot order, and the inventory's two sections of the saved game. The game controller holds
@@ -19,7 +27,9 @@ class cSaveDocument;
 class cInventory {
 public:
     cInventory() = default;
-    ~cInventory() = default;
+    // Deletes the slot template; the slots and the item-maker panel belong to the interface
+    // tree and go with it.
+    ~cInventory();
     cInventory(const cInventory&) = delete;
     cInventory& operator=(const cInventory&) = delete;
 
@@ -63,12 +73,117 @@ public:
     // Reads what SaveItems wrote from the document's current object and adds the items.
     void RestoreItems(cSaveDocument* doc);
 
+    // --- The slot strip (cInventory_slots.cpp) ---
+    // Reads the slot template, the geometry and the scroll speed; a file that does not load
+    // changes nothing (logged).
+    void LoadSlots(const std::string& path);
+    void LoadSlotsFromDocument(stXmlDoc* doc);
+    // Finds "inv_slots", "inv_left" and "inv_right" below root, takes the strip's area and the
+    // visible slot count and refreshes. A strip other than the one bound before gets new slots
+    // for the items held.
+    void BindGui(cObject* root);
+    // The new slot of an item just appended to the held list; null without strip or template.
+    cObject* CreateSlot(stItemDef* def);
+    // Scroll buttons, part marks, lock marks and counters after a change of items or position.
+    void UpdateSlots();
+    // Slides every slot toward its place; "$appear" / "$disappear" as slots come and go.
+    void UpdateScroll(float dt);
+    // One slot to the left or right, only while more items are held than slots show.
+    void ScrollLeft();
+    void ScrollRight();
+    // Loads the item graphic and the icon and scales them into the icon box.
+    void FitItemGraphics(stItemDef* def);
+    // "$put_to_slot", "$put_to_slot_instantly", "$taken_from_slot" or
+    // "$taken_from_slot_instantly" on the item's slot, then the icon is fitted again.
+    void SendSlotSignal(cGraphics* handle, bool taken, bool instantly);
+    cGraphics* GetItemInSlot(const cObject* slot) const;
+    // The first slot showing a graphic of the item's name, else the last slot; null without
+    // slots or handle.
+    cObject* GetSlotOfItem(const cGraphics* handle) const;
+    bool IsSlotObject(const cObject* object) const;
+    // (target x - current x, 0): how far the slot still slides; (0, 0) for other objects.
+    GX50::TVec2 GetSlotScrollOffset(const cObject* slot) const;
+    void ScrollToSlot(const cObject* slot);
+    // The object to point at for a held item (scrolled into view), or null.
+    cObject* RevealItem(cGraphics* handle);
+    int GetVisibleSlotCount() const { return mVisibleSlots; }
+    int GetFirstVisibleIndex() const { return mFirstVisible; }
+    const std::vector<cObject*>& GetSlots() const { return mSlots; }
+    cObject* GetStrip() const { return mStrip; }
+
+    // --- Item maker and groups (cInventory_maker.cpp) ---
+    void AddToModifyGroup(const std::string& group, cGraphics* handle);
+    stModifyGroup* FindModifyGroup(const cGraphics* handle);
+    stModifyGroup* FindModifyGroupByName(const std::string& group);
+    // The name of the first group (in name order) holding the handle; empty when none.
+    std::string FindModifyGroupName(const cGraphics* handle) const;
+    // Sets "$" + name for every held item of the group, then shows the panel.
+    void OpenItemMaker(const std::string& group);
+    void PrepareItemMaker(const std::string& group);
+    // need as soon as an item of the group counts at least need; else !need.
+    bool IsAnyGroupItemHeld(const std::string& group, int need) const;
+    void CollectGroupSlots(const std::string& group, std::vector<cObject*>* out) const;
+    void SendShowModifyActive(cObject* object) const;
+    void SendHideModifyActive(cObject* object) const;
+    // Redoes the indicator steps of slot creation on every slot.
+    void RefreshModifyIndicators();
+    // The indicators of the items a scene object accepts; nothing until the target search of
+    // the hint can say which those are.
+    void UpdateModifyIndicators() {}
+    // A slot click on an item of a group: its page shows, the others hide, the panel opens.
+    // False when the item belongs to no group (it goes on the cursor instead).
+    bool OpenGroupOfItem(cGraphics* handle);
+    // Builds the panel from the main document's "root/makingitems" into the container named by
+    // the item file; again at every game start (rebuild).
+    void BuildItemMaker(stXmlDoc* mainDocument, cObject* guiRoot);
+    void RebuildItemMaker(stXmlDoc* mainDocument);
+    // "visible" and "item_maker" of the section "inventory_objects".
+    void SaveItemMaker(cSaveDocument* doc);
+    void RestoreItemMaker(cSaveDocument* doc);
+    cObject* GetItemMaker() const { return mItemMaker; }
+
+    // The controller's object-destroyed notification: no pointer here keeps object.
+    void OnObjectDestroyed(const cObject* object);
+
     std::map<std::string, stItemDef> mDefinitions;
     std::vector<stItemDef*> mHeldItems;  // slot order
     cObject* mHelperSlot = nullptr;      // "inventory_helper_slot"
     cObject* mPagerSlot = nullptr;       // "inventory_pager_slot"
+    std::map<std::string, stModifyGroup> mModifyGroups;
+    std::string mItemMakerContainer;     // "container" of the item file's "root/makingitems"
 
 private:
+    // Positions of a slot index: its place in strip coordinates (without the slot offset).
+    float SlotTargetX(size_t index) const;
+    void ComputeVisibleSlots();
+    // Redoes steps 7 to 9 of slot creation: marks over the item, indicator by group.
+    void PlaceSlotMarks(cObject* slot, const stItemDef* def);
+    // Removes and deletes the slot at index (flights to it lose their target).
+    void DeleteSlot(size_t index);
+    // Raises message on object through the controller (flag set during "OnMessage").
+    static void RaiseMessage(cObject* object, const std::string& message);
+
+    cObject* mStrip = nullptr;            // "inv_slots"
+    GX50::TRect mStripArea;
+    int mVisibleSlots = 0;
+    cObject* mLeftButton = nullptr;       // "inv_left"
+    cObject* mRightButton = nullptr;      // "inv_right"
+    cObject* mSlotTemplate = nullptr;     // owned
+    GX50::TRect mIconBox;
+    int mSlotStride = 0;
+    int mTouchDistance = 0;
+    GX50::TVec2 mSlotOffset;
+    float mScrollD = 0.0f;
+    float mScrollC = 0.0f;
+    float mScrollMax = 0.0f;
+    // Index i belongs to held item i; an entry the interface tree deleted is null until the
+    // strip is bound again.
+    std::vector<cObject*> mSlots;
+    int mFirstVisible = 0;
+    bool mStrideLogged = false;
+    cObject* mItemMaker = nullptr;        // in the interface tree
+
+
     stItemDef* FindHeldDefByName(const std::string& name) const;
     void ReadItemElement(stXmlDoc* doc, TiXmlElement* element);
     void ReadIconElement(stXmlDoc* doc, TiXmlElement* element, bool video);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -60,4 +61,6 @@ void cInventory::RestoreItems(cSaveDocument* doc) {
         }
         for (int i = 0; i < count; ++i) AddItem(name, 1, false);
     }
+    // Every slot at its place at once.
+    UpdateScroll(std::numeric_limits<float>::max());
 }

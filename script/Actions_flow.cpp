@@ -10,8 +10,8 @@
 #include "states/cCutsceneState.h"
 #include "states/cGameState.h"
 
-// The game-flow actions whose services exist. The others (inventory, tutorial, awards, map,
-// panels) come with their services; until then they fall through and do nothing.
+// The game-flow actions whose services exist. The others (tutorial, awards, map) come with
+// their services; until then they fall through and do nothing.
 eActionResult RunFlowAction(cObject* context, cAction& action, int eventType) {
     cGameController* controller = GetGameController();
 
@@ -78,6 +78,35 @@ eActionResult RunFlowAction(cObject* context, cAction& action, int eventType) {
         cutscenes->StartCutscene(path);
         return eActionResult::Next;
     }
+    case ActionType::AddToInventory:
+        if (!controller) return eActionResult::Next;
+        // An ability's name unlocks the ability and adds no item.
+        if (controller->mAbilities.HasAbility(action.item)) controller->mAbilities.Unlock(action.item);
+        else
+            controller->AddInventoryItem(action.item, action.count, action.notify_message, action.auto_take, action.show_name,
+                                         action.drop_effect ? context : nullptr);
+        return eActionResult::Next;
+    case ActionType::RemoveFromInventory:
+        if (controller) controller->RemoveInventoryItem(action.item, action.keep_instance);
+        return eActionResult::Next;
+    case ActionType::ShowMessage:
+        if (!controller) return eActionResult::Next;
+        if (action.msg_object.empty()) controller->ShowMessage(action.text, action.duration, "message", false);
+        else controller->ShowMessage(action.text, action.duration, action.msg_object, action.search_in_location);
+        return eActionResult::Next;
+    case ActionType::DropAbility:
+        if (controller) controller->DropAbility();
+        return eActionResult::Next;
+    case ActionType::AddToHOPanel:
+        if (controller)
+            controller->AddToHOPanel(action.panel, action.slot, action.target_object, action.target_graphic, action.drop_src);
+        return eActionResult::Next;
+    case ActionType::SetObjectTooltip:
+        if (controller) controller->SetObjectTooltip(action.tooltip);
+        return eActionResult::Next;
+    case ActionType::ResetObjectTooltip:
+        if (controller) controller->ResetObjectTooltip();
+        return eActionResult::Next;
     case ActionType::ResetGameState:
         ResetGameStateByName(action.object);
         return eActionResult::Next;

@@ -50,6 +50,11 @@ bool EvaluateTerms(const std::vector<stConditionTerm>& terms, cObject* context);
 // object accepts. Nothing for a null object or one without the event.
 void CollectUseItemNames(const cObject* object, std::vector<std::string>* names);
 
+// True when list holds a "ShowObject" with "value" true whose object, resolved from context,
+// is modal and has a close button (a click that opens a close-up); out (may be null) receives
+// that object.
+bool ClickOpensModal(cObject* context, const cActionList& list, cObject** out);
+
 // One conditional part of an event, read from an "if" or "elif" element: a condition, the
 // actions that run when it holds, nested "if" blocks, "elif" alternatives and the actions of
 // an "else" child.

@@ -224,3 +224,15 @@ void CollectUseItemNames(const cObject* object, std::vector<std::string>* names)
     if (!event) return;
     for (const auto& block : event->mBlocks) CollectBlockNames(*block, names);
 }
+
+bool ClickOpensModal(cObject* context, const cActionList& list, cObject** out) {
+    if (!context) return false;
+    for (const cAction* action : list) {
+        if (!action || action->type != ActionType::ShowObject || !action->value) continue;
+        cObject* shown = context->ResolveActionTarget(action->object.c_str());
+        if (!shown || !shown->modal || !shown->GetCloseButton()) continue;
+        if (out) *out = shown;
+        return true;
+    }
+    return false;
+}

@@ -76,6 +76,19 @@ bool GoalsLastPage(int, cObject*) {
     return true;
 }
 
+// The abilities panel: a button puts its ability on the cursor.
+bool GetItemFromAbilitiesPanel(int, cObject* target) {
+    cGameController* controller = GetGameController();
+    if (!controller) return false;
+    controller->SetActiveItem(target ? GetAbilityGraphics(target, true) : nullptr, true);
+    return true;
+}
+
+bool RefreshAbilitiesPanel(int, cObject*) {
+    if (cGameController* controller = GetGameController()) controller->mAbilities.RefreshPanel(controller->mAbilitiesPanel);
+    return true;
+}
+
 } // namespace
 
 void cGameState::RegisterGlobalCallbacks() {
@@ -93,4 +106,7 @@ void cGameState::RegisterGlobalCallbacks() {
     RegisterGlobalCallback("NextWallpaper", &NextWallpaper);
     RegisterGlobalCallback("PrevWallpaper", &PrevWallpaper);
     RegisterGlobalCallback("SetWallpaper", &SetWallpaper);
+    RegisterGlobalCallback("GetItemFromAbilitiesPanel", &GetItemFromAbilitiesPanel);
+    RegisterGlobalCallback("ApplyAbility", &GetItemFromAbilitiesPanel);
+    RegisterGlobalCallback("RefreshAbilitiesPanel", &RefreshAbilitiesPanel);
 }

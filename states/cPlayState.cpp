@@ -10,6 +10,9 @@ cPlayState::cPlayState() {
     // The main menu's quit routine: one for every state that quits.
     RegisterGlobalCallback("ExitGame", &ExitGameCallback);
     RegisterGlobalCallback("ResetSlider", &cPlayState::ResetSlider);
+    RegisterGlobalCallback("GetItemFromInventory", &cPlayState::GetItemFromInventory);
+    RegisterGlobalCallback("ScrollInventoryLeft", &cPlayState::ScrollInventoryLeft);
+    RegisterGlobalCallback("ScrollInventoryRight", &cPlayState::ScrollInventoryRight);
 }
 
 void cPlayState::Enter() {
@@ -54,5 +57,25 @@ void cPlayState::DrawLocation(cGameController& controller) {
 bool cPlayState::ResetSlider(int, cObject* target) {
     // The slider's value follows its position, which stays: only its label is written anew.
     if (auto* slider = dynamic_cast<GUI::cSlider*>(target)) slider->UpdateValueText();
+    return true;
+}
+
+bool cPlayState::GetItemFromInventory(int, cObject* target) {
+    cGameController* controller = GetGameController();
+    if (!controller) return true;
+    // An object on the cursor that is no inventory item gives way to the item.
+    if (controller->mHeldObject && !controller->mInventory.FindItemDef(controller->mHeldObject->GetName()))
+        controller->SetHeldObject(nullptr, 0.0f);
+    controller->TakeItemFromSlot(target);
+    return true;
+}
+
+bool cPlayState::ScrollInventoryLeft(int, cObject*) {
+    if (cGameController* controller = GetGameController()) controller->mInventory.ScrollLeft();
+    return true;
+}
+
+bool cPlayState::ScrollInventoryRight(int, cObject*) {
+    if (cGameController* controller = GetGameController()) controller->mInventory.ScrollRight();
     return true;
 }

@@ -28,4 +28,9 @@ public:
     // "ResetSlider": the target slider's value text is written anew; the knob stays. Anything
     // but a slider is left alone. True.
     static bool ResetSlider(int eventArgument, cObject* target);
+    // "GetItemFromInventory": the item of the target slot goes on the cursor, or opens its page
+    // of the item maker. "ScrollInventoryLeft" / "ScrollInventoryRight": one slot.
+    static bool GetItemFromInventory(int eventArgument, cObject* target);
+    static bool ScrollInventoryLeft(int eventArgument, cObject* target);
+    static bool ScrollInventoryRight(int eventArgument, cObject* target);
 };

@@ -1,0 +1,220 @@
+#include "game/cGameController.h"
+
+#include "app/cApplication.h"
+#include "core/MathHelpers.h"
+#include "framework/TPlatform.h"
+#include "framework/TStringTable.h"
+#include "framework/TTextGraphic.h"
+#include "gui/cFrame.h"
+#include "gui/cStaticText.h"
+#include "media/cInputManager.h"
+#include "scene/cGraphics.h"
+#include "scene/cObject.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+// The three tooltips of the play-like states: the inventory's item names, the names of the
+// locations a navigation object leads to, and an object a script shows at the cursor.
+
+namespace {
+
+cInputManager* Input() { return gApplication ? gApplication->mInputManager : nullptr; }
+
+std::string LookUp(const std::string& id) {
+    GX50::TStringTable* strings = GX50::TPlatform::GetStringTable();
+    return strings ? strings->GetString(GX50::str(id)).std_string() : id;
+}
+
+// Shows or hides with a fade, only on a change.
+void ShowFaded(cObject* object, bool shown, float fadeTime) {
+    if (object && object->visible != shown) object->SetVisible(shown, fadeTime, false);
+}
+
+int GraphicWidth(const cObject* object, size_t i) {
+    const auto& g = object->GetGraphics();
+    return i < g.size() ? g[i]->GetWidth() : 0;
+}
+
+int GraphicHeight(const cObject* object, size_t i) {
+    const auto& g = object->GetGraphics();
+    return i < g.size() ? g[i]->GetHeight() : 0;
+}
+
+// x kept inside the screen for a box of that width; the lower bound wins when the box is
+// wider than the screen.
+int ClampToScreen(int x, int width) {
+    int screen = 1024;
+    int margin = 0;
+    if (gApplication) {
+        screen = gApplication->mVideoWidth;
+        if (gApplication->mWidescreen) margin = (gApplication->mWidescreenWidth - gApplication->mVideoWidth) / 2;
+    }
+    const int half = width / 2;
+    const int low = half - margin;
+    const int high = screen - half - margin;
+    return std::max(low, std::min(x, high));
+}
+
+// An empty rectangle (nothing drawn, whose edges are the extreme ints) is no rectangle:
+// false, and out is not touched.
+bool AnchorRect(cObject* object, GX50::TRect* out) {
+    GX50::TRect area;
+    object->GetArea(area, true);
+    if (area.IsEmpty()) area = object->GetBoundingRect(true);
+    if (area.IsEmpty()) return false;
+    *out = area;
+    return true;
+}
+
+} // namespace
+
+void cGameController::UpdateInventoryTooltip() {
+    cObject* tooltip = mTooltip;
+    if (!tooltip) return;
+    cObject* target = mMouseTarget;
+    if (!target) {
+        ShowFaded(tooltip, false, mDefaultFadeTime);
+        return;
+    }
+    cGraphics* item = mInventory.GetItemIcon(mInventory.GetItemInSlot(target));
+    if (!item && mAbilitiesPanel && target->IsDescendantOf(mAbilitiesPanel) && !target->GetGraphics().empty())
+        item = target->GetGraphics().front();
+    ShowFaded(tooltip, item != nullptr, mDefaultFadeTime);
+    cObject* owner = item ? dynamic_cast<cObject*>(item->GetOwner()) : nullptr;
+    if (!owner) return;
+
+    int width = mTooltip->width;
+    int height = mTooltip->height;
+    if (cObject* first = tooltip->GetChild(0); first && first->GetTypeCode() == cObject::kTypeText) {
+        auto* label = static_cast<GUI::cStaticText*>(first);
+        label->SetText(item->GetName(), true);
+        GX50::TRect bounds;
+        if (GX50::TTextGraphic* text = label->GetTextGraphic()) text->GetTextBounds(&bounds);
+        width = bounds.Width() + GraphicWidth(tooltip, 7) + GraphicWidth(tooltip, 5);
+        height = bounds.Height() + GraphicHeight(tooltip, 8) + GraphicHeight(tooltip, 6);
+        mTooltip->Build(width, height, true);
+    }
+
+    // Centred over the slot; lower when it would cover the slot's middle.
+    GX50::TRect anchor;
+    int x = 0;
+    int y = 0;
+    if (AnchorRect(owner, &anchor)) {
+        x = int((int64_t(anchor.left) * 2 + anchor.Width() - width) / 2);
+        y = anchor.top - height / 2;
+        const int64_t middle = (int64_t(anchor.top) + anchor.bottom) / 2;
+        if (int64_t(y) + height > middle) y = anchor.top - height;
+    } else {
+        const GX50::TVec2 p = owner->GetPosition();
+        x = int(p.x) - width / 2;
+        y = int(p.y) - height;
+    }
+    tooltip->SetPosition(GX50::TVec2(float(x), float(y)));
+    tooltip->InvalidateTransform();
+
+    if (!tooltip->GetGraphics().empty()) {
+        cGraphics* back = tooltip->GetGraphics().front();
+        const int bw = back->GetWidth();
+        const int bh = back->GetHeight();
+        // A background without a picture keeps its scale.
+        if (bw > 0 && bh > 0)
+            back->SetScale(GX50::TVec2(float(width - GraphicWidth(tooltip, 7)) / float(bw),
+                                       float(height - GraphicHeight(tooltip, 8)) / float(bh)));
+    }
+}
+
+void cGameController::UpdateLocationTooltip() {
+    cObject* tooltip = mLocationTooltip;
+    if (!tooltip) return;
+    cObject* target = mMouseTarget;
+    if (!target) {
+        ShowFaded(tooltip, false, mDefaultFadeTime);
+        return;
+    }
+    GX50::TStringTable* strings = GX50::TPlatform::GetStringTable();
+    const std::string& name = target->GetName();
+    const bool known = mLocations.count(name) && strings && strings->StringExists(GX50::str(name));
+    if (!known) {
+        ShowFaded(tooltip, false, mDefaultFadeTime);
+        return;
+    }
+    const std::string placeName = LookUp(name);
+
+    cObject* label = tooltip->GetChild(0);
+    GX50::TRect labelRect;
+    if (label) AnchorRect(label, &labelRect);
+    const int labelWidth = labelRect.Width();
+    const int labelHeight = labelRect.Height();
+    cInputManager* input = Input();
+    int x = input ? input->mMouseX : 0;
+    const int y = input ? input->mMouseY : 0;
+    x = ClampToScreen(x, labelWidth);
+    const int hw = labelWidth / 2;
+    const int hh = labelHeight / 2;
+    GX50::TVec2 place;
+    const std::string& cursor = target->cursor;
+    if (cursor == "go_back") place = GX50::TVec2(float(x - hw - 24), float(y - labelHeight - 48));
+    else if (cursor == "go_front") place = GX50::TVec2(float(x - hw - 24), float(y));
+    else if (cursor == "go_left") place = GX50::TVec2(float(x), float(y - hh - 24));
+    else if (cursor == "go_right") place = GX50::TVec2(float(x - labelWidth - 48), float(y - hh - 24));
+    else {
+        // Only a navigation object names where it leads.
+        ShowFaded(tooltip, false, mDefaultFadeTime);
+        return;
+    }
+    ShowFaded(tooltip, true, mDefaultFadeTime);
+
+    GX50::TRect r;
+    if (!tooltip->GetGraphics().empty() && AnchorRect(target, &r)) {
+        cGraphics* band = tooltip->GetGraphics().front();
+        band->SetPosition(GX50::TVec2(float(r.left), float(r.top)));
+        if (band->GetWidth() > 0 && band->GetHeight() > 0)
+            band->SetScale(GX50::TVec2(float(r.Width()) / float(band->GetWidth()), float(r.Height()) / float(band->GetHeight())));
+    }
+    if (label) {
+        label->SetPosition(place);
+        label->InvalidateTransform();
+    }
+
+    const std::string text =
+        strings ? strings->GetString(GX50::str("LOCATION_TOOLTIP"), GX50::str(placeName)).std_string() : placeName;
+    for (cObject* child : tooltip->GetChildren()) {
+        if (child->GetTypeCode() == cObject::kTypeText) static_cast<GUI::cStaticText*>(child)->SetText(text, false);
+        for (cGraphics* g : child->GetGraphics())
+            if (g->GetName() == "text" && g->GetTextPart()) g->SetText(text, false, false);
+    }
+}
+
+void cGameController::SetObjectTooltip(const std::string& name) {
+    if (name.empty()) return;
+    cObject* object = mGuiRoot ? mGuiRoot->FindChild(name, true) : nullptr;
+    if (!object && mCurrentLocation && mCurrentLocation->root) object = mCurrentLocation->root->ResolveActionTarget(name.c_str());
+    mTooltipObject = object;
+    if (object && !object->visible) object->SetVisible(true, mDefaultFadeTime, false);
+}
+
+void cGameController::ResetObjectTooltip() {
+    cObject* object = mTooltipObject;
+    mTooltipObject = nullptr;
+    if (object && object->visible) object->SetVisible(false, mDefaultFadeTime, false);
+}
+
+void cGameController::UpdateObjectTooltip() {
+    cObject* object = mTooltipObject;
+    if (!object || !object->visible) return;
+    cInputManager* input = Input();
+    if (!input) return;
+    const GX50::TRect r = object->GetBoundingRect(true);
+    const int width = r.IsEmpty() ? 0 : r.Width();
+    const int height = r.IsEmpty() ? 0 : r.Height();
+    GX50::TVec2 point(float(ClampToScreen(input->mMouseX, width)), float(input->mMouseY));
+    if (cObject* parent = object->GetParent()) {
+        const GX50::TMat3& m = parent->UpdateMatrix();
+        const float det = m.Determinant();
+        if (std::fabs(det) > 1e-6f) point = Mat3TransformPoint(point, Mat3Inverse(m));
+    }
+    object->SetPosition(GX50::TVec2(point.x - float(width) / 2.0f, point.y - float(height)));
+    object->InvalidateTransform();
+}
