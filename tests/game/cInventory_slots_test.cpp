@@ -325,6 +325,7 @@ TEST(InventoryFaults, StrideOfZeroCountsNoVisibleSlotAndDividesNothing) {
 }
 
 TEST(InventoryFaults, GraphicWithoutSizeKeepsItsScale) {
+    ASSERT_TRUE(DisplayTest::Up());
     cApplication app;
     cGameController controller;
     app.mGameController = &controller;
