@@ -204,6 +204,13 @@ void cGameController::RetargetItemFlight(cGraphics* item, cObject* slot) {
 void cGameController::CancelItemFlights(cGraphics* item, cObject* target) {
     for (size_t i = 0; i < mItemFlights.size();) {
         if (item && FlightCarries(mItemFlights[i], item)) {
+            // A slot waiting for this flight shows its icon again.
+            cObject* slot = mItemFlightObjects[i];
+            if (slot && mInventory.IsSlotObject(slot)) {
+                if (cGraphics* shown = mItemFlights[i]->GetGraphics(); shown && shown->GetOwner() == slot)
+                    shown->SetVisible(true, 0.0f);
+                slot->SetEnabled(true, false);
+            }
             delete mItemFlights[i];
             mItemFlights.erase(mItemFlights.begin() + long(i));
             mItemFlightObjects.erase(mItemFlightObjects.begin() + long(i));

@@ -182,6 +182,17 @@ TEST_F(Inventory, SlotClickTakesTheItemAndAReleaseFliesItBack) {
     EXPECT_EQ(gc().mItemFlights.size(), 1u);
     Frames(30);
     EXPECT_TRUE(gc().mItemFlights.empty());
+    // Taken again while it flies back: the flight ends and the slot shows its icon again.
+    gc().SetActiveItem(nullptr, false);
+    ClickSlot(0);
+    Click(700, 400);
+    ASSERT_EQ(gc().mItemFlights.size(), 1u);
+    gc().SetActiveItem(key, false);
+    EXPECT_TRUE(gc().mItemFlights.empty());
+    EXPECT_TRUE(inv().GetItemIcon(key)->IsVisible());
+    EXPECT_TRUE(Slot(0)->enabled);
+    gc().SetActiveItem(nullptr, false);
+    Frames(2);
     // Taking the item already held puts it back at once.
     gc().SetActiveItem(key, false);
     gc().SetActiveItem(key, false);
