@@ -2,10 +2,14 @@
 
 #include "app/cApplication.h"
 #include "core/cDisplayInfo.h"
+#include "game/cAutoGame.h"
 #include "game/cGoalsList.h"
+#include "game/cHint.h"
 #include "game/cTaskBoard.h"
 #include "scene/cController.h"
 #include "scene/cObject.h"
+
+#include <utility>
 
 namespace {
 
@@ -37,6 +41,8 @@ cGameController::cGameController(const std::string& gameConfig, const std::strin
     mDeferredCalls.reserve(2);
     SetFlag("$survey_version", true);
     SetFlag("$mac_os_x", false);
+    mHint = new cHint(this);
+    mAutoGame = new cAutoGame(this);
 }
 
 cGameController::~cGameController() {
@@ -50,6 +56,9 @@ cGameController::~cGameController() {
     mGuiRoot = nullptr;
     if (mAutoZoomController) mAutoZoomController->Release();
     mAutoZoomController = nullptr;
+    // Taken out of reach first: the effect object's destruction reports to the controller.
+    delete std::exchange(mAutoGame, nullptr);
+    delete std::exchange(mHint, nullptr);
     FreeConfig(mGameConfig);
     FreeConfig(mAdvancedConfig);
     // The goals list and the task board outlive the controller; what they showed does not.

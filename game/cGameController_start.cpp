@@ -4,6 +4,7 @@
 #include "core/cSaveDocument.h"
 #include "framework/TPrefsDB.h"
 #include "game/cGoalsList.h"
+#include "game/cHint.h"
 #include "game/cTaskBoard.h"
 #include "scene/cObject.h"
 #include "scene/cRenderTargetManager.h"
@@ -63,11 +64,15 @@ void cGameController::StartGame(bool readSaved, bool resetMain, bool resetBonus)
         if (notifier->visible) notifier->SetVisible(false, 0.0f, false);
 
     // 7.
-    if (mGuiRoot) SendMessage(mGuiRoot->FindChild("map_btn", true), "$reset_map", false);
+    ResetMap();
     ClearFlags();
     ClearIntVars();
     RebuildInterface();
-    // The hint and the inventory are refilled with their owners.
+    if (mHint) {
+        mHint->BindInterface(mGuiRoot);
+        mHint->Reset();
+    }
+    // The inventory is refilled with its owner.
     cGoalsList::Instance().Clear();
     cTaskBoard::Instance().Clear();
     mPendingNarratives.clear();

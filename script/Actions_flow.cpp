@@ -3,6 +3,7 @@
 #include "app/StateTable.h"
 #include "app/cApplication.h"
 #include "game/cGameController.h"
+#include "game/cHint.h"
 #include "game/cGoalsList.h"
 #include "game/cTaskBoard.h"
 #include "media/cInputManager.h"
@@ -35,6 +36,16 @@ eActionResult RunFlowAction(cObject* context, cAction& action, int eventType) {
         return eActionResult::Next;
     case ActionType::ReloadLocation:
         if (controller) controller->ReloadLocation(action.location);
+        return eActionResult::Next;
+    case ActionType::ShowMap:
+        if (controller) controller->ShowMap();
+        return eActionResult::Next;
+    case ActionType::LockLocationOnMap:
+        if (controller) controller->LockLocationOnMap(action.location, action.lock);
+        return eActionResult::Next;
+    case ActionType::StartCutscene:
+        // The cutscene itself is the cutscene state's; a hint never runs into it.
+        if (controller && controller->mHint) controller->mHint->Stop();
         return eActionResult::Next;
     case ActionType::SaveGame:
         if (controller) controller->Save();
@@ -127,7 +138,7 @@ eActionResult RunFlowAction(cObject* context, cAction& action, int eventType) {
         if (!controller) break;
         controller->SetAllowInput(action.allow, true, action.disable_time);
         controller->mAutoResumeInput = action.auto_resume;
-        // The running hint stops here once the hint exists.
+        if (controller->mHint) controller->mHint->Stop();
         break;
     case ActionType::ShowItemOnCursor:
         if (controller) controller->mShowItemOnCursor = action.show;

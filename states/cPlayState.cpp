@@ -10,6 +10,7 @@ cPlayState::cPlayState() {
     // The main menu's quit routine: one for every state that quits.
     RegisterGlobalCallback("ExitGame", &ExitGameCallback);
     RegisterGlobalCallback("ResetSlider", &cPlayState::ResetSlider);
+    RegisterGlobalCallback("ShowHint", &cPlayState::ShowHint);
 }
 
 void cPlayState::Enter() {

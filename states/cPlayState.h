@@ -28,4 +28,7 @@ public:
     // "ResetSlider": the target slider's value text is written anew; the knob stays. Anything
     // but a slider is left alone. True.
     static bool ResetSlider(int eventArgument, cObject* target);
+    // "ShowHint": with the hint charged, a hint on the controller's choice of target (nothing
+    // while the hint-teleport window is shown and nothing was found). True.
+    static bool ShowHint(int eventArgument, cObject* target);
 };
