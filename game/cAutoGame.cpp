@@ -9,6 +9,7 @@
 #include "script/cEvent.h"
 #include "script/EventNames.h"
 #include "states/StateIds.h"
+#include "states/cCutsceneState.h"
 #include "states/cGameState.h"
 
 #include <cstdlib>
@@ -93,6 +94,7 @@ bool cAutoGame::Step(float arg) {
     // 2. A cutscene is skipped: the play state comes back.
     if (state == StateId::kCutscene) {
         mController->UpdateGameplay(0.1f);
+        cCutsceneState::RestoreGameAfterCutscene();
         if (pending && *pending != StateId::kCutscene) *pending = StateId::kPlay;
         return false;
     }
@@ -125,7 +127,8 @@ bool cAutoGame::Step(float arg) {
     if (!mTarget) mTarget = mController->FindHintTarget();
     cObject* chosen = mTarget;
 
-    // 6. The listed objects of the hidden-object scenes come with those scenes' states.
+    // 6. The listed objects of the hidden-object scenes are the scenes' own; reaching them from
+    // here waits for a service of those states at this layer.
 
     if (!mTarget) {
         // 7. Nothing to do here: out of the open close-up.

@@ -43,10 +43,6 @@ eActionResult RunFlowAction(cObject* context, cAction& action, int eventType) {
     case ActionType::LockLocationOnMap:
         if (controller) controller->LockLocationOnMap(action.location, action.lock);
         return eActionResult::Next;
-    case ActionType::StartCutscene:
-        // The cutscene itself is the cutscene state's; a hint never runs into it.
-        if (controller && controller->mHint) controller->mHint->Stop();
-        return eActionResult::Next;
     case ActionType::SaveGame:
         if (controller) controller->Save();
         return eActionResult::Next;
@@ -83,10 +79,13 @@ eActionResult RunFlowAction(cObject* context, cAction& action, int eventType) {
         return eActionResult::Next;
     case ActionType::StartCutscene: {
         auto* cutscenes = gApplication ? dynamic_cast<cCutsceneState*>(gApplication->mStates[StateId::kCutscene]) : nullptr;
-        if (!cutscenes) return eActionResult::Next;
-        std::string path = action.filename;
-        ResolveResourcePath(controller, path);
-        cutscenes->StartCutscene(path);
+        if (cutscenes) {
+            std::string path = action.filename;
+            ResolveResourcePath(controller, path);
+            cutscenes->StartCutscene(path);
+        }
+        // With or without a cutscene, a hint never runs on into it.
+        if (controller && controller->mHint) controller->mHint->Stop();
         return eActionResult::Next;
     }
     case ActionType::ResetGameState:
