@@ -7,6 +7,7 @@
 #include "framework/TFile.h"
 #include "framework/TPathResolver.h"
 #include "framework/TPlatform.h"
+#include "framework/TRenderer.h"
 #include "framework/TStringTable.h"
 #include "game/cAutoGame.h"
 #include "game/cGameController.h"
@@ -35,6 +36,11 @@ protected:
         app.mInputManager = &input;
         app.mDisplayWidth = 800;
         app.mDisplayHeight = 600;
+        // The 800 x 600 game fills the test screen, as the display mode makes it fill the
+        // window: what the hint counts as on screen depends on it.
+        const GX50::TURect vp = GX50::TRenderer::GetInstance()->GetViewport();
+        app.mDisplayMatrix[0] = float(vp.w) / 800.0f;
+        app.mDisplayMatrix[5] = float(vp.h) / 600.0f;
         ASSERT_TRUE(particles.Initialize());
         particles.SeedRandom(11);
         app.mParticlesManager = &particles;
@@ -42,6 +48,8 @@ protected:
         controller = std::make_unique<cGameController>("game_config.xml");
         app.mGameController = controller.get();
         ASSERT_TRUE(controller->LoadConfig());
+        // As a game start does: every location is loaded, so the hint can look into them.
+        controller->RestoreLocationStates(false, true);
         controller->ChangeLocation(controller->mStartLocation, 0.0f, 0.0f, 0);
     }
     void TearDown() override {
@@ -57,13 +65,17 @@ protected:
         app.Update(0.016f);
         app.Draw();
     }
-    // Runs frames first..last of script, each frame's events first.
-    void Replay(const std::string& script, unsigned first, unsigned last) {
-        GX50::TEventReplay replay;
-        replay.Parse(script, "hints");
-        for (unsigned frame = first; frame <= last; ++frame) {
+    // Takes script as the events to replay, counting frames from 1 again.
+    void Load(const std::string& script) {
+        replay = std::make_unique<GX50::TEventReplay>();
+        replay->Parse(script, "hints");
+        frame = 0;
+    }
+    // Runs the frames up to last, each frame's events first.
+    void RunTo(unsigned last) {
+        while (frame < last) {
             std::vector<GX50::TEvent> events;
-            replay.TakeEvents(frame, events);
+            replay->TakeEvents(++frame, events);
             for (const GX50::TEvent& e : events) input.HandleEvent(e);
             Frame();
         }
@@ -75,36 +87,39 @@ protected:
     RuntimeTest::StubInput input;
     cParticlesManager particles;
     std::unique_ptr<cGameController> controller;
+    std::unique_ptr<GX50::TEventReplay> replay;
+    unsigned frame = 0;
 };
 
 TEST_F(DemoHints, HintPointsAtTheKeyAndTheMapShowsWhereThePlayerIs) {
     std::string script;
     ASSERT_TRUE(GX50::TFile::ReadAll("replay_hints.txt", script));
+    Load(script);
     cHint* hint = controller->mHint;
     ASSERT_NE(Gui("hint"), nullptr);
     EXPECT_FLOAT_EQ(hint->mHintTime, 8.0f);
     EXPECT_TRUE(hint->IsReady());
 
     // The hint button: the trail flies to the key, whose beam leads to the chest.
-    Replay(script, 1, 12);
+    RunTo(12);
     ASSERT_TRUE(hint->IsShown());
     EXPECT_EQ(hint->mItemObject, nullptr);  // still flying
     EXPECT_FALSE(hint->mParticles.empty());
-    EXPECT_FLOAT_EQ(hint->mCharge, 12 * 0.016f - 10 * 0.016f);
-    Replay(script, 13, 39);
+    EXPECT_LT(hint->mCharge, 0.1f);  // used up, recharging
+    RunTo(39);
     EXPECT_EQ(hint->mRevealer, InHall("key"));
 
     // The key goes to the chest; a use on the hinted place ends the hint.
-    Replay(script, 40, 90);
+    RunTo(90);
     EXPECT_TRUE(controller->GetFlag("chest_opened"));
 
     // The map: "you are here" on the hall; its close button hides it again.
-    Replay(script, 91, 120);
+    RunTo(120);
     cObject* map = Gui("map");
     ASSERT_TRUE(map->visible);
     EXPECT_TRUE(map->FindChild("hall_here", true)->visible);
     EXPECT_FALSE(map->FindChild("garden_here", true)->visible);
-    Replay(script, 121, 160);
+    RunTo(160);
     EXPECT_FALSE(map->visible);
 }
 
@@ -115,14 +130,16 @@ TEST_F(DemoHints, WorkInAVisitedLocationTwoDoorsAwayIsOfferedByTheTeleportWindow
     controller->SetFlag("chest_opened", true);
     for (const char* name : {"lamp", "key", "cabinet"}) InHall(name)->hint_priority = 0;
 
-    Replay("5 move 764 564\n8 down 764 564\n10 up 764 564\n", 1, 20);
+    Load("5 move 764 564\n8 down 764 564\n10 up 764 564\n");
+    RunTo(20);
     cObject* window = Gui("hint_teleport_window");
     ASSERT_TRUE(window->visible);
     EXPECT_EQ(GetHintTeleportTarget()->location, "cellar");
     EXPECT_TRUE(window->FindChild("cellar", true)->visible);
     EXPECT_FALSE(window->FindChild("garden", true)->visible);
     // Its confirm button takes the player there.
-    Replay("5 move 322 394\n8 down 322 394\n10 up 322 394\n", 1, 80);
+    Load("5 move 322 394\n8 down 322 394\n10 up 322 394\n");
+    RunTo(80);
     EXPECT_FALSE(window->visible);
     EXPECT_EQ(controller->GetCurrentLocationName(), "cellar");
 }

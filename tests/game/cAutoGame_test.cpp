@@ -18,6 +18,7 @@ const char* kRoom = R"(
     <event type="OnUseItem">
       <if condition="key">
         <action type="ShowObject" object="key" value="false"/>
+        <action type="ShowObject" object="lid"/>
         <action type="SetFlag" flag="chest_open"/>
         <action type="SetHintPriority" object="chest" hint_priority="0"/>
       </if>
@@ -29,6 +30,7 @@ const char* kRoom = R"(
     </event>
   </object>
   <object name="daylight" visible="false"/>
+  <object name="lid" visible="false"/>
 </object>)";
 
 class AutoPlay : public Hints {

@@ -9,7 +9,6 @@
 namespace {
 
 using HintTest::Hints;
-using HintTest::SignalsOf;
 
 const char* kMapGui = R"(<object name="gui">
   <object name="hint" type="cooldown"/>
@@ -41,7 +40,8 @@ TEST_F(Map, MarkersShowTheTaskSignAndWhereThePlayerIs) {
     gc().LockLocationOnMap("cellar", true);
     HintTest::Signals().clear();
     gc().ShowMap();
-    EXPECT_EQ(SignalsOf("hall"), (std::vector<std::string>{"$show_hint", "OnFail+here", "OnSuccess"}));
+    // "$you_here" stays set through the task event.
+    EXPECT_EQ(SignalsOf("hall"), (std::vector<std::string>{"$show_hint", "OnFail+here", "OnSuccess+here"}));
     EXPECT_EQ(SignalsOf("garden"), (std::vector<std::string>{"$show_hint", "OnDrop", "OnSuccess"}));
     EXPECT_TRUE(SignalsOf("cellar").empty());  // locked: left alone
     EXPECT_TRUE(Sign("hall")->IsVisible());
@@ -92,6 +92,7 @@ TEST_F(Map, LockingTellsTheMarkerEvenOfAnUnknownLocation) {
     gc().LockLocationOnMap("cellar", true);
     cSaveDocument doc;
     doc.PutBool("garden", true);
+    doc.SetCurrentObject(doc.GetRoot());
     HintTest::Signals().clear();
     gc().LoadMapData(doc);
     EXPECT_TRUE(gc().mLocations["garden"].locked_on_map);
@@ -170,9 +171,8 @@ TEST_F(Difficulty, SkipTimeFallsBackToTheDefaultMinigameThenZero) {
     EXPECT_FLOAT_EQ(gc().GetSkipTime("root/minigame_stones"), 12.0f);
     gc().SetFlag("custom_mode", false);
     gc().SetFlag("advanced_mode", false);
-    env.controller = std::make_unique<cGameController>("game/save/config.xml");
-    env.app.mGameController = env.controller.get();
-    EXPECT_FLOAT_EQ(gc().GetSkipTime("root/minigame_stones"), 0.0f);
+    const cGameController bare("game/save/config.xml");
+    EXPECT_FLOAT_EQ(bare.GetSkipTime("root/minigame_stones"), 0.0f);
 }
 
 class HintSave : public SaveTest::Save {
