@@ -2,11 +2,15 @@
 
 #include "app/cApplication.h"
 #include "core/cDisplayInfo.h"
+#include "game/cAutoGame.h"
 #include "game/cGoalsList.h"
+#include "game/cHint.h"
 #include "game/cTaskBoard.h"
 #include "scene/cAnimator.h"
 #include "scene/cController.h"
 #include "scene/cObject.h"
+
+#include <utility>
 
 namespace {
 
@@ -38,6 +42,8 @@ cGameController::cGameController(const std::string& gameConfig, const std::strin
     mDeferredCalls.reserve(2);
     SetFlag("$survey_version", true);
     SetFlag("$mac_os_x", false);
+    mHint = new cHint(this);
+    mAutoGame = new cAutoGame(this);
 }
 
 cGameController::~cGameController() {
@@ -51,6 +57,9 @@ cGameController::~cGameController() {
     mGuiRoot = nullptr;
     if (mAutoZoomController) mAutoZoomController->Release();
     mAutoZoomController = nullptr;
+    // Taken out of reach first: the effect object's destruction reports to the controller.
+    delete std::exchange(mAutoGame, nullptr);
+    delete std::exchange(mHint, nullptr);
     for (std::vector<cAnimator*>* list : {&mItemFlights, &mFinishedFlights}) {
         for (cAnimator* flight : *list) delete flight;
         list->clear();

@@ -14,6 +14,7 @@
 class TiXmlElement;
 class cAction;
 class cAnimator;
+class cAutoGame;
 class cController;
 class cDisplayInfo;
 class cEvent;
@@ -46,11 +47,14 @@ struct stCustomModeSettings {
     float glittersTime = 5.0f;       // "custom_mode_glitters_time"
 };
 
-// Where a hint sends the player when its target lies in another location.
+// Where a hint sends the player when its target lies in another location: the location the
+// window names, the window, its entries (one child per location) and the object the hint would
+// point at when the player declines.
 struct stHintTeleportTarget {
     std::string location;
     cObject* window = nullptr;     // the hint-teleport window
     cObject* container = nullptr;  // its "loc_container" child
+    cObject* target = nullptr;
 };
 
 // A call queued to run at the start of a later gameplay update: a named call that found no
@@ -251,6 +255,7 @@ public:
     cMessageQueue* mMessageQueue = nullptr;  // owned
     bool mNotifyMsgShown = false;
     cHint* mHint = nullptr;                  // owned
+    cAutoGame* mAutoGame = nullptr;          // owned
     std::vector<cAnimator*> mNarrativeFlights;  // owned
     std::string mDiaryPickFilename;          // "diary_pick_filename"
     std::vector<std::string> mPendingNarratives;
@@ -470,6 +475,44 @@ public:
     // "AddToHOPanel": the panel resolved in the interface root, else in the current location.
     void AddToHOPanel(const std::string& panel, const std::string& slot, const std::string& targetObject,
                       const std::string& targetGraphic, const std::string& dropSource);
+    // --- Hint target choice (cGameController_hint.cpp) ---
+    // The object a hint should point at now (see the source for the order of the search); null
+    // when there is none or when the hint-teleport window was shown instead.
+    cObject* FindHintTarget();
+    // Ranks candidates, then the last whose hint point is on screen, else the last one's
+    // scroller (clip: null for the input receiver); null when neither.
+    cObject* PickHintTarget(std::vector<cObject*>& candidates, cObject* clip);
+    // The object itself when its hint point is on screen, else the scroller that brings it in.
+    cObject* GetReachableHintTarget(cObject* object);
+    // Whether the object's hint point lies inside the screen and inside every clipping ancestor
+    // (left and top inclusive, right and bottom exclusive).
+    bool IsHintPointOnScreen(cObject* object, cObject* clip);
+    // The enabled scroller of root (its "hint_scroller_*" names) on the side where the object's
+    // hint point leaves the screen, tried up, down, right, left; null when none.
+    cObject* FindScrollerFor(cObject* object, cObject* root);
+    cObject* FindHintTargetInTree(cObject* root);
+    // Searches root and, through its doors, the locations behind it (never excluded); path gets
+    // the roots from root to the location with work. False when none has work.
+    bool FindHintTargetInLocation(cObject* root, std::vector<cObject*>& path, cObject* excluded);
+    cObject* FindInventoryItemTarget();
+    cObject* FindInventorySlotTarget();
+    // Starts the hint on target; second is the place a piece belongs, shown at arrival. With no
+    // target nothing happens while the hint-teleport window is shown.
+    void StartHint(cObject* target, cObject* second);
+
+    // --- Map and difficulty (cGameController_map.cpp) ---
+    // Refreshes every marker of the interface's "map": task sign, "you are here".
+    void ShowMap();
+    void SetLocationUnlockedOnMap(const std::string& location, bool unlock);
+    void LockLocationOnMap(const std::string& location, bool lock) { SetLocationUnlockedOnMap(location, !lock); }
+    void SaveMapData(cSaveDocument& document);
+    void LoadMapData(cSaveDocument& document);
+    // "$reset_map" to "map", then to "map_btn".
+    void ResetMap();
+    bool LocationHasTask(const stLocationRecord& record);
+    void ApplyDifficulty();
+    // The minigame skip time of the settings element at path (custom difficulty: its own).
+    float GetSkipTime(const std::string& path) const;
 
 private:
     std::map<std::string, bool>& Flags() { return mUseReplayVariables ? mReplayFlags : mFlags; }
@@ -508,6 +551,7 @@ private:
     void SaveGoalsDocuments();
     void SaveSpecialPanel();
     void SaveLocations();
+    void SaveMap();
     void SaveMusic();
     // The interface objects the configuration names, found in the interface root.
     void BindInterfaceObjects(TiXmlNode* config);

@@ -3,6 +3,7 @@
 #include "app/cApplication.h"
 #include "framework/kvWriteDbg.h"
 #include "game/cGlintScheduler.h"
+#include "game/cHint.h"
 #include "gui/cMessage.h"
 #include "media/cInputManager.h"
 #include "media/cSoundChannel.h"
@@ -249,7 +250,7 @@ void cGameController::EnterPendingLocation() {
     mLocationFadeTimer = 0.0f;
     if (cGameState* state = StateOf(record.game_state); state && !state->IsOverlayState())
         SetFlag("$collectors_edition", mBonusGame);
-    // Unlocking on the map comes with the map.
+    SetLocationUnlockedOnMap(root->GetName(), true);
 
     // 20. Recent locations keep their roots loaded.
     if (record.game_state == StateId::kMainMenu) {
@@ -265,6 +266,7 @@ void cGameController::EnterPendingLocation() {
     }
 
     // 21-24.
+    if (mHint) mHint->Stop();
     if (gApplication && gApplication->mInputManager) gApplication->mInputManager->RestoreCursor();
     mAutoUnlockFullTime = mAutoUnlockCurrentTime = 0.0f;
     mAllowInput = mAllowInputAfterEntry;

@@ -4,6 +4,7 @@
 #include "game/CreditsContent.h"
 #include "game/cGlintScheduler.h"
 #include "game/cGoalsList.h"
+#include "game/cHint.h"
 #include "game/cTaskBoard.h"
 #include "gui/cFrame.h"
 #include "media/cMusicManager.h"
@@ -48,7 +49,7 @@ bool cGameController::LoadConfig() {
     TiXmlNode* config = XmlFindPath(mGameConfig->document, "root/game_controller");
     if (config) {
         // 4. Timings, cursors and names. Keys of parts not built yet ("tutorial_update_pos_on_
-        // target_add", "diary_pick_filename"'s users, "hint", "multiclick",
+        // target_add", "diary_pick_filename"'s users, "multiclick",
         // "guide_content") stay inert.
         XmlAttrFloat(config, "tutorial_highlight_opacity", &mTutorialHighlightOpacity);
         XmlAttrFloat(config, "default_fade_time", &mDefaultFadeTime);
@@ -91,6 +92,16 @@ bool cGameController::LoadConfig() {
             if (mIngameMenu) {
                 StartHidden(mIngameMenu);
                 mIngameMenu->modal = true;
+            }
+        }
+
+        // 9. The hint: its recharge time is also the custom difficulty's starting hint and
+        // skip time.
+        if (TiXmlElement* hint = XmlFindPath(config, "hint") ? XmlFindPath(config, "hint")->ToElement() : nullptr) {
+            mHint->Load(mGuiRoot, hint);
+            for (stCustomModeSettings* settings : {&mCustomMode, &DefaultCustomModeSettings()}) {
+                settings->hint = settings->skip = true;
+                settings->hintRechargeTime = settings->skipRechargeTime = mHint->mHintTime;
             }
         }
 

@@ -1,7 +1,9 @@
 #include "game/cGameController.h"
 
+#include "game/cAutoGame.h"
 #include "game/cGlintScheduler.h"
 #include "game/cGoalsList.h"
+#include "game/cHint.h"
 #include "game/cTaskBoard.h"
 #include "gui/cFrame.h"
 #include "scene/cObject.h"
@@ -59,6 +61,9 @@ void cGameController::OnObjectDestroyed(cObject* object) {
     stHintTeleportTarget* teleport = GetHintTeleportTarget();
     Forget(teleport->window, object);
     Forget(teleport->container, object);
+    Forget(teleport->target, object);
+    if (mHint) mHint->OnObjectDestroyed(object);
+    if (mAutoGame) mAutoGame->OnObjectDestroyed(object);
 
     // The scheduler keys its lists by scope object; a new object at the same address must not
     // inherit them.

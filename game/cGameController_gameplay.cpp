@@ -2,10 +2,13 @@
 
 #include "app/cApplication.h"
 #include "framework/kvWriteDbg.h"
+#include "game/cAutoGame.h"
 #include "game/cGlintScheduler.h"
 #include "game/cGoalsList.h"
+#include "game/cHint.h"
 #include "media/cInputManager.h"
 #include "scene/cController.h"
+#include "scene/cGraphics.h"
 #include "scene/cObject.h"
 #include "script/EventNames.h"
 #include "script/cEvent.h"
@@ -184,6 +187,9 @@ void cGameController::DispatchInput() {
         // 1.2 A click: released over the object that took the press.
         if (left == cInputManager::kReleased && target == mPressedObject && mMouseTarget == target) {
             if (!mActiveItem && !mHeldObject) {
+                // Clicking what the shown hint points at ends the hint.
+                if (mHint && mHint->IsShown() && !mHint->IsFlying() && (target == mHint->mTarget || target == mHint->mRevealer))
+                    mHint->Stop();
                 target->FireEvent(EventType::OnMouseClick, false);
                 cObject* pressed = mPressedObject;
                 if (pressed && pressed->cursor.find("gears") != std::string::npos && pressed->gears_sound)
@@ -287,7 +293,10 @@ void cGameController::UseActiveItemOn(cObject* target) {
 
 void cGameController::UseOnObject(cObject* target) {
     if (!target) return;
-    // 1. The running hint stops with the hint's part.
+    // 1. The item the hint showed the way to has reached its place.
+    if (mHint && mHint->IsShown() && mActiveItem && mActiveItem->GetName() == mHint->mItemName &&
+        (target == mHint->mTarget || target == mHint->mRevealer))
+        mHint->Stop();
     const std::string itemName = mActiveItem ? mActiveItem->GetName() : std::string();
     const std::string heldName = mHeldObject ? mHeldObject->GetName() : std::string();
     target->FireEvent(EventType::OnUseItem, false);
@@ -307,6 +316,9 @@ void cGameController::UseOnObject(cObject* target) {
 void cGameController::UpdateScene(float dt) {
     cInputManager* input = Input();
     const cObject::cRunGuard guard;
+
+    // 1.
+    if (mAutoGame) mAutoGame->Update(dt);
 
     // 2. A modal object of the interface stops the scene.
     if (!mModalObjects.empty()) {

@@ -4,6 +4,7 @@
 #include "core/cPrefs.h"
 #include "gui/cFrame.h"
 #include "scene/cGraphics.h"
+#include "game/cHint.h"
 #include "scene/cObject.h"
 #include "states/cGameState.h"
 
@@ -57,8 +58,9 @@ void cGameController::UpdateInterface(float dt) {
         if (top && top != mGuiRoot && top != mInventory.GetStrip() && top->GetRoot() == mGuiRoot) top->UpdateBackground(dt);
         else mGuiRoot->Update(dt);
     }
-    // 3-4. The diary, the video collector, the hint and the message queue come with their
-    // parts; the inventory slides its slots.
+    // 3-4. The diary, the video collector and the message queue come with their parts; the
+    // hint runs and the inventory slides its slots.
+    if (mHint) mHint->Update(dt);
     mInventory.UpdateScroll(dt);
     // 5-6.
     UpdateItemFlights(dt);
@@ -77,6 +79,7 @@ void cGameController::UpdateInterface(float dt) {
 void cGameController::DrawGui(bool drawActiveItem) {
     // 1. The multi-click effect comes with the multi-click penalty.
     if (mGuiRoot) mGuiRoot->Draw();
+    if (mHint) mHint->Draw(1.0f);
     // 2. Exclusive content: the abilities panel's tooltip (the diary and the video collector
     // come with their parts).
     bool exclusive = false;

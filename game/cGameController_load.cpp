@@ -4,6 +4,7 @@
 #include "core/cSaveDocument.h"
 #include "framework/TPrefsDB.h"
 #include "game/cGoalsList.h"
+#include "game/cHint.h"
 #include "game/cTaskBoard.h"
 #include "media/cMusicManager.h"
 #include "scene/cObject.h"
@@ -34,7 +35,8 @@ bool cGameController::LoadSave() {
         controller.GetBool("gui_visibility", &guiVisible);
         SetVisibleAtOnce(mGuiRoot, guiVisible);
     }
-    // The map data comes with the map.
+    cSaveDocument map;
+    if (ReadDocument("map_data" + SaveSuffix(), map)) LoadMapData(map);
 
     LoadFlags();
 
@@ -93,7 +95,8 @@ void cGameController::ContinueGame(bool bonus) {
         LoadLocationList(mLocationsFileBonus, true);
         RestoreLocationStates(true, true);
     }
-    // 2. The difficulty is applied with the map and difficulty settings.
+    // 2.
+    ApplyDifficulty();
 
     // 3-4.
     mBonusGame = bonus;
@@ -102,8 +105,9 @@ void cGameController::ContinueGame(bool bonus) {
     mPendingStateId = StateId::kNone;
     mAllowInputAfterEntry = true;
     mNotifyMsgShown = false;
-    // 5. The hint is reset with its owner.
+    // 5. The inventory is emptied and the hint reset with their owner.
     mInventory.Clear();
+    if (mHint) mHint->Reset();
 
     // 6-7.
     const bool saved = HasSave(bonus);
@@ -131,7 +135,13 @@ void cGameController::ContinueGame(bool bonus) {
             controller.GetFloat("auto_unlock_current_time", &mAutoUnlockCurrentTime);
             controller.GetBool("gui_visibility", &guiVisible);
         }
-        // The hint charge, the guide page and the notify message come with their owners.
+        // The charge of an expert's hint stays empty.
+        if (mHint && (!GetFlag("expert_mode") || (IsCustomMode(this) && mCustomMode.hint))) {
+            float charge = mHint->mHintTime;
+            controller.GetFloat("hint_time", &charge);
+            mHint->SetCharge(charge);
+        }
+        // The guide page and the notify message come with their owners.
         if (mGuiRoot) SetVisibleAtOnce(mGuiRoot->FindChild("diary_notifier", true), diaryNotifier);
         SetFlag("$gui_panel_can_hide", panelCanHide);
         if (mMainPanel) SendMessage(mMainPanel, "$check_state", false);

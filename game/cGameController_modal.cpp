@@ -1,5 +1,6 @@
 #include "game/cGameController.h"
 
+#include "game/cHint.h"
 #include "scene/cObject.h"
 
 #include <algorithm>
@@ -46,9 +47,9 @@ void cGameController::RemoveModalObject(cObject* object, bool retarget) {
             mInputStateSet = true;
             mAutoUnlockCurrentTime = 0.0f;
         }
-        // Still to come with their owners: a running hint stops unless object belongs to the
-        // interface tree (IsHintInProgress, root != mGuiRoot), and the item-maker panel fires
-        // "OnHideModalObject" into its visible group objects.
+        // Closing a close-up ends a hint that points into it; closing an interface panel does
+        // not. The item-maker panel's "OnHideModalObject" comes with the item maker.
+        if (IsHintInProgress() && root != mGuiRoot) mHint->Stop();
     }
 }
 
@@ -63,8 +64,7 @@ void cGameController::MoveModalObject(const std::string& name, bool toTop) {
 }
 
 bool cGameController::IsHintInProgress() const {
-    // The hint manager comes with the hint; until then no hint is ever shown.
-    return false;
+    return mHint && mHint->IsShown();
 }
 
 void cGameController::SetAllowInput(bool allow, bool stateSet, float autoUnlockTime) {

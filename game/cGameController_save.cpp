@@ -6,6 +6,7 @@
 #include "framework/TPrefsDB.h"
 #include "framework/kvWriteDbg.h"
 #include "game/cGoalsList.h"
+#include "game/cHint.h"
 #include "game/cTaskBoard.h"
 #include "media/cMusicManager.h"
 #include "scene/cObject.h"
@@ -72,7 +73,7 @@ void cGameController::Save() {
         // 11-14: awards, collections, shop, tutorial.
         &cGameController::SaveSpecialPanel,  // 15
         &cGameController::SaveLocations,     // 16
-        // 17: the map.
+        &cGameController::SaveMap,  // 17
         &cGameController::SaveMusic,  // 18
     };
     for (Step step : kSteps) (this->*step)();
@@ -122,7 +123,8 @@ void cGameController::SaveControllerDocument() {
         document.PutInt("current_state", state);
         if (pending && currentRoot) currentRoot->cTransformation::Reset();
     }
-    // "hint_time" and "guide_page" come with the hint and the guide.
+    if (mHint) document.PutFloat("hint_time", mHint->mCharge);
+    // "guide_page" comes with the guide.
     document.PutBool("gui_panel_can_hide", GetFlag("$gui_panel_can_hide"));
     document.PutBool("allow_input", mInputStateSet ? mAllowInput : true);
     document.PutBool("gui_visibility", mGuiRoot && mGuiRoot->visible);
@@ -135,6 +137,12 @@ void cGameController::SaveControllerDocument() {
         document.PutBool("diary_notifier", notifier->visible);
     // The notify message keys come with the message panels.
     StoreDocument("game_controller" + SaveSuffix(), document);
+}
+
+void cGameController::SaveMap() {
+    cSaveDocument document;
+    SaveMapData(document);
+    StoreDocument("map_data" + SaveSuffix(), document);
 }
 
 void cGameController::SaveStates() {

@@ -4,6 +4,7 @@
 #include "core/cSaveDocument.h"
 #include "framework/TPrefsDB.h"
 #include "game/cGoalsList.h"
+#include "game/cHint.h"
 #include "game/cTaskBoard.h"
 #include "scene/cObject.h"
 #include "scene/cRenderTargetManager.h"
@@ -69,11 +70,15 @@ void cGameController::StartGame(bool readSaved, bool resetMain, bool resetBonus)
         if (notifier->visible) notifier->SetVisible(false, 0.0f, false);
 
     // 7.
-    if (mGuiRoot) SendMessage(mGuiRoot->FindChild("map_btn", true), "$reset_map", false);
+    ResetMap();
     ClearFlags();
     ClearIntVars();
     RebuildInterface();
-    // The hint is refilled with its owner.
+    if (mHint) {
+        mHint->BindInterface(mGuiRoot);
+        mHint->Reset();
+    }
+    // The inventory is refilled with its owner.
     mInventory.Clear();
     mInventory.BindGui(mGuiRoot ? mGuiRoot->FindChild("inventory", true) : nullptr);
     cGoalsList::Instance().Clear();

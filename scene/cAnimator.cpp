@@ -226,6 +226,11 @@ void cAnimator::SetTarget(cObject* target, const TVec2& offset) {
     mTargetOffset = offset;
 }
 
+void cAnimator::Finish() {
+    mState = kFinished;
+    if (mParticles) mParticles->Kill();
+}
+
 void cAnimator::Update(float dt) {
     const std::vector<TVec2>& path = mPositionCurve.points;
     bool frameDone = false;

@@ -71,6 +71,8 @@ public:
     void AddPositionPoint(const GX50::TVec2& point);
     void AddScalePoint(const GX50::TVec2& point);
     void Update(float dt);
+    // Ends the effect where it stands: state 3, its particles killed.
+    void Finish();
     // Particles, graphic, object; with particlesOnTop (or a particle mask target) the
     // particles come last.
     void Draw(bool particlesOnTop);

@@ -358,6 +358,8 @@ public:
     std::string pickable_group;
     std::string cursor;
     int hint_priority = 100;
+    // Written by the hint target search, read by its ranking.
+    int hint_kind = 0;
     GX50::TVec2 hint_offset;
     std::string hint_scroller_up;
     std::string hint_scroller_down;

@@ -3,6 +3,7 @@
 #include "app/StateTable.h"
 #include "app/cApplication.h"
 #include "game/cGameController.h"
+#include "game/cHint.h"
 #include "game/cGoalsList.h"
 #include "game/cTaskBoard.h"
 #include "media/cInputManager.h"
@@ -35,6 +36,12 @@ eActionResult RunFlowAction(cObject* context, cAction& action, int eventType) {
         return eActionResult::Next;
     case ActionType::ReloadLocation:
         if (controller) controller->ReloadLocation(action.location);
+        return eActionResult::Next;
+    case ActionType::ShowMap:
+        if (controller) controller->ShowMap();
+        return eActionResult::Next;
+    case ActionType::LockLocationOnMap:
+        if (controller) controller->LockLocationOnMap(action.location, action.lock);
         return eActionResult::Next;
     case ActionType::SaveGame:
         if (controller) controller->Save();
@@ -72,10 +79,13 @@ eActionResult RunFlowAction(cObject* context, cAction& action, int eventType) {
         return eActionResult::Next;
     case ActionType::StartCutscene: {
         auto* cutscenes = gApplication ? dynamic_cast<cCutsceneState*>(gApplication->mStates[StateId::kCutscene]) : nullptr;
-        if (!cutscenes) return eActionResult::Next;
-        std::string path = action.filename;
-        ResolveResourcePath(controller, path);
-        cutscenes->StartCutscene(path);
+        if (cutscenes) {
+            std::string path = action.filename;
+            ResolveResourcePath(controller, path);
+            cutscenes->StartCutscene(path);
+        }
+        // With or without a cutscene, a hint never runs on into it.
+        if (controller && controller->mHint) controller->mHint->Stop();
         return eActionResult::Next;
     }
     case ActionType::AddToInventory:
@@ -156,7 +166,7 @@ eActionResult RunFlowAction(cObject* context, cAction& action, int eventType) {
         if (!controller) break;
         controller->SetAllowInput(action.allow, true, action.disable_time);
         controller->mAutoResumeInput = action.auto_resume;
-        // The running hint stops here once the hint exists.
+        if (controller->mHint) controller->mHint->Stop();
         break;
     case ActionType::ShowItemOnCursor:
         if (controller) controller->mShowItemOnCursor = action.show;

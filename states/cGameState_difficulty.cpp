@@ -3,6 +3,7 @@
 #include "framework/TPlatform.h"
 #include "framework/TStringTable.h"
 #include "game/cGameController.h"
+#include "game/cHint.h"
 #include "gui/GuiText.h"
 #include "gui/cSlider.h"
 #include "scene/cObject.h"
@@ -11,8 +12,8 @@
 #include <string>
 
 // The custom-difficulty page: its four sliders write the edited record and their labels, its
-// refresh shows the record on the page, and the hint teleport window's "Ok" goes where the
-// hint points. A target of the wrong kind does nothing.
+// refresh shows the record on the page, the hint teleport window's "Ok" goes where the hint
+// points and its "Cancel" shows the hint in place; "ChangeDifficulty" applies the difficulty. A target of the wrong kind does nothing.
 
 namespace {
 
@@ -135,6 +136,23 @@ bool HintTeleportOk(int, cObject*) {
     return true;
 }
 
+// Declined: the hint shows the way on foot, from where the player stands.
+bool HintTeleportCancel(int, cObject*) {
+    cGameController* controller = GetGameController();
+    if (!controller || !controller->mHint) return true;
+    stHintTeleportTarget* teleport = GetHintTeleportTarget();
+    if (!teleport->target && teleport->window && teleport->window->visible) return true;
+    controller->mHint->Start(teleport->target, true);
+    teleport->target = nullptr;
+    return true;
+}
+
+bool ChangeDifficulty(int, cObject*) {
+    // The minigames re-read their skip settings with the minigame states.
+    if (cGameController* controller = GetGameController()) controller->ApplyDifficulty();
+    return true;
+}
+
 } // namespace
 
 void cGameState::RegisterDifficultyCallbacks() {
@@ -144,4 +162,6 @@ void cGameState::RegisterDifficultyCallbacks() {
     RegisterGlobalCallback(kSliders[3].callback, &SliderChanged<3>);
     RegisterGlobalCallback("UpdateDifficultySettings", &UpdateDifficultySettings);
     RegisterGlobalCallback("HintTeleportOk", &HintTeleportOk);
+    RegisterGlobalCallback("HintTeleportCancel", &HintTeleportCancel);
+    RegisterGlobalCallback("ChangeDifficulty", &ChangeDifficulty);
 }

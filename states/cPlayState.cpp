@@ -13,6 +13,7 @@ cPlayState::cPlayState() {
     RegisterGlobalCallback("GetItemFromInventory", &cPlayState::GetItemFromInventory);
     RegisterGlobalCallback("ScrollInventoryLeft", &cPlayState::ScrollInventoryLeft);
     RegisterGlobalCallback("ScrollInventoryRight", &cPlayState::ScrollInventoryRight);
+    RegisterGlobalCallback("ShowHint", &cPlayState::ShowHint);
 }
 
 void cPlayState::Enter() {

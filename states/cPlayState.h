@@ -33,4 +33,7 @@ public:
     static bool GetItemFromInventory(int eventArgument, cObject* target);
     static bool ScrollInventoryLeft(int eventArgument, cObject* target);
     static bool ScrollInventoryRight(int eventArgument, cObject* target);
+    // "ShowHint": with the hint charged, a hint on the controller's choice of target (nothing
+    // while the hint-teleport window is shown and nothing was found). True.
+    static bool ShowHint(int eventArgument, cObject* target);
 };

@@ -374,6 +374,64 @@ def cellar_object_pictures(folder):
     opened.save(os.path.join(folder, "hatch_open.png"))
 
 
+def hint_pictures(gui, images, cellar):
+    """The hint button (full, hover, pressed, empty), its trail particle and effect, the arrow
+    shown over a target with the "hand" cursor, the map close-up with its markers, and the
+    cellar's lantern."""
+    full = Picture(64, 64)
+    full.ellipse(32, 32, 30, 30, (40, 90, 160, 255))
+    full.ellipse(32, 28, 12, 14, (255, 240, 150, 255))
+    full.rect(27, 42, 37, 52, (200, 200, 210, 255))
+    save_button(full, gui, "hint_full")
+    empty = Picture(64, 64)
+    empty.ellipse(32, 32, 30, 30, (50, 50, 60, 255))
+    empty.ellipse(32, 28, 12, 14, (110, 110, 100, 255))
+    empty.rect(27, 42, 37, 52, (90, 90, 95, 255))
+    empty.save(os.path.join(gui, "hint_empty.png"))
+    spark = Picture(16, 16)
+    spark.ellipse(8, 8, 8, 8, (255, 250, 200, 255), soft=True)
+    spark.save(os.path.join(images, "hint_particle.png"))
+    ring = Picture(96, 96)
+    ring.ellipse(48, 48, 46, 46, (255, 240, 120, 160), soft=True)
+    ring.erase_ellipse(48, 48, 30, 30)
+    ring.save(os.path.join(gui, "hint_ring.png"))
+    beam = Picture(8, 64)
+    beam.rect(2, 0, 6, 64, (255, 240, 150, 170))
+    beam.save(os.path.join(gui, "hint_beam.png"))
+    hand = Picture(40, 48)
+    hand.polygon([(20, 48), (0, 24), (12, 24), (12, 0), (28, 0), (28, 24), (40, 24)], (255, 220, 80, 230))
+    hand.save(os.path.join(images, "hand.png"))
+    board = Picture(420, 300, (0, 0, 0, 0))
+    board.rect(0, 0, 420, 300, (210, 190, 140, 255))
+    board.rect(6, 6, 414, 294, (235, 220, 175, 255))
+    board.polygon([(110, 110), (320, 80), (300, 200)], (200, 180, 130, 255))
+    board.save(os.path.join(gui, "map_board.png"))
+    marker = Picture(48, 48)
+    marker.ellipse(24, 24, 22, 22, (120, 80, 40, 255))
+    marker.ellipse(24, 24, 16, 16, (200, 170, 110, 255))
+    marker.save(os.path.join(gui, "map_marker.png"))
+    task = Picture(20, 20)
+    task.polygon([(10, 0), (20, 10), (10, 20), (0, 10)], (220, 40, 30, 255))
+    task.save(os.path.join(gui, "map_task.png"))
+    here = Picture(24, 30)
+    here.ellipse(12, 10, 10, 10, (40, 120, 220, 255))
+    here.polygon([(4, 14), (20, 14), (12, 30)], (40, 120, 220, 255))
+    here.save(os.path.join(gui, "map_here.png"))
+    button = Picture(64, 48)
+    button.rect(0, 0, 64, 48, (120, 90, 50, 255))
+    button.rect(4, 4, 60, 44, (210, 190, 140, 255))
+    button.polygon([(12, 36), (24, 12), (36, 30), (52, 10)], (120, 80, 40, 255))
+    save_button(button, gui, "map_btn")
+    lantern = Picture(40, 64)
+    lantern.rect(14, 0, 26, 6, (60, 60, 60, 255))
+    lantern.rect(6, 6, 34, 58, (70, 60, 40, 255))
+    lantern.rect(10, 10, 30, 54, (120, 110, 80, 255))
+    lantern.save(os.path.join(cellar, "lantern.png"))
+    lit = Picture(96, 96)
+    lit.ellipse(48, 48, 46, 46, (255, 210, 90, 200), soft=True)
+    lit.save(os.path.join(cellar, "lantern_light.png"))
+
+
 def shared_pictures(folder):
     arrow = Picture(90, 60)
     arrow.polygon([(0, 30), (40, 0), (40, 18), (90, 18), (90, 42), (40, 42), (40, 60)], (250, 250, 250, 200))
@@ -601,6 +659,13 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="keys_00" english="Two keys"/>
   <string id="hammer" english="Hammer"/>
   <string id="unique_medal" english="Medal"/>
+  <string id="hall" english="the hall"/>
+  <string id="garden" english="the garden"/>
+  <string id="cellar" english="the cellar"/>
+  <string id="demo_teleport" english="Something waits in"/>
+  <string id="demo_teleport_go" english="Go there"/>
+  <string id="demo_teleport_stay" english="Stay"/>
+  <string id="demo_lantern" english="The lantern is lit. The demo is finished!"/>
 </strings>
 """
 
@@ -1264,6 +1329,8 @@ def main():
     cellar_object_pictures(folders["cellar"])
     media_object_pictures(folders)
     shared_pictures(os.path.join(demo, "gui"))
+    os.makedirs(os.path.join(demo, "images"), exist_ok=True)
+    hint_pictures(os.path.join(demo, "gui"), os.path.join(demo, "images"), folders["cellar"])
     menu_pictures(folders["main_menu"])
     make_sounds(demo)
     make_settings(demo)

@@ -1,4 +1,5 @@
 #include "game/cGameController.h"
+#include "game/cHint.h"
 
 #include "app/cApplication.h"
 
@@ -31,7 +32,10 @@ TEST(cGameControllerConstruction, Defaults) {
     EXPECT_GE(gc.mPendingNarratives.capacity(), 2u);
     EXPECT_GE(gc.mDeferredCalls.capacity(), 2u);
     EXPECT_TRUE(gc.mModalObjects.empty());
-    EXPECT_EQ(gc.mHint, nullptr);
+    // The hint and the automatic player live as long as the controller; the player is off.
+    ASSERT_NE(gc.mHint, nullptr);
+    EXPECT_FALSE(gc.mHint->IsShown());
+    ASSERT_NE(gc.mAutoGame, nullptr);
     EXPECT_EQ(gc.mMessageQueue, nullptr);
     EXPECT_EQ(gc.mHeldObject, nullptr);
     EXPECT_EQ(gc.mHeldObjectCompanionFactor, 1.0f);

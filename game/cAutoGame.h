@@ -1,0 +1,50 @@
+#pragma once
+#include <string>
+
+class cGameController;
+class cObject;
+
+// The automatic player: every two seconds of play it makes one move a player could make: it
+// ends a cutscene or a minigame, uses what is on the cursor where it is needed, clicks what
+// the hint would show, and closes a close-up with nothing left in it. It decides only through
+// the hint's target search and acts only through clicks and item uses.
+//
+// Owned by the game controller, which updates it from its scene update. Off until switched on
+// by the debug key (F9), by SetEnabled, or for a headless run by the setting KV_AUTOPLAY
+// (docs/headless.md). The object pointers are not owned and are forgotten through
+// OnObjectDestroyed.
+class cAutoGame {
+public:
+    static constexpr float kStepPeriod = 2.0f;
+
+    explicit cAutoGame(cGameController* controller);
+    virtual ~cAutoGame() = default;
+    cAutoGame(const cAutoGame&) = delete;
+    cAutoGame& operator=(const cAutoGame&) = delete;
+
+    // The debug key toggles; while on, one Step per kStepPeriod seconds of frame time.
+    virtual void Update(float dt);
+    // One move; false after the cutscene and minigame moves and when nothing was done.
+    bool Step(float arg);
+    // Follows what clicking the target gives (an item, or an object put on the cursor) to the
+    // object that uses it: that object becomes the target and the name the item name. False
+    // (nothing changed) when the click gives nothing or nothing uses it.
+    bool PrepareUse(bool skipItems);
+    void OnObjectDestroyed(const cObject* object);
+
+    bool mEnabled = false;
+    float mTimer = 0.0f;
+    cObject* mTarget = nullptr;
+    cObject* mUsedItemTarget = nullptr;
+    std::string mItemName;
+
+private:
+    // Sets the item's flag around a use of target, as a player's use would.
+    void UseItemOn(const std::string& item, cObject* target);
+    cGameController* mController = nullptr;
+};
+
+// True for the custom minigame state and the ten minigame states.
+bool IsMinigameStateId(int id);
+// The id of the application's current state; 27 when there is none.
+int GetCurrentStateId();

@@ -1,0 +1,259 @@
+#include "game/cGameController.h"
+
+#include "app/cApplication.h"
+#include "framework/TRenderer.h"
+#include "game/HintSearch.h"
+#include "game/LocationCaption.h"
+#include "game/cHint.h"
+#include "scene/cObject.h"
+#include "states/StateIds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+// Which object the hint points at: something on screen, the scroller that brings it into view,
+// something inside an inventory item, the door to a location with work, or an offer to
+// teleport there.
+
+namespace {
+
+bool IsHiddenObjectType(int type) { return type >= 1 && type <= 3; }
+
+bool IsMinigameState(int id) { return id == StateId::kCustomMinigame || (id >= StateId::kFirstMinigame && id < StateId::kCount); }
+
+// The screen in game coordinates, edges truncated toward zero.
+GX50::TRect ScreenRect() {
+    if (!gApplication) return GX50::TRect(0, 0, 1024, 768);
+    const GX50::TRenderer* renderer = GX50::TRenderer::GetInstance();
+    if (!renderer) return GX50::TRect(0, 0, gApplication->mVideoWidth, gApplication->mVideoHeight);
+    const GX50::TURect viewport = renderer->GetViewport();
+    const GX50::TMat4& m = gApplication->mDisplayMatrix;
+    const float sx = m[0] != 0.0f ? m[0] : 1.0f;
+    const float sy = m[5] != 0.0f ? m[5] : 1.0f;
+    auto toGameX = [&](float x) { return int(std::trunc((x - m[12]) / sx)); };
+    auto toGameY = [&](float y) { return int(std::trunc((y - m[13]) / sy)); };
+    return GX50::TRect(toGameX(float(viewport.x)), toGameY(float(viewport.y)), toGameX(float(viewport.x + viewport.w)),
+                       toGameY(float(viewport.y + viewport.h)));
+}
+
+// The centre of the object's bounds (its place when it has none) moved by its hint offset,
+// truncated toward zero.
+void HintPoint(cObject* object, int* x, int* y) {
+    const GX50::TRect r = object->GetBoundingRect(true);
+    float px, py;
+    if (r.right <= r.left || r.bottom <= r.top) {
+        const GX50::TMat3& m = object->UpdateMatrix();
+        px = m.m[2][0];
+        py = m.m[2][1];
+    } else {
+        px = float(r.left) + 0.5f * float(r.right - r.left);
+        py = float(r.top) + 0.5f * float(r.bottom - r.top);
+    }
+    *x = int(std::trunc(px + object->hint_offset.x));
+    *y = int(std::trunc(py + object->hint_offset.y));
+}
+
+cObject* EnabledChild(cObject* root, const std::string& name) {
+    if (name.empty()) return nullptr;
+    cObject* found = root->FindChild(name, true);
+    return found && found->enabled ? found : nullptr;
+}
+
+} // namespace
+
+bool cGameController::IsHintPointOnScreen(cObject* object, cObject* clip) {
+    if (!object) return false;
+    (void)clip;  // the clip of the receiver is its own clipping ancestors, walked below
+    GX50::TRect screen = ScreenRect();
+    for (cObject* a = object->GetParent(); a; a = a->GetParent()) {
+        if (!a->clip_by_bbox) continue;
+        const GX50::TRect r = a->GetBoundingRect(true);
+        screen.left = std::max(screen.left, r.left);
+        screen.top = std::max(screen.top, r.top);
+        screen.right = std::min(screen.right, r.right);
+        screen.bottom = std::min(screen.bottom, r.bottom);
+    }
+    int x = 0, y = 0;
+    HintPoint(object, &x, &y);
+    return x >= screen.left && x < screen.right && y >= screen.top && y < screen.bottom;
+}
+
+cObject* cGameController::FindScrollerFor(cObject* object, cObject* root) {
+    if (!object || !root) return nullptr;
+    const GX50::TRect screen = ScreenRect();
+    int x = 0, y = 0;
+    HintPoint(object, &x, &y);
+    if (y < screen.top)
+        if (cObject* s = EnabledChild(root, root->hint_scroller_up)) return s;
+    if (y >= screen.bottom)
+        if (cObject* s = EnabledChild(root, root->hint_scroller_down)) return s;
+    if (x >= screen.right)
+        if (cObject* s = EnabledChild(root, root->hint_scroller_right)) return s;
+    if (x < screen.left)
+        if (cObject* s = EnabledChild(root, root->hint_scroller_left)) return s;
+    return nullptr;
+}
+
+cObject* cGameController::GetReachableHintTarget(cObject* object) {
+    if (!object) return nullptr;
+    if (IsHintPointOnScreen(object, nullptr)) return object;
+    if (!mModalObjects.empty()) return FindScrollerFor(object, mModalObjects.back());
+    return FindScrollerFor(object, GetCurrentLocationRoot());
+}
+
+cObject* cGameController::PickHintTarget(std::vector<cObject*>& candidates, cObject* clip) {
+    RankHintTargets(candidates);
+    for (auto it = candidates.rbegin(); it != candidates.rend(); ++it)
+        if (IsHintPointOnScreen(*it, clip)) return *it;
+    cObject* scrollerRoot = clip ? clip : GetInputReceiver(false);
+    for (auto it = candidates.rbegin(); it != candidates.rend(); ++it)
+        if (cObject* scroller = FindScrollerFor(*it, scrollerRoot)) return scroller;
+    return nullptr;
+}
+
+cObject* cGameController::FindHintTargetInTree(cObject* root) {
+    if (!root) return nullptr;
+    // A location the player is not in keeps its root hidden; its objects still count.
+    const bool otherLocation = root != GetCurrentLocationRoot() && FindLocationRecord(root);
+    std::vector<cObject*> targets;
+    CollectHintTargets(root, root, targets, false, otherLocation);
+    if (!targets.empty()) return PickHintTarget(targets, nullptr);
+    // Nothing in sight: the close-ups that hold something.
+    std::vector<cObject*> openers, modals, candidates;
+    CollectZoomTargets(root, root, openers, modals, otherLocation);
+    for (size_t i = 0; i < openers.size(); ++i) {
+        std::vector<cObject*> inside;
+        CollectModalHintTargets(modals[i], modals[i], inside, true);
+        if (!inside.empty()) candidates.push_back(openers[i]);
+    }
+    return candidates.empty() ? nullptr : PickHintTarget(candidates, nullptr);
+}
+
+bool cGameController::FindHintTargetInLocation(cObject* root, std::vector<cObject*>& path, cObject* excluded) {
+    if (!root) return false;
+    path.push_back(root);
+    if (FindHintTargetInTree(root)) return true;
+    std::vector<cObject*> links;
+    CollectLocationLinks(root, links, true);
+    for (cObject* link : links) {
+        auto it = mLocations.find(link->GetName());
+        if (it == mLocations.end()) continue;
+        stLocationRecord& record = it->second;
+        cObject* linkRoot = record.root.get();
+        if (linkRoot && linkRoot == excluded) continue;
+        if (IsHiddenObjectType(record.type_state)) return true;
+        if (IsMinigameState(record.game_state)) {
+            // Minigames are never searched through.
+            if (LocationHasTask(record)) return true;
+            continue;
+        }
+        if (!linkRoot || std::find(path.begin(), path.end(), linkRoot) != path.end()) continue;
+        const size_t mark = path.size();
+        if (FindHintTargetInLocation(linkRoot, path, excluded)) return true;
+        // A dead end leaves the path as it was.
+        path.resize(mark);
+    }
+    return false;
+}
+
+cObject* cGameController::FindInventoryItemTarget() {
+    cObject* strip = FindGuiObject("inv_slots");
+    if (!strip) return nullptr;
+    for (const stItemDef* def : mInventory.mHeldItems) {
+        if (!def || !def->item) continue;
+        cObject* object = strip->FindChild(def->item->GetName(), true);
+        if (!object || !object->visible) continue;
+        std::vector<cObject*> targets;
+        CollectHintTargets(object, object, targets, false, false);
+        if (!targets.empty()) return targets.front();
+    }
+    return nullptr;
+}
+
+cObject* cGameController::FindInventorySlotTarget() {
+    // Items that open into slots of their own belong to the item maker's groups; until the
+    // inventory keeps groups, no item holds a slot target.
+    return nullptr;
+}
+
+cObject* cGameController::FindHintTarget() {
+    cObject* pager = mInventory.mPagerSlot;
+    const bool pagerReady = pager && pager->visible && pager->enabled;
+
+    // 1. An open window: nothing outside it is offered.
+    if (!mModalObjects.empty()) {
+        if (pagerReady) return pager;
+        cObject* top = mModalObjects.back();
+        if (!top) return nullptr;
+        std::vector<cObject*> targets;
+        CollectHintTargets(top, top, targets, false, false);
+        return targets.empty() ? nullptr : PickHintTarget(targets, nullptr);
+    }
+    // 2.
+    if (pagerReady) return pager;
+
+    cObject* root = GetCurrentLocationRoot();
+    std::vector<cObject*> links;
+    if (root) CollectLocationLinks(root, links, false);
+
+    // 3. Doors to scenes and to minigames with work.
+    for (cObject* link : links) {
+        auto it = mLocations.find(link->GetName());
+        if (it == mLocations.end()) continue;
+        if (IsHiddenObjectType(it->second.type_state)) return GetReachableHintTarget(link);
+        if (IsMinigameState(it->second.game_state) && LocationHasTask(it->second)) return GetReachableHintTarget(link);
+    }
+    // 4-5.
+    if (cObject* found = FindHintTargetInTree(root)) return found;
+    if (cObject* found = FindHintTargetInTree(mSpecialPanelsHos)) return found;
+
+    // 6. While the inventory's items are shown, they alone are searched.
+    if (cObject* strip = FindGuiObject("inv_slots")) {
+        if (strip->visible) return FindInventoryItemTarget();
+        if (cObject* slot = FindInventorySlotTarget()) return slot;
+    }
+
+    // 7. Other locations: walk to the door, or offer the teleport.
+    if (!root || !mCurrentLocation) return nullptr;
+    stHintTeleportTarget* teleport = GetHintTeleportTarget();
+    for (cObject* link : links) {
+        auto it = mLocations.find(link->GetName());
+        if (it == mLocations.end() || !it->second.root) continue;
+        std::vector<cObject*> path{root};
+        if (!FindHintTargetInLocation(it->second.root.get(), path, root)) continue;
+        while (!path.empty()) {
+            if (mCurrentLocation->is_zoom || !teleport->window) return GetReachableHintTarget(link);
+            cObject* candidate = path.back();
+            const bool beforeEndIsHere = path.size() > 1 && path[path.size() - 2] == root;
+            // Above 16 are the minigames (27 is no state).
+            const int endType = GetLocationStateType(path.back()->GetName());
+            if (endType > 16 && endType < StateId::kCount && path.size() > 1) {
+                // A minigame is never offered: the location before it is.
+                candidate = path[path.size() - 2];
+                if (candidate == root) return GetReachableHintTarget(link);
+            } else if (beforeEndIsHere) {
+                return GetReachableHintTarget(link);
+            }
+            teleport->location = candidate->GetName();
+            const stLocationRecord* record = FindLocationRecord(candidate);
+            if (record && record->started && HasLocationEntry(*teleport, candidate->GetName())) {
+                ShowLocationCaption(*teleport, candidate, GetReachableHintTarget(link));
+                return nullptr;
+            }
+            path.pop_back();
+        }
+    }
+    // 8.
+    return nullptr;
+}
+
+void cGameController::StartHint(cObject* target, cObject* second) {
+    if (!mHint) return;
+    const stHintTeleportTarget* teleport = GetHintTeleportTarget();
+    if (!target && teleport->window && teleport->window->visible) return;
+    // Stored before the start: a hint that arrives at once (no flight) uses it at once, and a
+    // failed start keeps none for a later hint.
+    mHint->mSecondObject = target ? second : nullptr;
+    mHint->Start(target, true);
+}

@@ -1,0 +1,161 @@
+// The demo's hint, map and teleport window, replayed as a player would use them, and the
+// automatic player finishing the demo on its own.
+#include "app/StateTable.h"
+#include "app/cApplication.h"
+#include "framework/DisplayFixture.h"
+#include "framework/TEventReplay.h"
+#include "framework/TFile.h"
+#include "framework/TPathResolver.h"
+#include "framework/TPlatform.h"
+#include "framework/TRenderer.h"
+#include "framework/TStringTable.h"
+#include "game/cAutoGame.h"
+#include "game/cGameController.h"
+#include "game/cGlintScheduler.h"
+#include "game/cHint.h"
+#include "media/cParticlesManager.h"
+#include "scene/RuntimeTestSupport.h"
+#include "scene/cObject.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+class DemoHints : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(DisplayTest::Up());
+        GX50::TPathResolver::SetGameFolder(TestEnv::DataDir() + "/../../demo");
+        ASSERT_TRUE(GX50::TPlatform::GetStringTable()->Load("strings.xml", "english"));
+        GetGlintScheduler().Reset();
+        GetGlintScheduler().InstallHooks();
+        app.mInputManager = &input;
+        app.mDisplayWidth = 800;
+        app.mDisplayHeight = 600;
+        // The 800 x 600 game fills the test screen, as the display mode makes it fill the
+        // window: what the hint counts as on screen depends on it.
+        const GX50::TURect vp = GX50::TRenderer::GetInstance()->GetViewport();
+        app.mDisplayMatrix[0] = float(vp.w) / 800.0f;
+        app.mDisplayMatrix[5] = float(vp.h) / 600.0f;
+        ASSERT_TRUE(particles.Initialize());
+        particles.SeedRandom(11);
+        app.mParticlesManager = &particles;
+        BuildStateTable(app);
+        controller = std::make_unique<cGameController>("game_config.xml");
+        app.mGameController = controller.get();
+        ASSERT_TRUE(controller->LoadConfig());
+        // As a game start does: every location is loaded, so the hint can look into them.
+        controller->RestoreLocationStates(false, true);
+        controller->ChangeLocation(controller->mStartLocation, 0.0f, 0.0f, 0);
+    }
+    void TearDown() override {
+        controller.reset();
+        app.mGameController = nullptr;
+        app.mInputManager = nullptr;
+        app.mParticlesManager = nullptr;
+        GetGlintScheduler().Reset();
+        GX50::TPathResolver::SetGameFolder(TestEnv::DataDir());
+    }
+
+    void Frame() {
+        app.Update(0.016f);
+        app.Draw();
+    }
+    // Takes script as the events to replay, counting frames from 1 again.
+    void Load(const std::string& script) {
+        replay = std::make_unique<GX50::TEventReplay>();
+        replay->Parse(script, "hints");
+        frame = 0;
+    }
+    // Runs the frames up to last, each frame's events first.
+    void RunTo(unsigned last) {
+        while (frame < last) {
+            std::vector<GX50::TEvent> events;
+            replay->TakeEvents(++frame, events);
+            for (const GX50::TEvent& e : events) input.HandleEvent(e);
+            Frame();
+        }
+    }
+    cObject* Gui(const std::string& name) { return controller->FindGuiObject(name); }
+    cObject* InHall(const std::string& name) { return controller->GetLocationRoot("hall")->FindChild(name, true); }
+
+    cApplication app;
+    RuntimeTest::StubInput input;
+    cParticlesManager particles;
+    std::unique_ptr<cGameController> controller;
+    std::unique_ptr<GX50::TEventReplay> replay;
+    unsigned frame = 0;
+};
+
+TEST_F(DemoHints, HintPointsAtTheKeyAndTheMapShowsWhereThePlayerIs) {
+    std::string script;
+    ASSERT_TRUE(GX50::TFile::ReadAll("replay_hints.txt", script));
+    Load(script);
+    cHint* hint = controller->mHint;
+    ASSERT_NE(Gui("hint"), nullptr);
+    EXPECT_FLOAT_EQ(hint->mHintTime, 8.0f);
+    EXPECT_TRUE(hint->IsReady());
+
+    // The hint button: the trail flies to the key, whose beam leads to the chest.
+    RunTo(12);
+    ASSERT_TRUE(hint->IsShown());
+    EXPECT_EQ(hint->mItemObject, nullptr);  // still flying
+    EXPECT_FALSE(hint->mParticles.empty());
+    EXPECT_LT(hint->mCharge, 0.1f);  // used up, recharging
+    RunTo(39);
+    EXPECT_EQ(hint->mRevealer, InHall("key"));
+
+    // The key goes to the chest; a use on the hinted place ends the hint.
+    RunTo(90);
+    EXPECT_TRUE(controller->GetFlag("chest_opened"));
+
+    // The map: "you are here" on the hall; its close button hides it again.
+    RunTo(120);
+    cObject* map = Gui("map");
+    ASSERT_TRUE(map->visible);
+    EXPECT_TRUE(map->FindChild("hall_here", true)->visible);
+    EXPECT_FALSE(map->FindChild("garden_here", true)->visible);
+    RunTo(160);
+    EXPECT_FALSE(map->visible);
+}
+
+TEST_F(DemoHints, WorkInAVisitedLocationTwoDoorsAwayIsOfferedByTheTeleportWindow) {
+    Frame();
+    // The cellar has been visited; the hall's work is done.
+    controller->mLocations["cellar"].started = true;
+    controller->SetFlag("chest_opened", true);
+    for (const char* name : {"lamp", "key", "cabinet"}) InHall(name)->hint_priority = 0;
+
+    Load("5 move 764 564\n8 down 764 564\n10 up 764 564\n");
+    RunTo(20);
+    cObject* window = Gui("hint_teleport_window");
+    ASSERT_TRUE(window->visible);
+    EXPECT_EQ(GetHintTeleportTarget()->location, "cellar");
+    EXPECT_TRUE(window->FindChild("cellar", true)->visible);
+    EXPECT_FALSE(window->FindChild("garden", true)->visible);
+    // Its confirm button takes the player there.
+    Load("5 move 322 394\n8 down 322 394\n10 up 322 394\n");
+    RunTo(80);
+    EXPECT_FALSE(window->visible);
+    EXPECT_EQ(controller->GetCurrentLocationName(), "cellar");
+}
+
+TEST_F(DemoHints, TheAutomaticPlayerFinishesTheDemo) {
+    controller->mAutoGame->mEnabled = true;
+    int frames = 0;
+    // Seven moves two seconds apart, and the walks between the locations.
+    while (!controller->GetFlag("demo_finished") && frames < 1500) {
+        Frame();
+        ++frames;
+    }
+    EXPECT_TRUE(controller->GetFlag("demo_finished")) << "in " << controller->GetCurrentLocationName();
+    EXPECT_TRUE(controller->GetFlag("chest_opened"));
+    EXPECT_EQ(controller->GetCurrentLocationName(), "cellar");
+    EXPECT_LT(frames, 1500);
+}
+
+} // namespace
