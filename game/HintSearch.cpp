@@ -12,20 +12,6 @@
 
 namespace {
 
-bool IsProgress(const cAction* a) {
-    switch (a->type) {
-    case ActionType::AddToInventory:
-    case ActionType::RemoveFromInventory:
-    case ActionType::SetObjectOnCursor:
-        return true;
-    case ActionType::ShowObject:
-    case ActionType::EnableObject:
-        return a->value;
-    default:
-        return false;
-    }
-}
-
 // The progress a script block's chosen actions make (no cursor pick-up here).
 bool BlockActionsProgress(const cActionList& list) {
     return ListHasActionOfType(list, ActionType::AddToInventory) || ListHasActionOfType(list, ActionType::ShowObject) ||
@@ -198,19 +184,6 @@ bool ListHasActionOfType(const cActionList& list, int type) {
         if (!a || a->type != type) return false;
         return (type == ActionType::ShowObject || type == ActionType::EnableObject) ? a->value : true;
     });
-}
-
-bool ClickOpensModal(cObject* context, const cActionList& list, cObject** out) {
-    if (!context) return false;
-    for (const cAction* a : list) {
-        if (!a || a->type != ActionType::ShowObject || !a->value) continue;
-        cObject* shown = context->ResolveActionTarget(a->object.c_str());
-        if (shown && shown->modal && shown->GetCloseButton()) {
-            if (out) *out = shown;
-            return true;
-        }
-    }
-    return false;
 }
 
 void CollectHintTargets(cObject* context, cObject* object, std::vector<cObject*>& list, bool keepDescending,

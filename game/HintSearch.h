@@ -26,9 +26,6 @@ bool ListEnablesObject(const cActionList& list, const std::string& name);
 bool ListGivesItem(const cActionList& list, const std::string& item);
 // For "ShowObject" and "EnableObject" only a record whose "value" is true counts.
 bool ListHasActionOfType(const cActionList& list, int type);
-// A "ShowObject" with "value" true whose object, resolved from context, is a modal object
-// with a close button; *out (when given) receives that object.
-bool ClickOpensModal(cObject* context, const cActionList& list, cObject** out);
 
 // The location-wide walk: visible, enabled objects with "hint_priority" 1..100 that advance
 // the game are appended; those above 100 go to the front. Modal children are skipped.
