@@ -2,12 +2,14 @@
 
 #include "app/cApplication.h"
 #include "framework/kvWriteDbg.h"
+#include "scenes/HoAwards.h"
 #include "scenes/cHogState.h"
 #include "game/cGameController.h"
 #include "minigames/cCustomMGState.h"
 #include "minigames/cMinigameDevilsLock.h"
 #include "minigames/cMinigameState.h"
 #include "script/cAction.h"
+#include "states/cAchievementsState.h"
 #include "states/cCreditsState.h"
 #include "states/cCutsceneState.h"
 #include "states/cGameState.h"
@@ -32,7 +34,7 @@ const StateFactory kStateFactories[17] = {
     &Make<cHogState>,           // hog
     nullptr,                    // hog_by_form
     nullptr,                    // hog_pairs
-    nullptr,                    // achievements
+    &Make<cAchievementsState>,  // achievements
     nullptr,                    // collections
     &Make<cMainMenuState>,      // main_menu
     &Make<cCutsceneState>,      // cutscene
@@ -88,8 +90,14 @@ void PlaceState(cApplication& application, cGameState* state, int expectedId) {
 
 } // namespace
 
+// The scenes' awards go to the achievements state of the table.
+static void RaiseAwardOfTable(const std::string& award, int amount, bool showMessage) {
+    if (cAchievementsState* achievements = cAchievementsState::Get()) achievements->IncAwardValue(award, amount, showMessage);
+}
+
 void BuildStateTable(cApplication& application) {
     BuildStateTable(application, kStateFactories, kMinigameFactories);
+    SetHoAwardSink(&RaiseAwardOfTable);
 }
 
 void BuildStateTable(cApplication& application, std::span<const StateFactory> stateFactories,

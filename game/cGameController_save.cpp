@@ -59,7 +59,7 @@ void cGameController::Save() {
     mSaveLoadBusy = true;
 
     // The documents in the order of the save. Owners that are not built yet (diaries, video
-    // collector, inventory, awards, collections, shop, tutorial, map) take their rows here.
+    // collector, inventory, tutorial, map) take their rows here.
     using Step = void (cGameController::*)();
     static constexpr Step kSteps[] = {
         // 1-2: the diaries and the video collector.
@@ -69,7 +69,8 @@ void cGameController::Save() {
         &cGameController::SaveFlags,  // 5-6
         // 7-8: the inventory and its item maker.
         &cGameController::SaveGoalsDocuments,  // 9-10
-        // 11-14: awards, collections, shop, tutorial.
+        &cGameController::SaveOverlayDocuments,  // 11-13
+        // 14: the tutorial.
         &cGameController::SaveSpecialPanel,  // 15
         &cGameController::SaveLocations,     // 16
         // 17: the map.
@@ -126,6 +127,17 @@ void cGameController::SaveControllerDocument() {
         document.PutBool("diary_notifier", notifier->visible);
     // The notify message keys come with the message panels.
     StoreDocument("game_controller" + SaveSuffix(), document);
+}
+
+void cGameController::SaveOverlayDocuments() {
+    if (!gApplication) return;
+    for (const stOverlayDocument& entry : kOverlayDocuments) {
+        cGameState* state = gApplication->mStates[entry.stateId];
+        if (!state) continue;
+        cSaveDocument document;
+        state->Save(document);
+        StoreDocument(entry.key, document);
+    }
 }
 
 void cGameController::SaveStates() {

@@ -7,6 +7,7 @@
 #include "game/cTaskBoard.h"
 #include "media/cInputManager.h"
 #include "scene/cObject.h"
+#include "states/cAchievementsState.h"
 #include "states/cCutsceneState.h"
 #include "states/cGameState.h"
 
@@ -78,6 +79,10 @@ eActionResult RunFlowAction(cObject* context, cAction& action, int eventType) {
         cutscenes->StartCutscene(path);
         return eActionResult::Next;
     }
+    case ActionType::IncAwardValue:
+        if (cAchievementsState* achievements = cAchievementsState::Get())
+            achievements->IncAwardValue(action.award, action.value_int, action.show_message);
+        return eActionResult::Next;
     case ActionType::ResetGameState:
         ResetGameStateByName(action.object);
         return eActionResult::Next;

@@ -93,4 +93,5 @@ void cGameState::RegisterGlobalCallbacks() {
     RegisterGlobalCallback("NextWallpaper", &NextWallpaper);
     RegisterGlobalCallback("PrevWallpaper", &PrevWallpaper);
     RegisterGlobalCallback("SetWallpaper", &SetWallpaper);
+    RegisterOverlayCallbacks();
 }

@@ -1,0 +1,10 @@
+#include "states/cGameState.h"
+
+#include "states/cAchievementsState.h"
+
+// The overlays' openers and announcement queues answer from every state: any screen's
+// scripts may open them.
+void cGameState::RegisterOverlayCallbacks() {
+    RegisterGlobalCallback("ShowAchievements", &cAchievementsState::ShowAchievements);
+    RegisterGlobalCallback("HideAwardMessage", &cAchievementsState::HideAwardMessage);
+}
