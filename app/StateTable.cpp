@@ -10,6 +10,8 @@
 #include "minigames/cMinigameState.h"
 #include "script/cAction.h"
 #include "states/cAchievementsState.h"
+#include "states/cCollectionPuzzle.h"
+#include "states/cCollectionsState.h"
 #include "states/cCreditsState.h"
 #include "states/cCutsceneState.h"
 #include "states/cGameState.h"
@@ -18,6 +20,7 @@
 #include "states/cLoadingState.h"
 #include "states/cMainMenuState.h"
 #include "states/cPlayState.h"
+#include "states/cShopState.h"
 #include "states/cSplashScreenState.h"
 
 namespace {
@@ -35,7 +38,7 @@ const StateFactory kStateFactories[17] = {
     nullptr,                    // hog_by_form
     nullptr,                    // hog_pairs
     &Make<cAchievementsState>,  // achievements
-    nullptr,                    // collections
+    &Make<cCollectionsState>,   // collections
     &Make<cMainMenuState>,      // main_menu
     &Make<cCutsceneState>,      // cutscene
     &Make<cSplashScreenState>,  // splash_screen
@@ -44,9 +47,9 @@ const StateFactory kStateFactories[17] = {
     &Make<cCustomMGState>,      // custom_mg_state
     &Make<cHOCollector>,        // hocollector
     nullptr,                    // matchthree
-    nullptr,                    // shop
+    &Make<cShopState>,          // shop
     &Make<cCreditsState>,       // credits
-    nullptr,                    // collection_puzzle
+    &Make<cCollectionPuzzle>,   // collection_puzzle
 };
 
 // The minigames; position i makes the state of id 17 + i: stones, coat of arms, erasing,

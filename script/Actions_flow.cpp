@@ -8,8 +8,10 @@
 #include "media/cInputManager.h"
 #include "scene/cObject.h"
 #include "states/cAchievementsState.h"
+#include "states/cCollectionsState.h"
 #include "states/cCutsceneState.h"
 #include "states/cGameState.h"
+#include "states/cShopState.h"
 
 // The game-flow actions whose services exist. The others (inventory, tutorial, awards, map,
 // panels) come with their services; until then they fall through and do nothing.
@@ -82,6 +84,14 @@ eActionResult RunFlowAction(cObject* context, cAction& action, int eventType) {
     case ActionType::IncAwardValue:
         if (cAchievementsState* achievements = cAchievementsState::Get())
             achievements->IncAwardValue(action.award, action.value_int, action.show_message);
+        return eActionResult::Next;
+    case ActionType::IncCollectionValue:
+        if (cCollectionsState* collections = cCollectionsState::Get())
+            collections->IncCollectionValue(action.collection, action.value_int, action.notify);
+        // With "drop_sender" the object flies into the diary once the diary's flights exist.
+        return eActionResult::Next;
+    case ActionType::IncMoneyValue:
+        if (cShopState* shop = cShopState::Get()) shop->IncMoneyValue(action.value_int, context);
         return eActionResult::Next;
     case ActionType::ResetGameState:
         ResetGameStateByName(action.object);
