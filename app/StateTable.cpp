@@ -2,12 +2,16 @@
 
 #include "app/cApplication.h"
 #include "framework/kvWriteDbg.h"
+#include "scenes/HoAwards.h"
 #include "scenes/cHogState.h"
 #include "game/cGameController.h"
 #include "minigames/cCustomMGState.h"
 #include "minigames/cMinigameDevilsLock.h"
 #include "minigames/cMinigameState.h"
 #include "script/cAction.h"
+#include "states/cAchievementsState.h"
+#include "states/cCollectionPuzzle.h"
+#include "states/cCollectionsState.h"
 #include "states/cCreditsState.h"
 #include "states/cCutsceneState.h"
 #include "states/cGameState.h"
@@ -16,6 +20,7 @@
 #include "states/cLoadingState.h"
 #include "states/cMainMenuState.h"
 #include "states/cPlayState.h"
+#include "states/cShopState.h"
 #include "states/cSplashScreenState.h"
 
 namespace {
@@ -32,8 +37,8 @@ const StateFactory kStateFactories[17] = {
     &Make<cHogState>,           // hog
     nullptr,                    // hog_by_form
     nullptr,                    // hog_pairs
-    nullptr,                    // achievements
-    nullptr,                    // collections
+    &Make<cAchievementsState>,  // achievements
+    &Make<cCollectionsState>,   // collections
     &Make<cMainMenuState>,      // main_menu
     &Make<cCutsceneState>,      // cutscene
     &Make<cSplashScreenState>,  // splash_screen
@@ -42,9 +47,9 @@ const StateFactory kStateFactories[17] = {
     &Make<cCustomMGState>,      // custom_mg_state
     &Make<cHOCollector>,        // hocollector
     nullptr,                    // matchthree
-    nullptr,                    // shop
+    &Make<cShopState>,          // shop
     &Make<cCreditsState>,       // credits
-    nullptr,                    // collection_puzzle
+    &Make<cCollectionPuzzle>,   // collection_puzzle
 };
 
 // The minigames; position i makes the state of id 17 + i: stones, coat of arms, erasing,
@@ -88,8 +93,14 @@ void PlaceState(cApplication& application, cGameState* state, int expectedId) {
 
 } // namespace
 
+// The scenes' awards go to the achievements state of the table.
+static void RaiseAwardOfTable(const std::string& award, int amount, bool showMessage) {
+    if (cAchievementsState* achievements = cAchievementsState::Get()) achievements->IncAwardValue(award, amount, showMessage);
+}
+
 void BuildStateTable(cApplication& application) {
     BuildStateTable(application, kStateFactories, kMinigameFactories);
+    SetHoAwardSink(&RaiseAwardOfTable);
 }
 
 void BuildStateTable(cApplication& application, std::span<const StateFactory> stateFactories,

@@ -549,6 +549,9 @@ private:
     void PutBackHeldObject();
     void SaveInventoryDocuments();
     void SaveGoalsDocuments();
+    // The blocks of the awards, collections and shop (kOverlayDocuments); the same names in
+    // both games.
+    void SaveOverlayDocuments();
     void SaveSpecialPanel();
     void SaveLocations();
     void SaveMap();
@@ -564,6 +567,18 @@ private:
     // A location back to its start: its listed state, not started nor visited, no links,
     // its root deleted (when the running scripts end).
     void ResetLocationRecord(stLocationRecord& record);
+};
+
+// The documents of the game save that belong to a state of the table rather than to the
+// controller: written through the state's Save and read back through its Load.
+struct stOverlayDocument {
+    int stateId;
+    const char* key;
+};
+inline constexpr stOverlayDocument kOverlayDocuments[] = {
+    {5, "game_awards"},        // achievements
+    {6, "game_collections"},   // collections
+    {13, "game_shop"},         // shop
 };
 
 // The application's game controller; null before the application creates it.

@@ -48,7 +48,14 @@ bool cGameController::LoadSave() {
         if (loaded) mSpecialPanelsHos->Activate();
         for (cObject* child : mSpecialPanelsHos->GetChildren()) child->Activate();
     }
-    // The diaries, awards, collections, shop and video collector come with their owners.
+    // The diaries and the video collector come with their owners.
+    if (gApplication) {
+        for (const stOverlayDocument& entry : kOverlayDocuments) {
+            cGameState* state = gApplication->mStates[entry.stateId];
+            cSaveDocument document;
+            if (state && ReadDocument(entry.key, document)) state->Load(document);
+        }
+    }
 
     cSaveDocument goals;
     if (ReadDocument("game_goals", goals)) cGoalsList::Instance().Load(goals);

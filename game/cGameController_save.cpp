@@ -60,7 +60,7 @@ void cGameController::Save() {
     mSaveLoadBusy = true;
 
     // The documents in the order of the save. Owners that are not built yet (diaries, video
-    // collector, awards, collections, shop, tutorial, map) take their rows here.
+    // collector, tutorial) take their rows here.
     using Step = void (cGameController::*)();
     static constexpr Step kSteps[] = {
         // 1-2: the diaries and the video collector.
@@ -70,7 +70,8 @@ void cGameController::Save() {
         &cGameController::SaveFlags,  // 5-6
         &cGameController::SaveInventoryDocuments,  // 7-8
         &cGameController::SaveGoalsDocuments,  // 9-10
-        // 11-14: awards, collections, shop, tutorial.
+        &cGameController::SaveOverlayDocuments,  // 11-13
+        // 14: the tutorial.
         &cGameController::SaveSpecialPanel,  // 15
         &cGameController::SaveLocations,     // 16
         &cGameController::SaveMap,  // 17
@@ -143,6 +144,17 @@ void cGameController::SaveMap() {
     cSaveDocument document;
     SaveMapData(document);
     StoreDocument("map_data" + SaveSuffix(), document);
+}
+
+void cGameController::SaveOverlayDocuments() {
+    if (!gApplication) return;
+    for (const stOverlayDocument& entry : kOverlayDocuments) {
+        cGameState* state = gApplication->mStates[entry.stateId];
+        if (!state) continue;
+        cSaveDocument document;
+        state->Save(document);
+        StoreDocument(entry.key, document);
+    }
 }
 
 void cGameController::SaveStates() {

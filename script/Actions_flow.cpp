@@ -8,8 +8,11 @@
 #include "game/cTaskBoard.h"
 #include "media/cInputManager.h"
 #include "scene/cObject.h"
+#include "states/cAchievementsState.h"
+#include "states/cCollectionsState.h"
 #include "states/cCutsceneState.h"
 #include "states/cGameState.h"
+#include "states/cShopState.h"
 
 // The game-flow actions whose services exist. The others (tutorial, awards, map) come with
 // their services; until then they fall through and do nothing.
@@ -88,6 +91,10 @@ eActionResult RunFlowAction(cObject* context, cAction& action, int eventType) {
         if (controller && controller->mHint) controller->mHint->Stop();
         return eActionResult::Next;
     }
+    case ActionType::IncAwardValue:
+        if (cAchievementsState* achievements = cAchievementsState::Get())
+            achievements->IncAwardValue(action.award, action.value_int, action.show_message);
+        return eActionResult::Next;
     case ActionType::AddToInventory:
         if (!controller) return eActionResult::Next;
         // An ability's name unlocks the ability and adds no item.

@@ -114,6 +114,9 @@ private:
     // Those of the difficulty page's sliders and refresh and of the hint teleport window
     // (cGameState_difficulty.cpp).
     void RegisterDifficultyCallbacks();
+    // Those that open the overlay screens and advance their announcements
+    // (cGameState_overlays.cpp).
+    void RegisterOverlayCallbacks();
 
     std::map<std::string, GlobalCallback> mGlobalCallbacks;
     std::string mCallArguments;

@@ -109,4 +109,5 @@ void cGameState::RegisterGlobalCallbacks() {
     RegisterGlobalCallback("GetItemFromAbilitiesPanel", &GetItemFromAbilitiesPanel);
     RegisterGlobalCallback("ApplyAbility", &GetItemFromAbilitiesPanel);
     RegisterGlobalCallback("RefreshAbilitiesPanel", &RefreshAbilitiesPanel);
+    RegisterOverlayCallbacks();
 }

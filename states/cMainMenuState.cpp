@@ -9,6 +9,7 @@
 #include "scene/cObject.h"
 #include "scene/cRenderTargetManager.h"
 #include "states/ExtrasGallery.h"
+#include "states/cAchievementsState.h"
 #include "states/cMenuGameLink.h"
 
 namespace {
@@ -113,8 +114,9 @@ void cMainMenuState::Update(float dt) {
 
 void cMainMenuState::UpdateIdleAward() {
     if (mIdleTime <= kIdleAwardTime) return;
-    // The award "award_fascinated1" takes its step here once awards exist; the count restarts
-    // either way.
+    // The count restarts whether or not the award exists.
+    if (cAchievementsState* achievements = cAchievementsState::Get())
+        achievements->IncAwardValue("award_fascinated1", 1, true);
     mIdleTime = 0.0f;
 }
 

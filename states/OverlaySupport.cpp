@@ -1,0 +1,130 @@
+#include "states/OverlaySupport.h"
+
+#include "app/cApplication.h"
+#include "framework/TPlatform.h"
+#include "framework/TStringTable.h"
+#include "game/cGameController.h"
+#include "scene/cGraphics.h"
+#include "scene/cObject.h"
+#include "states/cGameState.h"
+
+namespace {
+
+// Set while an overlay draws or updates the state below it: that state, when it is an
+// overlay too, does not reach further down.
+bool sBelowRunning = false;
+
+class BelowScope {
+public:
+    BelowScope() { sBelowRunning = true; }
+    ~BelowScope() { sBelowRunning = false; }
+    BelowScope(const BelowScope&) = delete;
+    BelowScope& operator=(const BelowScope&) = delete;
+};
+
+} // namespace
+
+cGameState* StateBelow(const cGameState* overlay, int previousId) {
+    if (!gApplication || !StateId::IsValid(previousId)) return nullptr;
+    cGameState* state = gApplication->mStates[previousId];
+    return state == overlay ? nullptr : state;
+}
+
+bool RenderStateBelow(const cGameState* overlay, int previousId) {
+    if (sBelowRunning) return false;
+    cGameState* below = StateBelow(overlay, previousId);
+    if (!below) return false;
+    const BelowScope scope;
+    below->Render();
+    return true;
+}
+
+bool UpdateStateBelow(const cGameState* overlay, int previousId, float dt) {
+    if (sBelowRunning) return false;
+    cGameState* below = StateBelow(overlay, previousId);
+    if (!below) return false;
+    const BelowScope scope;
+    below->Update(dt);
+    return true;
+}
+
+bool IsObjectAnimating(const cObject* object) {
+    if (!object) return false;
+    if (object->fade_max_time > 0.0f && object->fade_curr_time < object->fade_max_time) return true;
+    return object->GetController() && object->IsControllerActive();
+}
+
+bool IsFullyHidden(const cObject* object) {
+    return object && !object->visible && !(object->GetOpacity() > 0.0f) && !IsObjectAnimating(object);
+}
+
+void ShowAtOnce(cObject* object) {
+    if (!object) return;
+    if (!object->visible) object->SetVisible(true, 0.0f, false);
+    // A fade may have been running: the panel shows whole from now on.
+    object->fade_max_time = 0.0f;
+    object->fade_curr_time = 0.0f;
+    object->SetOpacity(1.0f);
+}
+
+void HideAtOnce(cObject* object) {
+    if (object && object->visible) object->SetVisible(false, 0.0f, false);
+}
+
+void PlaceTooltip(cObject* tooltip, cObject* target) {
+    if (!tooltip || !target) return;
+    GX50::TRect area;
+    target->GetArea(area, target->IsAreaRelative());
+    if (area.IsEmpty()) area = target->GetBoundingRect(true);
+    const GX50::TRect tip = tooltip->GetBoundingRect(true);
+    const float displayWidth = gApplication ? float(gApplication->mDisplayWidth) : 0.0f;
+    const GX50::TVec2 pivot = target->GetPivot();
+
+    float x = float(area.left) + float(area.Width() - tip.Width()) * 0.5f + pivot.x;
+    if (x < 0.0f) x = 0.0f;
+    else if (x + float(tip.Width()) > displayWidth) x = displayWidth - float(tip.Width());
+    float y = float(area.top) - float(tip.Height()) + pivot.y;
+    if (y < 0.0f) y = float(area.bottom);
+    tooltip->SetPosition(GX50::TVec2(x, y));
+    tooltip->InvalidateTransform();
+}
+
+void SetGraphicsText(cObject* object, const std::string& graphicsName, const std::string& text, bool isStringId) {
+    if (cGraphics* graphics = object ? object->FindGraphics(graphicsName) : nullptr)
+        graphics->SetText(text, isStringId, true);
+}
+
+void ShowGraphicsAtOnce(cObject* object, const std::string& graphicsName, bool visible) {
+    if (cGraphics* graphics = object ? object->FindGraphics(graphicsName) : nullptr)
+        graphics->SetVisible(visible, 0.0f);
+}
+
+std::string LocalizedText(const std::string& id) {
+    GX50::TStringTable* table = GX50::TPlatform::GetStringTable();
+    return table ? table->GetString(id).std_string() : id;
+}
+
+std::string DirectoryOf(const std::string& file) {
+    const size_t slash = file.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+}
+
+cObject* LoadScreenFile(const std::string& file) {
+    cGameController* controller = GetGameController();
+    if (!controller) return LoadObjectFile(file);
+    const std::string before = controller->mLoadFolder;
+    // The screen's pictures sit beside its file; a bare file name keeps the folder in use.
+    const std::string folder = DirectoryOf(file);
+    if (!folder.empty()) controller->mLoadFolder = folder;
+    cObject* screen = LoadObjectFile(file);
+    controller->mLoadFolder = before;
+    return screen;
+}
+
+TiXmlElement* FindSettingsBlock(const std::string& name) {
+    cGameController* controller = GetGameController();
+    stXmlDoc* config = controller ? controller->mGameConfig : nullptr;
+    if (!config || !config->loaded || !config->document) return nullptr;
+    TiXmlNode* node = XmlFindPath(config->document, ("root/" + name).c_str());
+    return node ? node->ToElement() : nullptr;
+}

@@ -1,0 +1,49 @@
+#pragma once
+#include <string>
+
+class cGameState;
+class cObject;
+class TiXmlElement;
+
+// What the overlay screens (achievements, collections, shop) share: the state they cover,
+// panels shown at once, tooltips placed over their targets and the texts of named graphics.
+
+// The state of the table below an overlay: null when previousId names no slot of the table,
+// the slot is empty, or the slot holds the overlay itself. An overlay entered without its
+// opening callback (a script's "SetGameState", a loaded game) has no state below it.
+cGameState* StateBelow(const cGameState* overlay, int previousId);
+// Renders / updates the state below (StateBelow). Only one level deep per call chain: two
+// overlays that name each other as the state below draw and update each other once, never
+// endlessly. False when nothing ran.
+bool RenderStateBelow(const cGameState* overlay, int previousId);
+bool UpdateStateBelow(const cGameState* overlay, int previousId, float dt);
+
+// A fade or a transformation animation of the object still runs.
+bool IsObjectAnimating(const cObject* object);
+// Hidden, fully transparent and still: a closing screen has finished closing.
+bool IsFullyHidden(const cObject* object);
+// Shows a hidden object at once at full opacity (first activation, "OnShow", the modal push
+// of a modal object); a shown one only gets its full opacity back.
+void ShowAtOnce(cObject* object);
+// Hides a shown object at once ("OnHide", leaving the modal stack).
+void HideAtOnce(cObject* object);
+// Places tooltip above target, kept inside the display's width; below target when it would
+// pass the top of the display.
+void PlaceTooltip(cObject* tooltip, cObject* target);
+// Sets the text of the object's graphics of that name (with isStringId, the string table's
+// text of that id); nothing without one.
+void SetGraphicsText(cObject* object, const std::string& graphicsName, const std::string& text,
+                     bool isStringId = false);
+// Shows or hides the object's graphics of that name at once; nothing without one.
+void ShowGraphicsAtOnce(cObject* object, const std::string& graphicsName, bool visible);
+// The string-table text of id.
+std::string LocalizedText(const std::string& id);
+// The directory part of a file name ("gui/awards/screen.xml" -> "gui/awards/"), "" for a bare
+// name: what a screen file's bare picture names are relative to.
+std::string DirectoryOf(const std::string& file);
+// Loads an overlay's screen file with its own folder put before bare file names; null (logged
+// by the loader) when it does not load.
+cObject* LoadScreenFile(const std::string& file);
+// The element "root/" + name of the game controller's settings document; null when the
+// document is not loaded or has no such element.
+TiXmlElement* FindSettingsBlock(const std::string& name);

@@ -1,0 +1,184 @@
+#include "states/cShopState.h"
+
+#include "OverlayFixture.h"
+#include "core/cSaveDocument.h"
+#include "framework/TTextGraphic.h"
+#include "gui/cStaticText.h"
+#include "scene/cAnimator.h"
+#include "states/cAchievementsState.h"
+
+namespace {
+
+using OverlayTest::cBelowState;
+
+class Shop : public OverlayTest::Overlays {
+protected:
+    Shop() {
+        play = Place(new cBelowState(StateId::kPlay, "play", true));
+        achievements = Place(new cAchievementsState);
+        shop = Place(new cShopState);
+        EXPECT_TRUE(gc().LoadConfig());
+        SwitchTo(StateId::kPlay);
+    }
+
+    cObject* Screen() { return shop->GetScreen(); }
+    cObject* Item(const std::string& name) { return Screen()->FindChild(name, true); }
+    cObject* Message() { return Gui("shop_money_message"); }
+    cObject* MessageCounter() { return Message()->FindChild("shop_money_count", true); }
+    static std::string CounterText(cObject* counter) {
+        auto* label = dynamic_cast<GUI::cStaticText*>(counter);
+        return label && label->GetTextGraphic() ? label->GetTextGraphic()->GetText() : std::string("<none>");
+    }
+    bool Buy(const std::string& name) { return shop->CallLocal("BuyItem", 0, Item(name), nullptr); }
+
+    cBelowState* play = nullptr;
+    cAchievementsState* achievements = nullptr;
+    cShopState* shop = nullptr;
+};
+
+TEST_F(Shop, BuyingTakesThePriceOnceAndRefusesWhatCannotBePaid) {
+    ASSERT_TRUE(Screen());
+    ASSERT_EQ(shop->GetItems().size(), 2u);
+    shop->IncMoneyValue(12, nullptr);
+
+    ASSERT_TRUE(Buy("rope"));  // 3 of 12
+    EXPECT_EQ(shop->GetMoney(), 9);
+    ASSERT_TRUE(Buy("lamp_oil"));  // 10 of 9: refused
+    EXPECT_EQ(gc().GetIntVar("oil_refused"), 1);
+    EXPECT_EQ(shop->GetMoney(), 9);
+
+    shop->IncMoneyValue(1, nullptr);
+    ASSERT_TRUE(Buy("lamp_oil"));  // exactly the price: nothing left
+    EXPECT_EQ(gc().GetIntVar("oil_bought"), 1);
+    EXPECT_EQ(shop->GetMoney(), 0);
+    EXPECT_EQ(shop->GetShownMoney(), 0);
+    EXPECT_TRUE(shop->FindItem("lamp_oil")->bought);
+    EXPECT_EQ(CounterText(Screen()->FindChild("shop_money_count", true)), "0");
+
+    shop->IncMoneyValue(50, nullptr);
+    ASSERT_TRUE(Buy("lamp_oil"));  // bought already: refused, nothing taken
+    EXPECT_EQ(gc().GetIntVar("oil_refused"), 2);
+    EXPECT_EQ(gc().GetIntVar("oil_bought"), 1);
+    EXPECT_EQ(shop->GetMoney(), 50);
+
+    // A target no item is named after buys nothing.
+    cObject stranger;
+    stranger.name = "stranger";
+    ASSERT_TRUE(shop->CallLocal("BuyItem", 0, &stranger, nullptr));
+    EXPECT_EQ(shop->GetMoney(), 50);
+}
+
+TEST_F(Shop, NoGainNoMessage) {
+    for (int amount : {0, -4}) {
+        shop->IncMoneyValue(amount, Item("rope"));
+        EXPECT_FALSE(Message()->visible) << amount;
+        EXPECT_EQ(MessageCounter()->mDrawHook, nullptr) << amount;
+    }
+    EXPECT_EQ(shop->GetMoney(), -4);
+}
+
+TEST_F(Shop, AGainOfTenCountsUpInTenStepsOfAFiftiethOfASecondOnceTheMessageShowsWhole) {
+    shop->IncMoneyValue(10, nullptr);
+    ASSERT_TRUE(Message()->visible);
+    EXPECT_EQ(shop->GetCountUpStep(), 0.05f);
+    EXPECT_EQ(shop->GetShownMoney(), 0);
+    EXPECT_EQ(CounterText(MessageCounter()), "0");
+
+    // Not while the message is faded.
+    Message()->SetOpacity(0.5f);
+    Message()->mUpdateHook(Message(), 0.05f);
+    EXPECT_EQ(shop->GetShownMoney(), 0);
+    Message()->SetOpacity(1.0f);
+
+    for (int step = 1; step <= 10; ++step) {
+        ASSERT_NE(Message()->mUpdateHook, nullptr) << step;
+        Message()->mUpdateHook(Message(), 0.05f);
+        EXPECT_EQ(shop->GetShownMoney(), step);
+    }
+    EXPECT_EQ(CounterText(MessageCounter()), "10");
+    EXPECT_EQ(Message()->mUpdateHook, nullptr);
+}
+
+TEST_F(Shop, AGainThatLeavesTheBalanceBelowWhatIsShownDoesNotCount) {
+    shop->IncMoneyValue(-5, nullptr);
+    shop->IncMoneyValue(3, nullptr);  // -2, while 0 is shown
+    EXPECT_TRUE(Message()->visible);
+    EXPECT_EQ(shop->GetCountUpStep(), 0.0f);
+    EXPECT_EQ(Message()->mUpdateHook, nullptr);
+    EXPECT_EQ(shop->GetMoney(), -2);
+}
+
+TEST_F(Shop, TheDropEffectFliesFromTheSourceToTheCounterUntilItEnds) {
+    ASSERT_TRUE(shop->GetDropEffect());
+    shop->IncMoneyValue(2, nullptr);
+    EXPECT_EQ(MessageCounter()->mDrawHook, nullptr);  // no source, no flight
+
+    shop->IncMoneyValue(2, Item("lamp_oil"));
+    ASSERT_NE(MessageCounter()->mDrawHook, nullptr);
+    EXPECT_EQ(shop->GetDropEffect()->GetPositionCurve().points.size(), 4u);
+    for (int i = 0; i < 40 && MessageCounter()->mUpdateHook; ++i) MessageCounter()->mUpdateHook(MessageCounter(), 0.05f);
+    EXPECT_EQ(shop->GetDropEffect()->GetState(), cAnimator::kFinished);
+    EXPECT_EQ(MessageCounter()->mUpdateHook, nullptr);
+    EXPECT_EQ(MessageCounter()->mDrawHook, nullptr);
+}
+
+TEST_F(Shop, MoneyAndBoughtItemsRoundTripThroughTheSaveADebtIncluded) {
+    shop->IncMoneyValue(10, nullptr);
+    ASSERT_TRUE(Buy("lamp_oil"));
+    shop->IncMoneyValue(-7, nullptr);
+    cSaveDocument saved;
+    shop->Save(saved);
+    saved.SetCurrentObject(saved.GetRoot());
+
+    shop->Reset();
+    EXPECT_EQ(Screen(), nullptr);
+    shop->LoadGui();
+    EXPECT_EQ(shop->GetMoney(), 0);
+    const int restoredBefore = gc().GetIntVar("oil_restored");
+    shop->Load(saved);
+    EXPECT_EQ(shop->GetMoney(), -7);
+    EXPECT_EQ(shop->GetShownMoney(), -7);
+    EXPECT_TRUE(shop->FindItem("lamp_oil")->bought);
+    EXPECT_FALSE(shop->FindItem("rope")->bought);
+    EXPECT_EQ(gc().GetIntVar("oil_restored"), restoredBefore + 1);
+}
+
+TEST_F(Shop, OpeningFromPlaySavesShowsTheAwardsAndReturnsWhenTheScreenHasFaded) {
+    achievements->IncAwardValue("award_chest", 1, false);
+    shop->IncMoneyValue(4, nullptr);
+    ASSERT_TRUE(play->CallGlobal("ShowShop", 0, nullptr, nullptr));
+    EXPECT_TRUE(Saved());
+    EXPECT_EQ(shop->GetPreviousStateId(), StateId::kPlay);
+    Frame();
+    ASSERT_EQ(env.app.mCurrentState, shop);
+    EXPECT_TRUE(Screen()->visible);
+    EXPECT_TRUE(GraphicsShown(Screen()->FindChild("achievement_items", true)->FindChild("award_chest", true), "unlocked"));
+    EXPECT_EQ(CounterText(Screen()->FindChild("shop_money_count", true)), "4");
+    const int renders = play->mRenders;
+    env.app.Draw();
+    EXPECT_EQ(play->mRenders, renders + 1);
+
+    // The price tooltip.
+    ASSERT_TRUE(shop->CallLocal("ShowItemTooltip", 0, Item("lamp_oil"), nullptr));
+    EXPECT_EQ(TextOf(Screen()->FindChild("tooltip", true), "count"), "10");
+
+    Frames(8);
+    Screen()->SetVisible(false, 0.2f, false);
+    Frame();
+    EXPECT_EQ(env.app.mCurrentState, shop);
+    Frames(8);
+    EXPECT_EQ(env.app.mCurrentState, play);
+}
+
+TEST_F(Shop, TheScriptActionPaysFromTheObjectThatGaveTheMoney) {
+    stLocationRecord& record = gc().mLocations["room"];
+    record.root = ObjectTest::Parse(R"(<root><object name="room">
+        <object name="coin"><event type="OnMouseClick"><action type="IncMoneyValue" value="5"/></event></object>
+        </object></root>)");
+    record.root->FindChild("coin", true)->FireEvent(EventType::OnMouseClick, false);
+    EXPECT_EQ(shop->GetMoney(), 5);
+    EXPECT_TRUE(Message()->visible);
+    EXPECT_NE(MessageCounter()->mDrawHook, nullptr);
+}
+
+} // namespace
