@@ -7,6 +7,7 @@
 #include "minigames/cCustomMGState.h"
 #include "minigames/cMinigameDevilsLock.h"
 #include "minigames/cMinigameState.h"
+#include "scenes/cMatchThreeState.h"
 #include "script/cAction.h"
 #include "states/cCreditsState.h"
 #include "states/cCutsceneState.h"
@@ -41,7 +42,7 @@ const StateFactory kStateFactories[17] = {
     &Make<cMGCollector>,        // mgcollector
     &Make<cCustomMGState>,      // custom_mg_state
     &Make<cHOCollector>,        // hocollector
-    nullptr,                    // matchthree
+    &Make<cMatchThreeState>,    // matchthree
     nullptr,                    // shop
     &Make<cCreditsState>,       // credits
     nullptr,                    // collection_puzzle
