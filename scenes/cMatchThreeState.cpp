@@ -148,8 +148,8 @@ void cMatchThreeState::StartLevel(const std::string& location) {
         mGameFieldBlocker->SetPosition(mGameField->GetPosition());
         const GX50::TRect bounds = mGameFieldBlocker->GetBoundingRect(false);
         GX50::TVec2 scale = mGameFieldBlocker->GetScale();
-        if (bounds.Width() > 0) scale.x = level->width * level->cellSize / float(bounds.Width());
-        if (bounds.Height() > 0) scale.y = level->height * level->cellSize / float(bounds.Height());
+        if (!bounds.IsEmpty()) scale.x = level->width * level->cellSize / float(bounds.Width());
+        if (!bounds.IsEmpty()) scale.y = level->height * level->cellSize / float(bounds.Height());
         mGameFieldBlocker->SetScale(scale);
         mGameFieldBlocker->SetEnabled(false, false);
     }

@@ -126,6 +126,10 @@ public:
     bool Swap(int x, int y, int dx, int dy);
     void ProcessPendingRemovals();
 
+    // Puts a new piece of that kind number into a cell (kNoChip: empties it); the old piece
+    // goes to the pool. For tools and tests that set a board up by hand.
+    void SetPiece(int index, int kind);
+
     // Read-only views for tests and tools.
     const cMatchThreeBoard& GetBoard() const { return mBoard; }
     stLevel* GetCurrentLevel() const { return mCurrentLevel; }

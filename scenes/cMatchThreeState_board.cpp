@@ -253,12 +253,12 @@ cObject* cMatchThreeState::CreateChip(int index, const std::vector<TiXmlElement*
 
 cObject* cMatchThreeState::ChipOfCell(cObject* cell) const {
     if (!cell) return nullptr;
+    // The chip is the first child with the dirt on top, else the last; the dirt layer itself
+    // is never taken for a chip, so a cell that holds only its dirt has none.
     const std::vector<cObject*>& children = cell->GetChildren();
-    size_t dirt = 0;
-    for (cObject* child : children)
-        if (child->name == "dirt_container") dirt = 1;
-    if (children.size() <= dirt) return nullptr;
-    return mKeepDirtOnTop ? children.front() : children.back();
+    if (children.empty()) return nullptr;
+    cObject* chip = mKeepDirtOnTop ? children.front() : children.back();
+    return chip->name == "dirt_container" ? nullptr : chip;
 }
 
 void cMatchThreeState::PutChip(cObject* cell, cObject* chip) {
@@ -335,4 +335,22 @@ void cMatchThreeState::SyncBoard() {
         if (!chip) mBoard.SetPiece(int(i), cMatchThreeBoard::kNoChip, false);
         else mBoard.SetPiece(int(i), GetKindOf(chip), chip->GetController() != nullptr);
     }
+}
+
+void cMatchThreeState::SetPiece(int index, int kind) {
+    cObject* cell = GetCellObject(index);
+    if (!cell) return;
+    if (cObject* old = ChipOfCell(cell)) {
+        cell->RemoveChild(old);
+        mChipPool.push_back(old);
+    }
+    const int chipKinds = int(mChipDefinitions.size());
+    cObject* chip = kind < 0 ? nullptr
+                    : kind < chipKinds ? CreateChip(kind, mChipDefinitions, kind)
+                                       : CreateChip(kind - chipKinds, mItemDefinitions, kind);
+    if (chip) {
+        chip->SetPosition(mChips[chip].rest);
+        PutChip(cell, chip);
+    }
+    SyncBoard();
 }

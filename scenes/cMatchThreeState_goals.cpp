@@ -21,6 +21,9 @@ void ShowGraphicsAtOnce(cObject* object, const char* name, bool show) {
 
 int At(const std::vector<int>& values, size_t i) { return i < values.size() ? values[i] : 0; }
 
+// An object with nothing to show has empty bounds, which count as no width.
+float WidthOf(const GX50::TRect& bounds) { return bounds.IsEmpty() ? 0.0f : float(bounds.Width()); }
+
 } // namespace
 
 void cMatchThreeState::SetupGoals() {
@@ -33,15 +36,15 @@ void cMatchThreeState::SetupGoals() {
             slots[i]->SetVisible(goal > 0, 0.0f, false);
             if (goal > 0) {
                 SetText(slots[i], "count", GX50::StrFormat("0/%d", goal).std_string());
-                total += float(slots[i]->GetBoundingRect(true).Width());
+                total += WidthOf(slots[i]->GetBoundingRect(true));
             }
         }
         // The shown slots in one row without gaps, centred in the panel.
-        float x = (float(mGameGoals->GetBoundingRect(false).Width()) - total) / 2.0f;
+        float x = (WidthOf(mGameGoals->GetBoundingRect(false)) - total) / 2.0f;
         for (cObject* slot : slots) {
             if (!slot->visible) continue;
             slot->SetPosition(GX50::TVec2(x, 0.0f));
-            x += float(slot->GetBoundingRect(true).Width());
+            x += WidthOf(slot->GetBoundingRect(true));
         }
     } else if (mCurrentLevel->type == 2) {
         ShowGraphicsAtOnce(mGameGoals, "goal", true);
