@@ -4,6 +4,7 @@
 #include "framework/kvWriteDbg.h"
 #include "game/cGameController.h"
 #include "scene/cAnimator.h"
+#include "scenes/MatchThreeLevels.h"
 #include "scene/cGraphics.h"
 #include "scene/cObject.h"
 #include "script/EventNames.h"
@@ -15,11 +16,16 @@ namespace {
 cMatchThreeState* gInstance = nullptr;
 }
 
-void (*gMarkMatchThreeLevelPlayed)() = nullptr;
 void (*gMarkMatchThreeFormLevelPlayed)() = nullptr;
+
+namespace {
+// What the hidden-object scenes and the minigames ask before they offer a board.
+bool InstanceHasLevel(const std::string& name) { return gInstance && gInstance->HasLevel(name); }
+} // namespace
 
 cMatchThreeState::cMatchThreeState() {
     gInstance = this;
+    SetMatchThreeLevelTest(&InstanceHasLevel);
     RegisterGlobalCallback("ExitGame", &ExitGameCallback);
     RegisterGlobalCallback("GetItemFromInventory", &cMatchThreeState::GetItemFromInventory);
     RegisterGlobalCallback("ClickOnChip", &cMatchThreeState::ClickOnChip);
@@ -179,7 +185,7 @@ void cMatchThreeState::PreInit() {
     if (!current) return;
     const int id = current->GetId();
     if (id == StateId::kHog || id >= StateId::kFirstMinigame) {
-        if (gMarkMatchThreeLevelPlayed) gMarkMatchThreeLevelPlayed();
+        MarkMatchThreeLevelPlayed();
     } else if (id == StateId::kHogByForm) {
         if (gMarkMatchThreeFormLevelPlayed) gMarkMatchThreeFormLevelPlayed();
     }

@@ -242,8 +242,6 @@ private:
     std::vector<int> mMatchCells;
 };
 
-// The routines that mark the current location's entry in a hidden-object scene kind's list of
-// match-three levels as played: the classic scenes' list (also used by minigames) and the
-// by-form scenes' list. The scenes install them; null marks nothing.
-extern void (*gMarkMatchThreeLevelPlayed)();
+// The by-form hidden-object scenes keep their own list of match-three levels; they install the
+// routine that marks the current location's entry of it as played. Null marks nothing.
 extern void (*gMarkMatchThreeFormLevelPlayed)();

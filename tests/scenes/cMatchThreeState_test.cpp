@@ -5,6 +5,7 @@
 
 #include "core/cSaveDocument.h"
 #include "framework/TRandom.h"
+#include "scenes/MatchThreeLevels.h"
 
 namespace {
 
@@ -587,6 +588,52 @@ protected:
 TEST_F(NoChips, ALevelWithoutChipKindsIsNotOffered) {
     EXPECT_FALSE(state->HasLevel("m3_room"));
     EXPECT_EQ(state->GetChipKindCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A scene state of a given id, standing for the scene the board is requested from.
+class cSceneStandIn : public cGameState {
+public:
+    explicit cSceneStandIn(int id) : mId(id) {}
+    int GetId() const override { return mId; }
+    std::string GetName() const override { return "scene"; }
+
+private:
+    int mId;
+};
+
+TEST_F(Board, TheScenesAskTheBoardForLevelsAndItMarksTheirEntryPlayed) {
+    EXPECT_TRUE(HasMatchThreeLevel("m3_room"));
+    EXPECT_FALSE(HasMatchThreeLevel("too_big"));
+    ResetMatchThreeLevels();
+    SetMatchThreeLevelTest([](const std::string& name) { return name == "m3_room"; });
+    stLocationRecord& record = controller->mLocations["m3_room"];
+    record.root.reset(LoadObjectFile("scenes/matchthree/board_room.xml"));
+    controller->mCurrentLocation = &record;
+    RegisterMatchThreeLevel(*controller, "m3_room");
+    ASSERT_EQ(GetMatchThreeLevels().size(), 1u);
+
+    // Requested from a menu: nothing to mark.
+    cSceneStandIn menu(StateId::kMainMenu);
+    app.mCurrentState = &menu;
+    state->PreInit();
+    EXPECT_FALSE(GetMatchThreeLevels()[0].played);
+    // From a classic scene, or from a minigame: marked.
+    for (int id : {int(StateId::kHog), StateId::kFirstMinigame + 3}) {
+        ResetMatchThreeLevels();
+        SetMatchThreeLevelTest([](const std::string& name) { return name == "m3_room"; });
+        RegisterMatchThreeLevel(*controller, "m3_room");
+        cSceneStandIn scene(id);
+        app.mCurrentState = &scene;
+        state->PreInit();
+        EXPECT_TRUE(GetMatchThreeLevels()[0].played) << id;
+        app.mCurrentState = nullptr;
+    }
+    app.mCurrentState = nullptr;
+    ResetMatchThreeLevels();
 }
 
 } // namespace
