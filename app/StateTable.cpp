@@ -8,6 +8,7 @@
 #include "minigames/cCustomMGState.h"
 #include "minigames/cMinigameDevilsLock.h"
 #include "minigames/cMinigameState.h"
+#include "scenes/cMatchThreeState.h"
 #include "script/cAction.h"
 #include "states/cAchievementsState.h"
 #include "states/cCollectionPuzzle.h"
@@ -46,7 +47,7 @@ const StateFactory kStateFactories[17] = {
     &Make<cMGCollector>,        // mgcollector
     &Make<cCustomMGState>,      // custom_mg_state
     &Make<cHOCollector>,        // hocollector
-    nullptr,                    // matchthree
+    &Make<cMatchThreeState>,    // matchthree
     &Make<cShopState>,          // shop
     &Make<cCreditsState>,       // credits
     &Make<cCollectionPuzzle>,   // collection_puzzle

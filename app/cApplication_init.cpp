@@ -77,7 +77,9 @@ bool cApplication::Init(const std::string& commandLine) {
     SwitchGameState();
 
     // 17-18. The accessibility keys need nothing saved here: the desktop keeps the user's.
-    mRandom.Seed(GX50::TPlatform::GetTime());
+    const unsigned seed = GX50::TPlatform::GetTime();
+    mRandom.Seed(seed);
+    mGameController->mRandom.Seed(seed);
 
     // 19.
     stXmlDoc doc;

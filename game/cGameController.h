@@ -3,6 +3,7 @@
 #include "game/cAbilities.h"
 #include "game/cInventory.h"
 #include "game/stLocationRecord.h"
+#include "framework/TRandom.h"
 #include "framework/TRect.h"
 #include "framework/TVec2.h"
 
@@ -204,6 +205,9 @@ public:
     // Set while the game save is written or the states' blocks are read back.
     bool mSaveLoadBusy = false;
 
+    // The game's own chance (match-three boards draw from it), seeded at start-up with the
+    // application's seed.
+    GX50::TRandom mRandom;
     cInventory mInventory;                     // emptied by a game start or restore
     cAbilities mAbilities;                     // "abilities"
     cGraphics* mActiveItem = nullptr;          // inventory item taken on the cursor
@@ -362,7 +366,8 @@ public:
     // other than 0, without "$" names), both written even when empty. In memory only: the
     // next file write of the preferences takes them.
     void SaveFlags();
-    // The block of every in-game state entered at least once, under its name (+ "_ce").
+    // The block of every in-game state entered at least once, under its name (+ "_ce"); the
+    // match-three state's too, which keeps the counts collected on each board.
     void SaveStates();
     // One location document under the root's name; nothing for the main menu, a record without
     // a root, or a root whose saving is disabled.

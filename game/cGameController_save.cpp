@@ -161,7 +161,9 @@ void cGameController::SaveStates() {
     if (!gApplication) return;
     for (int id = 0; id < StateId::kCount; ++id) {
         cGameState* state = gApplication->mStates[id];
-        if (!state || !state->IsInGame() || !state->HasBeenEntered()) continue;
+        // The match-three counts belong to the game although a board is no game in play.
+        if (!state || !state->HasBeenEntered()) continue;
+        if (!state->IsInGame() && id != StateId::kMatchThree) continue;
         cSaveDocument document;
         state->Save(document);
         StoreDocument(state->GetName() + SaveSuffix(), document);

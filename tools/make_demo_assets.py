@@ -1315,6 +1315,71 @@ def lock_pictures(demo):
     save_button(reset, gui, "reset")
 
 
+def match_three_pictures(demo):
+    """The board room below the cellar: its form (one pixel per cell), the cell pieces, three chip
+    kinds and an item, frost, dirt, the hint arrow, the goal slots and the cellar's door to it."""
+    folder = os.path.join(demo, "locations", "m3_cellar")
+    os.makedirs(folder, exist_ok=True)
+    # 6 x 6: white plain, black a hole, red 200 frost twice, red 50 frost once, blue 255 dirt
+    # once, blue 150 dirt twice.
+    form = Picture(6, 6, (255, 255, 255, 255))
+    for (x, y), colour in {(2, 2): (0, 0, 0), (4, 1): (200, 0, 0), (1, 4): (50, 0, 0), (3, 3): (0, 0, 255),
+                           (5, 5): (0, 0, 150)}.items():
+        form.px[y * 6 + x] = list(colour) + [255]
+    form.save(os.path.join(folder, "m3_form.png"))
+
+    bg = Picture(800, 600)
+    bg.vgradient((30, 34, 48), (14, 14, 22))
+    bg.ellipse(400, 300, 330, 260, (255, 220, 150, 30), soft=True)
+    bg.save(os.path.join(folder, "m3_bg.png"))
+    tile = Picture(64, 64, (58, 52, 64, 255))
+    tile.rect(2, 2, 62, 62, (72, 66, 80, 255))
+    tile.save(os.path.join(folder, "m3_cell.png"))
+    Picture(6, 64, (120, 96, 60, 255)).save(os.path.join(folder, "m3_side.png"))
+    Picture(64, 6, (120, 96, 60, 255)).save(os.path.join(folder, "m3_edge.png"))
+    Picture(6, 6, (150, 120, 70, 255)).save(os.path.join(folder, "m3_corner.png"))
+    for name, colour in (("m3_ruby", (210, 40, 60)), ("m3_amber", (240, 170, 30)), ("m3_jade", (40, 180, 110))):
+        chip = Picture(48, 48)
+        chip.ellipse(24, 24, 21, 21, colour + (255,))
+        chip.ellipse(17, 15, 7, 5, (255, 255, 255, 140), soft=True)
+        chip.save(os.path.join(folder, name + ".png"))
+    key = Picture(48, 48)
+    key.ellipse(15, 24, 10, 10, (230, 200, 80, 255))
+    key.erase_ellipse(15, 24, 4, 4)
+    key.rect(24, 21, 44, 27, (230, 200, 80, 255))
+    key.rect(36, 27, 40, 34, (230, 200, 80, 255))
+    key.save(os.path.join(folder, "m3_key.png"))
+    ring = Picture(48, 48)
+    ring.ellipse(24, 24, 23, 23, (255, 255, 255, 200))
+    ring.erase_ellipse(24, 24, 20, 20)
+    ring.save(os.path.join(folder, "m3_selected.png"))
+    dot = Picture(48, 48)
+    dot.ellipse(24, 24, 5, 5, (255, 255, 255, 160))
+    dot.save(os.path.join(folder, "m3_possible.png"))
+    ice = Picture(64, 64, (170, 220, 255, 150))
+    ice.rect(6, 6, 58, 10, (240, 250, 255, 200))
+    ice.save(os.path.join(folder, "m3_frozen.png"))
+    Picture(64, 64, (190, 230, 255, 80)).save(os.path.join(folder, "m3_melted.png"))
+    mud = Picture(64, 64)
+    mud.ellipse(32, 32, 30, 28, (90, 60, 30, 150), soft=True)
+    mud.save(os.path.join(folder, "m3_dirt.png"))
+    mud2 = Picture(64, 64)
+    mud2.ellipse(32, 32, 31, 30, (70, 45, 20, 230))
+    mud2.save(os.path.join(folder, "m3_dirt2.png"))
+    arrow = Picture(40, 24)
+    arrow.polygon([(0, 8), (24, 8), (24, 0), (40, 12), (24, 24), (24, 16), (0, 16)], (255, 240, 120, 230))
+    arrow.save(os.path.join(folder, "m3_hint.png"))
+    Picture(384, 384, (0, 0, 0, 1)).save(os.path.join(folder, "m3_blocker.png"))
+    slot = Picture(64, 48, (20, 20, 30, 180))
+    slot.save(os.path.join(demo, "gui", "m3_slot.png"))
+    # The goal row's width, which the shown slots are centred in.
+    Picture(384, 4, (0, 0, 0, 1)).save(os.path.join(demo, "gui", "m3_goals.png"))
+    door = Picture(80, 110, (60, 40, 25, 255))
+    door.rect(6, 6, 74, 110, (90, 60, 35, 255))
+    door.ellipse(62, 60, 4, 4, (220, 190, 90, 255))
+    door.save(os.path.join(demo, "locations", "cellar", "m3_door.png"))
+
+
 def main():
     demo = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo")
     folders = {name: os.path.join(demo, "locations", name) for name in ("hall", "garden", "cellar", "main_menu", "study")}
@@ -1340,6 +1405,7 @@ def main():
     widget_pictures(folders, os.path.join(demo, "gui"))
     study_pictures(demo, folders["study"], folders["hall"])
     lock_pictures(demo)
+    match_three_pictures(demo)
 
 
 if __name__ == "__main__":

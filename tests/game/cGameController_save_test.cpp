@@ -3,6 +3,7 @@
 #include "SaveFixture.h"
 
 #include "scene/cObjectFactory.h"
+#include "scenes/cMatchThreeState.h"
 
 #include <csignal>
 #include <sys/wait.h>
@@ -270,6 +271,26 @@ TEST_F(GameSave, AProcessKilledBeforeTheWriteLeavesThePreviousSave) {
     EXPECT_EQ(Keys(flags), (std::vector<std::string>{"first"}));
     EXPECT_EQ(MarkerOnDisk("save"), 1);
     EXPECT_TRUE(OnDisk("hall", flags));
+}
+
+} // namespace
+
+namespace {
+
+// A board is no game in play, but the counts collected on it belong to the game: its block is
+// written with every save once the board was entered, and read back with the others.
+TEST_F(GameSave, TheMatchThreeBlockGoesWithEveryGameOnceABoardWasEntered) {
+    auto* board = new cMatchThreeState;
+    delete env.app.mStates[StateId::kMatchThree];
+    env.app.mStates[StateId::kMatchThree] = board;
+    Enter("hall");
+    gc().Save();
+    cSaveDocument doc;
+    EXPECT_FALSE(Stored("matchthree", doc));
+    board->SetEnteredOnce();
+    gc().Save();
+    EXPECT_TRUE(Stored("matchthree", doc));
+    EXPECT_FALSE(board->IsInGame());
 }
 
 } // namespace
