@@ -100,6 +100,8 @@ bool cAutoGame::Step(float arg) {
     }
     // 3. A minigame counts as won.
     if (IsMinigameStateId(state)) {
+        if (gApplication && gApplication->mCurrentState)
+            gApplication->mCurrentState->CallGlobal("CompleteMinigame", EventType::OnComplete, nullptr, nullptr);
         if (pending && !IsMinigameStateId(*pending)) *pending = StateId::kPlay;
         return false;
     }

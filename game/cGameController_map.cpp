@@ -9,6 +9,7 @@
 #include "scene/cObject.h"
 #include "script/EventNames.h"
 #include "states/StateIds.h"
+#include "states/cGameState.h"
 
 #include <tinyxml.h>
 
@@ -53,6 +54,7 @@ bool cGameController::LocationHasTask(const stLocationRecord& record) {
     // Only a location played as a minigame can have a task of its own; the minigame's started
     // and complete flags are its state's, so without that state there is none.
     if (!IsMinigameState(record.game_state) || !gApplication || !gApplication->mStates[record.game_state]) return false;
+    if (gApplication->mStates[record.game_state]->HasOpenTask()) return true;
     return FindHintTargetInTree(record.root.get()) != nullptr;
 }
 

@@ -53,6 +53,8 @@ bool cCustomMGState::NeedsReturnOnExit() const {
     return mCurrentMinigame ? mCurrentMinigame->NeedsReturnOnExit() : false;
 }
 
+bool cCustomMGState::HasOpenTask() const { return mCurrentMinigame && mCurrentMinigame->HasOpenTask(); }
+
 bool cCustomMGState::CallGlobal(const std::string& name, int eventArgument, cObject* target,
                                 const std::string* arguments) {
     if (mCurrentMinigame && mCurrentMinigame->CallGlobal(name, eventArgument, target, arguments)) return true;

@@ -35,6 +35,8 @@ public:
     void Reset() override;
     bool IsInGame() const override;
     bool NeedsReturnOnExit() const override;
+    // The hosted minigame's answer.
+    bool HasOpenTask() const override;
     // The embedded minigame's callbacks first, then the state's own maps.
     bool CallGlobal(const std::string& name, int eventArgument, cObject* target,
                     const std::string* arguments) override;

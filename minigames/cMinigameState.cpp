@@ -152,9 +152,8 @@ bool cMinigameState::IsInGame() const {
 }
 
 float cMinigameState::QuerySkipTime() const {
-    // The difficulty's skip times come with the difficulty settings; until the controller
-    // answers them the skip has no recharge time and never charges.
-    return 0.0f;
+    const cGameController* controller = mGameController ? mGameController : GetGameController();
+    return controller ? controller->GetSkipTime("root/" + mName) : 0.0f;
 }
 
 cObject* cMinigameState::GetEventReceiver() const {

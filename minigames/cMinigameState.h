@@ -66,6 +66,7 @@ public:
     // skip switch.
     void ApplySkipSettings();
 
+    bool HasOpenTask() const override { return mStarted && !mComplete; }
     bool IsStarted() const { return mStarted; }
     bool IsComplete() const { return mComplete; }
     bool IsSkipEnabled() const { return mSkipEnabled; }

@@ -2,6 +2,7 @@
 
 #include "app/cApplication.h"
 #include "game/cGameController.h"
+#include "game/HintSearch.h"
 #include "game/cGoalsList.h"
 #include "gui/cCooldown.h"
 #include "scene/cObject.h"
@@ -179,9 +180,12 @@ void cMinigameState::SignalMatchThreeHide() {
 }
 
 cObject* cMinigameState::FindOpener() const {
-    // The search for the object whose script shows a modal object comes with the hint target
-    // search; until then no opener is known and its hint priority stays as it is.
-    return nullptr;
+    cGameController* controller = mGameController ? mGameController : GetGameController();
+    if (!controller) return nullptr;
+    cObject* root = controller->GetCurrentLocationRoot();
+    cObject* receiver = controller->GetInputReceiver(false);
+    if (!root || !receiver || receiver == root) return nullptr;
+    return FindObjectThatShows(root, receiver->name);
 }
 
 void cMinigameState::ShowMinigameGui(bool show) {

@@ -1,6 +1,7 @@
 #include "minigames/cMinigameState.h"
 
 #include "game/cGameController.h"
+#include "game/cHint.h"
 #include "gui/cCooldown.h"
 #include "scene/cGraphics.h"
 #include "scene/cObject.h"
@@ -58,7 +59,7 @@ void cMinigameState::UpdateSkipFill() {
     // The frames fill the way the hint button's do, with the hint's fade settings; without
     // the hint there is nothing to follow.
     if (!controller->mHint) return;
-    ApplySkipFillFrames(false, false);
+    ApplySkipFillFrames(controller->mHint->mFade, controller->mHint->mOnlyCurrentFrame);
 }
 
 void cMinigameState::ApplySkipFillFrames(bool hintFade, bool onlyCurrentFrame) {

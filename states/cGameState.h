@@ -57,6 +57,8 @@ public:
     virtual bool UpdatesWhenInactive() const { return false; }
     virtual bool IsOverlayState() const { return false; }
     virtual bool NeedsReturnOnExit() const { return false; }
+    // A puzzle that was started and is not complete (the hint and the map look for it).
+    virtual bool HasOpenTask() const { return false; }
     virtual void ReturnOnExit() {}
     // Run the global / local callback of that name. False when the name is not registered;
     // true otherwise, whatever the callback returned. A non-null arguments text is readable

@@ -1,5 +1,6 @@
 #include "states/cGameState.h"
 
+#include "app/StateTable.h"
 #include "framework/TPlatform.h"
 #include "framework/TStringTable.h"
 #include "game/cGameController.h"
@@ -150,6 +151,7 @@ bool HintTeleportCancel(int, cObject*) {
 bool ChangeDifficulty(int, cObject*) {
     // The minigames re-read their skip settings with the minigame states.
     if (cGameController* controller = GetGameController()) controller->ApplyDifficulty();
+    ApplySkipSettingsToMinigames();
     return true;
 }
 

@@ -2,7 +2,9 @@
 // complete cycle with its flags, events and awards, the interface, and saving.
 #include "MinigameFixture.h"
 
+#include "core/XmlHelpers.h"
 #include "core/cSaveDocument.h"
+#include "game/cAutoGame.h"
 #include "scene/cGraphics.h"
 #include "states/cGameState.h"
 
@@ -300,6 +302,60 @@ TEST_F(MinigameBase, ResetReadsTheSettingsAgainAtTheNextEnter) {
     minigame->Enter();
     EXPECT_EQ(minigame->GetSkipRechargeTime(), 5.0f);
     EXPECT_EQ(minigame->GetSkipButton(), Skip());
+}
+
+TEST_F(MinigameBase, TheOpenersHintPriorityIsRaisedWhilePlayedAndRestoredAfter) {
+    // The room's door shows the close-up the minigame is played in.
+    stXmlDoc doc;
+    XmlParseDocument(&doc, R"(<object name="door" hint_priority="37">
+        <event type="OnMouseClick"><action type="ShowObject" object="closeup"/></event>
+      </object>)");
+    ASSERT_TRUE(doc.loaded);
+    auto* door = new cObject;
+    door->Load(&doc, doc.document->FirstChildElement());
+    XmlFreeDocument(&doc);
+    Room()->AddChild(door, true);
+    cObject* closeup = AddChild(Room(), "closeup");
+    controller->PushModalObject(closeup);
+
+    minigame->StartMinigame();
+    EXPECT_EQ(door->hint_priority, 120);
+    minigame->CompleteMinigame(EventType::OnComplete, nullptr);
+    EXPECT_EQ(door->hint_priority, 37);  // its own value, not the usual 100
+
+    // A minigame loaded as started remembers nothing: the usual 100 comes back.
+    auto* loaded = new cTestMinigame(StateId::kFirstMinigame + 1, "loaded");
+    Switch(loaded);
+    cSaveDocument document;
+    document.PutBool("started", true);
+    document.SetCurrentObject(document.GetRoot());
+    loaded->Load(document);
+    door->hint_priority = 120;
+    loaded->CompleteMinigame(EventType::OnComplete, nullptr);
+    EXPECT_EQ(door->hint_priority, 100);
+    controller->RemoveModalObject(closeup, false);
+}
+
+TEST_F(MinigameBase, AStartedUnfinishedMinigameIsATaskAndTheAutomaticPlayerWinsIt) {
+    stLocationRecord& record = controller->mLocations["room"];
+    record.game_state = minigame->GetId();
+    EXPECT_FALSE(controller->LocationHasTask(record));
+    minigame->StartMinigame();
+    EXPECT_TRUE(controller->LocationHasTask(record));
+
+    cAutoGame player(controller.get());
+    player.Step(5.0f);
+    EXPECT_TRUE(minigame->IsComplete());
+    EXPECT_TRUE(controller->GetFlag("minigame_test_complete"));
+    EXPECT_FALSE(controller->LocationHasTask(record));
+}
+
+TEST_F(MinigameBase, ChangingTheDifficultyReachesTheMinigames) {
+    minigame->StartMinigame();
+    EXPECT_TRUE(minigame->IsSkipEnabled());
+    controller->SetFlag("expert_mode", true);
+    EXPECT_TRUE(minigame->CallGlobal("ChangeDifficulty", 0, nullptr, nullptr));
+    EXPECT_FALSE(minigame->IsSkipEnabled());
 }
 
 } // namespace
