@@ -4,6 +4,7 @@
 #include "DemoFixture.h"
 
 #include "minigames/cMinigameDevilsLock.h"
+#include "script/EventNames.h"
 
 namespace {
 
@@ -54,6 +55,51 @@ TEST_F(DemoLock, TheMainBlockStopsAtABlockInItsWay) {
     EXPECT_FALSE(Lock()->IsComplete());
     // The upright block in column 2 stops it at once; it never leaves its row.
     EXPECT_EQ(Lock()->GetMainBlock()->GetPosition(), GX50::TVec2(250, 210));
+}
+
+} // namespace
+
+namespace {
+
+class DemoLockSkip : public DemoGame {
+protected:
+    cMinigameDevilsLock* Lock() { return dynamic_cast<cMinigameDevilsLock*>(app.mStates[20]); }
+};
+
+TEST_F(DemoLockSkip, TheSkipChargesOverItsTimeAndCompletesThePuzzleAsASkip) {
+    bool enabledEarly = true;
+    onFrame = [&](unsigned frame) {
+        cObject* skip = controller->mGuiRoot ? controller->mGuiRoot->FindChild("minigame_skip", true) : nullptr;
+        if (frame == 300 && skip) enabledEarly = skip->enabled;
+    };
+    // The OnComplete of the lock notes whether it ran as a skip.
+    cObject::SetEventObserver([](const cObject* object, int type) {
+        if (type == EventType::OnComplete && object->name == "lock" && GetGameController()->GetFlag("$minigame_skipped"))
+            GetGameController()->SetIntVar("test_skipped_during_complete", 1);
+    });
+    // To the lock, a click on the skip before it is charged (nothing), then one after eight seconds.
+    const std::vector<std::string> where = Replay(R"(
+        5 move 680 300
+        8 down 680 300
+        10 up 680 300
+        90 move 660 150
+        93 down 660 150
+        95 up 660 150
+        300 move 755 570
+        303 down 755 570
+        305 up 755 570
+        720 move 754 570
+        723 down 754 570
+        725 up 754 570
+    )", 780);
+    cObject::SetEventObserver(nullptr);
+    EXPECT_FALSE(enabledEarly);
+    ASSERT_NE(Lock(), nullptr);
+    EXPECT_TRUE(Lock()->IsComplete());
+    EXPECT_TRUE(controller->GetFlag("minigame_devilslock_complete"));
+    EXPECT_EQ(controller->GetIntVar("test_skipped_during_complete"), 1);
+    EXPECT_FALSE(controller->GetFlag("$minigame_skipped"));
+    EXPECT_EQ(where.back(), "garden");
 }
 
 } // namespace
