@@ -7,6 +7,7 @@
 #include "media/cInputManager.h"
 #include "scene/cObject.h"
 #include "script/cEvent.h"
+#include "script/cScriptBlock.h"
 #include "script/EventNames.h"
 #include "states/StateIds.h"
 #include "states/cCutsceneState.h"
