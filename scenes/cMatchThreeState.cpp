@@ -260,8 +260,11 @@ void cMatchThreeState::DestroyDeferred() {
 
 // --- Named callbacks ---
 
-bool cMatchThreeState::GetItemFromInventory(int, cObject*) {
-    // Held items come with the inventory's slots; nothing to take without them.
+bool cMatchThreeState::GetItemFromInventory(int, cObject* target) {
+    // The slot's item goes on the cursor, as the board's own inventory strip offers it.
+    cGameController* controller = GetGameController();
+    if (!controller || !target) return true;
+    if (cGraphics* item = controller->mInventory.GetItemInSlot(target)) controller->SetActiveItem(item, true);
     return true;
 }
 
