@@ -3,17 +3,11 @@
 #include "HogFixture.h"
 
 #include "app/StateTable.h"
+#include "states/cHOCollector.h"
 
 using namespace HogTest;
 
 namespace {
-
-// The hidden-object replay screen as far as the scene sees it: a state with its id.
-class cReplayScreen : public cGameState {
-public:
-    int GetId() const override { return StateId::kHogCollector; }
-    std::string GetName() const override { return "hocollector"; }
-};
 
 const char* kCountCompletion =
     "<event type=\"OnComplete\"><action type=\"SetVar\" expr=\"completed += 1\"/></event>";
@@ -119,7 +113,7 @@ TEST_F(HogScene, AListedLocationIsNotAnotherLocationOfTheSameAddress) {
 }
 
 TEST_F(HogScene, ASceneStartedFromTheReplayScreenReturnsToIt) {
-    env.app.mStates[StateId::kHogCollector] = new cReplayScreen;
+    env.app.mStates[StateId::kHogCollector] = new cHOCollector;
     env.app.mPendingStateId = StateId::kHogCollector;
     env.app.SwitchGameState();
     cObject* root = EnterScene("study", Pickable("cup") + kCountCompletion);
