@@ -10,6 +10,7 @@ import math
 import os
 import random
 import struct
+import subprocess
 import sys
 import wave
 import zlib
@@ -441,6 +442,12 @@ def shared_pictures(folder):
     save_button(up, folder, "arrow_up")
 
 
+def menu_button_picture():
+    button = Picture(160, 40, (60, 44, 30, 230))
+    button.rect(3, 3, 157, 37, (120, 90, 60, 240))
+    return button
+
+
 def menu_pictures(folder):
     # Two bands of mist that drift over the title with the cursor.
     for name, alpha, ry in (("mist_far.png", 70, 26), ("mist_near.png", 110, 34)):
@@ -448,9 +455,7 @@ def menu_pictures(folder):
         for cx in (90, 230, 380):
             mist.ellipse(cx, 45, 120, ry, (235, 240, 250, alpha), soft=True)
         mist.save(os.path.join(folder, name))
-    button = Picture(160, 40, (60, 44, 30, 230))
-    button.rect(3, 3, 157, 37, (120, 90, 60, 240))
-    button.save(os.path.join(folder, "button.png"))
+    menu_button_picture().save(os.path.join(folder, "button.png"))
     panel = Picture(400, 300, (24, 22, 30, 235))
     panel.rect(4, 4, 396, 296, (52, 46, 60, 240))
     panel.save(os.path.join(folder, "panel.png"))
@@ -633,6 +638,25 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_menu_sound" english="Sound"/>
   <string id="demo_menu_music" english="Music"/>
   <string id="demo_menu_brightness" english="Brightness"/>
+  <string id="demo_menu_extras" english="Extras"/>
+  <string id="demo_menu_credits" english="Credits"/>
+  <string id="demo_menu_back" english="Back"/>
+  <string id="demo_extras_wallpaper" english="Wallpaper"/>
+  <string id="demo_extras_calendar" english="With calendar"/>
+  <string id="demo_extras_music" english="Keep track"/>
+  <string id="demo_extras_track_1" english="Manor theme"/>
+  <string id="demo_extras_track_2" english="Garden chime"/>
+  <string id="demo_extras_note" english="(mp3)"/>
+  <string id="DOCUMENTS" english="Documents"/>
+  <string id="WALLPAPER_SET" english="The wallpaper is on your desktop. A copy is in %s."/>
+  <string id="MUSIC_SAVE" english="The track was copied to %s."/>
+  <string id="demo_credits_engine" english="Engine"/>
+  <string id="demo_credits_art" english="Pictures"/>
+  <string id="demo_credits_players" english="Thanks for playing"/>
+  <string id="demo_credits_name_1" english="The Tessaroo team"/>
+  <string id="demo_credits_name_2" english="Its many helpers"/>
+  <string id="demo_credits_name_3" english="The asset script"/>
+  <string id="demo_credits_you" english="You"/>
   <string id="january" english="January"/>
   <string id="february" english="February"/>
   <string id="march" english="March"/>
@@ -921,6 +945,82 @@ def menu_slider(name, y, text, function):
             '      </object>\n')
 
 
+def extras_dialog_xml():
+    """The extras page: concept art, wallpapers (set plain or with a calendar page), a music
+    track to copy, and the two confirmations."""
+    set_shown = ['<if condition="$wallpaper_set">', "  " + show("wallpaper_set_dlg"), "</if>"]
+    arrow = ('      <object name="%s" cursor="hand">\n'
+             '        <transform><position x="%d" y="%d"/></transform>\n'
+             '        <graphics name="picture" source="%s"/>\n'
+             '        <event type="OnMouseClick">%s</event>\n'
+             '      </object>\n')
+    track = ('        <object name="%s"%s>\n'
+             '          <transform><position x="0" y="%d"/></transform>\n'
+             '          <graphics name="text" type="text" text="%s" size="18" width="140" height="30" halign="center">\n'
+             '            <color r="250" g="235" b="200"/>\n'
+             '          </graphics>\n'
+             '        </object>\n')
+    confirmation = ('    <object name="%s" visible="false">\n'
+                    '      <transform><position x="200" y="200"/></transform>\n'
+                    '      <graphics name="panel" source="panel.png"/>\n'
+                    '      <graphics name="text" type="text" text="" size="18" width="360" height="120" halign="center" valign="center">\n'
+                    '        <transform><position x="20" y="40"/></transform>\n'
+                    '        <color r="250" g="235" b="200"/>\n'
+                    '      </graphics>\n'
+                    + "%s" +
+                    '    </object>\n')
+    return (
+        """
+    <!-- Extras: concept art, wallpapers for the desktop and a music track to keep. -->
+    <object name="extras_dlg" visible="false">
+      <transform><position x="80" y="90"/></transform>
+      <graphics name="panel" source="extras_panel.png"/>
+      <object name="concept_arts">
+        <transform><position x="20" y="40"/></transform>
+        <graphics name="art1" source="concept1.png"/>
+        <graphics name="art2" source="concept2.png" visible="false"/>
+        <graphics name="art3" source="concept3.png" visible="false"/>
+      </object>
+"""
+        + arrow % ("art_prev", 20, 170, "arrow_left.png", call("PrevConceptArt"))
+        + arrow % ("art_next", 144, 170, "arrow_right.png", call("NextConceptArt"))
+        + """      <object name="wallpapers">
+        <transform><position x="240" y="40"/></transform>
+        <graphics name="wp1" source="wp1_thumb.png"/>
+        <graphics name="wp2" source="wp2_thumb.png" visible="false"/>
+      </object>
+"""
+        + arrow % ("wp_prev", 240, 140, "arrow_left.png", call("PrevWallpaper"))
+        + arrow % ("wp_next", 364, 140, "arrow_right.png", call("NextWallpaper"))
+        + menu_button("wallpaper_btn", 240, 190, "demo_extras_wallpaper",
+                      menu_click([call("SetWallpaper")] + set_shown, 8), 16, 6)
+        + menu_button("calendar_btn", 240, 240, "demo_extras_calendar",
+                      menu_click(['<action type="SetFlag" flag="$wp_calendar"/>', call("SetWallpaper"),
+                                  '<action type="SetFlag" flag="$wp_calendar" value="false"/>'] + set_shown, 8), 16, 6)
+        + """      <!-- Two children a track: the first visible one chooses it. -->
+      <object name="music">
+        <transform><position x="460" y="60"/></transform>
+"""
+        + track % ("track1", "", 0, "demo_extras_track_1") + track % ("track1_note", "", 30, "demo_extras_note")
+        + track % ("track2", ' visible="false"', 0, "demo_extras_track_2")
+        + track % ("track2_note", ' visible="false"', 30, "demo_extras_note")
+        + """      </object>
+"""
+        + arrow % ("track_prev", 460, 130, "arrow_left.png",
+                   "".join([show(n, v) for n, v in (("track2", False), ("track2_note", False), ("track1", True), ("track1_note", True))]))
+        + arrow % ("track_next", 564, 130, "arrow_right.png",
+                   "".join([show(n, v) for n, v in (("track1", False), ("track1_note", False), ("track2", True), ("track2_note", True))]))
+        + menu_button("music_btn", 450, 190, "demo_extras_music",
+                      menu_click([call("SaveMusic"), '<if condition="$music_save">', "  " + show("music_save_dlg"), "</if>"], 8), 16, 6)
+        + menu_button("extras_close_btn", 240, 360, "demo_menu_ok", menu_click([show("extras_dlg", False)], 8), 16, 6)
+        + """    </object>
+"""
+        + confirmation % ("wallpaper_set_dlg", menu_button("wallpaper_ok_btn", 120, 220, "demo_menu_ok",
+                                                           menu_click([show("wallpaper_set_dlg", False)], 8), 16, 6))
+        + confirmation % ("music_save_dlg", menu_button("music_ok_btn", 120, 220, "demo_menu_ok",
+                                                        menu_click([show("music_save_dlg", False)], 8), 16, 6)))
+
+
 def main_menu_xml():
     """The title location, a main menu (see the comment at its top)."""
     created = ['<if condition="$player_exist">',
@@ -953,6 +1053,9 @@ def main_menu_xml():
         + menu_button("options_btn", 320, 476, "demo_menu_options",
                       menu_click([show("options_dlg"), call("OpenOptionsDialog")], 6))
         + menu_button("quit_btn", 320, 524, "demo_menu_quit", menu_click([call("ExitGame")], 6))
+        + menu_button("extras_btn", 140, 524, "demo_menu_extras", menu_click([show("extras_dlg")], 6))
+        + menu_button("credits_btn", 500, 524, "demo_menu_credits",
+                      menu_click(['<action type="GotoLocation" location="credits"/>'], 6))
         + """
     <!-- Shown while there is no profile (or the preferences were not trusted). Enter or Ok
          creates the profile named in the box. -->
@@ -1038,9 +1141,205 @@ def main_menu_xml():
         + menu_button("close_btn", 220, 200, "demo_menu_ok",
                       menu_click([call("CloseOptionsDialog"), show("options_dlg", False)], 8), 16, 6)
         + """    </object>
+"""
+        + extras_dialog_xml()
+        + """  </object>
+</root>
+""")
+
+
+# --- extras and credits ----------------------------------------------------------------------
+
+# A silent MPEG-1 layer III frame (128 kbit/s, 44.1 kHz): the music page's tracks are only
+# copied, never played, so a quarter second of silence stands for each.
+SILENT_MP3_FRAME = bytes([0xFF, 0xFB, 0x90, 0x64]) + bytes(413)
+
+
+def extras_pictures(demo):
+    """Concept art, wallpaper thumbnails and arrows of the menu's extras page; the wallpapers
+    themselves (made JPEG by build/makejpeg when it is built); two music tracks."""
+    menu = os.path.join(demo, "locations", "main_menu")
+    for i, (back, ink) in enumerate([((70, 90, 120, 255), (240, 220, 160, 255)),
+                                     ((110, 70, 60, 255), (250, 230, 200, 255)),
+                                     ((60, 100, 70, 255), (230, 240, 200, 255))], 1):
+        card(160, 120, "ART", 6, back, ink).save(os.path.join(menu, "concept%d.png" % i))
+    panel = Picture(640, 420, (24, 22, 30, 240))
+    panel.rect(4, 4, 636, 416, (52, 46, 60, 245))
+    panel.save(os.path.join(menu, "extras_panel.png"))
+    for name, points in (("arrow_left.png", [(30, 4), (30, 32), (6, 18)]), ("arrow_right.png", [(6, 4), (6, 32), (30, 18)])):
+        arrow = Picture(36, 36, (60, 44, 30, 230))
+        arrow.polygon(points, (240, 220, 160, 255))
+        arrow.save(os.path.join(menu, name))
+
+    wp = os.path.join(demo, "assets", "extras", "wp")
+    os.makedirs(wp, exist_ok=True)
+    made = []
+    for number, (top, bottom) in enumerate([((40, 60, 110), (200, 150, 110)), ((20, 70, 50), (170, 200, 120))], 1):
+        for suffix, (w, h) in (("", (640, 480)), ("_wide", (640, 360))):
+            picture = Picture(w, h)
+            picture.vgradient(top, bottom)
+            letters(picture, "MANOR", w // 2 - 87, h // 2 - 21, 6, (250, 230, 170, 255))
+            if suffix == "":
+                thumb = Picture(160, 90)
+                thumb.vgradient(top, bottom)
+                letters(thumb, "MANOR", 38, 34, 3, (250, 230, 170, 255))
+                thumb.save(os.path.join(menu, "wp%d_thumb.png" % number))
+            source = os.path.join(wp, "%d%s.png" % (number, suffix))
+            picture.save(source)
+            made += [source, source[:-4] + ".jpg"]
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    tools = [os.path.join(root, folder, "makejpeg") for folder in ("build", "build-asan")]
+    tool = next((t for t in tools if os.path.exists(t)), None)
+    if tool:
+        subprocess.run([tool] + made, check=True)
+    else:
+        print("makejpeg is not built: the wallpapers stay PNG files in %s" % wp)
+
+    music = os.path.join(demo, "assets", "extras", "music")
+    os.makedirs(music, exist_ok=True)
+    for track in (1, 2):
+        with open(os.path.join(music, "track_%d.mp3" % track), "wb") as f:
+            f.write(SILENT_MP3_FRAME * (8 + track))
+
+
+def calendar_xml():
+    """The calendar page drawn over a wallpaper, laid out for a 1920 x 1080 picture: the month's
+    caption, the weekday letters and 42 day cells of 100 x 80 (the engine places them), the
+    year."""
+    months = ["january", "february", "march", "april", "may", "june", "july", "august", "september",
+              "october", "november", "december"]
+    caption = ('        <object name="m%d" visible="false"><graphics name="text" type="text" text="%s" size="64"'
+               ' width="700" height="100"><color r="250" g="230" b="170"/></graphics></object>\n')
+    day = ('        <object name="d%d"><graphics name="text" type="text" text="" size="40" width="100" height="60"'
+           ' halign="center"><color r="220" g="210" b="190"/></graphics></object>\n')
+    cell = ('        <object name="c%d"><graphics name="text" type="text" text="" size="48" width="100" height="80"'
+            ' halign="center" valign="center"><color r="255" g="250" b="240"/></graphics></object>\n')
+    return ("""<!-- The calendar page of a calendar wallpaper (laid out for 1920 x 1080; the engine scales the
+     container to the picture): the month's caption, the weekday letters, the day cells and the
+     year. The second wallpaper gets a warmer panel. -->
+<root>
+  <object name="calendar">
+    <object name="back"><graphics name="picture"/></object>
+    <object name="container">
+      <object name="page">
+        <transform><position x="1120" y="120"/></transform>
+        <graphics name="panel" source="extras/calendar/calendar_panel.png"/>
+        <graphics name="warm" source="extras/calendar/calendar_warm.png" visible="false"/>
+        <event type="OnMessage">
+          <if condition="$wp_id_2"><action type="ShowGraphics" graphics="warm"/></if>
+        </event>
+      </object>
+      <object name="sheet">
+        <transform><position x="1150" y="140"/></transform>
+        <object name="months">
+""" + "".join(caption % (i + 1, m) for i, m in enumerate(months)) + """        </object>
+        <object name="days">
+""" + "".join(day % i for i in range(7)) + """        </object>
+        <object name="grid">
+""" + "".join(cell % i for i in range(42)) + """        </object>
+        <object name="year">
+          <transform><position x="500" y="10"/></transform>
+          <graphics name="text" type="text" text="" size="48" width="200" height="80" halign="right">
+            <color r="250" g="230" b="170"/>
+          </graphics>
+        </object>
+      </object>
+    </object>
   </object>
 </root>
 """)
+
+
+CREDITS_CONTENT = """<!-- The credits: two blocks of sections; member names are string ids, one member is a picture. -->
+<root>
+  <settings>
+    <graphics_text type="text" size="26" width="500" height="40" halign="center" valign="center">
+      <color r="250" g="210" b="120"/>
+    </graphics_text>
+    <graphics_text type="text" size="20" width="500" height="30" halign="center" valign="center">
+      <color r="240" g="240" b="240"/>
+    </graphics_text>
+    <graphics source="extras/credits/logo.png"/>
+    <block_indent value="70"/>
+    <section_indent value="30"/>
+    <member_indent value="6"/>
+    <first_member_indent value="50"/>
+    <back_section source="extras/credits/band.png"/>
+  </settings>
+  <block name="demo_credits_made">
+    <section name="demo_credits_engine" template_id="0">
+      <member name="demo_credits_name_1" template_id="1"/>
+      <member name="demo_credits_name_2" template_id="1"/>
+    </section>
+    <section name="demo_credits_art" template_id="0">
+      <member name="demo_credits_name_3" template_id="1"/>
+      <member name="logo" graphics_id="1"/>
+    </section>
+  </block>
+  <block name="demo_credits_thanks">
+    <section name="demo_credits_players" template_id="0">
+      <member name="demo_credits_you" template_id="1"/>
+    </section>
+  </block>
+</root>
+"""
+
+CREDITS_LOCATION = """<!-- The credits: the content rises slowly over a dark sky; Back returns to the menu. -->
+<root>
+  <object name="credits">
+    <graphics name="background" source="credits_bg.png"/>
+    <object name="credits_content">
+      <transform><position x="400" y="620"/></transform>
+      <event type="OnStart"><action type="StartTransform" object="credits_content" source="credits_moves.xml" id="roll"/></event>
+    </object>
+    <object name="back_btn" cursor="hand">
+      <transform><position x="620" y="540"/></transform>
+      <graphics name="picture" source="button.png"/>
+      <graphics name="label" type="text" text="demo_menu_back" size="18" width="160" height="40" halign="center" valign="center">
+        <color r="250" g="235" b="200"/>
+      </graphics>
+      <event type="OnMouseClick"><action type="GotoLocation" location="main_menu"/></event>
+    </object>
+  </object>
+</root>
+"""
+
+CREDITS_MOVES = """<!-- The credits rise from below the screen to above it in 24 seconds. -->
+<root>
+  <objects>
+    <object id="roll">
+      <Transform>
+        <Position>
+          <key time="0" x="400" y="620"/>
+          <key time="24" x="400" y="-560"/>
+        </Position>
+      </Transform>
+    </object>
+  </objects>
+</root>
+"""
+
+
+def make_extras(demo):
+    extras_pictures(demo)
+    calendar = os.path.join(demo, "extras", "calendar")
+    os.makedirs(calendar, exist_ok=True)
+    write_text(os.path.join(calendar, "calendar.xml"), calendar_xml())
+    Picture(820, 760, (20, 20, 30, 170)).save(os.path.join(calendar, "calendar_panel.png"))
+    Picture(820, 760, (120, 60, 20, 120)).save(os.path.join(calendar, "calendar_warm.png"))
+    credits = os.path.join(demo, "extras", "credits")
+    os.makedirs(credits, exist_ok=True)
+    write_text(os.path.join(credits, "credits.xml"), CREDITS_CONTENT)
+    card(120, 60, "DEMO", 3, (60, 44, 30, 255), (250, 230, 170, 255)).save(os.path.join(credits, "logo.png"))
+    Picture(520, 40, (250, 210, 120, 40)).save(os.path.join(credits, "band.png"))
+    location = os.path.join(demo, "locations", "credits")
+    os.makedirs(location, exist_ok=True)
+    write_text(os.path.join(location, "credits.xml"), CREDITS_LOCATION)
+    write_text(os.path.join(location, "credits_moves.xml"), CREDITS_MOVES)
+    menu_button_picture().save(os.path.join(location, "button.png"))
+    sky = Picture(800, 600)
+    sky.vgradient((10, 12, 30), (30, 30, 60))
+    sky.save(os.path.join(location, "credits_bg.png"))
 
 
 def card(width, height, text, cell, back, ink):
@@ -1406,6 +1705,7 @@ def main():
     study_pictures(demo, folders["study"], folders["hall"])
     lock_pictures(demo)
     match_three_pictures(demo)
+    make_extras(demo)
 
 
 if __name__ == "__main__":

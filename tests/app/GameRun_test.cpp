@@ -185,6 +185,32 @@ TEST_F(GameRun, ASecondRunContinuesTheFirstRunsProfileWhereItStopped) {
     EXPECT_EQ(prefs.GetDatabase()->GetNumUsers(), 1);
 }
 
+// The extras page of the menu puts the second wallpaper on the (recorded) desktop, plainly and
+// with a calendar page, copied into the run's Documents folder; then the credits roll.
+TEST_F(GameRun, TheExtrasSetAWallpaperAndTheCreditsRoll) {
+    const std::string documents = TestEnv::MakeTempDir("run_documents");
+    ::setenv("KV_DOCUMENTS_DIR", documents.c_str(), 1);
+    LogCapture log;
+    const int code = Run(640, demo + "/replay_extras.txt", "user:extras_run.png");
+    ::unsetenv("KV_DOCUMENTS_DIR");
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(StateSwitches(log.Lines()), (std::vector<std::string>{"splash_screen", "loading", "main_menu", "credits"}));
+    const std::string copy = documents + "/" + GameFolderName() + "/Wallpapers/d2.jpg";
+    EXPECT_EQ(CountCalls("SetWallpaper " + copy), 2u);
+    ASSERT_TRUE(std::filesystem::exists(copy));
+    // The second copy is the calendar page over the picture, not the picture itself.
+    EXPECT_NE(TestEnv::ReadFile(copy), TestEnv::ReadFile(demo + "/assets/extras/wp/2.jpg"));
+    EXPECT_FALSE(std::filesystem::exists(TestEnv::UserDir() + "/d2.jpg"));
+
+    // The credits' text has risen into the screen over the dark sky.
+    auto shot = GX50::TTexture::Get("user:extras_run.png");
+    ASSERT_TRUE(shot);
+    int bright = 0;
+    for (unsigned y = 0; y < 520; y += 2)
+        for (unsigned x = 150; x < 650; x += 2) bright += ((DisplayTest::PixelOf(*shot, x, y) >> 8) & 0xFF) > 150 ? 1 : 0;
+    EXPECT_GT(bright, 100);
+}
+
 TEST(JoinCommandLine, JoinsTheArgumentsAfterTheProgramWithSingleBlanks) {
     const char* none[] = {"game"};
     const char* one[] = {"game", "-streaming"};
