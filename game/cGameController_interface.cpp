@@ -55,8 +55,13 @@ void cGameController::UpdateInterface(float dt) {
     // 2. A modal window of the interface (other than the slot strip) runs alone.
     if (mGuiRoot) {
         cObject* top = mModalObjects.empty() ? nullptr : mModalObjects.back();
-        if (top && top != mGuiRoot && top != mInventory.GetStrip() && top->GetRoot() == mGuiRoot) top->UpdateBackground(dt);
-        else mGuiRoot->Update(dt);
+        if (top && top != mGuiRoot && top != mInventory.GetStrip() && top->GetRoot() == mGuiRoot) {
+            // The window takes the input; the rest of the interface only runs its fades and timers.
+            top->Update(dt);
+            mGuiRoot->UpdateBackground(dt);
+        } else {
+            mGuiRoot->Update(dt);
+        }
     }
     // 3-4. The diary, the video collector and the message queue come with their parts; the
     // hint runs and the inventory slides its slots.

@@ -95,6 +95,14 @@ eActionResult RunFlowAction(cObject* context, cAction& action, int eventType) {
         if (cAchievementsState* achievements = cAchievementsState::Get())
             achievements->IncAwardValue(action.award, action.value_int, action.show_message);
         return eActionResult::Next;
+    case ActionType::IncCollectionValue:
+        if (cCollectionsState* collections = cCollectionsState::Get())
+            collections->IncCollectionValue(action.collection, action.value_int, action.notify);
+        // With "drop_sender" the object flies into the diary once the diary's flights exist.
+        return eActionResult::Next;
+    case ActionType::IncMoneyValue:
+        if (cShopState* shop = cShopState::Get()) shop->IncMoneyValue(action.value_int, context);
+        return eActionResult::Next;
     case ActionType::AddToInventory:
         if (!controller) return eActionResult::Next;
         // An ability's name unlocks the ability and adds no item.
