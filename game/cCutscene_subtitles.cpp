@@ -7,6 +7,7 @@
 #include "framework/TRenderer.h"
 #include "framework/TTextGraphic.h"
 #include "game/cGameController.h"
+#include "game/cVideoCollector.h"
 #include "media/cSoundChannel.h"
 #include "media/cSoundManager.h"
 #include "scene/cGraphics.h"
@@ -50,6 +51,9 @@ void cCutscene::UpdateSubtitles(float dt) {
         } else {
             // 8.
             const stSubtitle& s = *candidate;
+            if (cObject* mirror = cVideoCollector::Instance().GetSubtitleObject()) {
+                if (cGraphics* text = mirror->FindGraphics("text")) text->SetText(s.text, false, false);
+            }
             cGraphics* back = mPanelObject ? mPanelObject->FindGraphics("back") : nullptr;
             if (back) {
                 if (s.x != 0 || s.y != 0) {

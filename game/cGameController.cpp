@@ -47,6 +47,7 @@ cGameController::cGameController(const std::string& gameConfig, const std::strin
 }
 
 cGameController::~cGameController() {
+    ReleaseDiaries();
     // The roots go first, while every field their destructors clear still exists.
     mCurrentLocation = nullptr;
     mLocations.clear();

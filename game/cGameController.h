@@ -262,7 +262,7 @@ public:
     cAutoGame* mAutoGame = nullptr;          // owned
     std::vector<cAnimator*> mNarrativeFlights;  // owned
     std::string mDiaryPickFilename;          // "diary_pick_filename"
-    std::vector<std::string> mPendingNarratives;
+    std::vector<cObject*> mPendingNarratives;  // each once; flown by the scene update
     std::string mDiaryDropObject;            // "diary_drop_object"
     cMultiClick* mMultiClick = nullptr;      // owned
     cObject* mHeldObject = nullptr;
@@ -519,7 +519,44 @@ public:
     // The minigame skip time of the settings element at path (custom difficulty: its own).
     float GetSkipTime(const std::string& path) const;
 
+    // --- Diaries, narratives and videos (cGameController_diary.cpp) ---
+    // A page newly unlocked advances "award_diary_page_unlock". Whatever the diary answered, its
+    // notifier shows and a picked object is queued (once) for its flight into the diary when a
+    // flight file is configured. Unknown diaries unlock nothing.
+    void UnlockDiaryPage(const std::string& diary, const std::string& page, cObject* picked);
+    // The same for a narrative, without an award.
+    void UnlockDiaryNarrative(const std::string& diary, const std::string& narrative, cObject* picked);
+    // A named diary turns by one page; an empty name turns the video collector (round layout).
+    void NextDiaryPage(const std::string& diary);
+    void PrevDiaryPage(const std::string& diary);
+    // A named diary shows page index (a negative index does nothing); an empty name steps the
+    // video collector towards it.
+    void TurnDiaryPage(int index, const std::string& diary);
+    // Every diary and the video collector.
+    void ClearDiary();
+    // A video newly unlocked increases "award_video_unlock"; "diary_notifier" shows either way.
+    void UnlockVideo(const std::string& video);
+    // Flies object (fromAction: only its first picture) to the diary's drop object, else to
+    // "narratives_fly_position" of the first location whose id begins with "diary". Nothing
+    // without a target.
+    void FlyObjectToDiary(cObject* object, bool fromAction);
+    // Finds the diary root ("diary_root" of the interface, else of location "diary", loaded for
+    // it), builds the diary list anew and binds the video collector.
+    void BindDiaries();
+    // The diaries' documents and "game_video_collector", first of a save / read with the
+    // profile's documents.
+    void SaveDiaryDocuments();
+    void LoadDiaryDocuments();
+    // The scene update's last step: every queued object flies into the diary.
+    void FlyPendingNarratives();
+    void UpdateNarrativeFlights(float dt);
+    void DrawNarrativeFlights();
+    // The flights, the diary list and the video collector's binding go with the controller.
+    void ReleaseDiaries();
+
 private:
+    void ShowDiaryNotifier(const std::string& diary);
+    void QueueNarrativeFlight(cObject* picked);
     std::map<std::string, bool>& Flags() { return mUseReplayVariables ? mReplayFlags : mFlags; }
     const std::map<std::string, bool>& Flags() const { return mUseReplayVariables ? mReplayFlags : mFlags; }
     std::map<std::string, int>& IntVars() { return mUseReplayVariables ? mReplayIntVars : mIntVars; }

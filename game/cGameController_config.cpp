@@ -137,6 +137,7 @@ bool cGameController::LoadConfig() {
     // 12. The interface root's services (the tooltips and the teleport window are bound with
     // the panels).
     if (mGuiRoot) {
+        BindDiaries();
         BindGoalsAndTaskBoard(false);
         mGuiRoot->FireEvent(EventType::OnStart, true);
         mInventory.BindGui(FindIn(mGuiRoot, "inventory"));

@@ -1,6 +1,7 @@
 #include "game/cGameController.h"
 
 #include "game/cAutoGame.h"
+#include "game/DiaryList.h"
 #include "game/cGlintScheduler.h"
 #include "game/cGoalsList.h"
 #include "game/cHint.h"
@@ -55,6 +56,8 @@ void cGameController::OnObjectDestroyed(cObject* object) {
     // targets weakly and stop following a deleted one.
     for (cObject*& flight : mItemFlightObjects) Forget(flight, object);
 
+    std::erase(mPendingNarratives, object);
+    OnDiaryObjectDestroyed(object);
     cGoalsList::Instance().OnObjectDestroyed(object);
     cTaskBoard::Instance().OnObjectDestroyed(object);
 

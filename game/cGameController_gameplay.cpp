@@ -365,6 +365,6 @@ void cGameController::UpdateScene(float dt) {
         root->Update(dt);
     }
 
-    // 7. The narrative hook comes with the diary.
-    mPendingNarratives.clear();
+    // 7.
+    FlyPendingNarratives();
 }

@@ -69,7 +69,8 @@ void cGameController::UpdateInterface(float dt) {
     mInventory.UpdateScroll(dt);
     // 5-6.
     UpdateItemFlights(dt);
-    // 7. Narrative pages come with the diary.
+    // 7.
+    UpdateNarrativeFlights(dt);
     // 8. The item on the cursor animates; a particle item follows the cursor instead.
     if (mActiveItem && mShowItemOnCursor) {
         if (mActiveItem->GetKind() == kParticleKind) {
@@ -98,6 +99,7 @@ void cGameController::DrawGui(bool drawActiveItem) {
         if (drawActiveItem && mActiveItem && mShowItemOnCursor && mActiveItem->GetKind() != kParticleKind && !mHeldObject)
             mActiveItem->DrawAtPosition(GetHeldItemDrawPosition());
         DrawItemFlights();
+        DrawNarrativeFlights();
     }
     // Last: the menu covers everything.
     if (mIngameMenu && mIngameMenu->visible) mIngameMenu->Draw();

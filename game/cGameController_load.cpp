@@ -48,7 +48,7 @@ bool cGameController::LoadSave() {
         if (loaded) mSpecialPanelsHos->Activate();
         for (cObject* child : mSpecialPanelsHos->GetChildren()) child->Activate();
     }
-    // The diaries and the video collector come with their owners.
+    LoadDiaryDocuments();
     if (gApplication) {
         for (const stOverlayDocument& entry : kOverlayDocuments) {
             cGameState* state = gApplication->mStates[entry.stateId];
@@ -153,8 +153,11 @@ void cGameController::ContinueGame(bool bonus) {
         SetFlag("$gui_panel_can_hide", panelCanHide);
         if (mMainPanel) SendMessage(mMainPanel, "$check_state", false);
         LoadStates();
+        LoadDiaryDocuments();
+    } else {
+        // 9.
+        ClearDiary();
     }
-    // 9. Without a save the diaries are cleared, with the diaries.
 
     // 10-11.
     SetVisibleAtOnce(mGuiRoot, guiVisible);

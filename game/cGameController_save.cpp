@@ -59,11 +59,10 @@ void cGameController::Save() {
     if (!database) return;
     mSaveLoadBusy = true;
 
-    // The documents in the order of the save. Owners that are not built yet (diaries, video
-    // collector, tutorial) take their rows here.
+    // The documents in the order of the save. The tutorial, not built yet, takes its row here.
     using Step = void (cGameController::*)();
     static constexpr Step kSteps[] = {
-        // 1-2: the diaries and the video collector.
+        &cGameController::SaveDiaryDocuments,      // 1-2
         &cGameController::SaveControllerDocument,  // 3
         &cGameController::SaveStates,              // 4
         &cGameController::PutBackHeldObject,

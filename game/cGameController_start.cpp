@@ -48,7 +48,8 @@ void cGameController::StartGame(bool readSaved, bool resetMain, bool resetBonus)
     mActiveItemObject = nullptr;
     SetHeldObject(nullptr, 0.0f);
 
-    // 2. The diaries and the video collector are reset with their owners.
+    // 2.
+    ClearDiary();
     GetDefaultCustomModeSettings(&mCustomMode);
 
     // 3. Only what a game of the tracks being reset has touched.
@@ -104,6 +105,7 @@ void cGameController::StartGame(bool readSaved, bool resetMain, bool resetBonus)
         ResetLocationRecord(diary->second);
         LoadLocationRoot(diary->second, diary->first);
     }
+    BindDiaries();
     BindGoalsAndTaskBoard(true);
 
     // 11.

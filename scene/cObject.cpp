@@ -7,6 +7,7 @@
 #include "scene/cGraphics.h"
 #include "scene/cObjectAnimation.h"
 #include "scene/cRenderTargetManager.h"
+#include "scene/cVoiceOverPlayer.h"
 #include "script/cEvent.h"
 #include "script/cScriptBlock.h"
 
@@ -26,6 +27,7 @@ cObject::~cObject() {
     if (mDestroyPending) ForgetDestroyPending();
     // The set unbinds the graphics it drives while they still exist.
     delete mAnimationSet;
+    SetVoiceOver(nullptr);
 
     for (cGraphics* g : mGraphics) {
         g->SetOwner(nullptr);

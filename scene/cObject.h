@@ -26,6 +26,7 @@ class cController;
 class cEvent;
 class cGraphics;
 class cObjectAnimation;
+class cVoiceOverPlayer;
 class cSaveDocument;
 class cScriptBlock;
 class cSoundChannel;
@@ -215,6 +216,10 @@ public:
     cObjectAnimation* GetAnimationSet() const { return mAnimationSet; }
     // Only the set itself links in and out (cObjectAnimation::SetOwner).
     void SetAnimationSet(cObjectAnimation* set) { mAnimationSet = set; }
+    // The voice-over player the object owns (null for none): advanced by Update and deleted
+    // once over, with StopSounds or with the object. Setting one deletes the one held.
+    cVoiceOverPlayer* GetVoiceOver() const { return mVoiceOver; }
+    void SetVoiceOver(cVoiceOverPlayer* player);
     // A visible, non-glint video graphics that still plays, here or in a visible child.
     bool IsPlayingVideo() const;
     // Whether input reaches this object: it is (under) the top of the modal stack or the
@@ -410,6 +415,7 @@ protected:
     std::vector<std::string> mPendingSounds;
     std::shared_ptr<cEvent> mEvents[kEventCount];
     cObjectAnimation* mAnimationSet = nullptr;  // owned
+    cVoiceOverPlayer* mVoiceOver = nullptr;     // owned
 
 private:
     // Made on the first handle; the pointer it holds is cleared by the destructor.

@@ -4,6 +4,7 @@
 #include "game/cGameController.h"
 #include "media/cSoundChannel.h"
 #include "media/cSoundManager.h"
+#include "scene/cVoiceOverPlayer.h"
 
 #include <algorithm>
 
@@ -72,7 +73,15 @@ void cObject::UpdateDelayedSounds(float dt) {
     }
 }
 
+void cObject::SetVoiceOver(cVoiceOverPlayer* player) {
+    // Cleared first: the player's destructor may look the object up again.
+    cVoiceOverPlayer* old = mVoiceOver;
+    mVoiceOver = player;
+    if (old != player) delete old;
+}
+
 void cObject::StopSounds() {
+    SetVoiceOver(nullptr);
     std::vector<cSoundChannel*> playing;
     playing.swap(mPlayingSounds);
     mSuspendedSounds.clear();
@@ -82,6 +91,7 @@ void cObject::StopSounds() {
 
 void cObject::PauseSounds(bool pause, bool recursive) {
     for (size_t i = 0; i < mPlayingSounds.size(); ++i) mPlayingSounds[i]->SetPaused(pause, false);
+    if (mVoiceOver) mVoiceOver->PauseVoiceOver(pause);
     if (recursive) {
         for (size_t i = 0; i < mChildren.size(); ++i) mChildren[i]->PauseSounds(pause, true);
     }

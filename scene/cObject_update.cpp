@@ -8,6 +8,7 @@
 #include "scene/cObjectAnimation.h"
 #include "scene/cGraphics.h"
 #include "scene/cRenderTargetManager.h"
+#include "scene/cVoiceOverPlayer.h"
 #include "script/EventNames.h"
 
 #include <algorithm>
@@ -200,6 +201,9 @@ void cObject::Update(float dt) {
 
     // 5. Animation set.
     if (mAnimationSet && (visible || mControllerActive)) mAnimationSet->Update(dt);
+
+    // 6. Voice-over player.
+    if (mVoiceOver && !mVoiceOver->AdvanceVoiceOver(dt)) SetVoiceOver(nullptr);
 
     // 7. Delayed sounds.
     UpdateDelayedSounds(dt);
