@@ -2,6 +2,7 @@
 
 #include "app/cApplication.h"
 #include "framework/kvWriteDbg.h"
+#include "game/AwardProgress.h"
 #include "scenes/HoAwards.h"
 #include "scenes/cHogState.h"
 #include "game/cGameController.h"
@@ -99,9 +100,26 @@ static void RaiseAwardOfTable(const std::string& award, int amount, bool showMes
     if (cAchievementsState* achievements = cAchievementsState::Get()) achievements->IncAwardValue(award, amount, showMessage);
 }
 
+// The diaries' and the video collector's award progress goes there too.
+static void AdvanceAwardOfTable(const std::string& award, eAwardProgress kind) {
+    cAchievementsState* achievements = cAchievementsState::Get();
+    if (!achievements) return;
+    if (kind == eAwardProgress::Increase) {
+        achievements->IncAwardValue(award, 1, true);
+        return;
+    }
+    stAwardRecord* record = achievements->FindAward(award);
+    if (!record || record->value >= record->target) return;
+    if (++record->value >= record->target) {
+        record->value = record->target;
+        achievements->ShowAwardMessage(record);
+    }
+}
+
 void BuildStateTable(cApplication& application) {
     BuildStateTable(application, kStateFactories, kMinigameFactories);
     SetHoAwardSink(&RaiseAwardOfTable);
+    SetAwardProgressSink(&AdvanceAwardOfTable);
 }
 
 void BuildStateTable(cApplication& application, std::span<const StateFactory> stateFactories,
