@@ -159,8 +159,8 @@ float cMinigameState::QuerySkipTime() const {
 cObject* cMinigameState::GetEventReceiver() const {
     cGameController* controller = mGameController ? mGameController : GetGameController();
     if (!controller) return nullptr;
-    // The item-maker panel takes the minigame's events while it is open over the location;
-    // it comes with the inventory's item maker.
+    // The item-maker panel takes the minigame's events while it is open over the location.
+    if (cObject* maker = controller->mInventory.GetItemMaker(); maker && maker->visible) return maker;
     return controller->GetCurrentLocationRoot();
 }
 

@@ -141,6 +141,33 @@ TEST_F(MinigameBase, FillFramesFollowTheChargeAndAFillWithoutFramesIsLeftAlone) 
     EXPECT_FALSE(g[3]->IsVisible());
 }
 
+TEST_F(MinigameBase, AnOpenItemMakerPanelTakesTheResetAndTheCompletion) {
+    WatchedFlags() = {"$minigame_test"};
+    stXmlDoc doc;
+    doc.fileName = "maker.xml";
+    doc.document = new TiXmlDocument;
+    doc.document->Parse("<root><makingitems container=\"maker\" name=\"item_maker\"/></root>");
+    doc.loaded = !doc.document->Error();
+    AddChild(controller->mGuiRoot, "maker");
+    controller->mInventory.LoadItemsFromDocument(&doc);
+    controller->mInventory.BuildItemMaker(&doc, controller->mGuiRoot);
+    cObject* maker = controller->mInventory.GetItemMaker();
+    ASSERT_NE(maker, nullptr);
+    ASSERT_EQ(maker->name, "item_maker");
+
+    minigame->StartMinigame();
+    maker->visible = true;
+    minigame->ResetMinigame();
+    EXPECT_EQ(Count("item_maker:OnReset $minigame_test"), 1);
+    EXPECT_EQ(Count("room:OnReset $minigame_test"), 0);
+    // Closed again: the location hears the end.
+    maker->visible = false;
+    minigame->CompleteMinigame(EventType::OnComplete, nullptr);
+    EXPECT_EQ(Count("room:OnComplete $minigame_test"), 1);
+    EXPECT_EQ(Count("item_maker:OnComplete $minigame_test"), 0);
+    XmlFreeDocument(&doc);
+}
+
 TEST_F(MinigameBase, StartResetAndCompleteFollowTheirStates) {
     WatchedFlags() = {"$minigame_test", "$minigame_skipped"};
     // Reset before the start does nothing.
