@@ -26,6 +26,8 @@ class DemoGame : public ::testing::Test {
 protected:
     // The game run: the demo, unless a test names a game of its own.
     virtual std::string GameFolder() const { return TestEnv::DataDir() + "/../../demo"; }
+    // Runs before the configuration is read (a test may seed the controller here).
+    virtual void PrepareController() {}
 
     void SetUp() override {
         // Pictures load only with a display, and clicks hit pictures.
@@ -43,6 +45,7 @@ protected:
         BuildStateTable(app);
         controller = std::make_unique<cGameController>("game_config.xml");
         app.mGameController = controller.get();
+        PrepareController();
         ASSERT_TRUE(controller->LoadConfig());
         controller->ChangeLocation(controller->mStartLocation, 0.0f, 0.0f, 0);
     }

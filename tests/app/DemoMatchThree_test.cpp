@@ -1,6 +1,8 @@
 // The demo's match-three board (demo/replay_match3.txt): from the hall down to the cellar,
 // through the low door to the board room, two swaps that collect three rubies and three
 // ambers, the win leading back to the cellar, and the counts kept through a game save.
+#include "DemoFixture.h"
+
 #include "app/StateTable.h"
 #include "app/cApplication.h"
 #include "core/cSaveDocument.h"
@@ -25,61 +27,23 @@
 
 namespace {
 
-class DemoMatchThree : public ::testing::Test {
+class DemoMatchThree : public DemoGame {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(DisplayTest::Up());
-        demo = TestEnv::DataDir() + "/../../demo";
-        GX50::TPathResolver::SetGameFolder(demo);
-        GetGlintScheduler().Reset();
-        GetGlintScheduler().InstallHooks();
-        app.mInputManager = &input;
-        app.mDisplayWidth = 800;
-        app.mDisplayHeight = 600;
-        ASSERT_TRUE(particles.Initialize());
-        app.mParticlesManager = &particles;
-        BuildStateTable(app);
-        controller = std::make_unique<cGameController>("game_config.xml");
-        app.mGameController = controller.get();
-        // The seed a headless run with a fixed frame time gets: its clock reads 0 at start-up.
-        controller->mRandom.Seed(0);
-        ASSERT_TRUE(controller->LoadConfig());
-        controller->ChangeLocation(controller->mStartLocation, 0.0f, 0.0f, 0);
+        demo = GameFolder();
+        DemoGame::SetUp();
         std::filesystem::remove(TestEnv::UserDir() + "/prefsdb.dat");
     }
+    // The seed a headless run with a fixed frame time gets: its clock reads 0 at start-up.
+    void PrepareController() override { controller->mRandom.Seed(0); }
     void TearDown() override {
         app.mCurrentState = nullptr;
         app.DeleteStates();
-        controller.reset();
-        app.mGameController = nullptr;
-        app.mInputManager = nullptr;
-        app.mParticlesManager = nullptr;
-        GetGlintScheduler().Reset();
-        GX50::TPathResolver::SetGameFolder(TestEnv::DataDir());
+        DemoGame::TearDown();
         std::filesystem::remove(TestEnv::UserDir() + "/prefsdb.dat");
     }
 
-    // Frames 1..last with the replay's events; the location of every frame.
-    std::vector<std::string> Replay(const std::string& script, unsigned last) {
-        GX50::TEventReplay replay;
-        replay.Parse(script, "replay_match3.txt");
-        std::vector<std::string> where;
-        for (unsigned frame = 1; frame <= last; ++frame) {
-            std::vector<GX50::TEvent> events;
-            replay.TakeEvents(frame, events);
-            for (const GX50::TEvent& e : events) input.HandleEvent(e);
-            app.Update(0.016f);
-            app.Draw();
-            where.push_back(controller->GetCurrentLocationName());
-        }
-        return where;
-    }
-
     std::string demo;
-    cApplication app;
-    RuntimeTest::StubInput input;
-    cParticlesManager particles;
-    std::unique_ptr<cGameController> controller;
 };
 
 TEST_F(DemoMatchThree, TheBoardIsWonAndItsCountsSurviveASave) {
