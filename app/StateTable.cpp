@@ -8,6 +8,9 @@
 #include "game/cGameController.h"
 #include "minigames/cCustomMGState.h"
 #include "minigames/cMinigameDevilsLock.h"
+#include "minigames/cMinigameHandsPawns.h"
+#include "minigames/cMinigameHandsPawnsPlanarn.h"
+#include "minigames/cMinigameRingBalls.h"
 #include "minigames/cMinigameState.h"
 #include "scenes/cMatchThreeState.h"
 #include "script/cAction.h"
@@ -63,11 +66,11 @@ const StateFactory kMinigameFactories[10] = {
     nullptr,                     // coat of arms
     nullptr,                     // erasing
     &Make<cMinigameDevilsLock>,  // devil's lock
-    nullptr,                     // hands and pawns
-    nullptr,                     // hands and pawns planar
+    &Make<cMinigameHandsPawns>,  // hands and pawns
+    &Make<cMinigameHandsPawnsPlanarn>,  // hands and pawns planar
     nullptr,                     // destroyable stones
     nullptr,                     // coat of arms in several stages
-    nullptr,                     // ring balls
+    &Make<cMinigameRingBalls>,   // ring balls
     nullptr,                     // puzzle bear
 };
 

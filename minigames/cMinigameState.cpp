@@ -164,6 +164,12 @@ cObject* cMinigameState::GetEventReceiver() const {
     return controller->GetCurrentLocationRoot();
 }
 
+cObject* cMinigameState::FindBoardObject(const std::string& name) const {
+    const cGameController* controller = mGameController ? mGameController : GetGameController();
+    cObject* root = controller && !name.empty() ? controller->GetInputReceiver(mIgnoreItemMakerZoom) : nullptr;
+    return root ? root->FindChild(name, true) : nullptr;
+}
+
 void cMinigameState::FireForScripts(cObject* object, int eventType) {
     cGameController* controller = mGameController ? mGameController : GetGameController();
     if (!controller || !object) return;

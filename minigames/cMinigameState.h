@@ -97,6 +97,8 @@ protected:
     // The object events of the minigame go to: the visible item-maker panel, else the current
     // location's root; null without either.
     cObject* GetEventReceiver() const;
+    // The board's scene object of that name, searched below the input receiver; null when none.
+    cObject* FindBoardObject(const std::string& name) const;
     // Raises "$" + name around firing eventType (not recursive) on object; nothing for null.
     void FireForScripts(cObject* object, int eventType);
     // Clears the minigame's progress and its skip state (the shared part of every Reset).
