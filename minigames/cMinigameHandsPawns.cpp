@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tinyxml.h>
+#include <utility>
 
 namespace {
 
@@ -69,6 +70,9 @@ cMinigameHandsPawns::~cMinigameHandsPawns() = default;
 void cMinigameHandsPawns::Enter() {
     if (mActive) return;
     cMinigameState::Enter();
+    // A pawn still in the hand from the last visit would otherwise stand on no chip, and its
+    // empty chip would keep the ring from ever being right.
+    if (mHeldPawn) PutHeldPawnDown();
     mHeldPawn = nullptr;
     mClickedChip = nullptr;
     if (mBoardEntered) return;
@@ -237,6 +241,16 @@ void cMinigameHandsPawns::CheckCircle() {
         ids.push_back(chip->pawn->id);
     }
     if (IsRightCircle(ids, mRightCircle)) CompleteMinigame(EventType::OnComplete, nullptr);
+}
+
+void cMinigameHandsPawns::PutHeldPawnDown() {
+    stHandsChip* chip = FirstFreeChip();
+    if (!mHeldPawn || !chip) return;
+    chip->pawn = std::exchange(mHeldPawn, nullptr);
+    cObject* pawnObject = chip->pawn->object.Get();
+    if (cObject* chipObject = chip->object.Get(); pawnObject && chipObject)
+        pawnObject->SetPosition(chipObject->GetPosition());
+    UpdateLines(chip->pawn);
 }
 
 GX50::TVec2 cMinigameHandsPawns::MoveHeldPawnToMouse() {

@@ -92,6 +92,8 @@ protected:
     void LayLine(const stHandsLine& line, const GX50::TVec2& d) const;
     // Fires eventType (not recursive) on the object of every line of pawn.
     void FireOnLines(const stHandsPawn* pawn, int eventType) const;
+    // Puts the held pawn on the first free chip at once (nothing without one).
+    virtual void PutHeldPawnDown();
     // The held pawn's object goes under the mouse; returns how far it moved.
     GX50::TVec2 MoveHeldPawnToMouse();
     bool IsPlayable() const { return mStarted && mBoardEntered && !mComplete; }

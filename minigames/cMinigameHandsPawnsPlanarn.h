@@ -46,6 +46,10 @@ public:
     // Saved tables longer than this are cut (a corrupt count must not run for ever).
     static constexpr unsigned kMaxSavedPawns = 4096;
 
+protected:
+    // The planar drop: the lines that begin at the pawn go with it, and the pawns are told.
+    void PutHeldPawnDown() override { PutDown(false); }
+
 private:
     // Fires OnFail or OnSuccess (recursive) on every pawn by the state of its lines.
     void MarkPawns();

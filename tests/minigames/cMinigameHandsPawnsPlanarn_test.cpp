@@ -125,6 +125,22 @@ TEST_F(Planar, TheLinesThatBeginAtAHeldPawnGoWithItAndComeBackWhenItIsDropped) {
     app.mInputManager = nullptr;
 }
 
+TEST_F(Planar, APawnHeldWhenTheBoardIsLeftIsPutDownWithItsLinesAtTheNextEnter) {
+    RuntimeTest::StubInput input;
+    app.mInputManager = &input;
+    Open();
+    Click(Chip(1));
+    input.MoveMouse(640, 10);
+    board->Update(0.016f);
+    board->Leave();
+    board->Enter();
+    EXPECT_EQ(board->GetHeldPawn(), nullptr);
+    EXPECT_EQ(Layout(*board), "1234");
+    EXPECT_EQ(Pawn(1)->GetPosition(), Corner(1));
+    EXPECT_EQ(Object("13")->GetPosition(), Corner(1));
+    app.mInputManager = nullptr;
+}
+
 TEST_F(Planar, DropTestsTheBoardAndDropWithoutCheckDoesNot) {
     Open();
     Click(Chip(3));

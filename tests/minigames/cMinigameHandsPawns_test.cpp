@@ -239,6 +239,22 @@ TEST_F(HandsPawns, SavingPutsAHeldPawnDownFirst) {
     EXPECT_TRUE(started);
 }
 
+TEST_F(HandsPawns, APawnHeldWhenTheBoardIsLeftIsBackOnAChipAtTheNextEnter) {
+    Open();
+    Click(Chip(3));
+    Pawn(3)->SetPosition(GX50::TVec2(640, 10));
+    board->Leave();
+    board->Enter();
+    EXPECT_EQ(board->GetHeldPawn(), nullptr);
+    EXPECT_EQ(Layout(*board), "2134");
+    EXPECT_EQ(Pawn(3)->GetPosition(), Corner(3));
+    // And the ring can still be solved.
+    Click(Chip(1));
+    Click(Chip(2));
+    Click(Chip(1));
+    EXPECT_TRUE(board->IsComplete());
+}
+
 TEST_F(HandsPawns, ResetForgetsTheBoardAndTheNextEnterReadsItAgain) {
     Open();
     Click(Chip(1));

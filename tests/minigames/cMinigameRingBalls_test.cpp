@@ -4,8 +4,11 @@
 #include "MinigameFixture.h"
 
 #include "core/cSaveDocument.h"
+#include "framework/TPrefsDB.h"
+#include "minigames/cCustomMGState.h"
 #include "minigames/cMinigameRingBalls.h"
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -237,6 +240,36 @@ TEST_F(RingBalls, ASavedTableIsReadWithinBoundsAndAShortOneLeavesTheRest) {
     // Slot 0 of ring A from the save, slot 1 (an unknown ball) and the rest as built.
     EXPECT_EQ(Ring(0), "r2:9 d1:1 d2:1 r2:2");
     EXPECT_EQ(Ring(1), "d1:1 r3:3 r4:3 d2:1");
+}
+
+TEST_F(RingBalls, AHostedBoardIsRestoredThoughItIsLoadedBeforeItHasItsName) {
+    // A profile of its own for the hosted minigames' documents.
+    for (const auto& entry : std::filesystem::directory_iterator(TestEnv::UserDir()))
+        if (entry.path().filename().string().rfind("prefsdb", 0) == 0) std::filesystem::remove(entry.path());
+    app.mPrefs.Load();
+    ASSERT_TRUE(app.mPrefs.CreateProfile("Ann"));
+    BuildStateTable(app);
+    auto* custom = dynamic_cast<cCustomMGState*>(app.mStates[StateId::kCustomMinigame]);
+    ASSERT_NE(custom, nullptr);
+    custom->CreateMinigame("ring_vault", "minigame_round_balls", true);
+    auto* hosted = dynamic_cast<cMinigameRingBalls*>(custom->GetCurrentMinigame());
+    ASSERT_NE(hosted, nullptr);
+    ASSERT_EQ(hosted->GetCircles().size(), 2u);  // its own settings block
+    hosted->StartMinigame();
+    EXPECT_TRUE(hosted->ClickLeft(0, Object("a_left")));
+    const std::string a = Ring(hosted->GetCircles(), 0);
+    cSaveDocument document;
+    custom->Save(document);
+    document.SetCurrentObject(document.GetRoot());
+
+    cCustomMGState loaded;
+    loaded.Load(document);
+    auto* back = dynamic_cast<cMinigameRingBalls*>(loaded.GetMinigames().at("ring_vault").get());
+    ASSERT_NE(back, nullptr);
+    back->Enter();
+    EXPECT_EQ(Ring(back->GetCircles(), 0), a);
+    EXPECT_NE(a, Ring(back->GetStartCircles(), 0));
+    back->Leave();
 }
 
 } // namespace
