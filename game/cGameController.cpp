@@ -5,6 +5,7 @@
 #include "game/cAutoGame.h"
 #include "game/cGoalsList.h"
 #include "game/cHint.h"
+#include "game/cMessageQueue.h"
 #include "game/cTaskBoard.h"
 #include "scene/cAnimator.h"
 #include "scene/cController.h"
@@ -61,6 +62,7 @@ cGameController::~cGameController() {
     // Taken out of reach first: the effect object's destruction reports to the controller.
     delete std::exchange(mAutoGame, nullptr);
     delete std::exchange(mHint, nullptr);
+    delete std::exchange(mMessageQueue, nullptr);
     for (std::vector<cAnimator*>* list : {&mItemFlights, &mFinishedFlights}) {
         for (cAnimator* flight : *list) delete flight;
         list->clear();

@@ -444,7 +444,8 @@ public:
     // flyBack). Taking the item already held puts it back at once.
     void SetActiveItem(cGraphics* item, bool flyBack);
     // A flight of item from start (screen point of its top-left corner) into target.
-    void StartItemFlight(cGraphics* item, cObject* target, const GX50::TVec2& start);
+    // startScale: the picture's scale at the start (a message panel's icon may be smaller).
+    void StartItemFlight(cGraphics* item, cObject* target, const GX50::TVec2& start, float startScale = 1.0f);
     // The flights of item that lost their target (or aim at another slot) land in slot.
     void RetargetItemFlight(cGraphics* item, cObject* slot);
     // Deletes every flight of item (or of a graphic of its name); flights aimed at target lose
@@ -470,6 +471,18 @@ public:
     // True while the first message widget matching name shows a message.
     bool IsMessageDone(const std::string& name, bool alsoLocation) const;
     void ShowCantUseAbility();
+
+    // --- Message panels and the guide (cGameController_notify.cpp) ---
+    // A notice without picture in the goal panel (the task board's completed tasks).
+    void ShowNotifyMessage(const std::string& text);
+    // The interface's "add_to_inventory" and "goal_completed" become the message panels (the
+    // queue is made for the first one found) and "guide" gets the configured guide file.
+    void BindMessagePanels(TiXmlNode* config);
+    // Entering a location: a notice still pending shows its panel again, or ends.
+    void ReshowNotifyMessage();
+    // The pending item notice's keys of the controller document, written and read back.
+    void PutNotifyMessage(cSaveDocument& document) const;
+    void RestoreNotifyMessage(cSaveDocument& document);
 
     // --- Tooltips (cGameController_tooltips.cpp) ---
     void SetObjectTooltip(const std::string& name);

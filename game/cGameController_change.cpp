@@ -307,6 +307,9 @@ void cGameController::EnterPendingLocation() {
     if (record.game_state != StateId::kMainMenu) mCurrentLocationName = id;
     mPendingLocation = mLocations.end();
 
+    // 31.
+    if (record.game_state != StateId::kMainMenu) ReshowNotifyMessage();
+
     // 32. The slide starts one screen away.
     if (mTransitionDirection != 0) {
         float x = 0.0f, y = 0.0f;

@@ -49,8 +49,7 @@ bool cGameController::LoadConfig() {
     TiXmlNode* config = XmlFindPath(mGameConfig->document, "root/game_controller");
     if (config) {
         // 4. Timings, cursors and names. Keys of parts not built yet ("tutorial_update_pos_on_
-        // target_add", "diary_pick_filename"'s users, "multiclick",
-        // "guide_content") stay inert.
+        // target_add", "diary_pick_filename"'s users, "multiclick") stay inert.
         XmlAttrFloat(config, "tutorial_highlight_opacity", &mTutorialHighlightOpacity);
         XmlAttrFloat(config, "default_fade_time", &mDefaultFadeTime);
         XmlAttrFloat(config, "drop_object_time", &mDropObjectTime);
@@ -170,6 +169,7 @@ void cGameController::BindInterfaceObjects(TiXmlNode* config) {
     stHintTeleportTarget* teleport = GetHintTeleportTarget();
     teleport->window = FindIn(mGuiRoot, "hint_teleport_window");
     teleport->container = FindIn(teleport->window, "loc_container");
+    BindMessagePanels(config);
 }
 
 void cGameController::BindGoalsAndTaskBoard(bool goalsFromDiary) {

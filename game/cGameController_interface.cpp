@@ -5,6 +5,7 @@
 #include "gui/cFrame.h"
 #include "scene/cGraphics.h"
 #include "game/cHint.h"
+#include "game/cMessageQueue.h"
 #include "scene/cObject.h"
 #include "states/cGameState.h"
 
@@ -66,6 +67,7 @@ void cGameController::UpdateInterface(float dt) {
     // 3-4. The diary, the video collector and the message queue come with their parts; the
     // hint runs and the inventory slides its slots.
     if (mHint) mHint->Update(dt);
+    if (mMessageQueue) mMessageQueue->Update(dt);
     mInventory.UpdateScroll(dt);
     // 5-6.
     UpdateItemFlights(dt);

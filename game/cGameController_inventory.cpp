@@ -1,6 +1,8 @@
 #include "game/cGameController.h"
 
 #include "app/cApplication.h"
+#include "game/DiaryList.h"
+#include "game/cMessageQueue.h"
 #include "gui/cMessage.h"
 #include "gui/cPanel.h"
 #include "media/cInputManager.h"
@@ -135,7 +137,7 @@ void cGameController::SetActiveItem(cGraphics* item, bool flyBack) {
     }
 }
 
-void cGameController::StartItemFlight(cGraphics* item, cObject* target, const GX50::TVec2& start) {
+void cGameController::StartItemFlight(cGraphics* item, cObject* target, const GX50::TVec2& start, float startScale) {
     if (!item) return;
     cAnimator* flight = nullptr;
     if (!mFinishedFlights.empty()) {
@@ -181,7 +183,7 @@ void cGameController::StartItemFlight(cGraphics* item, cObject* target, const GX
     flight->AddPositionPoint(start + (end - start) * (1.0f / 3.0f) + lift);
     flight->AddPositionPoint(start + (end - start) * (2.0f / 3.0f) + lift);
     flight->AddPositionPoint(end);
-    flight->AddScalePoint(GX50::TVec2(1.0f, 1.0f));
+    flight->AddScalePoint(GX50::TVec2(startScale, startScale));
     flight->AddScalePoint(GX50::TVec2(endScale, endScale));
     flight->SetTarget(target, offset);
     mItemFlights.push_back(flight);
@@ -269,6 +271,10 @@ void cGameController::UpdateItemFlights(float dt) {
             }
         }
         mInventory.SendSlotSignal(item, false, false);
+        if (mNotifyMsgShown && mMessageQueue && !mMessageQueue->IsBusy()) {
+            mNotifyMsgShown = false;
+            mMessageQueue->OnItemLanded();
+        }
 
         if (mItemFlights.empty() && !IsHiddenObjectState(CurrentStateId()) && mMainPanel && mMouseTarget != mMainPanel) {
             mMainPanel->SetEnabled(true, false);
@@ -291,12 +297,17 @@ void cGameController::DrawItemFlights() {
 
 void cGameController::AddInventoryItem(const std::string& name, int count, const std::string& notifyText, bool autoTake,
                                        bool notifyOption, cObject* source) {
-    (void)notifyOption;  // the notify panels' option, shown with the message queue
     cGraphics* item = mInventory.AddItem(name, count, true);
     if (!item) return;
     const int state = CurrentStateId();
     if (mMessageQueue && !notifyText.empty()) {
-        // The notify panels bring the message; the item then lands without a flight.
+        // The picture shows in the message panel first and flies to its slot when it closes.
+        cGraphics* icon = mInventory.GetItemIcon(item);
+        if (icon && icon->IsVisible()) icon->SetVisible(false, 0.0f);
+        cGraphics* shown = mInventory.GetItemVideoIcon(item);
+        mMessageQueue->ShowQueuedMessage(shown ? shown : icon, notifyText, notifyOption, 0);
+        mNotifyMsgShown = true;
+        if (IsDiaryShown()) HideDiaryRoot(0.0f);
     } else if (autoTake && IsHiddenObjectState(state)) {
         SetActiveItem(item, true);
     } else if (!IsHiddenObjectState(state) && source) {

@@ -3,7 +3,9 @@
 #include "app/cApplication.h"
 #include "core/cSaveDocument.h"
 #include "framework/TPrefsDB.h"
+#include "framework/kvWriteDbg.h"
 #include "game/cGoalsList.h"
+#include "game/cGuide.h"
 #include "game/cHint.h"
 #include "game/cTaskBoard.h"
 #include "media/cMusicManager.h"
@@ -148,8 +150,16 @@ void cGameController::ContinueGame(bool bonus) {
             controller.GetFloat("hint_time", &charge);
             mHint->SetCharge(charge);
         }
-        // The guide page and the notify message come with their owners.
+        int guidePage = 0;
+        controller.GetInt("guide_page", &guidePage);
+        // The page number is outside data: a negative one would index before the pages.
+        if (guidePage < 0)
+            kvWriteDbgLine("game_controller" + suffix + ": \"guide_page\" " + std::to_string(guidePage) +
+                           " is no page; the guide stays where it is");
+        else
+            GetGuide().ShowPage(guidePage);
         if (mGuiRoot) SetVisibleAtOnce(mGuiRoot->FindChild("diary_notifier", true), diaryNotifier);
+        RestoreNotifyMessage(controller);
         SetFlag("$gui_panel_can_hide", panelCanHide);
         if (mMainPanel) SendMessage(mMainPanel, "$check_state", false);
         LoadStates();

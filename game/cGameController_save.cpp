@@ -6,6 +6,7 @@
 #include "framework/TPrefsDB.h"
 #include "framework/kvWriteDbg.h"
 #include "game/cGoalsList.h"
+#include "game/cGuide.h"
 #include "game/cHint.h"
 #include "game/cTaskBoard.h"
 #include "media/cMusicManager.h"
@@ -124,7 +125,7 @@ void cGameController::SaveControllerDocument() {
         if (pending && currentRoot) currentRoot->cTransformation::Reset();
     }
     if (mHint) document.PutFloat("hint_time", mHint->mCharge);
-    // "guide_page" comes with the guide.
+    document.PutInt("guide_page", GetGuide().current_page);
     document.PutBool("gui_panel_can_hide", GetFlag("$gui_panel_can_hide"));
     document.PutBool("allow_input", mInputStateSet ? mAllowInput : true);
     document.PutBool("gui_visibility", mGuiRoot && mGuiRoot->visible);
@@ -135,7 +136,7 @@ void cGameController::SaveControllerDocument() {
     PutCustomMode(mCustomMode, document);
     if (cObject* notifier = mGuiRoot ? mGuiRoot->FindChild("diary_notifier", true) : nullptr)
         document.PutBool("diary_notifier", notifier->visible);
-    // The notify message keys come with the message panels.
+    PutNotifyMessage(document);
     StoreDocument("game_controller" + SaveSuffix(), document);
 }
 

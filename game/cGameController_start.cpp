@@ -5,6 +5,7 @@
 #include "framework/TPrefsDB.h"
 #include "game/cGoalsList.h"
 #include "game/cHint.h"
+#include "game/cMessageQueue.h"
 #include "game/cTaskBoard.h"
 #include "scene/cObject.h"
 #include "scene/cRenderTargetManager.h"
@@ -57,7 +58,11 @@ void cGameController::StartGame(bool readSaved, bool resetMain, bool resetBonus)
         if (record.game_state != StateId::kMainMenu && record.visited && OnResetTrack(record, resetMain, resetBonus))
             ResetLocationRecord(record);
 
-    // 4. The message panels come with their queue.
+    // 4. The old game's notices do not carry over into the new one.
+    if (mMessageQueue) {
+        mMessageQueue->HidePanel(false);
+        mMessageQueue->Clear();
+    }
     mNotifyMsgShown = false;
     // 5.
     while (!mItemFlights.empty()) {

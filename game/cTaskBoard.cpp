@@ -139,8 +139,7 @@ bool cTaskBoard::CompleteTask(const std::string& text, bool notify) {
     for (stTask& task : mTasks) {
         if (task.text != text || task.completed) continue;
         task.completed = true;
-        // The notify message comes with the inventory's message panels.
-        (void)notify;
+        if (cGameController* controller = notify ? GetGameController() : nullptr) controller->ShowNotifyMessage(text);
         return true;
     }
     return false;

@@ -1,7 +1,9 @@
 #include "states/cGameState.h"
 
 #include "game/cGameController.h"
+#include "game/cGuide.h"
 #include "game/cTaskBoard.h"
+#include "scene/cObject.h"
 #include "states/ExtrasGallery.h"
 
 // The global callbacks every state starts with. The options dialog's come from
@@ -76,6 +78,48 @@ bool GoalsLastPage(int, cObject*) {
     return true;
 }
 
+// The guide's page buttons, its table of contents and its screenshot previews.
+bool GuideNextPage(int, cObject*) {
+    cGuide& guide = GetGuide();
+    if (guide.current_page < guide.GetPageCount() - 1) guide.ShowPage(guide.current_page + 1);
+    return true;
+}
+
+bool GuidePrevPage(int, cObject*) {
+    cGuide& guide = GetGuide();
+    if (guide.current_page != 0) guide.ShowPage(guide.current_page - 1);
+    return true;
+}
+
+bool GuideFirstPage(int, cObject*) {
+    cGuide& guide = GetGuide();
+    if (guide.current_page != 0) guide.ShowPage(0);
+    return true;
+}
+
+bool GuideToggleChapter(int, cObject* target) {
+    GetGuide().OpenChapter(target);
+    return true;
+}
+
+// Hidden and shown again at once, so that its own scripts run their "OnHide" and "OnShow".
+void ReshowPreview(cObject* target) {
+    target->SetVisible(false, 0.0f, false);
+    target->SetVisible(true, 0.0f, false);
+}
+
+bool GuideShowPreview(int, cObject* target) {
+    if (!target) return true;
+    if (cObject* parent = target->GetParent()) parent->MoveChildOnTop(target);
+    ReshowPreview(target);
+    return true;
+}
+
+bool GuideHidePreview(int, cObject* target) {
+    if (target) ReshowPreview(target);
+    return true;
+}
+
 // The abilities panel: a button puts its ability on the cursor.
 bool GetItemFromAbilitiesPanel(int, cObject* target) {
     cGameController* controller = GetGameController();
@@ -100,6 +144,12 @@ void cGameState::RegisterGlobalCallbacks() {
     RegisterGlobalCallback("RevertDifficultySettings", &RevertDifficultySettings);
     RegisterOptionsCallbacks();
     RegisterDifficultyCallbacks();
+    RegisterGlobalCallback("GuideNextPage", &GuideNextPage);
+    RegisterGlobalCallback("GuidePrevPage", &GuidePrevPage);
+    RegisterGlobalCallback("GuideFirstPage", &GuideFirstPage);
+    RegisterGlobalCallback("GuideShowPreview", &GuideShowPreview);
+    RegisterGlobalCallback("GuideHidePreview", &GuideHidePreview);
+    RegisterGlobalCallback("GuideToggleChapter", &GuideToggleChapter);
     RegisterGlobalCallback("GoalsNextPage", &GoalsNextPage);
     RegisterGlobalCallback("GoalsPrevPage", &GoalsPrevPage);
     RegisterGlobalCallback("GoalsLastPage", &GoalsLastPage);
