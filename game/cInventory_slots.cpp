@@ -3,6 +3,7 @@
 #include "core/XmlHelpers.h"
 #include "framework/kvWriteDbg.h"
 #include "game/cGameController.h"
+#include "scene/cController.h"
 #include "scene/cGraphics.h"
 #include "scene/cObject.h"
 #include "script/EventNames.h"
@@ -310,7 +311,14 @@ void cInventory::SendSlotSignal(cGraphics* handle, bool taken, bool instantly) {
     RaiseMessage(slot, kSignals[taken ? 1 : 0][instantly ? 1 : 0]);
     cGraphics* shown = SlotGraphic(def);
     float scale = 1.0f;
-    if (shown && FitScale(mIconBox, shown->GetWidth(), shown->GetHeight(), &scale)) shown->SetScale(GX50::TVec2(scale, scale));
+    if (!shown || !FitScale(mIconBox, shown->GetWidth(), shown->GetHeight(), &scale)) return;
+    shown->SetScale(GX50::TVec2(scale, scale));
+    // An icon that animates itself keeps animating at the fitted size.
+    if (cController* own = shown->GetController(); own && def->controller_fit > 0.0f) {
+        own->MultiplyScaleKeys(scale / def->controller_fit);
+        def->controller_fit = scale;
+        own->ApplyAtCurrentTime();
+    }
 }
 
 cGraphics* cInventory::GetItemInSlot(const cObject* slot) const {

@@ -20,4 +20,7 @@ struct stItemDef {
     bool split_available = true;
     std::string parent_item;
     std::string modify_group = "modify";
+    // The factor the shown graphic's own controller's scale keys already carry from fitting it
+    // into the slot: a refit multiplies them by the change only, never again by the whole fit.
+    float controller_fit = 1.0f;
 };

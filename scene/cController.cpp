@@ -163,6 +163,11 @@ void cController::MultiplyScaleKeys(float factor) {
     }
 }
 
+void cController::ApplyAtCurrentTime() {
+    Seek();
+    if (mOwner) Apply();
+}
+
 TVec2 cController::GetPositionDelta() const {
     const stControllerChannel& ch = mChannels[kPosition];
     if (ch.keys.empty()) return TVec2();

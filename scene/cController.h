@@ -80,6 +80,8 @@ public:
     void SetFirstPositionKey(float x, float y);
     void SetLastPositionKey(float x, float y);
     void MultiplyScaleKeys(float factor);
+    // Re-seeks every channel at the current time and applies them to the owner at once.
+    void ApplyAtCurrentTime();
     GX50::TVec2 GetPositionDelta() const;
 
     // Fills the channels from an "object" element of a controller file (keys in file order).

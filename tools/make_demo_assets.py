@@ -1679,6 +1679,35 @@ def match_three_pictures(demo):
     door.save(os.path.join(demo, "locations", "cellar", "m3_door.png"))
 
 
+def inventory_pictures(demo):
+    """The inventory strip at the top of the screen: its band, a slot, the two scroll arrows, the
+    coin item, the location tooltip's band, and the hall's purse of coins."""
+    gui = os.path.join(demo, "gui")
+    band = Picture(336, 56, (30, 24, 18, 190))
+    band.rect(0, 53, 336, 56, (200, 160, 90, 255))
+    band.save(os.path.join(gui, "inv_panel.png"))
+    slot = Picture(52, 52, (60, 48, 34, 200))
+    slot.rect(3, 3, 49, 49, (24, 18, 12, 220))
+    slot.save(os.path.join(gui, "inv_slot.png"))
+    left = Picture(22, 40)
+    left.polygon([(0, 20), (22, 0), (22, 40)], (240, 220, 170, 230))
+    save_button(left, gui, "inv_left")
+    right = Picture(22, 40)
+    right.polygon([(0, 0), (22, 20), (0, 40)], (240, 220, 170, 230))
+    save_button(right, gui, "inv_right")
+    coin = Picture(36, 36)
+    coin.ellipse(18, 18, 17, 17, (200, 150, 30, 255))
+    coin.ellipse(18, 18, 13, 13, (240, 200, 70, 255))
+    coin.rect(16, 10, 20, 26, (200, 150, 30, 255))
+    coin.save(os.path.join(gui, "inv_coin.png"))
+    Picture(8, 8, (255, 240, 200, 40)).save(os.path.join(gui, "tooltip_band.png"))
+    purse = Picture(40, 40)
+    purse.ellipse(20, 26, 18, 14, (120, 70, 40, 255))
+    purse.rect(12, 6, 28, 16, (140, 85, 50, 255))
+    purse.ellipse(26, 28, 6, 6, (240, 200, 70, 255))
+    purse.save(os.path.join(demo, "locations", "hall", "coin_purse.png"))
+
+
 def main():
     demo = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo")
     folders = {name: os.path.join(demo, "locations", name) for name in ("hall", "garden", "cellar", "main_menu", "study")}
@@ -1705,6 +1734,7 @@ def main():
     study_pictures(demo, folders["study"], folders["hall"])
     lock_pictures(demo)
     match_three_pictures(demo)
+    inventory_pictures(demo)
     make_extras(demo)
 
 

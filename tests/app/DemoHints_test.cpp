@@ -110,16 +110,16 @@ TEST_F(DemoHints, HintPointsAtTheKeyAndTheMapShowsWhereThePlayerIs) {
     EXPECT_EQ(hint->mRevealer, InHall("key"));
 
     // The key goes to the chest; a use on the hinted place ends the hint.
-    RunTo(90);
+    RunTo(120);
     EXPECT_TRUE(controller->GetFlag("chest_opened"));
 
     // The map: "you are here" on the hall; its close button hides it again.
-    RunTo(120);
+    RunTo(150);
     cObject* map = Gui("map");
     ASSERT_TRUE(map->visible);
     EXPECT_TRUE(map->FindChild("hall_here", true)->visible);
     EXPECT_FALSE(map->FindChild("garden_here", true)->visible);
-    RunTo(160);
+    RunTo(190);
     EXPECT_FALSE(map->visible);
 }
 

@@ -1,5 +1,5 @@
-// The application frame on the demo game (demo/): replayed clicks walk through its locations, carry
-// the key to the chest and come back, as a player would.
+// The application frame on the demo game (demo/): replayed clicks walk through its locations, take
+// the key into the inventory and open the chest with it, and come back, as a player would.
 #include "DemoFixture.h"
 #include "app/StateTable.h"
 #include "app/cApplication.h"
@@ -83,16 +83,20 @@ TEST_F(DemoWalk, DoorsLeadThroughTheLocationsAndBack) {
     EXPECT_EQ(controller->mTransitionObject, nullptr);
 }
 
-TEST_F(DemoWalk, KeyCarriedToTheChestOpensIt) {
+TEST_F(DemoWalk, KeyTakenFromItsSlotOpensTheChest) {
+    // The key flies into the strip at the top; once it has landed, its slot (284..336, 2..54)
+    // gives it back.
     Replay(R"(
         5 move 590 552
         8 down 590 552
         10 up 590 552
-        20 move 300 480
-        30 move 130 460
-        40 down 130 460
-        42 up 130 460
-    )", 80);
+        52 move 310 28
+        60 down 310 28
+        62 up 310 28
+        70 move 130 460
+        80 down 130 460
+        82 up 130 460
+    )", 100);
     EXPECT_TRUE(controller->GetFlag("chest_opened"));
     EXPECT_EQ(controller->mHeldObject, nullptr);
     cObject* root = controller->GetLocationRoot("hall");
@@ -112,11 +116,13 @@ TEST_F(DemoWalk, TheLampAndTheChestSendNotesToThePager) {
         30 move 590 552
         33 down 590 552
         35 up 590 552
-        45 move 300 480
-        55 move 130 460
-        65 down 130 460
-        67 up 130 460
-    )", 90);
+        76 move 310 28
+        84 down 310 28
+        86 up 310 28
+        92 move 130 460
+        100 down 130 460
+        102 up 130 460
+    )", 120);
     cObject* hall = controller->GetLocationRoot("hall");
     ASSERT_NE(hall, nullptr);
     auto* pager = dynamic_cast<cPagerObject*>(hall->FindChild("notes", false));
@@ -347,9 +353,9 @@ TEST_F(DemoWalk, TheHallFireplacePlaysItsFireAndTheGardenFountainSprays) {
 }
 
 TEST_F(DemoWalk, OpeningTheChestSetsOffSparklesOnItsPicture) {
-    Replay("5 move 590 552\n8 down 590 552\n10 up 590 552\n20 move 300 480\n30 move 130 460\n"
-           "40 down 130 460\n42 up 130 460\n",
-           50);
+    Replay("5 move 590 552\n8 down 590 552\n10 up 590 552\n52 move 310 28\n60 down 310 28\n62 up 310 28\n"
+           "70 move 130 460\n80 down 130 460\n82 up 130 460\n",
+           90);
     ASSERT_TRUE(controller->GetFlag("chest_opened"));
     cObject* open = controller->GetLocationRoot("hall")->FindChild("chest_open", true);
     cGraphics* sparkles = open->FindGraphics("sparkles");

@@ -8,6 +8,7 @@
 #include "framework/TPlatform.h"
 #include "framework/TStringTable.h"
 #include "scene/cAnimator.h"
+#include "scene/cController.h"
 #include "scene/cGraphics.h"
 #include "scene/cTextKindPart.h"
 
@@ -117,6 +118,31 @@ TEST_F(Inventory, CounterFollowsItsThreeRules) {
     EXPECT_EQ(CountText(1), "3");
     inv().AddItem("inv_key", 1, false);
     EXPECT_EQ(CountText(2), "hidden");
+}
+
+// An icon with an animation of its own keeps it at the fitted size: its scale keys carry the
+// fit once, however often the item leaves its slot and comes back.
+TEST_F(Inventory, SlotSignalFitsTheIconsOwnAnimation) {
+    cGraphics* key = inv().AddItem("inv_key", 1, false);  // 40 x 20 into a box of 60: fit 1.5
+    ASSERT_NE(key, nullptr);
+    cController* pulse = cController::FromPool();
+    pulse->AddKey(cController::kScale, 0.0f, 100.0f, 100.0f);
+    pulse->AddKey(cController::kScale, 1.0f, 200.0f, 200.0f);
+    key->SetController(pulse, false);
+    pulse->SetTime(0.5f);
+    auto keyAt = [&](int i) {
+        float x = 0.0f, y = 0.0f, t = 0.0f;
+        pulse->GetKey(cController::kScale, i, &x, &y, &t);
+        return x;
+    };
+    for (int round = 0; round < 3; ++round) {
+        inv().SendSlotSignal(key, true, false);
+        inv().SendSlotSignal(key, false, false);
+        EXPECT_FLOAT_EQ(keyAt(0), 150.0f) << round;
+        EXPECT_FLOAT_EQ(keyAt(1), 300.0f) << round;
+        // Applied at once at its current time: halfway between the fitted keys.
+        EXPECT_FLOAT_EQ(key->GetScale().x, 2.25f) << round;
+    }
 }
 
 TEST_F(Inventory, LockedItemShowsTheLockAndCannotBeTaken) {

@@ -1,0 +1,108 @@
+// The demo's inventory (demo/replay_inventory.txt): coins and the key fly into the strip at the
+// top, the strip shows while the mouse is over it, the key is the wrong item for the lamp and the
+// right one for the chest, the door's tooltip names the garden, the fountain spends the coins.
+#include "DemoFixture.h"
+
+#include "framework/TPlatform.h"
+#include "framework/TStringTable.h"
+#include "framework/TTextGraphic.h"
+#include "gui/cStaticText.h"
+#include "scene/cGraphics.h"
+#include "scene/cTextKindPart.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+class DemoInventory : public DemoGame {
+protected:
+    void SetUp() override {
+        DemoGame::SetUp();
+        ASSERT_TRUE(GX50::TPlatform::GetStringTable()->Load("strings.xml", "english"));
+    }
+    cInventory& inv() { return controller->mInventory; }
+    cObject* Gui(const std::string& name) { return controller->FindGuiObject(name); }
+    // The counter of the slot holding item: its text, "hidden", or "none" without a slot.
+    std::string Counter(const std::string& item) {
+        cObject* slot = inv().GetSlotOfItem(inv().FindHeldItemByName(item));
+        if (!slot) return "none";
+        cGraphics* count = slot->FindGraphics("count");
+        if (!count || !count->IsVisible()) return "hidden";
+        return count->GetTextPart()->GetShownText();
+    }
+    static std::string ReadDemoFile(const std::string& name) {
+        std::ifstream in(TestEnv::DataDir() + "/../../demo/" + name);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+TEST_F(DemoInventory, TheReplayTakesUsesAndSpendsItems) {
+    struct Seen {
+        std::string counter;
+        bool stripShown = false, keyHeld = false, keyActive = false, tooltip = false;
+        size_t flights = 0;
+    };
+    std::map<unsigned, Seen> seen;
+    std::string message, tooltipText;
+    onFrame = [&](unsigned frame) {
+        Seen s;
+        s.counter = Counter("inv_coin");
+        s.stripShown = Gui("inv_slots")->visible;
+        s.keyHeld = inv().FindHeldItemByName("inv_key") != nullptr;
+        s.keyActive = controller->mActiveItem && controller->mActiveItem->GetName() == "inv_key";
+        s.tooltip = Gui("location_tooltip")->visible;
+        s.flights = controller->mItemFlights.size();
+        seen[frame] = s;
+        if (frame == 140) {
+            cObject* panel = Gui("inv_message_panel");
+            auto* text = dynamic_cast<GUI::cStaticText*>(panel->FindChild("text", true));
+            if (panel->visible && text) message = text->GetTextGraphic()->GetText();
+        }
+        if (frame == 250) {
+            auto* label = dynamic_cast<GUI::cStaticText*>(Gui("location_label"));
+            if (label) tooltipText = label->GetTextGraphic()->GetText();
+        }
+    };
+    const std::string script = ReadDemoFile("replay_inventory.txt");
+    ASSERT_FALSE(script.empty());
+    const std::vector<std::string> where = Replay(script, 390);
+
+    // The purse and the key: two flights, then both in the strip, the coins as one stack.
+    EXPECT_EQ(seen[30].flights, 2u);
+    EXPECT_EQ(seen[80].flights, 0u);
+    EXPECT_EQ(seen[80].counter, "3/3");
+    EXPECT_TRUE(seen[80].keyHeld);
+    EXPECT_FALSE(controller->GetLocationRoot("hall")->FindChild("key", true)->visible);
+    // The strip shows only while the mouse is over its band.
+    EXPECT_FALSE(seen[85].stripShown);
+    EXPECT_TRUE(seen[104].stripShown);
+    EXPECT_FALSE(seen[145].stripShown);
+    // Taken from its slot; the lamp wants another item: the key goes back to its slot.
+    EXPECT_TRUE(seen[115].keyActive);
+    EXPECT_FALSE(seen[140].keyActive);
+    EXPECT_TRUE(seen[140].keyHeld);
+    EXPECT_FALSE(controller->GetFlag("lamp_note"));
+    EXPECT_EQ(message, "That is of no use here.");
+    // Taken again, the chest takes it.
+    EXPECT_TRUE(seen[190].keyActive);
+    EXPECT_TRUE(controller->GetFlag("chest_opened"));
+    EXPECT_FALSE(seen[215].keyHeld);
+    EXPECT_FALSE(seen[215].keyActive);
+    // The door names where it leads.
+    EXPECT_FALSE(seen[238].tooltip);
+    EXPECT_TRUE(seen[250].tooltip);
+    EXPECT_EQ(tooltipText, "To the garden");
+    // The fountain spends the coins one at a time.
+    EXPECT_EQ(where[320], "garden");
+    EXPECT_EQ(seen[330].counter, "3/3");
+    EXPECT_EQ(seen[345].counter, "2/2");
+    EXPECT_EQ(seen[360].counter, "hidden");
+    EXPECT_EQ(seen[380].counter, "none");
+    EXPECT_TRUE(inv().mHeldItems.empty());
+}
+
+} // namespace
