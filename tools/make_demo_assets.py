@@ -686,6 +686,10 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="hall" english="the hall"/>
   <string id="garden" english="the garden"/>
   <string id="cellar" english="the cellar"/>
+  <string id="LOCATION_TOOLTIP" english="To %s"/>
+  <string id="inv_key" english="Old key"/>
+  <string id="inv_coin" english="Coins"/>
+  <string id="demo_wrong_item" english="That is of no use here."/>
   <string id="demo_teleport" english="Something waits in"/>
   <string id="demo_teleport_go" english="Go there"/>
   <string id="demo_teleport_stay" english="Stay"/>
