@@ -588,6 +588,79 @@ def text_pictures(folders):
     field.save(os.path.join(folders["cellar"], "note_field.png"))
 
 
+def award_pictures(gui, folders):
+    """The award, collection and shop screens and panels, their buttons, the cellar's coin and the puzzle location."""
+    awards = os.path.join(gui, "awards")
+    os.makedirs(awards, exist_ok=True)
+    colours = {"award_chest": (200, 150, 60), "award_flowers": (200, 80, 120), "award_cellar": (90, 130, 200)}
+    for name, (r, g, b) in colours.items():
+        icon = Picture(64, 64)
+        icon.ellipse(32, 32, 30, 30, (60, 60, 70, 255))
+        icon.ellipse(32, 32, 24, 24, (r, g, b, 255))
+        icon.polygon([(32, 14), (38, 28), (52, 28), (41, 37), (45, 51), (32, 42), (19, 51), (23, 37), (12, 28), (26, 28)],
+                     (255, 240, 180, 255))
+        icon.save(os.path.join(awards, name + ".png"))
+    locked = Picture(64, 64)
+    locked.ellipse(32, 32, 30, 30, (60, 60, 70, 255))
+    locked.ellipse(32, 32, 24, 24, (110, 110, 120, 255))
+    locked.save(os.path.join(awards, "locked.png"))
+    panel = Picture(300, 88)
+    panel.rect(0, 0, 300, 88, (40, 30, 20, 235))
+    panel.rect(3, 3, 297, 85, (120, 90, 40, 235))
+    panel.rect(6, 6, 294, 82, (50, 40, 30, 235))
+    panel.save(os.path.join(awards, "message.png"))
+    screen = Picture(420, 300)
+    screen.rect(0, 0, 420, 300, (30, 25, 40, 240))
+    screen.rect(4, 4, 416, 296, (70, 60, 90, 240))
+    screen.rect(8, 8, 412, 292, (35, 30, 45, 240))
+    screen.save(os.path.join(awards, "screen.png"))
+    close = Picture(28, 28)
+    close.ellipse(14, 14, 13, 13, (170, 40, 40, 255))
+    close.rect(8, 12, 20, 16, (250, 250, 250, 255))
+    save_button(close, awards, "close")
+    tip = Picture(180, 44)
+    tip.rect(0, 0, 180, 44, (250, 246, 220, 240))
+    tip.save(os.path.join(awards, "tooltip.png"))
+    coin = Picture(36, 36)
+    coin.ellipse(18, 18, 17, 17, (150, 110, 20, 255))
+    coin.ellipse(18, 18, 13, 13, (240, 200, 60, 255))
+    coin.save(os.path.join(awards, "coin.png"))
+    coin.save(os.path.join(folders["cellar"], "coin.png"))
+    lantern = Picture(60, 80)
+    lantern.rect(26, 0, 34, 10, (60, 60, 60, 255))
+    lantern.rect(12, 10, 48, 72, (60, 60, 60, 255))
+    lantern.rect(16, 14, 44, 68, (250, 210, 110, 255))
+    lantern.rect(8, 72, 52, 80, (60, 60, 60, 255))
+    lantern.save(os.path.join(awards, "lantern.png"))
+    sold = Picture(60, 20)
+    sold.rect(0, 0, 60, 20, (60, 150, 70, 230))
+    sold.save(os.path.join(awards, "sold.png"))
+    # The interface's three buttons: a star, a flower and a coin on a round plate.
+    for name, (r, g, b) in (("awards_button", (240, 200, 80)), ("collections_button", (220, 90, 130)),
+                            ("shop_button", (240, 190, 60))):
+        button = Picture(44, 44)
+        button.ellipse(22, 22, 21, 21, (40, 40, 50, 220))
+        button.ellipse(22, 22, 12, 12, (r, g, b, 255))
+        save_button(button, awards, name)
+    # The puzzle: a board of four tiles, one of them loose, and the box in the garden that opens it.
+    puzzle = os.path.join(os.path.dirname(folders["garden"]), "puzzle")
+    os.makedirs(puzzle, exist_ok=True)
+    board = Picture(800, 600)
+    board.vgradient((40, 50, 40), (20, 30, 25))
+    board.rect(250, 150, 550, 450, (90, 70, 50, 255))
+    board.rect(256, 156, 544, 444, (140, 110, 80, 255))
+    board.save(os.path.join(puzzle, "board.png"))
+    tile = Picture(140, 140)
+    tile.rect(0, 0, 140, 140, (200, 160, 90, 255))
+    tile.ellipse(70, 70, 40, 40, (120, 60, 40, 255))
+    tile.save(os.path.join(puzzle, "tile.png"))
+    box = Picture(70, 50)
+    box.rect(0, 0, 70, 50, (110, 80, 50, 255))
+    box.rect(4, 4, 66, 46, (170, 130, 80, 255))
+    box.rect(31, 0, 39, 50, (110, 80, 50, 255))
+    box.save(os.path.join(folders["garden"], "puzzle_box.png"))
+
+
 # --- settings -------------------------------------------------------------------------------
 
 CONFIG = """<!-- The demo's configuration: its name (which names the player's folder), the game
@@ -605,6 +678,12 @@ CONFIG = """<!-- The demo's configuration: its name (which names the player's fo
 STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
 <strings>
   <string id="demo_title" english="Tessaroo demo"/>
+  <string id="award_chest" english="Chest opener"/>
+  <string id="award_chest_tooltip" english="Open the old chest in the hall."/>
+  <string id="award_flowers" english="Gardener"/>
+  <string id="award_flowers_tooltip" english="Find both flowers of the garden."/>
+  <string id="award_cellar" english="Down below"/>
+  <string id="award_cellar_tooltip" english="Go down into the cellar."/>
   <string id="sound_card_not_found" english="No sound device was found. The game plays without sound."/>
   <string id="demo_sign" english="WELCOME TO&lt;br/&gt;&lt;font color=FFD060FF&gt;THE OLD MANOR&lt;/font&gt;"/>
   <string id="demo_caption" english="Find the key and open the chest."/>
@@ -1735,6 +1814,7 @@ def main():
     text_pictures(folders)
     make_start_up(demo)
     widget_pictures(folders, os.path.join(demo, "gui"))
+    award_pictures(os.path.join(demo, "gui"), folders)
     study_pictures(demo, folders["study"], folders["hall"])
     lock_pictures(demo)
     match_three_pictures(demo)
