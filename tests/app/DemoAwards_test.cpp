@@ -88,9 +88,9 @@ TEST_F(DemoAwards, TheCellarCoinPaysAndTheGardenBoxOpensThePuzzle) {
         5 move 680 300
         8 down 680 300
         10 up 680 300
-        90 move 675 175
-        93 down 675 175
-        95 up 675 175
+        90 move 750 250
+        93 down 750 250
+        95 up 750 250
     )", 160);
     EXPECT_EQ(where[60], "play@garden");
     EXPECT_EQ(where[159], "collection_puzzle@puzzle");
