@@ -769,6 +769,8 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="inv_key" english="Old key"/>
   <string id="inv_coin" english="Coins"/>
   <string id="demo_wrong_item" english="That is of no use here."/>
+  <string id="demo_intro_1" english="Welcome home, at last. The old manor has waited for you."/>
+  <string id="demo_intro_2" english="The key to the chest lies somewhere in this hall."/>
   <string id="demo_teleport" english="Something waits in"/>
   <string id="demo_teleport_go" english="Go there"/>
   <string id="demo_teleport_stay" english="Stay"/>
@@ -1791,6 +1793,33 @@ def inventory_pictures(demo):
     purse.save(os.path.join(demo, "locations", "hall", "coin_purse.png"))
 
 
+def intro_media(demo):
+    """The intro cutscene's two pictures (the manor, the key) and the butler's two spoken lines,
+    murmured as rising and falling tones."""
+    folder = os.path.join(demo, "gui", "intro")
+    os.makedirs(folder, exist_ok=True)
+    manor = Picture(80, 80, (40, 50, 80, 255))
+    manor.polygon([(10, 40), (40, 12), (70, 40)], (150, 60, 50, 255))
+    manor.rect(16, 40, 64, 74, (190, 170, 130, 255))
+    manor.rect(34, 54, 46, 74, (90, 60, 35, 255))
+    manor.ellipse(62, 16, 8, 8, (250, 240, 200, 255))
+    manor.save(os.path.join(folder, "manor.png"))
+    key = Picture(80, 80, (40, 30, 25, 255))
+    key.ellipse(24, 40, 14, 14, (230, 200, 60, 255))
+    key.ellipse(24, 40, 6, 6, (40, 30, 25, 255))
+    key.rect(36, 37, 72, 43, (230, 200, 60, 255))
+    key.rect(60, 43, 66, 52, (230, 200, 60, 255))
+    key.save(os.path.join(folder, "key.png"))
+    sfx = os.path.join(demo, "assets", "sfx")
+    os.makedirs(sfx, exist_ok=True)
+    for name, base in (("intro_vo_1", 170), ("intro_vo_2", 150)):
+        line = []
+        for i in range(12):
+            line += tone(base + 40 * math.sin(i * 1.3), 0.16, 0.35, 0.02, 0.06)
+            line += [0.0] * int(RATE * 0.04)
+        write_wav(os.path.join(sfx, name + ".wav"), line)
+
+
 def main():
     demo = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo")
     folders = {name: os.path.join(demo, "locations", name) for name in ("hall", "garden", "cellar", "main_menu", "study")}
@@ -1819,6 +1848,7 @@ def main():
     lock_pictures(demo)
     match_three_pictures(demo)
     inventory_pictures(demo)
+    intro_media(demo)
     make_extras(demo)
 
 

@@ -1,0 +1,98 @@
+// The demo's intro cutscene (demo/cutscenes/intro.xml, demo/replay_intro.txt): bars slide in over
+// the hall, the butler's first line shows in the bottom bar with its picture and voice, Space
+// turns to the second line and Escape ends it, back in the hall.
+#include "DemoFixture.h"
+
+#include "framework/TPlatform.h"
+#include "framework/TStringTable.h"
+#include "game/cCutscene.h"
+#include "states/cCutsceneState.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+class DemoIntro : public DemoGame {
+protected:
+    void SetUp() override {
+        DemoGame::SetUp();
+        ASSERT_TRUE(GX50::TPlatform::GetStringTable()->Load("strings.xml", "english"));
+        // The game's own picture size: the bars and the subtitle box are laid out in it.
+        app.mModeWidth = 800;
+        app.mModeHeight = 600;
+        app.mVideoWidth = 800;
+        app.mVideoHeight = 600;
+    }
+    void TearDown() override {
+        app.DeleteStates();
+        DemoGame::TearDown();
+    }
+    cCutscene* Cutscene() {
+        auto* state = dynamic_cast<cCutsceneState*>(app.mStates[StateId::kCutscene]);
+        return state ? state->GetCutscene() : nullptr;
+    }
+    std::string Line() {
+        const stSubtitle* s = Cutscene() ? Cutscene()->GetCurrentSubtitle() : nullptr;
+        return s ? s->text : "";
+    }
+    // The whole screen (the state's own drawing) into a texture of the window's size.
+    std::shared_ptr<GX50::TTexture> ShootScreen(const std::string& name) {
+        auto shot = GX50::TTexture::Create(800, 600, true, GX50::TTexture::kTypeRenderTarget);
+        if (!shot) return nullptr;
+        GX50::TRenderer* renderer = GX50::TRenderer::GetInstance();
+        renderer->FillRect(GX50::TURect(0, 0, 800, 600), GX50::TColor(0, 0, 0, 1), shot);
+        if (!renderer->BeginRenderTarget(shot)) return nullptr;
+        app.mCurrentState->Render();
+        renderer->EndRenderTarget();
+        shot->Save("user:" + name);
+        return shot;
+    }
+    static std::string ReadDemoFile(const std::string& name) {
+        std::ifstream in(TestEnv::DataDir() + "/../../demo/" + name);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+TEST_F(DemoIntro, TheButlersLinesShowOverTheBarsAndEscapeEndsThem) {
+    std::string first, second;
+    std::shared_ptr<GX50::TTexture> shot;
+    onFrame = [&](unsigned frame) {
+        if (frame == 90) {
+            first = Line();
+            shot = ShootScreen("demo_intro.png");
+        }
+        if (frame == 130) second = Line();
+    };
+    const std::string script = ReadDemoFile("replay_intro.txt");
+    ASSERT_FALSE(script.empty());
+    Replay(script, 200);
+    EXPECT_EQ(first, "Welcome home, at last. The old manor has waited for you.");
+    EXPECT_EQ(second, "The key to the chest lies somewhere in this hall.");
+    // Escape ended it: back to play in the hall.
+    ASSERT_NE(app.mCurrentState, nullptr);
+    EXPECT_EQ(app.mCurrentState->GetName(), "play");
+    EXPECT_EQ(controller->GetCurrentLocationName(), "hall");
+
+    // The screenshot: black bars at the top and the bottom, the hall between them, the line's
+    // cream letters over the bottom bar, right of the manor's picture.
+    ASSERT_TRUE(shot);
+    auto black = [&](unsigned x, unsigned y) { return DisplayTest::Near(DisplayTest::PixelOf(*shot, x, y), DisplayTest::Argb(255, 0, 0, 0), 6); };
+    EXPECT_TRUE(black(400, 4));
+    EXPECT_TRUE(black(790, 596));
+    EXPECT_FALSE(black(400, 300));
+    int letters = 0, picture = 0;
+    for (unsigned y = 510; y < 600; ++y)
+        for (unsigned x = 0; x < 800; ++x) {
+            const uint32_t p = DisplayTest::PixelOf(*shot, x, y);
+            const unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            if (x >= 110 && r > 200 && g > 180 && b > 120) ++letters;
+            if (x < 104 && b > 70 && r < 60) ++picture;  // the manor's night sky
+        }
+    EXPECT_GT(letters, 150);
+    EXPECT_GT(picture, 300);
+}
+
+} // namespace
