@@ -7,11 +7,15 @@
 #include "scenes/cHogState.h"
 #include "game/cGameController.h"
 #include "minigames/cCustomMGState.h"
+#include "minigames/cMinigameCoatOfArms.h"
+#include "minigames/cMinigameCoatOfArmsMultipleStages.h"
 #include "minigames/cMinigameDevilsLock.h"
 #include "minigames/cMinigameHandsPawns.h"
 #include "minigames/cMinigameHandsPawnsPlanarn.h"
 #include "minigames/cMinigameRingBalls.h"
 #include "minigames/cMinigameState.h"
+#include "minigames/cMinigameStones.h"
+#include "minigames/cMinigameStonesDestroyable.h"
 #include "scenes/cMatchThreeState.h"
 #include "script/cAction.h"
 #include "states/cAchievementsState.h"
@@ -62,14 +66,14 @@ const StateFactory kStateFactories[17] = {
 // several stages, ring balls, puzzle bear. The custom-minigame state makes its minigames
 // from the same list.
 const StateFactory kMinigameFactories[10] = {
-    nullptr,                     // stones
-    nullptr,                     // coat of arms
+    &Make<cMinigameStones>,      // stones
+    &Make<cMinigameCoatOfArms>,  // coat of arms
     nullptr,                     // erasing
     &Make<cMinigameDevilsLock>,  // devil's lock
     &Make<cMinigameHandsPawns>,  // hands and pawns
     &Make<cMinigameHandsPawnsPlanarn>,  // hands and pawns planar
-    nullptr,                     // destroyable stones
-    nullptr,                     // coat of arms in several stages
+    &Make<cMinigameStonesDestroyable>,  // destroyable stones
+    &Make<cMinigameCoatOfArmsMultipleStages>,  // coat of arms in several stages
     &Make<cMinigameRingBalls>,   // ring balls
     nullptr,                     // puzzle bear
 };

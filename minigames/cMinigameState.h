@@ -51,6 +51,9 @@ public:
     // The minigame the callbacks act on: the current state, or the minigame the custom-minigame
     // state hosts while that is current; null when that is no minigame.
     static cMinigameState* GetRunning();
+    // The play state's callback of that name, with the arguments of the call in progress: the
+    // inventory and hint handlers are the play state's, shared by the minigames. True.
+    static bool ForwardToPlayState(const char* name, int eventArgument, cObject* target);
 
     // Starts (or restarts, charge back to 0) a minigame that is not complete.
     void StartMinigame();

@@ -27,17 +27,6 @@ namespace {
 
 bool NameHoldsSkip(const cObject* object) { return object && object->name.find("skip") != std::string::npos; }
 
-// The play state's callback of that name, with the arguments of the call in progress: the
-// inventory and hint handlers are the play state's, shared by the minigames.
-bool ForwardToPlayState(const char* name, int eventArgument, cObject* target) {
-    cGameState* play = gApplication ? gApplication->mStates[StateId::kPlay] : nullptr;
-    if (!play) return true;
-    const cGameState* caller = cGameState::GetCallingState();
-    const std::string arguments = caller ? caller->GetCallArguments() : std::string();
-    play->CallGlobal(name, eventArgument, target, &arguments);
-    return true;
-}
-
 bool StartMinigameCallback(int, cObject*) {
     if (cMinigameState* minigame = cMinigameState::GetRunning()) minigame->StartMinigame();
     return true;
@@ -75,7 +64,7 @@ bool ShowHintCallback(int eventArgument, cObject* target) {
     cMinigameState* minigame = cMinigameState::GetRunning();
     // While the skip button stands in for the hint, the hint is not asked.
     if (!minigame || minigame->BlocksHint()) return true;
-    return ForwardToPlayState("ShowHint", eventArgument, target);
+    return cMinigameState::ForwardToPlayState("ShowHint", eventArgument, target);
 }
 
 bool ShowMinigameGuiCallback(int, cObject*) {
@@ -89,6 +78,15 @@ bool HideMinigameGuiCallback(int, cObject*) {
 }
 
 } // namespace
+
+bool cMinigameState::ForwardToPlayState(const char* name, int eventArgument, cObject* target) {
+    cGameState* play = gApplication ? gApplication->mStates[StateId::kPlay] : nullptr;
+    if (!play) return true;
+    const cGameState* caller = cGameState::GetCallingState();
+    const std::string arguments = caller ? caller->GetCallArguments() : std::string();
+    play->CallGlobal(name, eventArgument, target, &arguments);
+    return true;
+}
 
 void cMinigameState::RegisterMinigameCallbacks() {
     RegisterGlobalCallback("ExitGame", &ExitGameCallback);
