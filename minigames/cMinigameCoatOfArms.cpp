@@ -19,8 +19,6 @@ namespace {
 
 constexpr float kPutTime = 0.1f;
 constexpr float kSolveTime = 0.3f;
-// Counts read back from a save are bounded: a corrupted count must not make a long loop.
-constexpr unsigned kMaxSavedPlaces = 4096;
 
 bool CompleteCallback(int eventArgument, cObject* target) {
     cMinigameState* running = cMinigameState::GetRunning();
@@ -93,7 +91,7 @@ void cMinigameCoatOfArms::BuildBoard() {
     int reserve = 4;
     XmlAttrInt(block, "items_count", &reserve);
     // Room only: every "couple" element is loaded whatever the count says.
-    mCouples.reserve(size_t(std::clamp(reserve, 0, int(kMaxSavedPlaces))));
+    mCouples.reserve(size_t(std::clamp(reserve, 0, int(kMaxSavedRecords))));
     for (TiXmlElement* e = block->FirstChildElement("couple"); e; e = e->NextSiblingElement("couple")) {
         auto couple = std::make_unique<stCouple>();
         LoadCouple(e, *couple);
@@ -491,13 +489,7 @@ void cMinigameCoatOfArms::Save(cSaveDocument& document) {
 
 void cMinigameCoatOfArms::Load(cSaveDocument& document) {
     cMinigameState::Load(document);
-    unsigned count = 0;
-    document.GetUInt("PLACES_CNT", &count);
-    if (count > kMaxSavedPlaces) {
-        kvWriteDbg("%s: saved \"PLACES_CNT\" %u is above %u; only the first %u are read", mName.c_str(), count,
-                   kMaxSavedPlaces, kMaxSavedPlaces);
-        count = kMaxSavedPlaces;
-    }
+    const unsigned count = ReadSavedCount(document, "PLACES_CNT", true);
     for (unsigned i = 0; i < count; ++i) {
         std::string place, item;
         // Only places that held an item were written.

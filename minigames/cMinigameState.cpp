@@ -130,6 +130,23 @@ void cMinigameState::Load(cSaveDocument& document) {
     document.GetBool("complete", &mComplete);
 }
 
+unsigned cMinigameState::ReadSavedCount(cSaveDocument& document, const char* key, bool isUnsigned) const {
+    unsigned count = 0;
+    if (isUnsigned) {
+        document.GetUInt(key, &count);
+    } else {
+        int signedCount = 0;
+        document.GetInt(key, &signedCount);
+        count = signedCount > 0 ? unsigned(signedCount) : 0u;
+    }
+    if (count > kMaxSavedRecords) {
+        kvWriteDbg("%s: saved \"%s\" %u is above %u; only the first %u are read", mName.c_str(), key, count,
+                   kMaxSavedRecords, kMaxSavedRecords);
+        count = kMaxSavedRecords;
+    }
+    return count;
+}
+
 void cMinigameState::ResetBase() {
     mSkipCharge = 0.0f;
     mSkipRechargeTime = 0.0f;

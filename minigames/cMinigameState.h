@@ -95,6 +95,11 @@ public:
     static const char* const kAwardsWithoutSkipping[5];
 
 protected:
+    // A count of saved records read back under key (unsigned with isUnsigned, else int); 0 when
+    // missing or negative, and at most kMaxSavedRecords (logged), so that a corrupted count
+    // cannot start a long loop.
+    unsigned ReadSavedCount(cSaveDocument& document, const char* key, bool isUnsigned) const;
+    static constexpr unsigned kMaxSavedRecords = 4096;
     // The recharge time of the skip for the settings path "root/" + name (seconds).
     virtual float QuerySkipTime() const;
     // The object events of the minigame go to: the visible item-maker panel, else the current

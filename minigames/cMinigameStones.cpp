@@ -18,9 +18,6 @@
 
 namespace {
 
-// Counts read back from a save are bounded: a corrupted count must not make a long loop.
-constexpr int kMaxSavedItems = 4096;
-
 cMinigameStones* RunningStones() { return dynamic_cast<cMinigameStones*>(cMinigameState::GetRunning()); }
 
 bool ClickOnItemCallback(int, cObject* target) {
@@ -472,13 +469,7 @@ void cMinigameStones::Save(cSaveDocument& document) {
 
 void cMinigameStones::Load(cSaveDocument& document) {
     cMinigameState::Load(document);
-    int count = 0;
-    document.GetInt("items_num", &count);
-    if (count > kMaxSavedItems) {
-        kvWriteDbg("%s: saved \"items_num\" %d is above %d; only the first %d are read", mName.c_str(), count,
-                   kMaxSavedItems, kMaxSavedItems);
-        count = kMaxSavedItems;
-    }
+    const int count = int(ReadSavedCount(document, "items_num", false));
     for (int i = 0; i < count; ++i) {
         std::string name;
         bool visible = false;

@@ -1820,6 +1820,46 @@ def intro_media(demo):
         write_wav(os.path.join(sfx, name + ".wav"), line)
 
 
+# --- the coat-of-arms wall -----------------------------------------------------------------
+
+def arms_pictures(demo):
+    """The coat-of-arms wall reached from the hall: a stone wall with three frames (140 x 180,
+    from x 150, 330 and 510 at y 170), the three shields that hang in them, the crest board
+    behind them, and the hall's small crest that leads there."""
+    folder = os.path.join(demo, "locations", "arms")
+    os.makedirs(folder, exist_ok=True)
+    bg = Picture(800, 600)
+    bg.vgradient((96, 92, 88), (58, 54, 50))
+    for row in range(0, 600, 40):
+        shift = 0 if (row // 40) % 2 == 0 else 40
+        for x in range(-shift, 800, 80):
+            bg.rect(x, row, x + 2, row + 40, (48, 44, 40, 255))
+        bg.rect(0, row, 800, row + 2, (48, 44, 40, 255))
+    for x in (150, 330, 510):
+        bg.rect(x, 170, x + 140, 350, (70, 46, 30, 255))
+        bg.rect(x + 6, 176, x + 134, 344, (40, 30, 24, 255))
+    bg.save(os.path.join(folder, "arms_bg.png"))
+    board = Picture(520, 40)
+    board.rect(0, 0, 520, 40, (120, 84, 40, 255))
+    board.rect(4, 4, 516, 36, (160, 120, 60, 255))
+    board.save(os.path.join(folder, "crest_board.png"))
+    for name, colour, mark in (("shield_red", (180, 40, 36, 255), (240, 210, 90, 255)),
+                               ("shield_blue", (40, 70, 170, 255), (235, 235, 235, 255)),
+                               ("shield_green", (40, 130, 60, 255), (240, 210, 90, 255))):
+        shield = Picture(80, 100)
+        outline = [(0, 0), (80, 0), (80, 55), (40, 100), (0, 55)]
+        shield.polygon(outline, (30, 24, 20, 255))
+        shield.polygon([(4, 4), (76, 4), (76, 53), (40, 94), (4, 53)], colour)
+        shield.rect(34, 12, 46, 70, mark)
+        shield.rect(16, 30, 64, 40, mark)
+        shield.save(os.path.join(folder, name + ".png"))
+    crest = Picture(44, 56)
+    crest.polygon([(0, 0), (44, 0), (44, 30), (22, 56), (0, 30)], (30, 24, 20, 255))
+    crest.polygon([(3, 3), (41, 3), (41, 29), (22, 51), (3, 29)], (180, 40, 36, 255))
+    crest.rect(19, 8, 25, 38, (240, 210, 90, 255))
+    save_button(crest, os.path.join(demo, "locations", "hall"), "arms_door")
+
+
 def main():
     demo = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo")
     folders = {name: os.path.join(demo, "locations", name) for name in ("hall", "garden", "cellar", "main_menu", "study")}
@@ -1846,6 +1886,7 @@ def main():
     award_pictures(os.path.join(demo, "gui"), folders)
     study_pictures(demo, folders["study"], folders["hall"])
     lock_pictures(demo)
+    arms_pictures(demo)
     match_three_pictures(demo)
     inventory_pictures(demo)
     intro_media(demo)

@@ -1,0 +1,65 @@
+// The demo's coat-of-arms wall (demo/locations/arms), played headless by replayed input: the
+// hall's crest leads to it, a shield dragged onto another frame swaps with the one hanging there,
+// clicks on the frames hang the shield on the cursor, and the wall is solved once every shield
+// hangs in its own frame.
+#include "DemoFixture.h"
+
+#include "minigames/cMinigameCoatOfArms.h"
+
+namespace {
+
+class DemoArms : public DemoGame {
+protected:
+    cMinigameCoatOfArms* Arms() { return dynamic_cast<cMinigameCoatOfArms*>(app.mStates[18]); }
+    // The name of the shield recorded in each frame, left to right.
+    std::vector<std::string> Hanging() {
+        std::vector<std::string> names;
+        for (const auto& couple : Arms()->GetCouples()) {
+            const cObject* current = couple->current.Get();
+            names.push_back(current ? current->name : std::string("-"));
+        }
+        return names;
+    }
+};
+
+TEST_F(DemoArms, TheReplaySolvesTheWall) {
+    const std::string script = TestEnv::ReadFile(TestEnv::DataDir() + "/../../demo/replay_arms.txt");
+    ASSERT_FALSE(script.empty());
+    std::vector<std::string> afterDrag, afterFirstClick;
+    std::string heldAfterDrag, heldAfterFirstClick;
+    onFrame = [&](unsigned frame) {
+        const cObject* held = controller->mHeldObject;
+        if (frame == 140) {
+            afterDrag = Hanging();
+            heldAfterDrag = held ? held->name : "";
+        }
+        if (frame == 170) {
+            afterFirstClick = Hanging();
+            heldAfterFirstClick = held ? held->name : "";
+        }
+    };
+    const std::vector<std::string> where = Replay(script, 300);
+    EXPECT_EQ(where[60], "arms");
+    ASSERT_NE(Arms(), nullptr);
+    // The drag: red into the left frame, the right frame empty, blue on the cursor.
+    EXPECT_EQ(afterDrag, (std::vector<std::string>{"shield_red", "shield_green", "-", "crest_board"}));
+    EXPECT_EQ(heldAfterDrag, "shield_blue");
+    EXPECT_EQ(afterFirstClick, (std::vector<std::string>{"shield_red", "shield_blue", "-", "crest_board"}));
+    EXPECT_EQ(heldAfterFirstClick, "shield_green");
+    EXPECT_EQ(Hanging(), (std::vector<std::string>{"shield_red", "shield_blue", "shield_green", "crest_board"}));
+    EXPECT_TRUE(controller->GetFlag("minigame_coat_of_arms_complete"));
+    EXPECT_TRUE(Arms()->IsComplete());
+    EXPECT_EQ(controller->mHeldObject, nullptr);
+    // The shields hang where their frames are, and every one can be taken again.
+    cObject* root = controller->GetLocationRoot("arms");
+    for (const char* name : {"shield_red", "shield_blue", "shield_green"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(root->FindChild(name, true)->enabled);
+    }
+    EXPECT_EQ(root->FindChild("shield_green", true)->GetPosition(), GX50::TVec2(510, 170));
+    // The crest board stays behind the shields.
+    EXPECT_EQ(root->FindChild("shields", true)->GetChild(0)->name, "crest_board");
+    EXPECT_EQ(where.back(), "hall");
+}
+
+} // namespace
