@@ -64,9 +64,22 @@ cObject* cMinigameCoatOfArms::FindObject(const std::string& name) const {
     return root ? root->FindChild(name, true) : nullptr;
 }
 
+bool cMinigameCoatOfArms::BoardObjectsGone() const {
+    if (mCouples.empty()) return false;
+    for (const std::unique_ptr<stCouple>& couple : mCouples)
+        if (couple->place.Get()) return false;
+    return true;
+}
+
 void cMinigameCoatOfArms::Enter() {
     if (mActive) return;
     cMinigameState::Enter();
+    // The location was unloaded since the board was built: built again in the new one, with
+    // the placement it had when it was left.
+    if (mBoardBuilt && BoardObjectsGone()) {
+        if (mSavedPlacements.empty()) mSavedPlacements = mLeftPlacements;
+        mBoardBuilt = false;
+    }
     if (mBoardBuilt) return;
     BuildBoard();
     ApplySavedPlacements();
@@ -457,6 +470,10 @@ void cMinigameCoatOfArms::Leave() {
     cMinigameState::Leave();
     PutHeldInFreePlace();
     ReturnHeldToPlace();
+    mLeftPlacements.clear();
+    for (const std::unique_ptr<stCouple>& couple : mCouples)
+        if (const cObject* place = couple->place.Get())
+            if (const cObject* current = couple->current.Get()) mLeftPlacements[place->name] = current->name;
 }
 
 void cMinigameCoatOfArms::Save(cSaveDocument& document) {
@@ -501,6 +518,7 @@ void cMinigameCoatOfArms::Load(cSaveDocument& document) {
 
 void cMinigameCoatOfArms::Reset() {
     mSavedPlacements.clear();
+    mLeftPlacements.clear();
     mCouples.clear();
     mBoardBuilt = false;
     ResetBase();

@@ -111,7 +111,12 @@ protected:
 
     std::vector<std::unique_ptr<stCouple>> mCouples;
     std::map<std::string, std::string> mSavedPlacements;
+    // The placement when the board was last left, by names: a location unloaded meanwhile
+    // gets it back.
+    std::map<std::string, std::string> mLeftPlacements;
     bool mBoardBuilt = false;
+    // Every place of a built board is gone (its location was unloaded).
+    bool BoardObjectsGone() const;
 
 private:
     void BuildBoard();

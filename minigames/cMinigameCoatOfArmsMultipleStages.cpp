@@ -92,6 +92,8 @@ bool cMinigameCoatOfArmsMultipleStages::IsJudged(const stCouple& couple) const {
 void cMinigameCoatOfArmsMultipleStages::Enter() {
     if (mActive) return;
     cMinigameState::Enter();
+    // The location was unloaded since the board was built: built again, at its first stage.
+    if (mBoardBuilt && BoardObjectsGone()) mBoardBuilt = false;
     if (!mBoardBuilt) {
         BuildStagedBoard();
         bool right = false;

@@ -137,6 +137,10 @@ bool cMinigameStones::IsPathMaskValid(const std::string& mask) {
 
 void cMinigameStones::Enter() {
     if (!mActive) cMinigameState::Enter();
+    // The location was unloaded since the board was built: built (and shuffled) again.
+    if (mBoardBuilt && !mPlaces.empty() &&
+        std::none_of(mPlaces.begin(), mPlaces.end(), [](const stStonePlace& p) { return p.placeObject.Get(); }))
+        mBoardBuilt = false;
     if (!mBoardBuilt) BuildBoard();
     mSelectedPlace = -1;
     ClearSelection();

@@ -2,11 +2,14 @@
 // on a click and on a drop (never on entering nor on a drop under the suppressed name), the
 // skip that hangs every item, the hint on a misplaced item, and a save with an item held.
 #include "MinigameFixture.h"
+#include "SwapBoardFixture.h"
 
+#include "core/XmlHelpers.h"
 #include "core/cSaveDocument.h"
 #include "game/cHint.h"
 #include "minigames/cMinigameCoatOfArms.h"
 #include "scene/cController.h"
+#include "scene/cGraphics.h"
 
 #include <string>
 #include <vector>
@@ -19,6 +22,9 @@ class CoatOfArms : public Minigames {
 protected:
     CoatOfArms() : Minigames("minigames/coat_of_arms.xml") {
         WatchedFlags() = {"$take", "$swap"};
+        BuildRoom();
+    }
+    void BuildRoom() {
         int x = 100;
         for (const char* name : {"p1", "p2", "p3", "p4"}) {
             AddChild(Room(), name)->SetPosition(GX50::TVec2(float(x), 200.0f));
@@ -31,33 +37,14 @@ protected:
         Room()->Activate();
     }
     cMinigameCoatOfArms* Make(const std::string& name = "minigame_coat_of_arms", bool started = false) {
-        auto* board = new cMinigameCoatOfArms;
-        board->SetName(name);
-        if (started) {
-            cSaveDocument document;
-            document.PutBool("started", true);
-            document.SetCurrentObject(document.GetRoot());
-            board->Load(document);
-        }
-        return board;
+        return MakeBoard<cMinigameCoatOfArms>(name, started);
     }
     cObject* Piece(const std::string& name) { return Room()->FindChild(name, true); }
     void Click(cMinigameCoatOfArms* board, const std::string& target) {
         board->CallLocal("ClickOnArea", EventType::OnMouseClick, Piece(target), nullptr);
     }
-    static std::string Currents(const cMinigameCoatOfArms* board) {
-        std::string s;
-        for (const auto& couple : board->GetCouples()) {
-            const cObject* current = couple->current.Get();
-            s += (s.empty() ? "" : " ") + (current ? current->name : std::string("-"));
-        }
-        return s;
-    }
     std::string Held() const { return controller->mHeldObject ? controller->mHeldObject->name : "-"; }
-    // Runs the scene's animations for seconds.
-    void Run(float seconds) {
-        for (float t = 0.0f; t < seconds; t += 0.01f) Room()->Update(0.01f);
-    }
+    void Run(float seconds) { RunScene(Room(), seconds); }
 };
 
 TEST_F(CoatOfArms, TheBoardIsBuiltFromEveryCoupleAndItemsLieInTheirPlaces) {
@@ -297,6 +284,49 @@ TEST_F(CoatOfArms, ABadSavedCountIsBoundedAndMissingKeysAreSkipped) {
     EXPECT_EQ(board->GetSavedPlacements(), (std::map<std::string, std::string>{{"p2", "b"}}));
     Switch(board);
     EXPECT_EQ(Currents(board), "- b - -");
+}
+
+TEST_F(CoatOfArms, AnInventoryItemOnTheCursorIsPutAsItsSceneObject) {
+    stXmlDoc items;
+    XmlParseDocument(&items, R"(<root><item name="c" max_count="3"/></root>)");
+    controller->mInventory.LoadItemsFromDocument(&items);
+    XmlFreeDocument(&items);
+    cGraphics* stack = controller->mInventory.AddItem("c", 2, false);
+    ASSERT_NE(stack, nullptr);
+    Piece("c")->SetVisible(false, 0.0f, false);
+    auto* board = Make("minigame_coat_of_arms", true);
+    Switch(board);
+    controller->mActiveItem = stack;
+    Journal().clear();
+    Click(board, "p1");
+    // c appears in p1 at once; b comes onto the cursor; one c leaves the inventory and, with
+    // one left, comes back to the cursor after the click.
+    EXPECT_EQ(Currents(board), "c a - d");
+    EXPECT_TRUE(Piece("c")->visible);
+    EXPECT_EQ(Piece("c")->GetPosition(), Piece("p1")->GetPosition());
+    EXPECT_EQ(Count("c:OnFail"), 1);
+    EXPECT_EQ(Held(), "b");
+    EXPECT_EQ(controller->mActiveItem, nullptr);
+    EXPECT_EQ(controller->mDeferredActiveItem, stack);
+    EXPECT_EQ(controller->mInventory.GetItemCount(stack), 1);
+}
+
+TEST_F(CoatOfArms, ABoardWhoseLocationWasReloadedKeepsItsPlacement) {
+    auto* board = Make("minigame_coat_of_arms", true);
+    Switch(board);
+    Click(board, "p2");
+    Click(board, "p3");
+    board->Leave();
+    // The location is unloaded with the board's objects in it, and loaded again.
+    stLocationRecord& record = controller->mLocations["room"];
+    record.root = std::make_unique<cObject>();
+    record.root->name = "room";
+    record.root->Activate();
+    BuildRoom();
+    board->Enter();
+    EXPECT_EQ(Currents(board), "b - a d");
+    EXPECT_EQ(board->GetCouples()[0]->place.Get(), Piece("p1"));
+    EXPECT_EQ(Piece("a")->GetPosition(), Piece("p3")->GetPosition());
 }
 
 TEST_F(CoatOfArms, LeavingPutsTheItemInHandDown) {
