@@ -771,6 +771,8 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_wrong_item" english="That is of no use here."/>
   <string id="demo_intro_1" english="Welcome home, at last. The old manor has waited for you."/>
   <string id="demo_intro_2" english="The key to the chest lies somewhere in this hall."/>
+  <string id="demo_old_man_1" english="Who goes there? Mind the steps."/>
+  <string id="demo_old_man_2" english="The lantern wants a light, and so do I."/>
   <string id="demo_teleport" english="Something waits in"/>
   <string id="demo_teleport_go" english="Go there"/>
   <string id="demo_teleport_stay" english="Stay"/>
@@ -1794,8 +1796,8 @@ def inventory_pictures(demo):
 
 
 def intro_media(demo):
-    """The intro cutscene's two pictures (the manor, the key) and the butler's two spoken lines,
-    murmured as rising and falling tones."""
+    """The intro cutscene's two pictures (the manor, the key), the butler's two spoken lines and the
+    old man's two in the cellar, murmured as rising and falling tones, and the cellar's grate."""
     folder = os.path.join(demo, "gui", "intro")
     os.makedirs(folder, exist_ok=True)
     manor = Picture(80, 80, (40, 50, 80, 255))
@@ -1812,12 +1814,18 @@ def intro_media(demo):
     key.save(os.path.join(folder, "key.png"))
     sfx = os.path.join(demo, "assets", "sfx")
     os.makedirs(sfx, exist_ok=True)
-    for name, base in (("intro_vo_1", 170), ("intro_vo_2", 150)):
+    for name, base in (("intro_vo_1", 170), ("intro_vo_2", 150), ("old_man_1", 110), ("old_man_2", 95)):
         line = []
         for i in range(12):
             line += tone(base + 40 * math.sin(i * 1.3), 0.16, 0.35, 0.02, 0.06)
             line += [0.0] * int(RATE * 0.04)
         write_wav(os.path.join(sfx, name + ".wav"), line)
+    # The cellar's grate, through which the old man speaks.
+    grate = Picture(60, 60, (70, 60, 50, 255))
+    grate.rect(4, 4, 56, 56, (25, 20, 18, 255))
+    for x in range(10, 54, 10):
+        grate.rect(x, 4, x + 4, 56, (150, 120, 70, 255))
+    grate.save(os.path.join(demo, "locations", "cellar", "grate.png"))
 
 
 # --- the coat-of-arms wall -----------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The demo's intro cutscene (demo/cutscenes/intro.xml, demo/replay_intro.txt): bars slide in over
 // the hall, the butler's first line shows in the bottom bar with its picture and voice, Space
-// turns to the second line and Escape ends it, back in the hall.
+// turns to the second line and Escape ends it, back in the hall. And the old man's voice-over in
+// the cellar (demo/cutscenes/cellar_voice.xml), paused and resumed from its grate.
 #include "DemoFixture.h"
 
 #include "framework/TPlatform.h"
@@ -9,6 +10,7 @@
 #include "states/cCutsceneState.h"
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -93,6 +95,43 @@ TEST_F(DemoIntro, TheButlersLinesShowOverTheBarsAndEscapeEndsThem) {
         }
     EXPECT_GT(letters, 150);
     EXPECT_GT(picture, 300);
+}
+
+TEST_F(DemoIntro, TheOldMansVoiceInTheCellarPausesAndGoesOn) {
+    cObject* grate = nullptr;
+    std::map<unsigned, std::string> lines;
+    std::map<unsigned, bool> speaking;
+    onFrame = [&](unsigned frame) {
+        if (!grate) {
+            if (cObject* cellar = controller->GetLocationRoot("cellar")) grate = cellar->FindChild("grate", true);
+        }
+        auto* voice = grate ? dynamic_cast<cCutscene*>(grate->GetVoiceOver()) : nullptr;
+        speaking[frame] = voice != nullptr;
+        const stSubtitle* s = voice ? voice->GetCurrentSubtitle() : nullptr;
+        lines[frame] = s ? s->text : "";
+    };
+    // Down the trapdoor; the grate speaks, is hushed for three seconds and goes on to the end.
+    Replay(R"(
+        5 move 390 530
+        8 down 390 530
+        10 up 390 530
+        120 move 60 330
+        123 down 60 330
+        125 up 60 330
+        200 down 60 330
+        202 up 60 330
+        400 down 60 330
+        402 up 60 330
+    )", 720);
+    ASSERT_NE(grate, nullptr);
+    EXPECT_FALSE(speaking[110]);
+    EXPECT_TRUE(speaking[130]);
+    EXPECT_EQ(lines[150], "Who goes there? Mind the steps.");
+    // Hushed after a little more than a second: still the first line three seconds later.
+    EXPECT_EQ(lines[390], "Who goes there? Mind the steps.");
+    // Going on, the second line follows, and the voice is over by the end.
+    EXPECT_EQ(lines[560], "The lantern wants a light, and so do I.");
+    EXPECT_FALSE(speaking[719]);
 }
 
 } // namespace
