@@ -178,10 +178,15 @@ void cHint::Start(cObject* target, bool consume) {
         Raise(mButton, "$hint_failed");
         if (mController && !mController->mModalObjects.empty()) {
             cObject* top = mController->mModalObjects.back();
-            if (top && top->GetCloseButton()) Start(top->GetCloseButton(), false);
+            if (top && top->GetCloseButton()) {
+                const int starts = mStartCount;
+                Start(top->GetCloseButton(), false);
+                mStartCount = starts;
+            }
         }
         return;
     }
+    ++mStartCount;
     // 2.
     if (IsShown()) Stop();
 
@@ -299,22 +304,9 @@ void cHint::PlaceTool(const GX50::TVec2& point, bool start) {
 }
 
 cObject* cHint::RevealItemSlot(const std::string& item) const {
-    // The slot strip shows an item in the slot whose graphics bear the item's (or its icon's)
-    // name.
     if (!mController || item.empty()) return nullptr;
-    cObject* strip = mController->FindGuiObject("inv_slots");
-    if (!strip) return nullptr;
-    const cGraphics* icon = mController->mInventory.GetItemIconByName(item);
-    const std::string iconName = icon ? icon->GetName() : std::string();
-    std::vector<cObject*> pending(strip->GetChildren().begin(), strip->GetChildren().end());
-    while (!pending.empty()) {
-        cObject* slot = pending.back();
-        pending.pop_back();
-        for (const cGraphics* g : slot->GetGraphics())
-            if (g->IsVisible() && (g->GetName() == item || (!iconName.empty() && g->GetName() == iconName))) return slot;
-        pending.insert(pending.end(), slot->GetChildren().begin(), slot->GetChildren().end());
-    }
-    return nullptr;
+    cInventory& inventory = mController->mInventory;
+    return inventory.RevealItem(inventory.FindItem(item));
 }
 
 void cHint::ShowAtTarget() {

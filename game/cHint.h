@@ -102,6 +102,9 @@ public:
     void OnObjectDestroyed(const cObject* object);
 
     bool IsShown() const { return mElapsed < mDuration; }
+    // How many hints started on a target since construction; the way out of a failed search
+    // (the close button of the open window) does not count.
+    int GetStartCount() const { return mStartCount; }
     // The recharge is complete.
     bool IsReady() const { return mCharge >= mHintTime; }
     bool IsFlying() const;
@@ -140,6 +143,7 @@ public:
     float mFlyTime = 1.6f;
 
 private:
+    int mStartCount = 0;
     std::string mRestoreAnimName;
     std::string mRestoreAnim2Name;
     // The hint has reached its target: the effect, the arrow and the way to what it needs.
@@ -153,7 +157,7 @@ private:
     void DrawPercent();
     void SetButtonGauge();
     void LaunchParticles(const GX50::TVec2& centre);
-    // The inventory slot that shows the item; null when none is in view.
+    // The object showing the held item, its slot scrolled into view; null when not held.
     cObject* RevealItemSlot(const std::string& item) const;
     void Raise(cObject* object, const char* message);
 };

@@ -10,10 +10,12 @@
 #include "media/cMusicManager.h"
 #include "scene/cGraphics.h"
 #include "scene/cObject.h"
+#include "scenes/HoHint.h"
 #include "scenes/HoObjectHelpers.h"
 #include "scenes/MatchThreeLevels.h"
 #include "script/EventNames.h"
 #include "states/cMainMenuState.h"
+#include "states/cPlayState.h"
 
 // --- stCursorObject ---
 
@@ -87,6 +89,9 @@ cHogState::cHogState() {
     RegisterGlobalCallback("PickObject", &cHogState::PickObject);
     RegisterGlobalCallback("ShowOnlyUnique", &cHogState::ShowOnlyUnique);
     RegisterGlobalCallback("ShowHint", &cHogState::ShowHint);
+    RegisterGlobalCallback("GetItemFromInventory", &cPlayState::GetItemFromInventory);
+    RegisterGlobalCallback("ScrollInventoryLeft", &cPlayState::ScrollInventoryLeft);
+    RegisterGlobalCallback("ScrollInventoryRight", &cPlayState::ScrollInventoryRight);
 }
 
 cHogState::~cHogState() {
@@ -300,8 +305,43 @@ bool cHogState::ShowOnlyUnique(int, cObject*) {
     return true;
 }
 
-bool cHogState::ShowHint(int, cObject*) {
-    // The hint and its recharge come with the game logic's hint; without them a hint request
-    // changes nothing.
-    return true;
+bool cHogState::ShowHint(int eventArgument, cObject* target) {
+    cHogState* hog = TableHog();
+    cGameController* controller = GetGameController();
+    if (!hog || !controller || !IsHoHintReady()) return true;
+    // An open close-up is the play screen's business.
+    if (!controller->mModalObjects.empty()) return RunPlayStateHint(eventArgument, target, hog->mHintedLocations);
+    const std::vector<cObject*> candidates = hog->CollectHintCandidates();
+    if (candidates.empty()) {
+        // Nothing left on the list: the tools lend their items, so that the play state's hint
+        // can point at a use of a tool.
+        std::vector<std::string> items;
+        for (const cObjectHandle& tool : hog->mTools) {
+            std::string item = HoToolHintItem(tool.Get());
+            if (!item.empty()) items.push_back(std::move(item));
+        }
+        return RunPlayStateHintLending(items, eventArgument, target, hog->mHintedLocations);
+    }
+    StartHoHint(ChooseHoHintTarget(candidates), hog->mHintedLocations);
+    return false;
+}
+
+std::vector<cObject*> cHogState::GetListedObjects() const {
+    std::vector<cObject*> listed;
+    for (const stHoGroup& group : mGroups)
+        for (const cObjectHandle& handle : group.objects)
+            if (cObject* object = handle.Get()) listed.push_back(object);
+    return listed;
+}
+
+std::vector<cObject*> cHogState::CollectHintCandidates() {
+    std::vector<cObject*> candidates;
+    auto collect = [&candidates](const stHoGroup* group) {
+        if (!group) return;
+        for (const cObjectHandle& handle : group->objects)
+            if (cObject* object = handle.Get(); IsHoHintCandidate(object)) candidates.push_back(object);
+    };
+    for (const stHoGroup* group : mShownGroups) collect(group);
+    if (mUseUniqueTextPlace && mShowOnlyUnique) collect(FindUniqueHoGroup(mGroups));
+    return candidates;
 }

@@ -100,10 +100,15 @@ public:
     // For the miss-click penalty: the location roots where a penalty started.
     cHoLocationList& GetMissClickedLocations() { return mMissClickedLocations; }
     cHoLocationList& GetHintedLocations() { return mHintedLocations; }
+    // Every pickable object of the location, line by line.
+    std::vector<cObject*> GetListedObjects() const override;
     // For the automatic player: the groups offered to the list (waiting ones included).
     const std::vector<stHoGroup*>& GetShownGroups() const { return mShownGroups; }
     const std::vector<stHoGroup>& GetGroups() const { return mGroups; }
     const std::vector<cObjectHandle>& GetTools() const { return mTools; }
+    // What the scene's hint may point at: the hint candidates of the shown groups (waiting ones
+    // included), then, when only the unique line is left in its own place, of the unique group.
+    std::vector<cObject*> CollectHintCandidates();
     size_t GetSlotCount() const { return mSlots.size(); }
     GUI::cStaticText* GetSlot(size_t i) const;
     cObject* GetListPanel() const { return mListPanel.Get(); }

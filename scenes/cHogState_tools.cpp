@@ -26,16 +26,8 @@ bool InInventory(const cGameController* controller, const std::string& item) {
 void cHogState::RemoveToolItem(const std::string& item) {
     cGameController* controller = mGameController ? mGameController : GetGameController();
     if (!controller || item.empty()) return;
-    cGraphics* held = controller->mInventory.FindItem(item);
-    const bool onCursor = held && controller->mActiveItem == held;
-    controller->mInventory.RemoveItem(item);
-    if (!onCursor) return;
     // The cursor keeps the item only while a piece of it is left.
-    cGraphics* left = controller->mInventory.FindItem(item);
-    if (!left || controller->mInventory.GetItemCount(left) < 1) {
-        controller->mActiveItem = nullptr;
-        controller->mActiveItemObject = nullptr;
-    }
+    controller->RemoveInventoryItem(item, true);
 }
 
 bool cHogState::TakeOnCursor(cObject* object) {

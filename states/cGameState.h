@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class cGameController;
 class cObject;
@@ -59,6 +60,9 @@ public:
     virtual bool NeedsReturnOnExit() const { return false; }
     // A puzzle that was started and is not complete (the hint and the map look for it).
     virtual bool HasOpenTask() const { return false; }
+    // The objects a hidden-object scene lists, in the order of its list (the automatic player
+    // clicks them); none for other states.
+    virtual std::vector<cObject*> GetListedObjects() const { return {}; }
     virtual void ReturnOnExit() {}
     // Run the global / local callback of that name. False when the name is not registered;
     // true otherwise, whatever the callback returned. A non-null arguments text is readable

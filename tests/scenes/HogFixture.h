@@ -4,6 +4,7 @@
 // the remaining-objects counter) and the inventory panel, a play state the scene is entered
 // from, and the scene state in its table entry. Awards are recorded.
 #include "app/cApplication.h"
+#include "core/XmlHelpers.h"
 #include "framework/TTextGraphic.h"
 #include "game/cGameController.h"
 #include "gui/cStaticText.h"
@@ -75,6 +76,13 @@ protected:
     }
 
     cGameController& gc() { return *env.controller; }
+    // The inventory's item definitions from an item file's text.
+    void LoadItems(const char* xml) {
+        stXmlDoc doc;
+        XmlParseDocument(&doc, xml);
+        gc().mInventory.LoadItemsFromDocument(&doc);
+        XmlFreeDocument(&doc);
+    }
 
     // Location name with a root of the given children becomes current and the scene is
     // entered from the current state (its history entry).

@@ -26,10 +26,7 @@ const std::string kToolRoom =
 class HogTools : public HogScene {
 protected:
     HogTools() {
-        stXmlDoc doc;
-        XmlParseDocument(&doc, kItems);
-        gc().mInventory.LoadItemsFromDocument(&doc);
-        XmlFreeDocument(&doc);
+        LoadItems(kItems);
     }
     bool HasItem() { return gc().mInventory.FindItem("hammer") != nullptr; }
     // The tool's click: its script puts the item into the inventory and picks the tool.
