@@ -130,8 +130,11 @@ bool cAutoGame::Step(float arg) {
     if (!mTarget) mTarget = mController->FindHintTarget();
     cObject* chosen = mTarget;
 
-    // 6. The listed objects of the hidden-object scenes are the scenes' own; reaching them from
-    // here waits for a service of those states at this layer.
+    // 6. A hidden-object list is worked through first, in list order.
+    if (ClickListedObject(state, chosen)) {
+        mTarget = mUsedItemTarget = nullptr;
+        return true;
+    }
 
     if (!mTarget) {
         // 7. Nothing to do here: out of the open close-up.
@@ -193,6 +196,31 @@ bool cAutoGame::Step(float arg) {
     if (!keep) mTarget = nullptr;
     mUsedItemTarget = nullptr;
     return acted;
+}
+
+bool cAutoGame::ClickListedObject(int state, cObject* chosen) {
+    if (state != StateId::kHog && state != StateId::kHogByForm) return false;
+    const cGameState* scene = gApplication ? gApplication->mStates[state] : nullptr;
+    if (!scene) return false;
+    for (cObject* listed : scene->GetListedObjects()) {
+        if (!listed || listed->picked || !listed->enabled || listed->hint_priority <= 0) continue;
+        if (state == StateId::kHog) {
+            if (!listed->IsVisibleInHierarchy()) continue;
+        } else {
+            const cObject* parent = listed->GetParent();
+            if (!listed->visible || !parent || !parent->IsVisibleInHierarchy()) continue;
+        }
+        listed->FireEvent(EventType::OnMouseClick, false);
+        // A form scene's pick may give what the hint's target takes: it is used at once.
+        if (state == StateId::kHogByForm && mTarget && !mTarget->GetName().empty() && PrepareUse(false)) {
+            mController->SetFlag(mItemName, true);
+            mController->UseOnObject(mTarget);
+            mController->SetFlag(mItemName, false);
+            HideAtOnce(chosen);
+        }
+        return true;
+    }
+    return false;
 }
 
 void cAutoGame::OnObjectDestroyed(const cObject* object) {

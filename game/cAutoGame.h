@@ -39,6 +39,9 @@ public:
     std::string mItemName;
 
 private:
+    // Clicks the first listed object of the hidden-object or form scene that can be picked;
+    // false when the state is neither or nothing of its list qualifies.
+    bool ClickListedObject(int state, cObject* chosen);
     // Sets the item's flag around a use of target, as a player's use would.
     void UseItemOn(const std::string& item, cObject* target);
     cGameController* mController = nullptr;

@@ -6,6 +6,7 @@
 #include "game/LocationCaption.h"
 #include "game/cHint.h"
 #include "scene/cObject.h"
+#include "script/EventNames.h"
 #include "states/StateIds.h"
 
 #include <algorithm>
@@ -172,8 +173,14 @@ cObject* cGameController::FindInventoryItemTarget() {
 }
 
 cObject* cGameController::FindInventorySlotTarget() {
-    // Items that open into slots of their own belong to the item maker's groups; until the
-    // inventory keeps groups, no item holds a slot target.
+    // An item that opens into the item maker: its slot is the way to the work inside it. The
+    // panel slides out and stays out while the hint points there.
+    for (const cInventory::stGroupItemTargets& entry : mInventory.CollectGroupItemTargets()) {
+        if (entry.targets.empty() || entry.slots.empty()) continue;
+        if (mMainPanel) mMainPanel->FireEvent(EventType::OnMouseEnter, false);
+        if (mHint) mHint->SetPanelLock(true);
+        return entry.slots.front();
+    }
     return nullptr;
 }
 
@@ -211,7 +218,10 @@ cObject* cGameController::FindHintTarget() {
     // 6. While the inventory's items are shown, they alone are searched.
     if (cObject* strip = FindGuiObject("inv_slots")) {
         if (strip->visible) return FindInventoryItemTarget();
-        if (cObject* slot = FindInventorySlotTarget()) return slot;
+        if (cObject* slot = FindInventorySlotTarget()) {
+            mInventory.ScrollToSlot(slot);
+            return slot;
+        }
     }
 
     // 7. Other locations: walk to the door, or offer the teleport.

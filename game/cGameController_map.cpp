@@ -126,6 +126,10 @@ void cGameController::ApplyDifficulty() {
         if (!mCustomMode.tutorial) SetFlag("tutorial_enabled", false);
         SetFlag("show_tutorial_request", mCustomMode.tutorial);
         if (mHint) mHint->SetEnabled(mCustomMode.hint);
+        // The indicators follow the custom mode's indicator option.
+        mInventory.UpdateSlots();
+        mInventory.RefreshModifyIndicators();
+        mInventory.UpdateModifyIndicators();
         return;
     }
     const bool advanced = IsAdvancedMode(this);

@@ -127,9 +127,17 @@ public:
     void SendHideModifyActive(cObject* object) const;
     // Redoes the indicator steps of slot creation on every slot.
     void RefreshModifyIndicators();
-    // The indicators of the items a scene object accepts; nothing until the target search of
-    // the hint can say which those are.
-    void UpdateModifyIndicators() {}
+    // The indicator of every group with a held item whose object in the strip holds hint
+    // targets: "$show_modify_active" on the group's first slot, else "$hide_modify_active".
+    void UpdateModifyIndicators();
+    // The object in the strip of every held item whose group holds an item, with the hint
+    // targets inside it (visibility ignored) and the group's slots, in slot order.
+    struct stGroupItemTargets {
+        cObject* object = nullptr;
+        std::vector<cObject*> targets;
+        std::vector<cObject*> slots;
+    };
+    std::vector<stGroupItemTargets> CollectGroupItemTargets() const;
     // A slot click on an item of a group: its page shows, the others hide, the panel opens.
     // False when the item belongs to no group (it goes on the cursor instead).
     bool OpenGroupOfItem(cGraphics* handle);

@@ -2,6 +2,7 @@
 
 #include "core/XmlHelpers.h"
 #include "core/cSaveDocument.h"
+#include "game/HintSearch.h"
 #include "game/cGameController.h"
 #include "scene/cGraphics.h"
 #include "scene/cObject.h"
@@ -118,6 +119,31 @@ void cInventory::SendHideModifyActive(cObject* object) const { RaiseMessage(obje
 void cInventory::RefreshModifyIndicators() {
     for (size_t i = 0; i < mSlots.size() && i < mHeldItems.size(); ++i)
         if (mSlots[i]) PlaceSlotMarks(mSlots[i], mHeldItems[i]);
+}
+
+std::vector<cInventory::stGroupItemTargets> cInventory::CollectGroupItemTargets() const {
+    std::vector<stGroupItemTargets> found;
+    if (!mStrip) return found;
+    for (const stItemDef* def : mHeldItems) {
+        if (!def || !def->item) continue;
+        cObject* object = mStrip->FindChild(def->item->GetName(), true);
+        const std::string group = FindModifyGroupName(def->item.get());
+        if (!object || group.empty() || !IsAnyGroupItemHeld(group, 1)) continue;
+        stGroupItemTargets entry;
+        entry.object = object;
+        CollectHintTargets(object, object, entry.targets, false, true);
+        CollectGroupSlots(group, &entry.slots);
+        found.push_back(std::move(entry));
+    }
+    return found;
+}
+
+void cInventory::UpdateModifyIndicators() {
+    for (const stGroupItemTargets& entry : CollectGroupItemTargets()) {
+        if (entry.slots.empty()) continue;
+        if (entry.targets.empty()) SendHideModifyActive(entry.slots.front());
+        else SendShowModifyActive(entry.slots.front());
+    }
 }
 
 void cInventory::BuildItemMaker(stXmlDoc* mainDocument, cObject* guiRoot) {

@@ -115,7 +115,7 @@ void cObject::SetCursor(const std::string& name) {
 }
 
 void cObject::SetHintPriority(int priority) {
-    // The inventory's indicators of objects that accept items follow with the inventory.
+    // The action of that name refreshes the inventory's indicators after the change.
     hint_priority = priority;
 }
 

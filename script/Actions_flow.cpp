@@ -98,7 +98,8 @@ eActionResult RunFlowAction(cObject* context, cAction& action, int eventType) {
     case ActionType::IncCollectionValue:
         if (cCollectionsState* collections = cCollectionsState::Get())
             collections->IncCollectionValue(action.collection, action.value_int, action.notify);
-        // With "drop_sender" the object flies into the diary once the diary's flights exist.
+        // The collected object's picture flies into the diary.
+        if (action.drop_sender && controller) controller->FlyObjectToDiary(context, true);
         return eActionResult::Next;
     case ActionType::IncMoneyValue:
         if (cShopState* shop = cShopState::Get()) shop->IncMoneyValue(action.value_int, context);

@@ -263,6 +263,8 @@ eActionResult RunObjectAction(cObject* context, cAction& action, int eventType) 
         break;
     case ActionType::SetHintPriority:
         target->SetHintPriority(action.hint_priority);
+        // An item whose work is done (or newly open) changes its indicator at once.
+        if (cGameController* controller = GetGameController()) controller->mInventory.UpdateModifyIndicators();
         break;
     case ActionType::RestartGraphics: {
         cGraphics* g = Named(target, action);

@@ -150,3 +150,44 @@ TEST_F(AutoPlay, PrepareUseFollowsAClickToWhereItsGiftIsUsed) {
 }
 
 } // namespace
+
+namespace {
+
+// A form scene as the automatic player sees it: its listed objects, nothing more.
+class cFormScene : public cGameState {
+public:
+    int GetId() const override { return StateId::kHogByForm; }
+    std::string GetName() const override { return "hog_by_form"; }
+    std::vector<cObject*> GetListedObjects() const override { return listed; }
+    std::vector<cObject*> listed;
+};
+
+std::string Form(const std::string& name, const std::string& attributes = std::string()) {
+    return "<object name=\"" + name + "\"" + attributes + "><event type=\"OnMouseClick\"><action type=\"SetFlag\" flag=\"" + name +
+           "_taken\"/></event></object>";
+}
+
+} // namespace
+
+TEST_F(AutoPlay, AFormScenesFirstPickableFormIsTakenAndWhatTheHintShowsIsUsedAtOnce) {
+    std::string room = kRoom;
+    room.insert(room.rfind("</object>"), Form("low", " hint_priority=\"0\"") + "<object name=\"drawer\" visible=\"false\">" +
+                                            Form("inside") + "</object>" + Form("gear"));
+    EnterLocation("room", room);
+    auto* scene = new cFormScene;
+    delete env.app.mStates[StateId::kHogByForm];
+    env.app.mStates[StateId::kHogByForm] = scene;
+    for (const char* name : {"low", "inside", "gear"}) scene->listed.push_back(Find(name));
+    env.app.mCurrentState = scene;
+
+    EXPECT_TRUE(player->Step(5.0f));
+    EXPECT_TRUE(gc().GetFlag("gear_taken"));
+    EXPECT_FALSE(gc().GetFlag("low_taken"));
+    EXPECT_FALSE(gc().GetFlag("inside_taken"));
+    // The hint's target, the key, was followed to the chest and used there; the key is gone.
+    EXPECT_TRUE(gc().GetFlag("chest_open"));
+    EXPECT_FALSE(gc().GetFlag("key"));
+    EXPECT_FALSE(Find("key")->visible);
+    EXPECT_EQ(player->mTarget, nullptr);
+    env.app.mCurrentState = nullptr;
+}

@@ -247,6 +247,20 @@ TEST_F(Diaries, APickedObjectDeletedBeforeItsFlightIsForgotten) {
     EXPECT_TRUE(gc().mNarrativeFlights.empty());
 }
 
+TEST_F(Diaries, ACollectedObjectsPictureFliesIntoTheDiaryUnlessTheActionKeepsIt) {
+    Enter("hall");
+    cObject* key = Record("hall").root->FindChild("key", true);
+    ASSERT_NE(key, nullptr);
+    Run(key, R"(<action type="IncCollectionValue" collection="keys" drop_sender="false"/>)");
+    EXPECT_TRUE(gc().mNarrativeFlights.empty());
+    Run(key, R"(<action type="IncCollectionValue" collection="keys"/>)");
+    ASSERT_EQ(gc().mNarrativeFlights.size(), 1u);
+    // Only its picture flies: the object stays where it is.
+    EXPECT_EQ(Record("hall").root->FindChild("key", true), key);
+    for (int i = 0; i < 20; ++i) gc().UpdateInterface(0.1f);
+    EXPECT_TRUE(gc().mNarrativeFlights.empty());
+}
+
 TEST_F(Diaries, TheVideoCollectorFillsGridPagesAndCountsFoundAgainstTheTotal) {
     EXPECT_EQ(collector().GetGridWidth(), 3);
     cObject* root = collector().GetRoot();
