@@ -25,7 +25,7 @@ protected:
 
     cInventory& inv() { return gc().mInventory; }
     cObject* Slot(size_t i) { return i < inv().GetSlots().size() ? inv().GetSlots()[i] : nullptr; }
-    cObject* Strip() { return gc().mGuiRoot->FindChild("inv_slots", true); }
+    cObject* Strip() { return inv().GetStrip(); }
     // The oil held, and its object in the strip with a wick whose click lights it.
     cObject* HoldOilWithWork() {
         inv().AddItem("inv_oil", 1, false);
@@ -35,8 +35,7 @@ protected:
   </object>
   <object name="flame" visible="false"/>
 </object></root>)");
-        cObject* oil = parsed->FindChild("inv_oil", false);
-        parsed->RemoveChild(oil);
+        cObject* oil = parsed.release();
         Strip()->AddChild(oil, true);
         return oil->FindChild("wick", false);
     }
