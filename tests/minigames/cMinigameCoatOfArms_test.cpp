@@ -7,7 +7,11 @@
 #include "core/XmlHelpers.h"
 #include "core/cSaveDocument.h"
 #include "game/cHint.h"
+#include "minigames/cCustomMGState.h"
 #include "minigames/cMinigameCoatOfArms.h"
+#include "minigames/cMinigameCoatOfArmsMultipleStages.h"
+#include "minigames/cMinigameStones.h"
+#include "minigames/cMinigameStonesDestroyable.h"
 #include "scene/cController.h"
 #include "scene/cGraphics.h"
 
@@ -327,6 +331,26 @@ TEST_F(CoatOfArms, ABoardWhoseLocationWasReloadedKeepsItsPlacement) {
     EXPECT_EQ(Currents(board), "b - a d");
     EXPECT_EQ(board->GetCouples()[0]->place.Get(), Piece("p1"));
     EXPECT_EQ(Piece("a")->GetPosition(), Piece("p3")->GetPosition());
+}
+
+TEST_F(CoatOfArms, TheCustomMinigameStateHostsEveryBoardUnderItsScriptName) {
+    BuildStateTable(app);
+    auto* custom = dynamic_cast<cCustomMGState*>(app.mStates[StateId::kCustomMinigame]);
+    ASSERT_NE(custom, nullptr);
+    custom->CreateMinigame("stones_hosted", "minigame_stones", true);
+    custom->CreateMinigame("dstones_hosted", "minigamestones_destroyable", true);
+    custom->CreateMinigame("staged_hosted", "minigame_coat_of_arms_multiple_stages", true);
+    // The name that never completes on entering: its board is right, and stays unfinished.
+    custom->CreateMinigame("minigame_springs", "minigame_coat_of_arms", true);
+    const auto& hosted = custom->GetMinigames();
+    ASSERT_EQ(hosted.size(), 4u);
+    EXPECT_NE(dynamic_cast<cMinigameStones*>(hosted.at("stones_hosted").get()), nullptr);
+    EXPECT_NE(dynamic_cast<cMinigameStonesDestroyable*>(hosted.at("dstones_hosted").get()), nullptr);
+    EXPECT_NE(dynamic_cast<cMinigameCoatOfArmsMultipleStages*>(hosted.at("staged_hosted").get()), nullptr);
+    auto* springs = dynamic_cast<cMinigameCoatOfArms*>(hosted.at("minigame_springs").get());
+    ASSERT_NE(springs, nullptr);
+    EXPECT_EQ(Currents(springs), "a b");
+    EXPECT_FALSE(springs->IsComplete());
 }
 
 TEST_F(CoatOfArms, LeavingPutsTheItemInHandDown) {
