@@ -60,6 +60,8 @@ public:
     // A puzzle that was started and is not complete (the hint and the map look for it).
     virtual bool HasOpenTask() const { return false; }
     virtual void ReturnOnExit() {}
+    // The hidden-object scenes keep the location roots where the multi-click penalty struck.
+    virtual void AddMissClickedLocation(cObject* root) { (void)root; }
     // Run the global / local callback of that name. False when the name is not registered;
     // true otherwise, whatever the callback returned. A non-null arguments text is readable
     // through GetCallArguments while the callback runs.
