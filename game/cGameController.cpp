@@ -6,6 +6,8 @@
 #include "game/cGoalsList.h"
 #include "game/cHint.h"
 #include "game/cMessageQueue.h"
+#include "game/cMultiClick.h"
+#include "game/cTutorial.h"
 #include "game/cTaskBoard.h"
 #include "scene/cAnimator.h"
 #include "scene/cController.h"
@@ -45,6 +47,7 @@ cGameController::cGameController(const std::string& gameConfig, const std::strin
     SetFlag("$mac_os_x", false);
     mHint = new cHint(this);
     mAutoGame = new cAutoGame(this);
+    mMultiClick = new cMultiClick(this);
 }
 
 cGameController::~cGameController() {
@@ -63,6 +66,9 @@ cGameController::~cGameController() {
     delete std::exchange(mAutoGame, nullptr);
     delete std::exchange(mHint, nullptr);
     delete std::exchange(mMessageQueue, nullptr);
+    delete std::exchange(mMultiClick, nullptr);
+    // The tutorial outlives the controller; its panel and mask do not.
+    GetTutorial().Reset();
     for (std::vector<cAnimator*>* list : {&mItemFlights, &mFinishedFlights}) {
         for (cAnimator* flight : *list) delete flight;
         list->clear();

@@ -484,6 +484,19 @@ public:
     void PutNotifyMessage(cSaveDocument& document) const;
     void RestoreNotifyMessage(cSaveDocument& document);
 
+    // --- The tutorial's side (cGameController_tutorial.cpp) ---
+    // "ShowTutorialMessage": shown (or queued) only while "tutorial_enabled" is set.
+    void ShowTutorialMessage(const std::string& text, const std::string& actionText, const std::string& target,
+                             bool highlighted, bool clickAnywhere, const GX50::TVec2& pos, const GX50::TVec2& arrowPos,
+                             float arrowAngle);
+    // The saved message comes back once per run ("$tutorial_restored"), never in the advanced
+    // difficulty.
+    void RestoreTutorialMessage();
+    // The interface's "tutorial_message" goes to the tutorial; the tutorial's document.
+    void BindTutorial(TiXmlNode* config);
+    void SaveTutorial();
+    void LoadTutorial();
+
     // --- Tooltips (cGameController_tooltips.cpp) ---
     void SetObjectTooltip(const std::string& name);
     void ResetObjectTooltip();

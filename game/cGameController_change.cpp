@@ -307,6 +307,9 @@ void cGameController::EnterPendingLocation() {
     if (record.game_state != StateId::kMainMenu) mCurrentLocationName = id;
     mPendingLocation = mLocations.end();
 
+    // 30.
+    if (record.game_state != StateId::kMainMenu) RestoreTutorialMessage();
+
     // 31.
     if (record.game_state != StateId::kMainMenu) ReshowNotifyMessage();
 

@@ -5,6 +5,7 @@
 #include "game/cGlintScheduler.h"
 #include "game/cGoalsList.h"
 #include "game/cHint.h"
+#include "game/cMultiClick.h"
 #include "game/cTaskBoard.h"
 #include "gui/cFrame.h"
 #include "media/cMusicManager.h"
@@ -48,8 +49,8 @@ bool cGameController::LoadConfig() {
 
     TiXmlNode* config = XmlFindPath(mGameConfig->document, "root/game_controller");
     if (config) {
-        // 4. Timings, cursors and names. Keys of parts not built yet ("tutorial_update_pos_on_
-        // target_add", "diary_pick_filename"'s users, "multiclick") stay inert.
+        // 4. Timings, cursors and names. Keys of parts not built yet ("diary_pick_filename"'s
+        // users) stay inert.
         XmlAttrFloat(config, "tutorial_highlight_opacity", &mTutorialHighlightOpacity);
         XmlAttrFloat(config, "default_fade_time", &mDefaultFadeTime);
         XmlAttrFloat(config, "drop_object_time", &mDropObjectTime);
@@ -101,6 +102,15 @@ bool cGameController::LoadConfig() {
             for (stCustomModeSettings* settings : {&mCustomMode, &DefaultCustomModeSettings()}) {
                 settings->hint = settings->skip = true;
                 settings->hintRechargeTime = settings->skipRechargeTime = mHint->mHintTime;
+            }
+        }
+
+        // 10. The penalty's delay is also the custom difficulty's starting penalty time.
+        if (TiXmlNode* multiclick = XmlFindPath(config, "multiclick"); multiclick && mMultiClick) {
+            mMultiClick->MulticlickLoad(multiclick);
+            for (stCustomModeSettings* settings : {&mCustomMode, &DefaultCustomModeSettings()}) {
+                settings->hopPenaltyTime = mMultiClick->mClickDelay;
+                settings->hopPenalty = mMultiClick->mEnabled;
             }
         }
 
@@ -170,6 +180,7 @@ void cGameController::BindInterfaceObjects(TiXmlNode* config) {
     teleport->window = FindIn(mGuiRoot, "hint_teleport_window");
     teleport->container = FindIn(teleport->window, "loc_container");
     BindMessagePanels(config);
+    BindTutorial(config);
 }
 
 void cGameController::BindGoalsAndTaskBoard(bool goalsFromDiary) {

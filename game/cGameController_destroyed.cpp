@@ -5,6 +5,8 @@
 #include "game/cGlintScheduler.h"
 #include "game/cGoalsList.h"
 #include "game/cHint.h"
+#include "game/cMultiClick.h"
+#include "game/cTutorial.h"
 #include "game/cTaskBoard.h"
 #include "gui/cFrame.h"
 #include "scene/cObject.h"
@@ -67,6 +69,8 @@ void cGameController::OnObjectDestroyed(cObject* object) {
     Forget(teleport->target, object);
     if (mHint) mHint->OnObjectDestroyed(object);
     if (mAutoGame) mAutoGame->OnObjectDestroyed(object);
+    if (mMultiClick) mMultiClick->OnObjectDestroyed(object);
+    GetTutorial().OnObjectDestroyed(object);
 
     // The scheduler keys its lists by scope object; a new object at the same address must not
     // inherit them.

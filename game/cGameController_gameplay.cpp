@@ -6,6 +6,8 @@
 #include "game/cGlintScheduler.h"
 #include "game/cGoalsList.h"
 #include "game/cHint.h"
+#include "game/cMultiClick.h"
+#include "game/cTutorial.h"
 #include "media/cInputManager.h"
 #include "scene/cController.h"
 #include "scene/cGraphics.h"
@@ -40,9 +42,17 @@ cObject* RootOf(cObject* object) { return object ? object->GetRoot() : nullptr; 
 } // namespace
 
 void cGameController::SetMouseTarget(cObject* object) {
-    // The tutorial's and the multi-click penalty's filters come with those parts.
-    mMouseTarget = object;
-    if (!object || mModalObjects.empty()) return;
+    cTutorial& tutorial = GetTutorial();
+    if (!tutorial.active) {
+        // A running penalty blocks the mouse.
+        mMouseTarget = mMultiClick && mMultiClick->mActive ? nullptr : object;
+    } else {
+        // Only the message's targets and the message itself take the mouse.
+        const bool onPanel = object && tutorial.message_object && object->GetRoot() == tutorial.message_object;
+        mMouseTarget = object && (onPanel || tutorial.IsTarget(object)) ? object : nullptr;
+        if (onPanel) return;
+    }
+    if (!mMouseTarget || mModalObjects.empty()) return;
     cObject* top = mModalObjects.back();
     if (!top || object == top || object->IsDescendantOf(top)) return;
     cObject* targetRoot = RootOf(object);
@@ -66,6 +76,7 @@ void cGameController::UpdateGameplay(float dt) {
     // 2. No mouse target while input is locked or the old location's picture is shown.
     if (!mAllowInput || mTransitionObject) {
         if (cObject* pressed = mPressedObject) {
+            GetTutorial().HideMessage();
             mPressedObject = nullptr;
             pressed->FireEvent(EventType::OnMouseUp, false);
         }
@@ -108,12 +119,16 @@ void cGameController::UpdateGameplay(float dt) {
         gHandCursorShown = false;
     }
 
-    // 8. The multi-click penalty comes with its part; the tutorial (9) with its own.
+    // 8.
     if (mCurrentLocation && (!state || state->GetId() < StateId::kAchievements || state->GetId() > StateId::kLoading)) {
+        if (mMultiClick) mMultiClick->Update(dt);
         UpdateInventoryTooltip();
         UpdateLocationTooltip();
         UpdateObjectTooltip();
     }
+
+    // 9.
+    GetTutorial().Update(dt);
 
     // 10.
     DispatchInput();
@@ -127,7 +142,7 @@ void cGameController::UpdateGameplay(float dt) {
 }
 
 void cGameController::UpdateModalCloseClick() {
-    if (mMouseTarget || mPressedObject || mModalObjects.empty() || !mAllowInput) return;
+    if (mMouseTarget || mPressedObject || mModalObjects.empty() || !mAllowInput || GetTutorial().active) return;
     cObject* top = mModalObjects.back();
     if (!top) return;
     cObject* topRoot = top->GetRoot();

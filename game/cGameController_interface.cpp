@@ -6,6 +6,8 @@
 #include "scene/cGraphics.h"
 #include "game/cHint.h"
 #include "game/cMessageQueue.h"
+#include "game/cMultiClick.h"
+#include "game/cTutorial.h"
 #include "scene/cObject.h"
 #include "states/cGameState.h"
 
@@ -85,7 +87,8 @@ void cGameController::UpdateInterface(float dt) {
 }
 
 void cGameController::DrawGui(bool drawActiveItem) {
-    // 1. The multi-click effect comes with the multi-click penalty.
+    // 1.
+    if (mMultiClick && mMultiClick->mEffectObject) mMultiClick->mEffectObject->Draw();
     if (mGuiRoot) mGuiRoot->Draw();
     if (mHint) mHint->Draw(1.0f);
     // 2. Exclusive content: the abilities panel's tooltip (the diary and the video collector
@@ -95,7 +98,8 @@ void cGameController::DrawGui(bool drawActiveItem) {
         mTooltip->Draw();
         exclusive = true;
     }
-    // 3. The tutorial comes with its part.
+    // 3.
+    if (GetTutorial().active) GetTutorial().Draw();
     // 4.
     if (!exclusive) {
         if (drawActiveItem && mActiveItem && mShowItemOnCursor && mActiveItem->GetKind() != kParticleKind && !mHeldObject)

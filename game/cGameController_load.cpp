@@ -173,7 +173,8 @@ void cGameController::ContinueGame(bool bonus) {
     SetVisibleAtOnce(mGuiRoot, guiVisible);
     ChangeLocation(mCurrentLocationName, 0.3f, 0.3f, 0);
 
-    // 12. The tutorial's document comes with the tutorial.
+    // 12.
+    if (saved) LoadTutorial();
     cSaveDocument music;
     if (saved && gApplication && gApplication->mMusicManager && ReadDocument("music_manager" + suffix, music))
         gApplication->mMusicManager->Load(&music);

@@ -5,6 +5,7 @@
 #include "game/HintSearch.h"
 #include "game/cGlintScheduler.h"
 #include "game/cHint.h"
+#include "game/cMultiClick.h"
 #include "scene/cGraphics.h"
 #include "scene/cObject.h"
 #include "script/EventNames.h"
@@ -121,7 +122,10 @@ void cGameController::ApplyDifficulty() {
     if (IsCustomMode(this)) {
         glints.mPeriod = mCustomMode.glittersTime;
         if (mHint) mHint->SetHintTime(mCustomMode.hintRechargeTime);
-        // The multi-click penalty time goes to the penalty when it exists.
+        if (mMultiClick) {
+            mMultiClick->mClickDelay = mCustomMode.hopPenaltyTime;
+            mMultiClick->mEnabled = mCustomMode.hopPenalty;
+        }
         glints.mEnabled = mCustomMode.glitters;
         if (!mCustomMode.tutorial) SetFlag("tutorial_enabled", false);
         SetFlag("show_tutorial_request", mCustomMode.tutorial);
@@ -135,14 +139,19 @@ void cGameController::ApplyDifficulty() {
     const bool advanced = IsAdvancedMode(this);
     const bool expert = IsExpertMode(this);
     stXmlDoc* doc = advanced && mAdvancedConfig && mAdvancedConfig->loaded ? mAdvancedConfig : mGameConfig;
+    TiXmlNode* multiclick = nullptr;
     if (doc && doc->loaded) {
         if (TiXmlNode* config = XmlFindPath(doc->document, "root/game_controller")) {
             XmlAttrFloat(config, "glints_period", &glints.mPeriod);
             float hintTime = mHint ? mHint->mHintTime : 0.0f;
             if (TiXmlNode* hint = XmlFindPath(config, "hint"); hint && XmlAttrFloat(hint, "hint_time", &hintTime) && mHint)
                 mHint->SetHintTime(hintTime);
+            multiclick = XmlFindPath(config, "multiclick");
+            if (multiclick && mMultiClick) XmlAttrFloat(multiclick, "click_delay", &mMultiClick->mClickDelay);
         }
     }
+    // The penalty counts in every difficulty whose configuration has it.
+    if (mMultiClick) mMultiClick->mEnabled = multiclick != nullptr;
     glints.mEnabled = !advanced && !expert;
     if (advanced || expert) SetFlag("tutorial_enabled", false);
     if (mHint) mHint->SetEnabled(!expert);

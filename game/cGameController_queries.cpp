@@ -1,5 +1,6 @@
 #include "game/cGameController.h"
 
+#include "game/cTutorial.h"
 #include "scene/cObject.h"
 
 cObject* cGameController::GetInputReceiver(bool skipItemMaker) const {
@@ -32,7 +33,7 @@ cObject* cGameController::GetLocationRoot(const std::string& location) const {
 }
 
 cObject* cGameController::FindGuiObject(const std::string& name) const {
-    for (cObject* root : {mGuiRoot, mIngameMenu, mAbilitiesPanel}) {
+    for (cObject* root : {mGuiRoot, mIngameMenu, mAbilitiesPanel, GetTutorial().message_object}) {
         if (!root) continue;
         if (root->name == name) return root;
         if (cObject* found = root->FindChild(name, true)) return found;

@@ -60,7 +60,7 @@ void cGameController::Save() {
     if (!database) return;
     mSaveLoadBusy = true;
 
-    // The documents in the order of the save. The tutorial, not built yet, takes its row here.
+    // The documents in the order of the save.
     using Step = void (cGameController::*)();
     static constexpr Step kSteps[] = {
         &cGameController::SaveDiaryDocuments,      // 1-2
@@ -71,7 +71,7 @@ void cGameController::Save() {
         &cGameController::SaveInventoryDocuments,  // 7-8
         &cGameController::SaveGoalsDocuments,  // 9-10
         &cGameController::SaveOverlayDocuments,  // 11-13
-        // 14: the tutorial.
+        &cGameController::SaveTutorial,  // 14
         &cGameController::SaveSpecialPanel,  // 15
         &cGameController::SaveLocations,     // 16
         &cGameController::SaveMap,  // 17

@@ -6,6 +6,7 @@
 #include "framework/TTexture.h"
 #include "game/cGameController.h"
 #include "game/cGoalsList.h"
+#include "game/cMultiClick.h"
 #include "gui/cStaticText.h"
 #include "media/cMusicManager.h"
 #include "scene/cGraphics.h"
@@ -226,9 +227,13 @@ void cHogState::CollectTools(cObject* object) {
     for (cObject* child : object->GetChildren()) CollectTools(child);
 }
 
-void cHogState::UpdatePenaltySwitch() {
-    // The miss-click penalty belongs to the game logic that brings it; until then there is
-    // nothing to switch.
+void cHogState::UpdatePenaltySwitch(bool off) {
+    cGameController* controller = mGameController;
+    cMultiClick* penalty = controller ? controller->mMultiClick : nullptr;
+    if (!penalty) return;
+    const bool allowed = !IsCustomMode(controller) || controller->mCustomMode.hopPenalty;
+    penalty->mEnabled = !off && !mComplete && allowed;
+    if (!penalty->mEnabled && penalty->IsRunning()) penalty->StopPenalty();
 }
 
 void cHogState::Leave() {
@@ -253,6 +258,7 @@ void cHogState::Leave() {
     mGroups.clear();
     mStrokes.clear();
     CancelCursorObjects();
+    UpdatePenaltySwitch(true);
     if (StopPlayingMusic() && gApplication && gApplication->mMusicManager) {
         const int next = gApplication->mPendingStateId;
         if (next < StateId::kLoading && next != StateId::kCustomMinigame) gApplication->mMusicManager->SetPaused(false);

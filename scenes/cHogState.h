@@ -139,10 +139,12 @@ private:
     void FindInterfaceObjects(TiXmlNode* hogBlock);
     void CollectSlots();
     // The miss-click penalty follows the scene: on while it is not complete (and custom mode
-    // allows it).
-    void UpdatePenaltySwitch();
+    // allows it); off (a running penalty stopped) with off or once the scene is complete.
+    void UpdatePenaltySwitch(bool off = false);
     // Puts the held and returning tools back in place, their items out of the inventory.
     void CancelCursorObjects();
+    // Records the root for the completion awards.
+    void AddMissClickedLocation(cObject* root) override { mMissClickedLocations.Add(root); }
 
     // --- The list (cHogState_list.cpp) ---
     void RebuildShownGroups();

@@ -6,6 +6,7 @@
 #include "game/cHint.h"
 #include "game/cGoalsList.h"
 #include "game/cTaskBoard.h"
+#include "game/cTutorial.h"
 #include "media/cInputManager.h"
 #include "scene/cObject.h"
 #include "states/cAchievementsState.h"
@@ -14,8 +15,8 @@
 #include "states/cGameState.h"
 #include "states/cShopState.h"
 
-// The game-flow actions whose services exist. The others (tutorial, awards, map) come with
-// their services; until then they fall through and do nothing.
+// The game-flow actions whose services exist. The others come with their services; until then
+// they fall through and do nothing.
 eActionResult RunFlowAction(cObject* context, cAction& action, int eventType) {
     cGameController* controller = GetGameController();
 
@@ -138,6 +139,21 @@ eActionResult RunFlowAction(cObject* context, cAction& action, int eventType) {
         return eActionResult::Next;
     case ActionType::CreateMinigame:
         CreateCustomMinigame(action.object, action.template_name);
+        return eActionResult::Next;
+    case ActionType::ShowTutorialMessage:
+        if (controller)
+            controller->ShowTutorialMessage(action.text, action.action_text, action.target, action.highlighted,
+                                            action.click_anywhere, GX50::TVec2(action.x, action.y),
+                                            GX50::TVec2(action.arrow_x, action.arrow_y), action.arrow_angle);
+        return eActionResult::Next;
+    case ActionType::HideTutorialMessage:
+        GetTutorial().HideMessage();
+        return eActionResult::Next;
+    case ActionType::AddTutorialTarget:
+        GetTutorial().AddTarget(action.target, GX50::TVec2(action.arrow_x, action.arrow_y), action.arrow_angle);
+        return eActionResult::Next;
+    case ActionType::RestoreCurrentTutorialMessage:
+        if (controller) controller->RestoreTutorialMessage();
         return eActionResult::Next;
     default:
         break;

@@ -64,6 +64,8 @@ public:
     // clicks them); none for other states.
     virtual std::vector<cObject*> GetListedObjects() const { return {}; }
     virtual void ReturnOnExit() {}
+    // The hidden-object scenes keep the location roots where the multi-click penalty struck.
+    virtual void AddMissClickedLocation(cObject* root) { (void)root; }
     // Run the global / local callback of that name. False when the name is not registered;
     // true otherwise, whatever the callback returned. A non-null arguments text is readable
     // through GetCallArguments while the callback runs.

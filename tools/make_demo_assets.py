@@ -375,6 +375,29 @@ def cellar_object_pictures(folder):
     opened.save(os.path.join(folder, "hatch_open.png"))
 
 
+def tutorial_pictures(gui):
+    """The tutorial's panel (a parchment card), its arrow (pointing right) and its highlight (a
+    ring: clear inside, opaque black at the rim, soft in between), and the spark of the
+    multi-click penalty."""
+    panel = Picture(220, 90, (0, 0, 0, 0))
+    panel.rect(0, 0, 220, 90, (90, 60, 30, 255))
+    panel.rect(3, 3, 217, 87, (236, 220, 180, 255))
+    panel.save(os.path.join(gui, "tutorial_panel.png"))
+    arrow = Picture(40, 24)
+    arrow.polygon([(0, 8), (24, 8), (24, 0), (40, 12), (24, 24), (24, 16), (0, 16)], (250, 200, 60, 255))
+    arrow.save(os.path.join(gui, "tutorial_arrow.png"))
+    ring = Picture(64, 64, (0, 0, 0, 255))
+    for y in range(64):
+        for x in range(64):
+            d = math.hypot(x - 31.5, y - 31.5) / 32.0
+            ring.px[y * 64 + x] = [0, 0, 0, max(0, min(255, int((d - 0.55) / 0.35 * 255)))]
+    ring.save(os.path.join(gui, "tutorial_highlight.png"))
+    spark = Picture(48, 48)
+    spark.ellipse(24, 24, 23, 23, (255, 120, 60, 230), soft=True)
+    spark.ellipse(24, 24, 8, 8, (255, 240, 200, 255))
+    spark.save(os.path.join(gui, "multiclick_spark.png"))
+
+
 def hint_pictures(gui, images, cellar):
     """The hint button (full, hover, pressed, empty), its trail particle and effect, the arrow
     shown over a target with the "hand" cursor, the map close-up with its markers, and the
@@ -777,6 +800,11 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_teleport_go" english="Go there"/>
   <string id="demo_teleport_stay" english="Stay"/>
   <string id="demo_lantern" english="The lantern is lit. The demo is finished!"/>
+  <string id="demo_tut_lamp" english="The hall is dark."/>
+  <string id="demo_tut_lamp_do" english="Click the lamp"/>
+  <string id="demo_tut_chest" english="The key opens the chest."/>
+  <string id="demo_tut_chest_do" english="Take the key or look at the chest"/>
+  <string id="multiclick_start" english="Too many clicks! Wait a moment."/>
 </strings>
 """
 
@@ -1884,6 +1912,7 @@ def main():
     shared_pictures(os.path.join(demo, "gui"))
     os.makedirs(os.path.join(demo, "images"), exist_ok=True)
     hint_pictures(os.path.join(demo, "gui"), os.path.join(demo, "images"), folders["cellar"])
+    tutorial_pictures(os.path.join(demo, "gui"))
     menu_pictures(folders["main_menu"])
     make_sounds(demo)
     make_settings(demo)

@@ -4,6 +4,7 @@
 #include "SaveFixture.h"
 
 #include "game/cGlintScheduler.h"
+#include "game/cMultiClick.h"
 
 
 namespace {
@@ -159,6 +160,25 @@ TEST_F(Difficulty, CustomModeTakesItsOwnTimes) {
     EXPECT_FALSE(gc().GetFlag("tutorial_enabled"));
     EXPECT_FALSE(gc().GetFlag("show_tutorial_request"));
     EXPECT_EQ(SignalsOf("hint"), (std::vector<std::string>{"$hint_enabled"}));
+}
+
+TEST_F(Difficulty, PenaltyCountsWhereTheDifficultyConfiguresIt) {
+    cMultiClick& penalty = *gc().mMultiClick;
+    gc().ApplyDifficulty();
+    EXPECT_TRUE(penalty.mEnabled);  // the normal file has "multiclick"
+    EXPECT_FLOAT_EQ(penalty.mClickDelay, 2.0f);
+    gc().SetFlag("advanced_mode", true);
+    gc().ApplyDifficulty();
+    EXPECT_FALSE(penalty.mEnabled);  // the advanced one has none
+    EXPECT_FLOAT_EQ(penalty.mClickDelay, 2.0f);
+    gc().SetFlag("custom_mode", true);
+    gc().mCustomMode.hopPenaltyTime = 0.3f;
+    for (bool on : {true, false}) {
+        gc().mCustomMode.hopPenalty = on;
+        gc().ApplyDifficulty();
+        EXPECT_EQ(penalty.mEnabled, on);
+        EXPECT_FLOAT_EQ(penalty.mClickDelay, 0.3f);
+    }
 }
 
 TEST_F(Difficulty, SkipTimeFallsBackToTheDefaultMinigameThenZero) {

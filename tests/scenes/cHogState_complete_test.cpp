@@ -4,6 +4,9 @@
 
 #include "app/StateTable.h"
 #include "states/cHOCollector.h"
+#include "game/cMultiClick.h"
+#include "media/cInputManager.h"
+#include "scene/RuntimeTestSupport.h"
 
 using namespace HogTest;
 
@@ -223,4 +226,57 @@ TEST_F(HogScene, ARebuiltInterfaceIsLookedUpAgain) {
     ASSERT_EQ(hog->GetSlotCount(), 5u);
     EXPECT_EQ(hog->GetListPanel(), gc().mGuiRoot->FindChild("ho_list", true));
     EXPECT_EQ(SlotText(0), "cup");
+}
+
+TEST_F(HogScene, ThePenaltyCountsWhileTheSceneIsOpenAndStopsWhenItEndsOrIsLeft) {
+    cMultiClick& penalty = *gc().mMultiClick;
+    EnterScene("study", Pickable("cup") + Pickable("pen"));
+    EXPECT_TRUE(penalty.mEnabled);
+    // The custom difficulty may switch it off.
+    gc().SetFlag("custom_mode", true);
+    gc().mCustomMode.hopPenalty = false;
+    env.app.mPendingStateId = StateId::kPlay;
+    env.app.SwitchGameState();
+    EnterScene("study", Pickable("cup") + Pickable("pen"));
+    EXPECT_FALSE(penalty.mEnabled);
+    gc().SetFlag("custom_mode", false);
+    env.app.mPendingStateId = StateId::kPlay;
+    env.app.SwitchGameState();
+
+    // Leaving stops a running penalty.
+    EnterScene("study", Pickable("cup") + Pickable("pen"));
+    ASSERT_TRUE(penalty.mEnabled);
+    penalty.mEffectDuration = 5.0f;
+    penalty.mPenaltyTime = 0.0f;
+    penalty.StartPenalty();
+    env.app.mPendingStateId = StateId::kPlay;
+    env.app.SwitchGameState();
+    EXPECT_FALSE(penalty.mEnabled);
+    EXPECT_FALSE(penalty.mActive);
+    EXPECT_FALSE(penalty.IsRunning());
+
+    // The last find turns it off.
+    EnterScene("study", Pickable("cup") + Pickable("pen"));
+    Click("cup");
+    EXPECT_TRUE(penalty.mEnabled);
+    Click("pen");
+    EXPECT_FALSE(penalty.mEnabled);
+}
+
+TEST_F(HogScene, APenaltyRecordsTheSceneAmongTheMissClickedLocations) {
+    EnterScene("study", Pickable("cup"));
+    cObject* root = gc().GetCurrentLocationRoot();
+    cMultiClick& penalty = *gc().mMultiClick;
+    penalty.mClickDelay = 0.5f;
+    penalty.mMaxClicks = 1;
+    penalty.mElapsed = 0.1f;
+    gc().mMouseTarget = nullptr;
+    RuntimeTest::StubInput input;
+    env.app.mInputManager = &input;
+    input.mMouseButtonStates[0] = cInputManager::kReleased;
+    penalty.Update(0.0f);
+    EXPECT_TRUE(penalty.mActive);
+    penalty.StopPenalty();
+    env.app.mInputManager = nullptr;
+    EXPECT_TRUE(hog->GetMissClickedLocations().Contains(root));
 }
