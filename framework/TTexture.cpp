@@ -217,8 +217,8 @@ bool TTexture::Lock(int mode, uint32_t** pixels, unsigned* pitch) {
 void TTexture::Unlock(const TRect* changed) {
     if (!mLocked) return;
     mLocked = false;
-    mLastUpload = TRect();
     if (mLockMode == kLockRead) return;
+    mLastUpload = TRect();
     TRect rect(0, 0, int(mWidth), int(mHeight));
     if (changed) {
         rect = TRect(std::max(changed->left, 0), std::max(changed->top, 0), std::min(changed->right, int(mWidth)),

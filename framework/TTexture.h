@@ -64,7 +64,7 @@ public:
     bool IsLocked() const { return mLocked; }
     // How many locks succeeded on this texture (tests see whether pixels were touched).
     unsigned GetLockCount() const { return mLockCount; }
-    // The rectangle the last Unlock uploaded (empty when it uploaded nothing).
+    // The rectangle the last Unlock of a writing lock uploaded (empty when it uploaded nothing).
     const TRect& GetLastUpload() const { return mLastUpload; }
 
     // Sprite draw: the record's source rectangle through its matrix and the renderer's world

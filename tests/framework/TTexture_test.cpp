@@ -107,9 +107,10 @@ TEST_F(TextureTest, UnlockWithAChangedRectangleUploadsOnlyThatPart) {
     ASSERT_TRUE(t->Lock(TTexture::kLockWrite, &pixels, &pitch));
     t->Unlock();
     EXPECT_EQ(t->GetLastUpload(), TRect(0, 0, 5, 3));
+    // Reading uploads nothing and leaves the last upload as it was.
     ASSERT_TRUE(t->Lock(TTexture::kLockRead, &pixels, &pitch));
     t->Unlock();
-    EXPECT_EQ(t->GetLastUpload(), TRect());
+    EXPECT_EQ(t->GetLastUpload(), TRect(0, 0, 5, 3));
 }
 
 TEST_F(TextureTest, CreatedTexturesStartTransparentAndRefuseBadSizes) {

@@ -121,12 +121,12 @@ TEST_F(Erasing, TheBrushIsStrongestAtItsCentreAndSkipsErasedPixels) {
     EXPECT_EQ(texture->GetLastUpload(), GX50::TRect(3, 3, 8, 8));
     EXPECT_TRUE(erasing->IsErasing());
 
-    // Again at the same point: the erased centre is not counted twice; its neighbours at d = 1
-    // now reach 0.
+    // Again at the same point: the erased centre is not counted twice; its eight neighbours
+    // (d = 1 and d = 1.41) now reach 0.
     StampPixel(5, 5);
-    EXPECT_EQ(erasing->GetErasedCount(), 5u);
+    EXPECT_EQ(erasing->GetErasedCount(), 9u);
     EXPECT_EQ(erasing->GetMask().GetFactor(7, 5), 85);
-    EXPECT_FLOAT_EQ(Progress(), 5.0f / 32.0f);
+    EXPECT_FLOAT_EQ(Progress(), 9.0f / 32.0f);
 
     // At half opacity the centre keeps half.
     erasing->Leave();
@@ -235,7 +235,7 @@ TEST_F(Erasing, ReEnteringAStartedPuzzleRestoresTheErasedLook) {
     EXPECT_EQ(Alpha(2, 5), 0xc8u);
     EXPECT_EQ(Alpha(0, 0), 0u);
     EXPECT_EQ(texture->GetLastUpload(), GX50::TRect(0, 0, 10, 10));
-    EXPECT_EQ(erasing->GetErasedCount(), 5u);
+    EXPECT_EQ(erasing->GetErasedCount(), 9u);
 }
 
 TEST_F(Erasing, AfterAResetWithoutARadiusTheBrushIsOnePixelWide) {

@@ -214,6 +214,7 @@ TEST_F(PuzzleBear, TheBoardRoundTripsItsSaveWithEmptyCells) {
     cSaveDocument document;
     bear->Save(document);
     EXPECT_EQ(Held(), nullptr);
+    document.SetCurrentObject(document.GetRoot());  // read back what was written
 
     auto* loaded = new cMinigamePuzzleBear;
     app.mStates[bear->GetId()] = loaded;
@@ -246,6 +247,7 @@ TEST_F(PuzzleBear, DamagedSavedRecordsAreBoundedAndClamped) {
         block.PutInt("part_0.Rotation", 99);
         document.PutValue("mg_bear", block.GetRoot());
     }
+    document.SetCurrentObject(document.GetRoot());
     bear->Load(document);
     Start();
     EXPECT_EQ(InCell(0), nullptr);
@@ -263,6 +265,7 @@ TEST_F(PuzzleBear, DamagedSavedRecordsAreBoundedAndClamped) {
         block.PutInt("part_1.Rotation", -4);
         steps.PutValue("mg_bear", block.GetRoot());
     }
+    steps.SetCurrentObject(steps.GetRoot());
     bear->Leave();
     bear->Load(steps);
     Start();
