@@ -80,19 +80,18 @@ void cMinigameErasing::Enter() {
 
 void cMinigameErasing::SetUp() {
     cGameController* controller = mGameController;
-    stXmlDoc* config = controller ? controller->mGameConfig : nullptr;
-    if (!controller || !config || !config->loaded) return;
+    stXmlDoc* config = nullptr;
+    TiXmlNode* block = FindBoardSettings(kSettings, "nothing to erase", &config);
+    if (!config) return;
     std::string imageName, brushName, progressName;
     int visiblePercents = 0;
-    if (TiXmlNode* block = XmlFindPath(config->document, kSettings)) {
+    if (block) {
         XmlAttrString(block, "image", &imageName);
         XmlAttrString(block, "brush", &brushName);
         XmlAttrFloat(block, "brush_radius", &mBrushRadius);
         XmlAttrFloat(block, "brush_opacity", &mBrushOpacity);
         XmlAttrInt(block, "visible_percents", &visiblePercents);
         XmlAttrString(block, "progress", &progressName);
-    } else {
-        kvWriteDbg("%s: no \"%s\"; nothing to erase", XmlDocName(config), kSettings);
     }
     cObject* receiver = controller->GetInputReceiver(mIgnoreItemMakerZoom);
     auto find = [receiver](const std::string& name) {

@@ -58,15 +58,11 @@ cObject* cMinigamePuzzleBear::FindObject(const std::string& name) const {
 }
 
 void cMinigamePuzzleBear::BuildBoard() {
-    cGameController* controller = mGameController;
-    stXmlDoc* config = controller ? controller->mGameConfig : nullptr;
-    if (!config || !config->loaded) return;
+    stXmlDoc* config = nullptr;
+    TiXmlNode* block = FindBoardSettings(kSettings, "the jigsaw board is empty", &config);
+    if (!config) return;
     mBoardBuilt = true;
-    TiXmlNode* block = XmlFindPath(config->document, kSettings);
-    if (!block) {
-        kvWriteDbg("%s: no \"%s\"; the jigsaw board is empty", XmlDocName(config), kSettings);
-        return;
-    }
+    if (!block) return;
     std::string areasName;
     XmlAttrString(block, "areas", &areasName);
     XmlAttrInt(block, "max_rotation", &mMaxRotation);
@@ -124,15 +120,9 @@ void cMinigamePuzzleBear::ApplyPending() {
     }
 }
 
-cMinigamePuzzleBear::stPuzzleCell* cMinigamePuzzleBear::CellOfArea(const cObject* area) {
+cMinigamePuzzleBear::stPuzzleCell* cMinigamePuzzleBear::FindCell(cObjectHandle stPuzzleCell::*field, const cObject* object) {
     for (stPuzzleCell& cell : mCells)
-        if (area && cell.area.Get() == area) return &cell;
-    return nullptr;
-}
-
-cMinigamePuzzleBear::stPuzzleCell* cMinigamePuzzleBear::CellHolding(const cObject* part) {
-    for (stPuzzleCell& cell : mCells)
-        if (part && cell.part.Get() == part) return &cell;
+        if (object && (cell.*field).Get() == object) return &cell;
     return nullptr;
 }
 
@@ -196,7 +186,7 @@ bool cMinigamePuzzleBear::ClickOnPart(int, cObject* target) {
         return true;
     }
     if (selected == target) return true;
-    if (stPuzzleCell* cell = CellHolding(target)) {
+    if (stPuzzleCell* cell = FindCell(&stPuzzleCell::part, target)) {
         SwapInto(*cell, selected);
         return true;
     }
@@ -209,7 +199,7 @@ bool cMinigamePuzzleBear::ClickOnPart(int, cObject* target) {
 }
 
 bool cMinigamePuzzleBear::ClickOnArea(int, cObject* target) {
-    stPuzzleCell* cell = CellOfArea(target);
+    stPuzzleCell* cell = FindCell(&stPuzzleCell::area, target);
     if (!cell) return true;
     cObject* selected = mSelectedPart.Get();
     cObject* lying = cell->part.Get();

@@ -68,8 +68,8 @@ private:
     void BuildBoard();
     void ApplyPending();
     cObject* FindObject(const std::string& name) const;
-    stPuzzleCell* CellOfArea(const cObject* area);
-    stPuzzleCell* CellHolding(const cObject* part);
+    // The cell whose area (or part) is object; null for none.
+    stPuzzleCell* FindCell(cObjectHandle stPuzzleCell::*field, const cObject* object);
     stPuzzlePart* RecordOf(const cObject* part);
     // Takes part on the cursor and on top of its siblings.
     void Take(cObject* part);
