@@ -75,11 +75,22 @@ void cMinigameErasing::Enter() {
         SetUp();
         return;
     }
+    // A location loaded again brings new objects, whole pictures among them.
+    if (!mImage) FindObjects();
     if (mStarted && !mComplete) ApplyMask();
 }
 
+void cMinigameErasing::Load(cSaveDocument& document) {
+    cMinigameState::Load(document);
+    // The mask is not saved: a loaded game starts with the picture whole.
+    mMask.Clear();
+    mErasedCount = 0;
+    mTargetCount = 0;
+    mErasing = false;
+    mSetUp = false;
+}
+
 void cMinigameErasing::SetUp() {
-    cGameController* controller = mGameController;
     stXmlDoc* config = nullptr;
     TiXmlNode* block = FindBoardSettings(kSettings, "nothing to erase", &config);
     if (!config) return;
@@ -93,14 +104,10 @@ void cMinigameErasing::SetUp() {
         XmlAttrInt(block, "visible_percents", &visiblePercents);
         XmlAttrString(block, "progress", &progressName);
     }
-    cObject* receiver = controller->GetInputReceiver(mIgnoreItemMakerZoom);
-    auto find = [receiver](const std::string& name) {
-        return receiver && !name.empty() ? receiver->ResolveActionTarget(name.c_str()) : nullptr;
-    };
-    mImage = cObjectHandle(find(imageName));
-    mBrush = cObjectHandle(find(brushName));
-    cObject* progress = find(progressName);
-    mProgress = cObjectHandle(progress && progress->GetTypeCode() == cObject::kTypeCooldown ? progress : nullptr);
+    mImageName = imageName;
+    mBrushName = brushName;
+    mProgressName = progressName;
+    FindObjects();
     if (auto* widget = dynamic_cast<GUI::cCooldown*>(mProgress.Get())) widget->SetValue(0.0f);
 
     cGraphics* graphic = ErasedGraphic();
@@ -114,6 +121,17 @@ void cMinigameErasing::SetUp() {
                    imageName.c_str());
     }
     mSetUp = true;
+}
+
+void cMinigameErasing::FindObjects() {
+    cObject* receiver = mGameController ? mGameController->GetInputReceiver(mIgnoreItemMakerZoom) : nullptr;
+    auto find = [receiver](const std::string& name) {
+        return receiver && !name.empty() ? receiver->ResolveActionTarget(name.c_str()) : nullptr;
+    };
+    mImage = cObjectHandle(find(mImageName));
+    mBrush = cObjectHandle(find(mBrushName));
+    cObject* progress = find(mProgressName);
+    mProgress = cObjectHandle(progress && progress->GetTypeCode() == cObject::kTypeCooldown ? progress : nullptr);
 }
 
 cGraphics* cMinigameErasing::ErasedGraphic() const {
@@ -216,6 +234,9 @@ void cMinigameErasing::SetErasing(bool erasing) {
 
 void cMinigameErasing::Reset() {
     mErasing = false;
+    mImageName.clear();
+    mBrushName.clear();
+    mProgressName.clear();
     mBrush.Reset();
     mImage.Reset();
     mProgress.Reset();

@@ -3,6 +3,8 @@
 #include "minigames/cEraseMask.h"
 #include "minigames/cMinigameState.h"
 
+#include <string>
+
 class cGraphics;
 
 // The erasing puzzle (id 19, "minigame_erasing"): the player carries a brush object on the
@@ -25,6 +27,8 @@ public:
     void Enter() override;
     // The base update, then a stamp where the mouse moved while the brush is held.
     void Update(float dt) override;
+    // The base's marks; the mask is dropped, so that the next Enter builds it from the whole picture.
+    void Load(cSaveDocument& document) override;
     void Reset() override;
 
     // A stamp at point (screen coordinates), as a mouse move with the brush held makes it;
@@ -45,12 +49,17 @@ public:
 
 private:
     void SetUp();
+    // The image, brush and progress widget by their names.
+    void FindObjects();
     // The graphic erased: the image object's first graphic with a texture; null without.
     cGraphics* ErasedGraphic() const;
     void BuildMask(cGraphics* graphic);
     void ApplyMask();
     void SetErasing(bool erasing);
 
+    std::string mImageName;
+    std::string mBrushName;
+    std::string mProgressName;
     cObjectHandle mBrush;
     cObjectHandle mImage;
     float mBrushRadius = 1.0f;

@@ -4,6 +4,7 @@
 // re-entry, and a reset that leaves no brush radius.
 #include "MinigameFixture.h"
 
+#include "core/cSaveDocument.h"
 #include "framework/DisplayFixture.h"
 #include "minigames/cMinigameErasing.h"
 #include "scene/RuntimeTestSupport.h"
@@ -236,6 +237,23 @@ TEST_F(Erasing, ReEnteringAStartedPuzzleRestoresTheErasedLook) {
     EXPECT_EQ(Alpha(0, 0), 0u);
     EXPECT_EQ(texture->GetLastUpload(), GX50::TRect(0, 0, 10, 10));
     EXPECT_EQ(erasing->GetErasedCount(), 9u);
+
+    // A loaded game keeps the marks but not the mask: it is built again from the picture.
+    erasing->Leave();
+    cSaveDocument document;
+    erasing->Save(document);
+    document.SetCurrentObject(document.GetRoot());
+    ASSERT_TRUE(texture->Lock(GX50::TTexture::kLockWrite, &pixels, &pitch));
+    for (unsigned y = 0; y < 10; ++y)
+        for (unsigned x = 0; x < 10; ++x) pixels[y * pitch + x] = PicturePixel(x, y);
+    texture->Unlock();
+    erasing->Load(document);
+    erasing->Enter();
+    EXPECT_TRUE(erasing->IsStarted());
+    EXPECT_EQ(erasing->GetErasedCount(), 0u);
+    EXPECT_EQ(erasing->GetTargetCount(), 32u);
+    EXPECT_EQ(erasing->GetMask().GetFactor(5, 5), 255);
+    EXPECT_EQ(Alpha(5, 5), 0xc8u);
 }
 
 TEST_F(Erasing, AfterAResetWithoutARadiusTheBrushIsOnePixelWide) {
