@@ -18,14 +18,8 @@ protected:
         cRenderTargetManager::Get().ReleaseAll();
         DemoGame::TearDown();
     }
-    static std::string Click(unsigned& f, int x, int y) {
-        std::string s = Line(f, "move", x, y) + Line(f + 2, "down", x, y) + Line(f + 4, "up", x, y);
-        f += 40;
-        return s;
-    }
-    static std::string Line(unsigned f, const char* event, int x, int y) {
-        return std::to_string(f) + " " + event + " " + std::to_string(x) + " " + std::to_string(y) + "\n";
-    }
+    // Forty frames a click: a turn of the part ends before the next one.
+    static std::string Click(unsigned& f, int x, int y) { return ReplayClick(f, x, y, 2, 40); }
     cMinigamePuzzleBear* Bear() { return dynamic_cast<cMinigamePuzzleBear*>(app.mStates[26]); }
     cObject* Object(const char* name) { return controller->GetLocationRoot("bear")->FindChild(name, true); }
 };
