@@ -10,8 +10,10 @@
 #include "minigames/cMinigameCoatOfArms.h"
 #include "minigames/cMinigameCoatOfArmsMultipleStages.h"
 #include "minigames/cMinigameDevilsLock.h"
+#include "minigames/cMinigameErasing.h"
 #include "minigames/cMinigameHandsPawns.h"
 #include "minigames/cMinigameHandsPawnsPlanarn.h"
+#include "minigames/cMinigamePuzzleBear.h"
 #include "minigames/cMinigameRingBalls.h"
 #include "minigames/cMinigameState.h"
 #include "minigames/cMinigameStones.h"
@@ -68,14 +70,14 @@ const StateFactory kStateFactories[17] = {
 const StateFactory kMinigameFactories[10] = {
     &Make<cMinigameStones>,      // stones
     &Make<cMinigameCoatOfArms>,  // coat of arms
-    nullptr,                     // erasing
+    &Make<cMinigameErasing>,     // erasing
     &Make<cMinigameDevilsLock>,  // devil's lock
     &Make<cMinigameHandsPawns>,  // hands and pawns
     &Make<cMinigameHandsPawnsPlanarn>,  // hands and pawns planar
     &Make<cMinigameStonesDestroyable>,  // destroyable stones
     &Make<cMinigameCoatOfArmsMultipleStages>,  // coat of arms in several stages
     &Make<cMinigameRingBalls>,   // ring balls
-    nullptr,                     // puzzle bear
+    &Make<cMinigamePuzzleBear>,  // puzzle bear
 };
 
 cCustomMGState* GetCustomMinigameState() {

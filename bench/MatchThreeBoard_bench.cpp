@@ -8,15 +8,13 @@
 // 16 x 16 (a pass that looked up a column or scanned the board per cell would grow with the
 // board's side). Run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true;
 // the ratios of the medians are printed at the end of the run.
+#include "BenchRatios.h"
 #include "framework/TRandom.h"
 #include "scenes/cMatchThreeBoard.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -46,39 +44,17 @@ cMatchThreeBoard BottomHalfEmpty(int side) {
     return board;
 }
 
-// Seconds per cell of each repetition, by pass and side.
-struct Medians {
-    std::map<std::string, std::map<int, std::vector<double>>> perCell;
-    ~Medians() {
-        auto median = [](std::vector<double> v) {
-            std::sort(v.begin(), v.end());
-            return v.empty() ? 0.0 : v[v.size() / 2];
-        };
-        for (const auto& [pass, sides] : perCell) {
-            const auto small = sides.find(16), large = sides.find(256);
-            if (small == sides.end() || large == sides.end()) continue;
-            const double s = median(small->second), l = median(large->second);
-            std::printf("Match-three %s: %.2f ns per cell on 16 x 16, %.2f ns per cell on 256 x 256, ratio %.2f (bar 4)\n",
-                        pass.c_str(), s * 1e9, l * 1e9, s > 0 ? l / s : 0.0);
-        }
-    }
-} gMedians;
+// Seconds per cell, by pass and side.
+BenchRatios gRatios(16, 256, [](const std::string& pass, double s, double l) {
+    std::printf("Match-three %s: %.2f ns per cell on 16 x 16, %.2f ns per cell on 256 x 256, ratio %.2f (bar 4)\n",
+                pass.c_str(), s * 1e9, l * 1e9, s > 0 ? l / s : 0.0);
+});
 
 // Times body alone; prepare runs before each timing and is not counted.
 template <class Prepare, class Body>
 void Measure(benchmark::State& state, const char* pass, Prepare prepare, Body body) {
     const int side = int(state.range(0));
-    double total = 0.0;
-    for (auto _ : state) {
-        prepare();
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        total += seconds;
-    }
-    if (state.iterations() > 0)
-        gMedians.perCell[pass][side].push_back(total / double(state.iterations()) / double(side * side));
+    gRatios.Measure(state, pass, side, double(side * side), prepare, body);
     state.SetItemsProcessed(state.iterations() * side * side);
 }
 

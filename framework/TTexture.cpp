@@ -82,9 +82,11 @@ bool TTexture::CreateDeviceTexture() {
     return true;
 }
 
-bool TTexture::UploadPixels(const uint32_t* pixels) {
-    if (!mTexture) return false;
-    return SDL_UpdateTexture(mTexture, nullptr, pixels, int(mWidth * 4)) == 0;
+bool TTexture::UploadPixels(const TRect& rect) {
+    if (!mTexture || mPixels.empty()) return false;
+    const SDL_Rect area{rect.left, rect.top, rect.Width(), rect.Height()};
+    const uint32_t* first = mPixels.data() + size_t(rect.top) * mWidth + size_t(rect.left);
+    return SDL_UpdateTexture(mTexture, &area, first, int(mWidth * 4)) == 0;
 }
 
 bool TTexture::ReadBack() {
@@ -212,11 +214,20 @@ bool TTexture::Lock(int mode, uint32_t** pixels, unsigned* pitch) {
     return true;
 }
 
-void TTexture::Unlock() {
+void TTexture::Unlock(const TRect* changed) {
     if (!mLocked) return;
     mLocked = false;
     if (mLockMode == kLockRead) return;
-    if (!UploadPixels(mPixels.data())) {
+    mLastUpload = TRect();
+    TRect rect(0, 0, int(mWidth), int(mHeight));
+    if (changed) {
+        rect = TRect(std::max(changed->left, 0), std::max(changed->top, 0), std::min(changed->right, int(mWidth)),
+                     std::min(changed->bottom, int(mHeight)));
+        // Nothing written: the renderer's copy is still current.
+        if (rect.IsEmpty()) return;
+    }
+    mLastUpload = rect;
+    if (!UploadPixels(rect)) {
         kvWriteDbgLine(GetName() + ": locked pixels cannot be uploaded: " + SDL_GetError());
         mCpuStale = true;
         return;

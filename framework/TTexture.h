@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "TAsset.h"
+#include "TRect.h"
 #include "TVec2.h"
 #include "stDrawParams.h"
 
@@ -56,10 +57,15 @@ public:
     // contents the caller is to overwrite. False (outputs untouched) when already locked.
     bool Lock(int mode, uint32_t** pixels, unsigned* pitch);
     // Uploads what a kLockReadWrite or kLockWrite lock changed. No effect when not locked.
-    void Unlock();
+    // changed, when given, is the only part written since the lock (in pixels, clipped to the
+    // texture): only its rows and columns go to the renderer, and an empty one uploads nothing.
+    // Without it the whole texture is uploaded.
+    void Unlock(const TRect* changed = nullptr);
     bool IsLocked() const { return mLocked; }
     // How many locks succeeded on this texture (tests see whether pixels were touched).
     unsigned GetLockCount() const { return mLockCount; }
+    // The rectangle the last Unlock of a writing lock uploaded (empty when it uploaded nothing).
+    const TRect& GetLastUpload() const { return mLastUpload; }
 
     // Sprite draw: the record's source rectangle through its matrix and the renderer's world
     // matrix, with the record's colour and alpha and blend mode (see stDrawParams).
@@ -97,7 +103,8 @@ public:
 private:
     bool CreateDeviceTexture();
     void ClearDevice();
-    bool UploadPixels(const uint32_t* pixels);
+    // The part rect of the CPU copy (the whole texture when rect is empty).
+    bool UploadPixels(const TRect& rect);
     bool ReadBack();
     bool LoadImage(const std::string& name);
 
@@ -110,6 +117,7 @@ private:
     bool mLocked = false;
     int mLockMode = 0;
     unsigned mLockCount = 0;
+    TRect mLastUpload;
 };
 
 } // namespace GX50

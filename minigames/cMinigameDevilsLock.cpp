@@ -57,14 +57,11 @@ void cMinigameDevilsLock::Enter() {
 
 void cMinigameDevilsLock::BuildBoard() {
     cGameController* controller = mGameController;
-    stXmlDoc* config = controller ? controller->mGameConfig : nullptr;
-    if (!config || !config->loaded) return;
+    stXmlDoc* config = nullptr;
+    TiXmlNode* block = FindBoardSettings(kSettings, "the sliding-block board is empty", &config);
+    if (!config) return;
     mBoardBuilt = true;
-    TiXmlNode* block = XmlFindPath(config->document, kSettings);
-    if (!block) {
-        kvWriteDbg("%s: no \"%s\"; the sliding-block board is empty", XmlDocName(config), kSettings);
-        return;
-    }
+    if (!block) return;
     XmlChildVec2(block, "offset", &mCellSize);
     XmlChildVec2(block, "top", &mOrigin);
     std::string containerName;

@@ -147,6 +147,15 @@ unsigned cMinigameState::ReadSavedCount(cSaveDocument& document, const char* key
     return count;
 }
 
+TiXmlNode* cMinigameState::FindBoardSettings(const char* path, const char* consequence, stXmlDoc** config) const {
+    stXmlDoc* doc = mGameController ? mGameController->mGameConfig : nullptr;
+    *config = doc && doc->loaded ? doc : nullptr;
+    if (!*config) return nullptr;
+    TiXmlNode* block = XmlFindPath(doc->document, path);
+    if (!block) kvWriteDbg("%s: no \"%s\"; %s", XmlDocName(doc), path, consequence);
+    return block;
+}
+
 void cMinigameState::ResetBase() {
     mSkipCharge = 0.0f;
     mSkipRechargeTime = 0.0f;

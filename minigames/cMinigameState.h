@@ -4,7 +4,9 @@
 
 #include <string>
 
+class TiXmlNode;
 class cObject;
+struct stXmlDoc;
 
 // The base of every puzzle minigame, and the plain minigame (id 27, "minigame") that the
 // custom-minigame state makes for a kind no state has. It owns what the puzzles share: the
@@ -109,6 +111,10 @@ protected:
     cObject* FindBoardObject(const std::string& name) const;
     // Raises "$" + name around firing eventType (not recursive) on object; nothing for null.
     void FireForScripts(cObject* object, int eventType);
+    // A board's settings block at path of the game configuration: null when the configuration
+    // is not loaded (*config null then) or holds no such block, which is logged as
+    // "<file>: no "<path>"; <consequence>".
+    TiXmlNode* FindBoardSettings(const char* path, const char* consequence, stXmlDoc** config) const;
     // Clears the minigame's progress and its skip state (the shared part of every Reset).
     void ResetBase();
     // Shows the fill frames up to the charging one, that one fading in over its share of the

@@ -1896,6 +1896,52 @@ def arms_pictures(demo):
     save_button(crest, os.path.join(demo, "locations", "hall"), "arms_door")
 
 
+def painting_pictures(demo):
+    """The dusty painting: its small picture on the cellar wall, and the close-up where the
+    brush rubs the dust away (a wall, a frame, the landscape under an opaque layer of dust
+    without a transparent margin, the brush on a shelf and the bar of how much is clean)."""
+    folder = os.path.join(demo, "locations", "painting")
+    os.makedirs(folder, exist_ok=True)
+    small = Picture(100, 80, (150, 110, 40, 255))
+    small.rect(8, 8, 92, 72, (118, 112, 100, 255))
+    small.ellipse(50, 40, 30, 20, (140, 132, 118, 255), soft=True)
+    small.save(os.path.join(demo, "locations", "cellar", "painting_small.png"))
+    bg = Picture(800, 600)
+    bg.vgradient((58, 50, 46), (30, 26, 24))
+    for y in range(0, 600, 40):
+        bg.rect(0, y, 800, y + 2, (24, 20, 18, 255))
+    bg.rect(560, 470, 760, 486, (96, 66, 40, 255))
+    bg.save(os.path.join(folder, "painting_bg.png"))
+    frame = Picture(300, 220, (170, 125, 45, 255))
+    frame.rect(8, 8, 292, 212, (200, 160, 70, 255))
+    frame.rect(22, 22, 278, 198, (90, 60, 25, 255))
+    frame.save(os.path.join(folder, "painting_frame.png"))
+    art = Picture(240, 160)
+    art.vgradient((90, 150, 220), (200, 225, 240), 0, 100)
+    art.vgradient((70, 140, 60), (40, 90, 35), 100, 160)
+    art.ellipse(190, 35, 18, 18, (255, 230, 120, 255))
+    art.ellipse(60, 112, 90, 30, (60, 120, 50, 255))
+    art.rect(120, 80, 170, 115, (210, 190, 160, 255))
+    art.polygon([(112, 80), (145, 55), (178, 80)], (170, 50, 40, 255))
+    art.rect(140, 95, 152, 115, (100, 60, 30, 255))
+    art.save(os.path.join(folder, "painting_art.png"))
+    # Opaque everywhere: every pixel of the dust counts toward the share to rub away.
+    dust = Picture(240, 160, (122, 114, 100, 255))
+    rng = random.Random(36)
+    for _ in range(60):
+        x, y = rng.randrange(240), rng.randrange(160)
+        shade = rng.randrange(95, 150)
+        dust.ellipse(x, y, rng.randrange(6, 22), rng.randrange(4, 14), (shade, shade - 8, shade - 20, 120), soft=True)
+    dust.save(os.path.join(folder, "painting_dust.png"))
+    brush = Picture(60, 90)
+    brush.rect(24, 0, 36, 56, (140, 90, 50, 255))
+    brush.rect(14, 52, 46, 62, (170, 170, 180, 255))
+    brush.polygon([(14, 62), (46, 62), (52, 90), (8, 90)], (60, 45, 30, 255))
+    brush.save(os.path.join(folder, "brush.png"))
+    Picture(240, 14, (90, 200, 110, 255)).save(os.path.join(folder, "progress_full.png"))
+    Picture(240, 14, (50, 50, 56, 255)).save(os.path.join(folder, "progress_empty.png"))
+
+
 def main():
     demo = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo")
     folders = {name: os.path.join(demo, "locations", name) for name in ("hall", "garden", "cellar", "main_menu", "study")}
@@ -1927,6 +1973,7 @@ def main():
     match_three_pictures(demo)
     inventory_pictures(demo)
     intro_media(demo)
+    painting_pictures(demo)
     make_extras(demo)
 
 

@@ -91,6 +91,19 @@ protected:
         return shot;
     }
 
+    // One line of a replay script (docs/headless.md): frame, event, position.
+    static std::string ReplayLine(unsigned f, const char* event, int x, int y) {
+        return std::to_string(f) + " " + event + " " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    }
+    // A click at (x, y) from frame f on: the mouse moves there, the button goes down downAfter
+    // frames later and up two frames after that; f moves on by next frames.
+    static std::string ReplayClick(unsigned& f, int x, int y, unsigned downAfter, unsigned next) {
+        std::string s = ReplayLine(f, "move", x, y) + ReplayLine(f + downAfter, "down", x, y) +
+                        ReplayLine(f + downAfter + 2, "up", x, y);
+        f += next;
+        return s;
+    }
+
     // Called after each replayed frame with its number.
     std::function<void(unsigned)> onFrame;
 

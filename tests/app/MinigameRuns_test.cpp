@@ -21,17 +21,13 @@ protected:
     }
 
     // A click at (x, y) from frame f on; f moves past the location change it may start.
-    static std::string Click(unsigned& f, int x, int y) {
-        std::string s = Line(f, "move", x, y) + Line(f + 2, "down", x, y) + Line(f + 4, "up", x, y);
-        f += 30;
-        return s;
-    }
+    static std::string Click(unsigned& f, int x, int y) { return ReplayClick(f, x, y, 2, 30); }
     // Presses at (x, y), moves by (dx, dy) steps times, one step every third frame, and lets go.
     static std::string Drag(unsigned& f, int x, int y, int dx, int dy, int steps) {
-        std::string s = Line(f, "move", x, y) + Line(f + 3, "down", x, y);
+        std::string s = ReplayLine(f, "move", x, y) + ReplayLine(f + 3, "down", x, y);
         f += 6;
-        for (int k = 1; k <= steps; ++k, f += 3) s += Line(f, "move", x + dx * k, y + dy * k);
-        s += Line(f, "up", x + dx * steps, y + dy * steps);
+        for (int k = 1; k <= steps; ++k, f += 3) s += ReplayLine(f, "move", x + dx * k, y + dy * k);
+        s += ReplayLine(f, "up", x + dx * steps, y + dy * steps);
         f += 10;
         return s;
     }
@@ -44,9 +40,6 @@ protected:
         s += Drag(f, 460, 270, 0, 15, 4);
         s += Drag(f, 310, 240, 15, 0, 8);
         return s;
-    }
-    static std::string Line(unsigned f, const char* event, int x, int y) {
-        return std::to_string(f) + " " + event + " " + std::to_string(x) + " " + std::to_string(y) + "\n";
     }
 
     cMinigameDevilsLock* Lock() { return dynamic_cast<cMinigameDevilsLock*>(app.mStates[20]); }

@@ -80,6 +80,39 @@ TEST_F(TextureTest, LockUnlockRoundTrip) {
     EXPECT_FALSE(t->Lock(7, &pixels, &pitch));
 }
 
+TEST_F(TextureTest, UnlockWithAChangedRectangleUploadsOnlyThatPart) {
+    auto t = MakeTexture(5, 3, Pattern);
+    ASSERT_TRUE(t);
+    uint32_t* pixels = nullptr;
+    unsigned pitch = 0;
+    ASSERT_TRUE(t->Lock(TTexture::kLockReadWrite, &pixels, &pitch));
+    pixels[pitch + 1] = 0xff402010u;
+    pixels[2 * pitch + 4] = 0xff223344u;  // outside the rectangle handed on: never uploaded
+    const TRect changed(1, 1, 2, 2);
+    t->Unlock(&changed);
+    EXPECT_EQ(t->GetLastUpload(), changed);
+    // Read back from the renderer: only the rectangle reached it.
+    t->MarkRenderedInto();
+    EXPECT_TRUE(Near(PixelOf(*t, 1, 1), 0xff402010u));
+    EXPECT_TRUE(Near(PixelOf(*t, 4, 2), Pattern(4, 2)));
+
+    // Clipped to the texture; an empty one uploads nothing; none at all uploads everything.
+    const TRect cases[][2] = {{TRect(-3, 2, 9, 7), TRect(0, 2, 5, 3)}, {TRect(6, 0, 9, 3), TRect()},
+                              {TRect(2, 2, 2, 3), TRect()}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(t->Lock(TTexture::kLockReadWrite, &pixels, &pitch));
+        t->Unlock(&c[0]);
+        EXPECT_EQ(t->GetLastUpload(), c[1]);
+    }
+    ASSERT_TRUE(t->Lock(TTexture::kLockWrite, &pixels, &pitch));
+    t->Unlock();
+    EXPECT_EQ(t->GetLastUpload(), TRect(0, 0, 5, 3));
+    // Reading uploads nothing and leaves the last upload as it was.
+    ASSERT_TRUE(t->Lock(TTexture::kLockRead, &pixels, &pitch));
+    t->Unlock();
+    EXPECT_EQ(t->GetLastUpload(), TRect(0, 0, 5, 3));
+}
+
 TEST_F(TextureTest, CreatedTexturesStartTransparentAndRefuseBadSizes) {
     auto t = TTexture::Create(3, 2, true, TTexture::kTypeStreamed);
     ASSERT_TRUE(t);

@@ -1,0 +1,93 @@
+#pragma once
+#include "framework/TVec2.h"
+#include "minigames/cMinigameState.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// The rotating-parts jigsaw (id 26, "minigame_puzzle_bear"): parts lie loose in the scene, each
+// turned by some rotation steps; the player takes a part on the cursor, turns it step by step
+// and drops it on a cell (a child of the "areas" object); a part dropped on an occupied cell
+// swaps with the part there. Solved when every cell holds its own part (the cell's name +
+// "_item") at step 0.
+//
+// The cells, parts and buttons are scene data whose scripts call the member callbacks
+// "ClickOnPart", "ClickOnArea", "RotatePart", "DropPart" and "ClickOnDropArea" with the clicked
+// object as the target. The settings block "root/minigame_puzzle_bear" is read on the first
+// Enter since construction or Reset, whatever name the minigame runs under. The board saves
+// which part lies in which cell and each part's step; the parts' positions and angles come back
+// with the objects' own saved state. Areas and parts belong to the location and are held weakly;
+// a part named in the settings that no object has is left out of the board.
+class cMinigamePuzzleBear : public cMinigameState {
+public:
+    struct stPuzzleCell {
+        cObjectHandle area;
+        cObjectHandle part;        // the part lying in the cell; empty for none
+        std::string expectedPart;  // the area's name + "_item"
+    };
+    struct stPuzzlePart {
+        cObjectHandle part;
+        int step = 0;  // 0 .. max rotation; 0 is the solved orientation
+        int initialStep = 0;
+    };
+
+    // Counts read from a save are capped here.
+    static constexpr int kMaxSavedCount = 4096;
+
+    cMinigamePuzzleBear();
+    ~cMinigamePuzzleBear() override;
+
+    int GetId() const override { return StateId::kFirstMinigame + 9; }
+    void Enter() override;
+    void Save(cSaveDocument& document) override;
+    void Load(cSaveDocument& document) override;
+    void Reset() override;
+
+    // "ResetMinigame": every part back to its first step (its OnReset scripts put it back in
+    // place), every cell empty, nothing on the cursor; then the base reset.
+    void ResetBoard();
+    // True, and the minigame completed, when every cell holds its own part at step 0; a board
+    // without cells is never solved.
+    bool CheckSolved();
+
+    const std::vector<stPuzzleCell>& GetCells() const { return mCells; }
+    const std::vector<stPuzzlePart>& GetParts() const { return mParts; }
+    cObject* GetSelectedPart() const { return mSelectedPart.Get(); }
+    int GetMaxRotation() const { return mMaxRotation; }
+    // The step of a part object; -1 when it is no part of the board.
+    int GetStep(const cObject* part) const;
+
+private:
+    bool ClickOnPart(int eventArgument, cObject* target);
+    bool ClickOnArea(int eventArgument, cObject* target);
+    bool RotatePart(int eventArgument, cObject* target);
+    bool DropPart(int eventArgument, cObject* target);
+    bool ClickOnDropArea(int eventArgument, cObject* target);
+
+    void BuildBoard();
+    void ApplyPending();
+    cObject* FindObject(const std::string& name) const;
+    // The cell whose area (or part) is object; null for none.
+    stPuzzleCell* FindCell(cObjectHandle stPuzzleCell::*field, const cObject* object);
+    stPuzzlePart* RecordOf(const cObject* part);
+    // Takes part on the cursor and on top of its siblings.
+    void Take(cObject* part);
+    static void Release();
+    // Puts part at once where point is.
+    static void PutAt(cObject* part, const GX50::TVec2& point);
+    // The cursor, moved against the part's pivot.
+    GX50::TVec2 DropPoint(const cObject* part) const;
+    // part goes into cell from the cursor while the part lying there comes to the cursor;
+    // part then fires OnMessage in its own place at step 0, else OnFail.
+    void SwapInto(stPuzzleCell& cell, cObject* part);
+    void ClearBoard();
+
+    std::vector<stPuzzleCell> mCells;
+    std::vector<stPuzzlePart> mParts;
+    std::vector<std::pair<std::string, std::string>> mPendingCells;
+    std::vector<std::pair<std::string, int>> mPendingParts;
+    cObjectHandle mSelectedPart;
+    int mMaxRotation = 3;
+    bool mBoardBuilt = false;
+};

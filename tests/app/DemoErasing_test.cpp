@@ -1,0 +1,59 @@
+// The demo's dusty painting (demo/locations/painting), played headless by replayed input: the
+// cellar's painting leads to it, the brush is picked up from the shelf and rubbed over the dust
+// by mouse moves until enough of it is gone.
+#include "DemoFixture.h"
+
+#include "gui/cCooldown.h"
+#include "minigames/cMinigameErasing.h"
+#include "scene/cGraphics.h"
+
+namespace {
+
+class DemoErasing : public DemoGame {
+protected:
+    cMinigameErasing* Erasing() { return dynamic_cast<cMinigameErasing*>(app.mStates[19]); }
+    // The alpha of pixel (x, y) of the dust picture.
+    uint32_t DustAlpha(unsigned x, unsigned y) {
+        cObject* dust = controller->GetLocationRoot("painting")->FindChild("dust", true);
+        return DisplayTest::PixelOf(*dust->GetGraphics()[0]->GetTexture(), x, y) >> 24;
+    }
+};
+
+TEST_F(DemoErasing, TheReplayRubsThePaintingClean) {
+    const std::string script = TestEnv::ReadFile(TestEnv::DataDir() + "/../../demo/replay_erasing.txt");
+    ASSERT_FALSE(script.empty());
+    unsigned brushHeldAt = 0, erasingAt = 0, completeAt = 0;
+    onFrame = [&](unsigned frame) {
+        cMinigameErasing* erasing = Erasing();
+        if (!erasing) return;
+        if (!brushHeldAt && controller->mHeldObject && controller->mHeldObject == erasing->GetBrush()) brushHeldAt = frame;
+        if (!erasingAt && erasing->IsErasing()) erasingAt = frame;
+        if (!completeAt && erasing->IsComplete()) completeAt = frame;
+    };
+    const std::vector<std::string> where = Replay(script, 420);
+    EXPECT_EQ(where[60], "cellar");
+    EXPECT_EQ(where[190], "painting");
+    ASSERT_NE(Erasing(), nullptr);
+    EXPECT_TRUE(controller->GetFlag("minigame_erasing_complete"));
+    EXPECT_TRUE(controller->GetFlag("painting_cleaned"));
+    // Picked up, rubbed, and cleaned part of the way through the strokes.
+    EXPECT_GT(brushHeldAt, 200u);
+    EXPECT_GE(erasingAt, 215u);
+    EXPECT_GT(completeAt, erasingAt);
+    EXPECT_LT(completeAt, 375u);
+    // The whole dust picture counts: no transparent margin.
+    const cEraseMask& mask = Erasing()->GetMask();
+    EXPECT_EQ(Erasing()->GetTargetCount(), mask.GetWidth() * mask.GetHeight() * 60 / 100);
+    EXPECT_GE(Erasing()->GetErasedCount(), Erasing()->GetTargetCount());
+    auto* progress = dynamic_cast<GUI::cCooldown*>(controller->GetLocationRoot("painting")->FindChild("progress", true));
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->GetValue(), 1.0f);
+    // Rubbed where the first stroke passed, untouched in the corner it never reached.
+    EXPECT_EQ(DustAlpha(22, 10), 0u);
+    EXPECT_EQ(DustAlpha(239, 159), 255u);
+    // The brush was put away, and the puzzle stays in its room.
+    EXPECT_EQ(controller->mHeldObject, nullptr);
+    EXPECT_EQ(where.back(), "painting");
+}
+
+} // namespace
