@@ -442,6 +442,55 @@ def shared_pictures(folder):
     save_button(up, folder, "arrow_up")
 
 
+def guide_pictures(demo):
+    """The guide: its button, its board, page arrows and two screenshots; the frame of the item
+    notices."""
+    gui = os.path.join(demo, "gui")
+    screens = os.path.join(gui, "guide", "screens")
+    os.makedirs(screens, exist_ok=True)
+    book = Picture(48, 40)
+    book.rect(2, 4, 46, 38, (90, 50, 30, 255))
+    book.rect(6, 6, 23, 34, (240, 230, 200, 255))
+    book.rect(25, 6, 42, 34, (240, 230, 200, 255))
+    for y in (12, 18, 24, 30):
+        book.rect(9, y, 20, y + 2, (150, 130, 100, 255))
+        book.rect(28, y, 39, y + 2, (150, 130, 100, 255))
+    save_button(book, gui, "guide_btn")
+    board = Picture(520, 420)
+    board.rect(0, 0, 520, 420, (110, 75, 45, 255))
+    board.rect(8, 8, 512, 412, (240, 228, 195, 255))
+    board.rect(30, 70, 490, 72, (180, 150, 110, 255))
+    board.save(os.path.join(gui, "guide_board.png"))
+    prev = Picture(36, 32)
+    prev.polygon([(0, 16), (36, 0), (36, 32)], (120, 80, 45, 255))
+    save_button(prev, gui, "guide_prev")
+    nxt = Picture(36, 32)
+    nxt.polygon([(36, 16), (0, 0), (0, 32)], (120, 80, 45, 255))
+    save_button(nxt, gui, "guide_next")
+    first = Picture(36, 32)
+    first.rect(0, 0, 6, 32, (120, 80, 45, 255))
+    first.polygon([(6, 16), (36, 0), (36, 32)], (120, 80, 45, 255))
+    save_button(first, gui, "guide_first")
+    # Two small views: the hall with its door and lamp, and the map board.
+    hall = Picture(140, 100)
+    hall.vgradient((70, 55, 45), (40, 30, 25))
+    hall.rect(0, 72, 140, 100, (90, 70, 50, 255))
+    hall.rect(100, 22, 124, 72, (120, 80, 45, 255))
+    hall.ellipse(60, 50, 8, 10, (255, 220, 120, 255))
+    hall.rect(0, 0, 140, 2, (30, 20, 15, 255))
+    hall.save(os.path.join(screens, "hall.png"))
+    chart = Picture(140, 100, (235, 220, 175, 255))
+    chart.polygon([(30, 40), (110, 25), (100, 80)], (200, 180, 130, 255))
+    for x, y in ((30, 40), (110, 25), (100, 80)):
+        chart.ellipse(x, y, 7, 7, (120, 80, 40, 255))
+    chart.save(os.path.join(screens, "map.png"))
+    notice = Picture(300, 170)
+    notice.rect(0, 0, 300, 170, (60, 45, 30, 235))
+    notice.rect(4, 4, 296, 166, (235, 222, 190, 245))
+    notice.rect(90, 14, 210, 104, (210, 195, 160, 255))
+    notice.save(os.path.join(gui, "notice.png"))
+
+
 def menu_button_picture():
     button = Picture(160, 40, (60, 44, 30, 230))
     button.rect(3, 3, 157, 37, (120, 90, 60, 240))
@@ -1820,6 +1869,7 @@ def main():
     match_three_pictures(demo)
     inventory_pictures(demo)
     make_extras(demo)
+    guide_pictures(demo)
 
 
 if __name__ == "__main__":
