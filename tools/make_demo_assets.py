@@ -444,7 +444,7 @@ def shared_pictures(folder):
 
 def guide_pictures(demo):
     """The guide: its button, its board, page arrows and two screenshots; the frame of the item
-    notices."""
+    notices and the hall's letter, whose notice shows in it."""
     gui = os.path.join(demo, "gui")
     screens = os.path.join(gui, "guide", "screens")
     os.makedirs(screens, exist_ok=True)
@@ -489,6 +489,11 @@ def guide_pictures(demo):
     notice.rect(4, 4, 296, 166, (235, 222, 190, 245))
     notice.rect(90, 14, 210, 104, (210, 195, 160, 255))
     notice.save(os.path.join(gui, "notice.png"))
+    letter = Picture(44, 30)
+    letter.rect(0, 0, 44, 30, (235, 225, 200, 255))
+    letter.polygon([(0, 0), (22, 16), (44, 0)], (200, 185, 150, 255))
+    letter.ellipse(22, 17, 4, 4, (170, 40, 30, 255))
+    letter.save(os.path.join(demo, "locations", "hall", "letter.png"))
 
 
 def menu_button_picture():
@@ -818,6 +823,8 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="inv_key" english="Old key"/>
   <string id="inv_coin" english="Coins"/>
   <string id="demo_wrong_item" english="That is of no use here."/>
+  <string id="demo_found_letter" english="You found a letter."/>
+  <string id="inv_letter" english="Letter"/>
   <string id="demo_teleport" english="Something waits in"/>
   <string id="demo_teleport_go" english="Go there"/>
   <string id="demo_teleport_stay" english="Stay"/>
