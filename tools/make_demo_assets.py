@@ -465,6 +465,60 @@ def shared_pictures(folder):
     save_button(up, folder, "arrow_up")
 
 
+def guide_pictures(demo):
+    """The guide: its button, its board, page arrows and two screenshots; the frame of the item
+    notices and the hall's letter, whose notice shows in it."""
+    gui = os.path.join(demo, "gui")
+    screens = os.path.join(gui, "guide", "screens")
+    os.makedirs(screens, exist_ok=True)
+    book = Picture(48, 40)
+    book.rect(2, 4, 46, 38, (90, 50, 30, 255))
+    book.rect(6, 6, 23, 34, (240, 230, 200, 255))
+    book.rect(25, 6, 42, 34, (240, 230, 200, 255))
+    for y in (12, 18, 24, 30):
+        book.rect(9, y, 20, y + 2, (150, 130, 100, 255))
+        book.rect(28, y, 39, y + 2, (150, 130, 100, 255))
+    save_button(book, gui, "guide_btn")
+    board = Picture(520, 420)
+    board.rect(0, 0, 520, 420, (110, 75, 45, 255))
+    board.rect(8, 8, 512, 412, (240, 228, 195, 255))
+    board.rect(30, 70, 490, 72, (180, 150, 110, 255))
+    board.save(os.path.join(gui, "guide_board.png"))
+    prev = Picture(36, 32)
+    prev.polygon([(0, 16), (36, 0), (36, 32)], (120, 80, 45, 255))
+    save_button(prev, gui, "guide_prev")
+    nxt = Picture(36, 32)
+    nxt.polygon([(36, 16), (0, 0), (0, 32)], (120, 80, 45, 255))
+    save_button(nxt, gui, "guide_next")
+    first = Picture(36, 32)
+    first.rect(0, 0, 6, 32, (120, 80, 45, 255))
+    first.polygon([(6, 16), (36, 0), (36, 32)], (120, 80, 45, 255))
+    save_button(first, gui, "guide_first")
+    # Two small views: the hall with its door and lamp, and the map board.
+    hall = Picture(140, 100)
+    hall.vgradient((70, 55, 45), (40, 30, 25))
+    hall.rect(0, 72, 140, 100, (90, 70, 50, 255))
+    hall.rect(100, 22, 124, 72, (120, 80, 45, 255))
+    hall.ellipse(60, 50, 8, 10, (255, 220, 120, 255))
+    hall.rect(0, 0, 140, 2, (30, 20, 15, 255))
+    hall.save(os.path.join(screens, "hall.png"))
+    chart = Picture(140, 100, (235, 220, 175, 255))
+    chart.polygon([(30, 40), (110, 25), (100, 80)], (200, 180, 130, 255))
+    for x, y in ((30, 40), (110, 25), (100, 80)):
+        chart.ellipse(x, y, 7, 7, (120, 80, 40, 255))
+    chart.save(os.path.join(screens, "map.png"))
+    notice = Picture(300, 170)
+    notice.rect(0, 0, 300, 170, (60, 45, 30, 235))
+    notice.rect(4, 4, 296, 166, (235, 222, 190, 245))
+    notice.rect(90, 14, 210, 104, (210, 195, 160, 255))
+    notice.save(os.path.join(gui, "notice.png"))
+    letter = Picture(44, 30)
+    letter.rect(0, 0, 44, 30, (235, 225, 200, 255))
+    letter.polygon([(0, 0), (22, 16), (44, 0)], (200, 185, 150, 255))
+    letter.ellipse(22, 17, 4, 4, (170, 40, 30, 255))
+    letter.save(os.path.join(demo, "locations", "hall", "letter.png"))
+
+
 def menu_button_picture():
     button = Picture(160, 40, (60, 44, 30, 230))
     button.rect(3, 3, 157, 37, (120, 90, 60, 240))
@@ -796,6 +850,8 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_intro_2" english="The key to the chest lies somewhere in this hall."/>
   <string id="demo_old_man_1" english="Who goes there? Mind the steps."/>
   <string id="demo_old_man_2" english="The lantern wants a light, and so do I."/>
+  <string id="demo_found_letter" english="You found a letter."/>
+  <string id="inv_letter" english="Letter"/>
   <string id="demo_teleport" english="Something waits in"/>
   <string id="demo_teleport_go" english="Go there"/>
   <string id="demo_teleport_stay" english="Stay"/>
@@ -1975,6 +2031,7 @@ def main():
     intro_media(demo)
     painting_pictures(demo)
     make_extras(demo)
+    guide_pictures(demo)
 
 
 if __name__ == "__main__":
