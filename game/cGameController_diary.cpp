@@ -38,8 +38,9 @@ void cGameController::ShowDiaryNotifier(const std::string& diary) {
 
 void cGameController::QueueNarrativeFlight(cObject* picked) {
     if (!picked || mDiaryPickFilename.empty()) return;
-    if (std::find(mPendingNarratives.begin(), mPendingNarratives.end(), picked) == mPendingNarratives.end())
-        mPendingNarratives.push_back(picked);
+    if (std::find(mPendingNarratives.begin(), mPendingNarratives.end(), picked) != mPendingNarratives.end()) return;
+    mInventory.UpdateModifyIndicators();
+    mPendingNarratives.push_back(picked);
 }
 
 void cGameController::UnlockDiaryPage(const std::string& diary, const std::string& page, cObject* picked) {

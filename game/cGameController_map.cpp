@@ -156,6 +156,8 @@ void cGameController::ApplyDifficulty() {
     if (advanced || expert) SetFlag("tutorial_enabled", false);
     if (mHint) mHint->SetEnabled(!expert);
     SetFlag("show_tutorial_request", false);
+    mInventory.RefreshModifyIndicators();
+    mInventory.UpdateModifyIndicators();
 }
 
 float cGameController::GetSkipTime(const std::string& path) const {

@@ -130,3 +130,16 @@ TEST_F(InventoryHint, AHintOnAnItemsUseBringsTheItemsSlotIntoView) {
     EXPECT_EQ(inv().GetFirstVisibleIndex(), 0);
     hint->Stop();
 }
+
+TEST_F(InventoryHint, AChangedDifficultyPutsTheIndicatorsRightAgain) {
+    HoldOilWithWork();
+    for (const bool custom : {false, true}) {
+        gc().SetFlag("custom_mode", custom);
+        const int on = On(), off = Off();
+        gc().ApplyDifficulty();
+        // Every slot's indicator is reset, then the group with work shows it again.
+        EXPECT_GE(Off(), off + 1) << custom;
+        EXPECT_EQ(On(), on + 1) << custom;
+    }
+    gc().SetFlag("custom_mode", false);
+}
