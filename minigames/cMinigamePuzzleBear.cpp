@@ -315,11 +315,8 @@ void cMinigamePuzzleBear::Load(cSaveDocument& document) {
     // The loaded records are applied to a board built anew at the next Enter.
     ClearBoard();
     // A damaged count must not drive a loop of billions of lookups.
-    int cells = 0, parts = 0;
-    block.GetInt("cells_count", &cells);
-    block.GetInt("parts_count", &parts);
-    cells = std::clamp(cells, 0, kMaxSavedCount);
-    parts = std::clamp(parts, 0, kMaxSavedCount);
+    const unsigned cells = ReadSavedCount(block, "cells_count", false);
+    const unsigned parts = ReadSavedCount(block, "parts_count", false);
     for (size_t i = 0; i < size_t(cells); ++i) {
         std::string area, part;
         block.GetString(Key("cell_", i, "Name"), &area);

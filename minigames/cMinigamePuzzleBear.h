@@ -32,9 +32,6 @@ public:
         int initialStep = 0;
     };
 
-    // Counts read from a save are capped here.
-    static constexpr int kMaxSavedCount = 4096;
-
     cMinigamePuzzleBear();
     ~cMinigamePuzzleBear() override;
 
