@@ -102,6 +102,9 @@ public:
     // The shift of the row now; extra counts one more record.
     float CurrentShift(int extra) const;
 
+    // What the last row drawing put beside each shown form: "x %d", or "" for no counter.
+    const std::vector<std::string>& GetDrawnCounters() const { return mDrawnCounters; }
+
     // The callbacks; they act on the scene of the state table.
     static bool PickObject(int eventArgument, cObject* target);
     static bool ShowHint(int eventArgument, cObject* target);
@@ -121,7 +124,8 @@ private:
     cObjectHandle mInventoryObject;
     float mFrameTime = 0.0f;
     cObjectHandle mFormCounters;
-    std::vector<std::string> mCounterTexts;  // the text each counter copy shows
+    std::vector<std::string> mCounterTexts;   // the text each counter copy shows
+    std::vector<std::string> mDrawnCounters;  // per shown form: the counter drawn last, or ""
     GX50::TVec2 mCounterOffset;
     bool mSavingEnabled = true;
     std::vector<std::unique_ptr<stPickableObject>> mRecords;

@@ -43,7 +43,7 @@ bool Finished(const cAnimator* animator) { return animator && animator->GetState
 // The centre of the object's own bounds on screen.
 GX50::TVec2 ObjectCentre(cObject* object) {
     const GX50::TRect box = object->GetBoundingRect(false);
-    if (box.Width() > 0 || box.Height() > 0)
+    if (!box.IsEmpty())
         return GX50::TVec2(float(box.left + box.right) * 0.5f, float(box.top + box.bottom) * 0.5f);
     return WorldPosition(object);
 }
@@ -121,6 +121,7 @@ void cHogByFormState::DrawFormPanel() {
     mCounterTexts.resize(counterCopies.size());
 
     const std::vector<stPickableObject*> shown = ShownRecords();
+    mDrawnCounters.assign(shown.size(), std::string());
     for (size_t k = 0; k < shown.size(); ++k) {
         stPickableObject& record = *shown[k];
         if (record.pickEffect && record.pickEffect->GetState() >= cAnimator::kEnd) continue;
@@ -160,6 +161,7 @@ void cHogByFormState::DrawFormPanel() {
             cGraphics* counter = counterCopies[k];
             char text[32];
             std::snprintf(text, sizeof text, "x %d", remaining);
+            mDrawnCounters[k] = text;
             if (mCounterTexts[k] != text) {
                 mCounterTexts[k] = text;
                 counter->SetText(text, false, false);

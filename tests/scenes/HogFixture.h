@@ -5,6 +5,8 @@
 // from, and the scene state in its table entry. Awards are recorded.
 #include "app/cApplication.h"
 #include "core/XmlHelpers.h"
+#include "framework/THeadlessSettings.h"
+#include "framework/TPlatform.h"
 #include "framework/TTextGraphic.h"
 #include "game/cGameController.h"
 #include "gui/cStaticText.h"
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,20 @@ inline std::string Pickable(const std::string& name, const std::string& group = 
            (group.empty() ? "" : " pickable_group=\"" + group + "\"") + attributes + ">" + inner +
            "<event type=\"OnMouseClick\"><action type=\"CallFunction\" function=\"PickObject\"/></event></object>";
 }
+
+// The platform clock at a chosen millisecond (the fixed clock of headless runs).
+class DrivenClock {
+public:
+    DrivenClock() {
+        setenv("KV_FIXED_FRAME_MS", "1", 1);
+        GX50::THeadlessSettings::Reload();
+    }
+    ~DrivenClock() {
+        unsetenv("KV_FIXED_FRAME_MS");
+        GX50::THeadlessSettings::Reload();
+    }
+    void Set(unsigned ms) { GX50::TPlatform::BeginFrame(ms + 1); }
+};
 
 class HogScene : public ::testing::Test {
 protected:
