@@ -107,8 +107,6 @@ public:
     // The object to point at for a held item (scrolled into view), or null.
     cObject* RevealItem(cGraphics* handle);
     int GetVisibleSlotCount() const { return mVisibleSlots; }
-    // No item is held.
-    bool IsEmpty() const { return mHeldItems.empty(); }
     int GetFirstVisibleIndex() const { return mFirstVisible; }
     const std::vector<cObject*>& GetSlots() const { return mSlots; }
     cObject* GetStrip() const { return mStrip; }

@@ -121,7 +121,8 @@ void cHogByFormState::Enter() {
             if (child->GetTypeCode() == cObject::kTypeText) ShowAtOnce(child, false);
         InstallPanelDrawHook(list);
     }
-    if (controller->mInventory.IsEmpty()) {
+    // The slot strip runs parallel to the held items: no slot, no item.
+    if (controller->mInventory.GetSlots().empty()) {
         ShowAtOnce(mInventoryObject.Get(), false);
         ShowAtOnce(mListObject.Get(), true);
     }
@@ -330,7 +331,7 @@ void cHogByFormState::Update(float dt) {
     cObject* list = mListObject.Get();
     cObject* inventory = mInventoryObject.Get();
     // An item on the cursor keeps the row in view.
-    if (!controller->mInventory.IsEmpty() && !controller->mActiveItem) {
+    if (!controller->mInventory.GetSlots().empty() && !controller->mActiveItem) {
         FadeTo(inventory, true);
         FadeTo(list, false);
     } else if (list && !list->visible) {
