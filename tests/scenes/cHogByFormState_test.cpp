@@ -4,6 +4,7 @@
 #include "HoVariantFixture.h"
 
 #include "scene/cGraphics.h"
+#include "game/cHint.h"
 #include "scenes/cHogByFormState.h"
 
 using namespace HogTest;
@@ -179,4 +180,19 @@ TEST_F(FormsScene, AZeroSizeFormIsSkipped) {
     Click("pot");
     Frames(1);
     EXPECT_TRUE(gc().GetFlag("complete_shed"));
+}
+
+TEST_F(FormsScene, AHintPointsAtAFormInTheRowAndCountsAsAHint) {
+    const std::string look = "<graphics name=\"look\"/>";
+    cObject* root = EnterScene("shed", Pickable("a", "", "", look) + Pickable("b", "", "", look) +
+                                           Pickable("c", "", "", look) + Pickable("d", "", "", look));
+    ASSERT_NE(gc().mHint, nullptr);
+    // Three slots: the fourth form is not in the row and is not hinted.
+    for (int i = 0; i < 12; ++i) {
+        cHogByFormState::ShowHint(0, nullptr);
+        const cObject* target = gc().mHint->mTarget;
+        ASSERT_NE(target, nullptr);
+        EXPECT_NE(target->name, "d");
+    }
+    EXPECT_TRUE(scene->GetHintedLocations().Contains(root));
 }

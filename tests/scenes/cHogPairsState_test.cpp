@@ -5,6 +5,7 @@
 
 #include "framework/TTextGraphic.h"
 #include "core/cSaveDocument.h"
+#include "game/cHint.h"
 #include "scenes/cHogPairsState.h"
 
 using namespace HogTest;
@@ -288,4 +289,20 @@ TEST_F(PairsWithoutBlock, AMissStillUnlocksTheInput) {
     Frames(8);
     EXPECT_TRUE(gc().mAllowInput);
     EXPECT_EQ(gc().GetIntVar("fail_cup_1"), 1);
+}
+
+TEST_F(PairsScene, AHintPointsAtTheRestOfTheChoiceAndCountsAsAHint) {
+    cObject* root = EnterScene("room", Piece("cup_1", "cup") + Piece("cup_2", "cup") + Piece("key_1", "key") +
+                                           Piece("key_2", "key"));
+    ASSERT_NE(gc().mHint, nullptr);
+    cHogPairsState::ShowHint(0, nullptr);
+    const cObject* first = gc().mHint->mTarget;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->pickable_group.empty(), false);
+    EXPECT_TRUE(scene->GetHintedLocations().Contains(root));
+
+    Click("key_2");
+    Frames(1);
+    cHogPairsState::ShowHint(0, nullptr);
+    EXPECT_EQ(gc().mHint->mTarget, Find("key_1"));
 }
