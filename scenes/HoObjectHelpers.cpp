@@ -3,7 +3,9 @@
 #include "app/cApplication.h"
 #include "game/cGameController.h"
 #include "game/cGoalsList.h"
+#include "media/cMusicManager.h"
 #include "scenes/HoAwards.h"
+#include "states/StateIds.h"
 #include "script/EventNames.h"
 #include "scene/cObject.h"
 
@@ -31,6 +33,16 @@ void SetHoInputLocked(cGameController& controller, bool locked) {
     controller.mAllowInput = !locked;
     controller.mAutoUnlockFullTime = 0.0f;
     controller.mAutoUnlockCurrentTime = 0.0f;
+}
+
+void PauseHoMusic(bool stop) {
+    if (stop && gApplication && gApplication->mMusicManager) gApplication->mMusicManager->SetPaused(true);
+}
+
+void ResumeHoMusic(bool stop) {
+    if (!stop || !gApplication || !gApplication->mMusicManager) return;
+    const int next = gApplication->mPendingStateId;
+    if (next < StateId::kLoading && next != StateId::kCustomMinigame) gApplication->mMusicManager->SetPaused(false);
 }
 
 cObject* ModalTopOrRoot(cGameController& controller) {

@@ -19,6 +19,10 @@ GX50::TVec2 WorldPosition(cObject* object);
 // The controller's input lock as the scenes set it: input off or on, both lock timers 0 (a
 // lock that does not end by itself).
 void SetHoInputLocked(cGameController& controller, bool locked);
+// The scene's "stop_playing_music": the music pauses while it runs, and goes on when it is left
+// for a state below the loading state other than the custom minigame.
+void PauseHoMusic(bool stop);
+void ResumeHoMusic(bool stop);
 // The top of the modal object stack, else the current location's root.
 cObject* ModalTopOrRoot(cGameController& controller);
 

@@ -14,6 +14,7 @@
 #include "scenes/HoHints.h"
 #include "scenes/HoObjectHelpers.h"
 #include "scenes/MatchThreeLevels.h"
+#include "scenes/stHoGroup.h"
 #include "script/EventNames.h"
 #include "states/cMainMenuState.h"
 #include "states/cPlayState.h"
@@ -201,11 +202,7 @@ void cHogByFormState::CollectPickables(cObject* object) {
     for (cObject* child : object->GetChildren()) CollectPickables(child);
 }
 
-void cHogByFormState::CollectTools(cObject* object) {
-    if (!object) return;
-    if (object->tool) mTools.emplace_back(object);
-    for (cObject* child : object->GetChildren()) CollectTools(child);
-}
+void cHogByFormState::CollectTools(cObject* object) { CollectHoTools(object, mTools); }
 
 void cHogByFormState::DeleteRecords() { mRecords.clear(); }
 

@@ -49,7 +49,7 @@ bool& cHogPairsState::StopPlayingMusic() {
 void cHogPairsState::PreInit() {
     if (!HasBeenEntered())
         if (TiXmlNode* block = PairsBlock(GetGameController())) XmlAttrBool(block, "stop_playing_music", &StopPlayingMusic());
-    if (StopPlayingMusic() && gApplication && gApplication->mMusicManager) gApplication->mMusicManager->SetPaused(true);
+    PauseHoMusic(StopPlayingMusic());
 }
 
 void cHogPairsState::FindInterfaceObjects() {
@@ -193,10 +193,7 @@ void cHogPairsState::Leave() {
     DeleteFlights();
     mGroups.clear();
     mChosen.clear();
-    if (StopPlayingMusic() && gApplication && gApplication->mMusicManager) {
-        const int next = gApplication->mPendingStateId;
-        if (next < StateId::kLoading && next != StateId::kCustomMinigame) gApplication->mMusicManager->SetPaused(false);
-    }
+    ResumeHoMusic(StopPlayingMusic());
     cGameState::Leave();
 }
 

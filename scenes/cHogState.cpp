@@ -153,7 +153,7 @@ void cHogState::PreInit() {
         if (TiXmlNode* block = XmlFindPath(controller->mGameConfig->document, "root/hog"))
             XmlAttrBool(block, "stop_playing_music", &StopPlayingMusic());
     }
-    if (StopPlayingMusic() && gApplication && gApplication->mMusicManager) gApplication->mMusicManager->SetPaused(true);
+    PauseHoMusic(StopPlayingMusic());
 }
 
 void cHogState::Enter() {
@@ -187,11 +187,7 @@ void cHogState::Enter() {
     if (root) RegisterMatchThreeLevel(*controller, root->name);
 }
 
-void cHogState::CollectTools(cObject* object) {
-    if (!object) return;
-    if (object->tool) mTools.emplace_back(object);
-    for (cObject* child : object->GetChildren()) CollectTools(child);
-}
+void cHogState::CollectTools(cObject* object) { CollectHoTools(object, mTools); }
 
 void cHogState::UpdatePenaltySwitch(bool off) {
     cGameController* controller = mGameController;
@@ -212,10 +208,7 @@ void cHogState::Leave() {
     mStrokes.clear();
     mCursorTools.Cancel(mGameController ? mGameController : GetGameController());
     UpdatePenaltySwitch(true);
-    if (StopPlayingMusic() && gApplication && gApplication->mMusicManager) {
-        const int next = gApplication->mPendingStateId;
-        if (next < StateId::kLoading && next != StateId::kCustomMinigame) gApplication->mMusicManager->SetPaused(false);
-    }
+    ResumeHoMusic(StopPlayingMusic());
     cGameState::Leave();
 }
 

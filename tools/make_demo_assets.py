@@ -1648,6 +1648,14 @@ def widget_pictures(folders, gui):
     front.save(os.path.join(cellar, "bar_front.png"))
 
 
+def hammer_picture():
+    hammer = Picture(70, 30)
+    hammer.rect(0, 12, 52, 19, (150, 100, 55, 255))  # the handle
+    hammer.rect(50, 0, 62, 30, (120, 124, 132, 255))  # the head
+    hammer.rect(62, 4, 70, 26, (100, 104, 110, 255))
+    return hammer
+
+
 def study_pictures(demo, folder, hall):
     """The study, a hidden-object room: its objects, its doors, the list strip, the stroke that
     strikes a found line through and the flight of a picked object."""
@@ -1679,11 +1687,7 @@ def study_pictures(demo, folder, hall):
     key.rect(34, 12, 38, 18, (210, 170, 60, 255))
     key.rect(40, 12, 44, 16, (210, 170, 60, 255))
     key.save(os.path.join(folder, "study_key.png"))
-    hammer = Picture(70, 30)
-    hammer.rect(0, 12, 52, 19, (150, 100, 55, 255))  # the handle
-    hammer.rect(50, 0, 62, 30, (120, 124, 132, 255))  # the head
-    hammer.rect(62, 4, 70, 26, (100, 104, 110, 255))
-    hammer.save(os.path.join(folder, "hammer.png"))
+    hammer_picture().save(os.path.join(folder, "hammer.png"))
     nail_out = Picture(24, 34)
     nail_out.rect(4, 0, 20, 4, (170, 170, 176, 255))
     nail_out.rect(10, 4, 14, 34, (150, 150, 156, 255))
@@ -1804,11 +1808,7 @@ def shed_pictures(demo, garden):
         lid.rect(0, y, 96, y + 10, (126, 88, 48, 255))
     lid.polygon([(0, 0), (12, 0), (96, 62), (96, 70), (84, 70), (0, 8)], (126, 88, 48, 255))
     lid.save(os.path.join(folder, "crate_lid.png"))
-    hammer = Picture(70, 30)
-    hammer.rect(0, 12, 52, 19, (150, 100, 55, 255))
-    hammer.rect(50, 0, 62, 30, (120, 124, 132, 255))
-    hammer.rect(62, 4, 70, 26, (100, 104, 110, 255))
-    hammer.save(os.path.join(folder, "shed_hammer.png"))
+    hammer_picture().save(os.path.join(folder, "shed_hammer.png"))
     for name, picture in (("pots", pot), ("rake", rake), ("can", can), ("lantern", lantern)):
         outline(picture).save(os.path.join(folder, "form_" + name + ".png"))
 

@@ -4,8 +4,6 @@
 
 #include "scenes/cHogByFormState.h"
 
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -22,13 +20,6 @@ protected:
         return names;
     }
 };
-
-std::string ReadDemoFile(const std::string& name) {
-    std::ifstream in(TestEnv::DataDir() + "/../../demo/" + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST_F(DemoShed, TheReplaySolvesTheShedAndGoesBackToTheGarden) {
     std::vector<std::string> atStart, afterOnePot, beforeCrate;
