@@ -8,7 +8,6 @@
 #include "gui/cStaticText.h"
 #include "scenes/cHogState.h"
 
-
 namespace {
 
 class DemoStudy : public DemoGame {
