@@ -183,7 +183,7 @@ TEST_F(FormsScene, AZeroSizeFormIsSkipped) {
 }
 
 TEST_F(FormsScene, AHintPointsAtAFormInTheRowAndCountsAsAHint) {
-    const std::string look = "<graphics name=\"look\"/>";
+    const std::string look = "<area x=\"0\" y=\"0\" w=\"40\" h=\"40\"/><graphics name=\"look\"/>";
     cObject* root = EnterScene("shed", Pickable("a", "", "", look) + Pickable("b", "", "", look) +
                                            Pickable("c", "", "", look) + Pickable("d", "", "", look));
     ASSERT_NE(gc().mHint, nullptr);

@@ -32,7 +32,7 @@ const char* kNoSilhouettes = R"(<root><object name="gui">
 // onFail: more actions of its OnFail.
 std::string Piece(const std::string& name, const std::string& group, const std::string& onFail = std::string()) {
     return "<object name=\"" + name + "\" pickable=\"true\" pickable_group=\"" + group + "\">" +
-           "<graphics name=\"look\"/>" +
+           "<area x=\"0\" y=\"0\" w=\"40\" h=\"40\"/><graphics name=\"look\"/>" +
            "<event type=\"OnMouseClick\"><action type=\"CallFunction\" function=\"PickObject\"/></event>"
            "<event type=\"OnSuccess\"><action type=\"SetVar\" expr=\"ok_" + name + " += 1\"/></event>"
            "<event type=\"OnFail\"><action type=\"SetVar\" expr=\"fail_" + name + " += 1\"/>" + onFail + "</event>"
