@@ -11,7 +11,7 @@
 #include "scene/cAnimator.h"
 #include "scene/cGraphics.h"
 #include "scene/cObject.h"
-#include "scenes/HoHints.h"
+#include "scenes/HoHint.h"
 #include "scenes/HoObjectHelpers.h"
 #include "scenes/MatchThreeLevels.h"
 #include "scenes/stHoGroup.h"
@@ -262,20 +262,10 @@ bool cHogByFormState::PickObject(int, cObject* target) {
     return true;
 }
 
-namespace {
-
-// A tool whose item the hint may lend for its search.
-bool LendsItem(const cObject* tool) {
-    return !tool->picked && tool->enabled && tool->GetAbsoluteAlpha() > 0.0f && !tool->GetGraphics().empty();
-}
-
-} // namespace
-
 bool cHogByFormState::ShowHint(int eventArgument, cObject* target) {
     cGameController* controller = GetGameController();
     cHogByFormState* scene = TableByForm();
-    if (!scene || IsHoHintRecharging(controller)) return true;
-    cObject* root = controller->GetCurrentLocationRoot();
+    if (!scene || !IsHoHintReady()) return true;
     std::vector<cObject*> candidates;
     for (size_t i = 0; i < scene->mRecords.size() && int(i) < scene->mVisibleNumber; ++i)
         for (const cObjectHandle& handle : scene->mRecords[i]->objects) {
@@ -285,20 +275,22 @@ bool cHogByFormState::ShowHint(int eventArgument, cObject* target) {
                 candidates.push_back(object);
         }
     if (candidates.empty()) {
-        std::vector<cObject*> tools;
-        for (const cObjectHandle& tool : scene->mTools)
-            if (tool) tools.push_back(tool.Get());
-        if (RunPlayStateHintWithTools(*controller, tools, &LendsItem, eventArgument, target))
-            scene->mHintedLocations.Add(root);
+        // The tools lend their items, so that the play state's hint can point at their use.
+        std::vector<std::string> items;
+        for (const cObjectHandle& handle : scene->mTools) {
+            cObject* tool = handle.Get();
+            const std::string item = tool && !tool->GetGraphics().empty() ? HoToolHintItem(tool) : std::string();
+            if (!item.empty()) items.push_back(item);
+        }
+        RunPlayStateHintLending(items, eventArgument, target, scene->mHintedLocations);
         return true;
     }
     std::vector<cObject*> onScreen;
     for (cObject* object : candidates)
         if (controller->IsHintPointOnScreen(object, nullptr)) onScreen.push_back(object);
-    cObject* chosen = ChooseHoHintCandidate(onScreen.empty() ? candidates : onScreen);
+    cObject* chosen = ChooseHoHintTarget(onScreen.empty() ? candidates : onScreen);
     cObject* reachable = controller->GetReachableHintTarget(chosen);
-    controller->mHint->Start(reachable ? reachable : chosen, true);
-    scene->mHintedLocations.Add(root);
+    StartHoHint(reachable ? reachable : chosen, scene->mHintedLocations);
     return true;
 }
 

@@ -9,7 +9,7 @@
 #include "media/cMusicManager.h"
 #include "scene/cAnimator.h"
 #include "scene/cObject.h"
-#include "scenes/HoHints.h"
+#include "scenes/HoHint.h"
 #include "scenes/HoObjectHelpers.h"
 #include "scenes/MatchThreeLevels.h"
 #include "states/cMainMenuState.h"
@@ -228,10 +228,9 @@ bool cHogPairsState::PickObject(int, cObject* target) {
 bool cHogPairsState::ShowHint(int eventArgument, cObject* target) {
     cGameController* controller = GetGameController();
     cHogPairsState* pairs = TablePairs();
-    if (!pairs || IsHoHintRecharging(controller)) return true;
-    cObject* root = controller->GetCurrentLocationRoot();
+    if (!pairs || !IsHoHintReady()) return true;
     if (!controller->mModalObjects.empty()) {
-        if (RunPlayStateHint(eventArgument, target)) pairs->mHintedLocations.Add(root);
+        RunPlayStateHint(eventArgument, target, pairs->mHintedLocations);
         return true;
     }
     std::vector<cObject*> candidates;
@@ -251,11 +250,10 @@ bool cHogPairsState::ShowHint(int eventArgument, cObject* target) {
         }
     }
     if (candidates.empty()) {
-        if (RunPlayStateHint(eventArgument, target)) pairs->mHintedLocations.Add(root);
+        RunPlayStateHint(eventArgument, target, pairs->mHintedLocations);
         return true;
     }
-    controller->mHint->Start(ChooseHoHintCandidate(candidates), true);
     // A hint on the scene's own objects counts as a hint too.
-    pairs->mHintedLocations.Add(root);
+    StartHoHint(ChooseHoHintTarget(candidates), pairs->mHintedLocations);
     return true;
 }
