@@ -4,6 +4,8 @@
 #include "framework/kvWriteDbg.h"
 #include "game/AwardProgress.h"
 #include "scenes/HoAwards.h"
+#include "scenes/cHogByFormState.h"
+#include "scenes/cHogPairsState.h"
 #include "scenes/cHogState.h"
 #include "game/cGameController.h"
 #include "minigames/cCustomMGState.h"
@@ -46,8 +48,8 @@ cGameState* Make() {
 const StateFactory kStateFactories[17] = {
     &Make<cPlayState>,          // play
     &Make<cHogState>,           // hog
-    nullptr,                    // hog_by_form
-    nullptr,                    // hog_pairs
+    &Make<cHogByFormState>,     // hog_by_form
+    &Make<cHogPairsState>,      // hog_pairs
     &Make<cAchievementsState>,  // achievements
     &Make<cCollectionsState>,   // collections
     &Make<cMainMenuState>,      // main_menu

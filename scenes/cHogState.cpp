@@ -18,36 +18,6 @@
 #include "states/cMainMenuState.h"
 #include "states/cPlayState.h"
 
-// --- stCursorObject ---
-
-stCursorObject::stCursorObject(const stCursorObject& other)
-    : startPosition(other.startPosition), currentPosition(other.currentPosition), graphic(other.graphic),
-      twin(other.twin), source(other.source), itemName(other.itemName), arrived(other.arrived),
-      progress(other.progress) {
-    if (graphic) graphic->AddRef();
-}
-
-stCursorObject& stCursorObject::operator=(const stCursorObject& other) {
-    if (this == &other) return *this;
-    if (other.graphic) other.graphic->AddRef();
-    if (graphic) graphic->Release();
-    startPosition = other.startPosition;
-    currentPosition = other.currentPosition;
-    graphic = other.graphic;
-    twin = other.twin;
-    source = other.source;
-    itemName = other.itemName;
-    arrived = other.arrived;
-    progress = other.progress;
-    return *this;
-}
-
-stCursorObject::~stCursorObject() {
-    if (graphic) graphic->Release();
-}
-
-void stCursorObject::Clear() { *this = stCursorObject(); }
-
 // --- cHogState ---
 
 namespace {
@@ -158,16 +128,12 @@ void cHogState::FindInterfaceObjects(TiXmlNode* hogBlock) {
         panel = gui ? gui->FindChild(mPanelName, true) : nullptr;
         mListPanel = cObjectHandle(panel);
     }
-    if (cObject* goals = cGoalsList::Instance().GetPanel(); goals && goals->visible) ShowAtOnce(goals, false);
     if (panel) panel->mDrawHook = &cHogState::DrawPanelOverlay;
     if (controller.mItemFlights.empty()) {
         ShowAtOnce(mInventoryPanel.Get(), false);
         ShowAtOnce(panel, true);
     }
-    if (cObject* guiPanel = gui ? gui->FindChild("panel", true) : nullptr) {
-        controller.SendMessage(guiPanel, "$gui_panel_force_show", false);
-        if (guiPanel->enabled) guiPanel->SetEnabled(false, false);
-    }
+    EnterHoInterface(controller);
     if (mSlots.empty()) CollectSlots();
 }
 
@@ -187,7 +153,7 @@ void cHogState::PreInit() {
         if (TiXmlNode* block = XmlFindPath(controller->mGameConfig->document, "root/hog"))
             XmlAttrBool(block, "stop_playing_music", &StopPlayingMusic());
     }
-    if (StopPlayingMusic() && gApplication && gApplication->mMusicManager) gApplication->mMusicManager->SetPaused(true);
+    PauseHoMusic(StopPlayingMusic());
 }
 
 void cHogState::Enter() {
@@ -221,11 +187,7 @@ void cHogState::Enter() {
     if (root) RegisterMatchThreeLevel(*controller, root->name);
 }
 
-void cHogState::CollectTools(cObject* object) {
-    if (!object) return;
-    if (object->tool) mTools.emplace_back(object);
-    for (cObject* child : object->GetChildren()) CollectTools(child);
-}
+void cHogState::CollectTools(cObject* object) { CollectHoTools(object, mTools); }
 
 void cHogState::UpdatePenaltySwitch(bool off) {
     cGameController* controller = mGameController;
@@ -239,45 +201,20 @@ void cHogState::UpdatePenaltySwitch(bool off) {
 void cHogState::Leave() {
     if (!mActive) return;
     cGameController* controller = mGameController;
-    if (controller) {
-        controller->SendMessage(controller->mGuiRoot, "$match3_btn_hide", false);
-        ShowAtOnce(mListPanel.Get(), false);
-        ShowAtOnce(mInventoryPanel.Get(), true);
-        if (!cGoalsList::Instance().GetGoals().empty()) ShowAtOnce(cGoalsList::Instance().GetPanel(), true);
-        if (cObject* gui = controller->mGuiRoot) {
-            ShowAtOnce(gui->FindChild("tools", true), false);
-            ShowAtOnce(gui->FindChild("clues", true), false);
-            if (cObject* panel = gui->FindChild("panel", true)) {
-                panel->FireEvent(EventType::OnMouseLeave, false);
-                if (!panel->enabled) panel->SetEnabled(true, false);
-            }
-        }
-    }
+    if (controller) LeaveHoInterface(*controller, mListPanel.Get(), mInventoryPanel.Get());
     DeletePickFlights();
     mShownGroups.clear();
     mGroups.clear();
     mStrokes.clear();
-    CancelCursorObjects();
+    mCursorTools.Cancel(mGameController ? mGameController : GetGameController());
     UpdatePenaltySwitch(true);
-    if (StopPlayingMusic() && gApplication && gApplication->mMusicManager) {
-        const int next = gApplication->mPendingStateId;
-        if (next < StateId::kLoading && next != StateId::kCustomMinigame) gApplication->mMusicManager->SetPaused(false);
-    }
+    ResumeHoMusic(StopPlayingMusic());
     cGameState::Leave();
-}
-
-void cHogState::CancelCursorObjects() {
-    RemoveToolItem(mHeldObject.itemName);
-    if (cObject* source = mHeldObject.source.Get()) ShowAtOnce(source, true);
-    for (stCursorObject& returning : mReturningObjects)
-        if (cObject* source = returning.source.Get()) ShowAtOnce(source, true);
-    mReturningObjects.clear();
-    mHeldObject.Clear();
 }
 
 void cHogState::Save(cSaveDocument& document) {
     (void)document;
-    CancelCursorObjects();
+    mCursorTools.Cancel(mGameController ? mGameController : GetGameController());
 }
 
 bool cHogState::IsInGame() const { return mSavingEnabled && !IsHoReplayRun(); }

@@ -4,6 +4,7 @@
 #include "scene/cObjectHandle.h"
 #include "scenes/HoAwards.h"
 #include "scenes/cFastPickLadder.h"
+#include "scenes/cHoCursorTools.h"
 #include "scenes/stHoGroup.h"
 #include "states/cGameState.h"
 
@@ -20,26 +21,6 @@ class TTexture;
 namespace GUI {
 class cStaticText;
 }
-
-// A tool of the scene taken on the cursor, or flying back to its place.
-struct stCursorObject {
-    GX50::TVec2 startPosition;
-    GX50::TVec2 currentPosition;
-    cGraphics* graphic = nullptr;  // one reference; the source's first graphic when there is no twin
-    cObjectHandle twin;            // "<source>_on_cursor"
-    cObjectHandle source;
-    std::string itemName;  // the first AddToInventory of the source's click
-    bool arrived = false;
-    float progress = 0.0f;
-
-    stCursorObject() = default;
-    stCursorObject(const stCursorObject& other);
-    stCursorObject& operator=(const stCursorObject& other);
-    ~stCursorObject();
-    // Empty again (the graphic's reference released).
-    void Clear();
-    bool IsHeld() const { return source.Get() != nullptr; }
-};
 
 // The strike-through of one finished line, growing from left to right.
 struct stStrokeRecord {
@@ -113,8 +94,8 @@ public:
     GUI::cStaticText* GetSlot(size_t i) const;
     cObject* GetListPanel() const { return mListPanel.Get(); }
     const std::vector<stStrokeRecord>& GetStrokes() const { return mStrokes; }
-    const stCursorObject& GetHeldObject() const { return mHeldObject; }
-    const std::vector<stCursorObject>& GetReturningObjects() const { return mReturningObjects; }
+    const stCursorObject& GetHeldObject() const { return mCursorTools.GetHeld(); }
+    const std::vector<stCursorObject>& GetReturningObjects() const { return mCursorTools.GetReturning(); }
     size_t GetPickFlightCount() const { return mPickFlights.size(); }
     const cAnimator* GetPickFlight(size_t i) const { return i < mPickFlights.size() ? mPickFlights[i].animator : nullptr; }
     int GetFoundCount() const { return mFoundCount; }
@@ -141,8 +122,6 @@ private:
     // The miss-click penalty follows the scene: on while it is not complete (and custom mode
     // allows it); off (a running penalty stopped) with off or once the scene is complete.
     void UpdatePenaltySwitch(bool off = false);
-    // Puts the held and returning tools back in place, their items out of the inventory.
-    void CancelCursorObjects();
     // Records the root for the completion awards.
     void AddMissClickedLocation(cObject* root) override { mMissClickedLocations.Add(root); }
 
@@ -158,11 +137,6 @@ private:
     void UpdateStrokes(float dt);
 
     // --- Tools and flights (cHogState_tools.cpp) ---
-    bool TakeOnCursor(cObject* object);
-    // One piece of the tool's item leaves the inventory; the cursor lets go of it unless a
-    // piece is left.
-    void RemoveToolItem(const std::string& item);
-    void UpdateCursorObject(float dt);
     // Starts the flight of object's first graphic to slot; false when it has none.
     bool StartPickFlight(GUI::cStaticText* slot, cObject* object, float* totalTime);
     void UpdatePickFlights(float dt);
@@ -202,8 +176,7 @@ private:
         cObjectHandle slotOwner;         // the highlight's owner, gone with it
     };
     std::vector<stPickFlight> mPickFlights;
-    stCursorObject mHeldObject;
-    std::vector<stCursorObject> mReturningObjects;
+    cHoCursorTools mCursorTools;
     cFastPickLadder mFastPicks;
     cHoLocationList mHintedLocations;
     cHoLocationList mMissClickedLocations;

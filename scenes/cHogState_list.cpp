@@ -73,7 +73,7 @@ void cHogState::LayoutSlot(size_t i, bool textUpdate) {
     if (group->IsActive()) {
         ApplyStyle(slot, mVisibleStyle);
         if (mark && tool) mark->SetVisible(false, DefaultFadeTime());
-    } else if (first && first == mHeldObject.source.Get()) {
+    } else if (first && first == mCursorTools.GetHeld().source.Get()) {
         ApplyStyle(slot, mPickedToolStyle);
         if (mark) mark->SetVisible(true, DefaultFadeTime());
     } else {

@@ -9,9 +9,9 @@
 
 void cHogState::Pick(cObject* object) {
     if (!object) return;
-    const bool holding = mHeldObject.IsHeld();
+    const bool holding = mCursorTools.GetHeld().IsHeld();
     if (object->tool && !object->pickable && !holding) {
-        TakeOnCursor(object);
+        mCursorTools.Take(object);
         return;
     }
     stHoGroup* group = nullptr;
@@ -31,18 +31,15 @@ void cHogState::Pick(cObject* object) {
         }
     }
     if (!group) return;
-    if (object->tool && !holding && TakeOnCursor(object)) return;
+    if (object->tool && !holding && mCursorTools.Take(object)) return;
 
     object->picked = true;
     object->SetVisible(false, 0.0f, false);
     object->SetOpacity(0.0f);
     ++mFoundCount;
     if (mFoundCount >= mTotalCount) {
-        if (cGameController* controller = mGameController ? mGameController : GetGameController()) {
-            controller->mAllowInput = false;
-            controller->mAutoUnlockFullTime = 0.0f;
-            controller->mAutoUnlockCurrentTime = 0.0f;
-        }
+        if (cGameController* controller = mGameController ? mGameController : GetGameController())
+            SetHoInputLocked(*controller, true);
         mComplete = true;
     }
     UpdatePenaltySwitch();

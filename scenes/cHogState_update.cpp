@@ -15,12 +15,6 @@ namespace {
 
 float DefaultFade(const cGameController& controller) { return controller.mDefaultFadeTime; }
 
-// The top of the modal object stack, else the location's root.
-cObject* ModalTopOrRoot(cGameController& controller) {
-    if (!controller.mModalObjects.empty()) return controller.mModalObjects.back();
-    return controller.GetCurrentLocationRoot();
-}
-
 } // namespace
 
 void cHogState::Update(float dt) {
@@ -54,10 +48,10 @@ void cHogState::Update(float dt) {
         RefreshList(true);
     }
     RefreshList(false);
-    UpdateCursorObject(dt);
+    mCursorTools.Update(dt, controller);
 
     if (!mComplete) {
-        controller->SetFlag("hog_locked", mHeldObject.IsHeld() || !mReturningObjects.empty());
+        controller->SetFlag("hog_locked", mCursorTools.IsBusy());
         return;
     }
     if (!mPickFlights.empty()) {
@@ -69,23 +63,8 @@ void cHogState::Update(float dt) {
 
 void cHogState::FinishCompletion() {
     cGameController& controller = *mGameController;
-    cObject* root = controller.GetCurrentLocationRoot();
-    const cObjectHandle rootHandle(root);
-    if (IsHoReplayRun()) {
-        if (cObject* top = ModalTopOrRoot(controller)) {
-            top->SetVisible(false, 0.0f, false);
-            top->SetOpacity(0.0f);
-        }
-        if (gApplication) gApplication->PopGameState();
-    } else {
-        if (root) controller.SetFlag("complete_" + root->name, true);
-        controller.mAllowInput = true;
-        controller.mAutoUnlockFullTime = 0.0f;
-        controller.mAutoUnlockCurrentTime = 0.0f;
-        controller.SendMessage(controller.mGuiRoot, "$match3_btn_hide", false);
-        if (root) root->FireEvent(EventType::OnComplete, false);
-    }
-    controller.SetFlag("hog_locked", false);
+    const cObjectHandle rootHandle(controller.GetCurrentLocationRoot());
+    RunHoCompletion(controller, true);
     mComplete = false;
     // OnComplete may have left the location: the awards go to the root that completed.
     RaiseHoCompletionAwards(rootHandle.Get(), mAwardsEnabled, mHintedLocations, mMissClickedLocations);
@@ -94,16 +73,10 @@ void cHogState::FinishCompletion() {
 void cHogState::Render() {
     cGameController* controller = mGameController;
     if (!controller) return;
-    cObject* twin = mHeldObject.twin.Get();
-    if (twin && twin->visible != controller->mShowItemOnCursor) twin->SetVisible(controller->mShowItemOnCursor, 0.0f, false);
+    mCursorTools.SyncTwin(controller);
     cPlayState::DrawLocation(*controller);
     controller->DrawGui(false);
-    if (controller->mShowItemOnCursor && mHeldObject.IsHeld()) {
-        if (mHeldObject.graphic) mHeldObject.graphic->DrawAtPosition(mHeldObject.currentPosition);
-        if (twin && twin->visible) twin->Draw();
-    }
-    for (stCursorObject& back : mReturningObjects)
-        if (back.graphic) back.graphic->DrawAtPosition(back.currentPosition);
+    mCursorTools.Draw(controller);
 }
 
 void cHogState::DrawPanelOverlay(cObject* panel) {

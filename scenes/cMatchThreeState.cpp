@@ -16,8 +16,6 @@ namespace {
 cMatchThreeState* gInstance = nullptr;
 }
 
-void (*gMarkMatchThreeFormLevelPlayed)() = nullptr;
-
 namespace {
 // What the hidden-object scenes and the minigames ask before they offer a board.
 bool InstanceHasLevel(const std::string& name) { return gInstance && gInstance->HasLevel(name); }
@@ -187,7 +185,7 @@ void cMatchThreeState::PreInit() {
     if (id == StateId::kHog || id >= StateId::kFirstMinigame) {
         MarkMatchThreeLevelPlayed();
     } else if (id == StateId::kHogByForm) {
-        if (gMarkMatchThreeFormLevelPlayed) gMarkMatchThreeFormLevelPlayed();
+        FormMatchThreeLevels().MarkPlayed();
     }
 }
 

@@ -241,7 +241,3 @@ private:
     std::vector<cMatchThreeBoard::stFillMove> mFillMoves;
     std::vector<int> mMatchCells;
 };
-
-// The by-form hidden-object scenes keep their own list of match-three levels; they install the
-// routine that marks the current location's entry of it as played. Null marks nothing.
-extern void (*gMarkMatchThreeFormLevelPlayed)();

@@ -52,6 +52,12 @@ void CollectHoGroups(cObject* root, std::vector<stHoGroup>& groups, int* found, 
     for (cObject* child : root->GetChildren()) CollectHoGroups(child, groups, found, total);
 }
 
+void CollectHoTools(cObject* object, std::vector<cObjectHandle>& tools) {
+    if (!object) return;
+    if (object->tool) tools.emplace_back(object);
+    for (cObject* child : object->GetChildren()) CollectHoTools(child, tools);
+}
+
 stHoGroup* FindUniqueHoGroup(std::vector<stHoGroup>& groups) {
     for (stHoGroup& group : groups)
         if (group.IsUnique()) return &group;

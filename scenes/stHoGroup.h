@@ -38,6 +38,10 @@ struct stHoGroup {
 // pickable objects, *found the picked ones. Nothing is cleared first.
 void CollectHoGroups(cObject* root, std::vector<stHoGroup>& groups, int* found, int* total);
 
+// The tools of a subtree: every object whose "tool" flag is set, the object before its
+// children, appended to tools.
+void CollectHoTools(cObject* object, std::vector<cObjectHandle>& tools);
+
 // The first group whose name marks it unique; null when none.
 stHoGroup* FindUniqueHoGroup(std::vector<stHoGroup>& groups);
 

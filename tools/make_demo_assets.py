@@ -1648,6 +1648,14 @@ def widget_pictures(folders, gui):
     front.save(os.path.join(cellar, "bar_front.png"))
 
 
+def hammer_picture():
+    hammer = Picture(70, 30)
+    hammer.rect(0, 12, 52, 19, (150, 100, 55, 255))  # the handle
+    hammer.rect(50, 0, 62, 30, (120, 124, 132, 255))  # the head
+    hammer.rect(62, 4, 70, 26, (100, 104, 110, 255))
+    return hammer
+
+
 def study_pictures(demo, folder, hall):
     """The study, a hidden-object room: its objects, its doors, the list strip, the stroke that
     strikes a found line through and the flight of a picked object."""
@@ -1679,11 +1687,7 @@ def study_pictures(demo, folder, hall):
     key.rect(34, 12, 38, 18, (210, 170, 60, 255))
     key.rect(40, 12, 44, 16, (210, 170, 60, 255))
     key.save(os.path.join(folder, "study_key.png"))
-    hammer = Picture(70, 30)
-    hammer.rect(0, 12, 52, 19, (150, 100, 55, 255))  # the handle
-    hammer.rect(50, 0, 62, 30, (120, 124, 132, 255))  # the head
-    hammer.rect(62, 4, 70, 26, (100, 104, 110, 255))
-    hammer.save(os.path.join(folder, "hammer.png"))
+    hammer_picture().save(os.path.join(folder, "hammer.png"))
     nail_out = Picture(24, 34)
     nail_out.rect(4, 0, 20, 4, (170, 170, 176, 255))
     nail_out.rect(10, 4, 14, 34, (150, 150, 156, 255))
@@ -1730,6 +1734,108 @@ def study_pictures(demo, folder, hall):
 # The flight of a picked object to its line: one second along the curve the scene gives it.
 HO_PICK_EFFECT = """<!-- A picked object's flight to its line of the hidden-object list. -->
 <root duration="1.0" spin="0"/>
+"""
+
+
+# --- the garden shed, a hidden-object room played by forms ------------------------------------
+
+def outline(picture, colour=(250, 240, 210, 255), width=2):
+    """The edge of a picture's opaque shape: a form to find in the row of forms."""
+    out = Picture(picture.w, picture.h)
+    solid = [p[3] > 0 for p in picture.px]
+    for y in range(picture.h):
+        for x in range(picture.w):
+            if not solid[y * picture.w + x]:
+                continue
+            edge = False
+            for dx in range(-width, width + 1):
+                for dy in range(-width, width + 1):
+                    nx, ny = x + dx, y + dy
+                    if not (0 <= nx < picture.w and 0 <= ny < picture.h) or not solid[ny * picture.w + nx]:
+                        edge = True
+            if edge:
+                out.blend(x, y, colour)
+    return out
+
+
+def shed_pictures(demo, garden):
+    """The shed: two flowerpots, a rake, a watering can and a lantern in a crate that the hammer
+    knocks open; the outlines of the four forms, the frame behind each slot of the row, the door
+    from the garden and back, and the flight of a picked object to its form."""
+    folder = os.path.join(demo, "locations", "shed")
+    os.makedirs(folder, exist_ok=True)
+    bg = Picture(800, 600)
+    bg.vgradient((96, 72, 50), (70, 52, 36), 0, 440)
+    bg.vgradient((60, 46, 32), (40, 30, 22), 440, 600)
+    for x in range(0, 800, 80):  # planks
+        bg.rect(x, 0, x + 3, 440, (56, 40, 28, 255))
+    bg.rect(560, 296, 780, 306, (120, 88, 56, 255))  # a shelf
+    bg.rect(150, 330, 360, 344, (130, 96, 60, 255))  # the workbench
+    bg.rect(160, 344, 172, 440, (110, 80, 50, 255))
+    bg.rect(338, 344, 350, 440, (110, 80, 50, 255))
+    bg.save(os.path.join(folder, "shed_bg.png"))
+
+    pot = Picture(44, 40)
+    pot.polygon([(2, 8), (42, 8), (34, 40), (10, 40)], (190, 96, 60, 255))
+    pot.rect(0, 2, 44, 10, (210, 112, 70, 255))
+    pot.save(os.path.join(folder, "pot.png"))
+    rake = Picture(40, 150)
+    rake.rect(18, 0, 23, 130, (150, 110, 70, 255))
+    rake.rect(2, 128, 38, 134, (120, 124, 132, 255))
+    for x in range(3, 38, 6):
+        rake.rect(x, 134, x + 2, 150, (120, 124, 132, 255))
+    rake.save(os.path.join(folder, "rake.png"))
+    can = Picture(70, 48)
+    can.rect(14, 12, 52, 48, (70, 130, 90, 255))
+    can.polygon([(52, 30), (70, 6), (70, 12), (56, 40)], (70, 130, 90, 255))
+    can.ellipse(33, 10, 14, 8, (60, 110, 76, 255))
+    can.erase_ellipse(33, 10, 9, 4)
+    can.save(os.path.join(folder, "can.png"))
+    lantern = Picture(36, 50)
+    lantern.rect(6, 10, 30, 44, (60, 60, 64, 255))
+    lantern.rect(10, 14, 26, 40, (255, 210, 110, 255))
+    lantern.ellipse(18, 6, 8, 6, (60, 60, 64, 255))
+    lantern.erase_ellipse(18, 6, 4, 3)
+    lantern.rect(4, 44, 32, 50, (60, 60, 64, 255))
+    lantern.save(os.path.join(folder, "lantern.png"))
+    crate = Picture(96, 70)
+    crate.rect(0, 0, 96, 70, (140, 100, 56, 255))
+    crate.rect(4, 4, 92, 66, (110, 76, 42, 255))
+    crate.save(os.path.join(folder, "crate.png"))
+    lid = Picture(96, 70)
+    lid.rect(0, 0, 96, 70, (150, 108, 60, 255))
+    for y in (8, 30, 52):
+        lid.rect(0, y, 96, y + 10, (126, 88, 48, 255))
+    lid.polygon([(0, 0), (12, 0), (96, 62), (96, 70), (84, 70), (0, 8)], (126, 88, 48, 255))
+    lid.save(os.path.join(folder, "crate_lid.png"))
+    hammer_picture().save(os.path.join(folder, "shed_hammer.png"))
+    for name, picture in (("pots", pot), ("rake", rake), ("can", can), ("lantern", lantern)):
+        outline(picture).save(os.path.join(folder, "form_" + name + ".png"))
+
+    door = Picture(90, 110)
+    door.polygon([(0, 30), (45, 0), (90, 30)], (120, 60, 40, 255))
+    door.rect(8, 30, 82, 110, (150, 110, 70, 255))
+    door.rect(28, 54, 62, 110, (80, 56, 36, 255))
+    door.save(os.path.join(garden, "shed_door.png"))
+    back = Picture(80, 60)
+    back.polygon([(0, 30), (34, 0), (34, 18), (80, 18), (80, 42), (34, 42), (34, 60)], (230, 210, 160, 255))
+    back.save(os.path.join(folder, "shed_back.png"))
+
+    frame = Picture(44, 44)
+    frame.rect(0, 0, 44, 44, (20, 16, 12, 160))
+    frame.rect(0, 0, 44, 2, (200, 160, 90, 255))
+    frame.rect(0, 42, 44, 44, (200, 160, 90, 255))
+    frame.rect(0, 0, 2, 44, (200, 160, 90, 255))
+    frame.rect(42, 0, 44, 44, (200, 160, 90, 255))
+    frame.save(os.path.join(demo, "gui", "form_frame.png"))
+    effects = os.path.join(demo, "assets", "effects")
+    os.makedirs(effects, exist_ok=True)
+    write_text(os.path.join(effects, "form_pick.xml"), FORM_PICK_EFFECT)
+
+
+# A picked object's flight to its form in the row: half a second along the curve the scene gives it.
+FORM_PICK_EFFECT = """<!-- A picked object's flight to its form in the row of a room played by forms. -->
+<root duration="0.6" spin="0"/>
 """
 
 
@@ -2024,6 +2130,7 @@ def main():
     widget_pictures(folders, os.path.join(demo, "gui"))
     award_pictures(os.path.join(demo, "gui"), folders)
     study_pictures(demo, folders["study"], folders["hall"])
+    shed_pictures(demo, folders["garden"])
     lock_pictures(demo)
     arms_pictures(demo)
     match_three_pictures(demo)

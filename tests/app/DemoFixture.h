@@ -17,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,14 @@ protected:
                         ReplayLine(f + downAfter + 2, "up", x, y);
         f += next;
         return s;
+    }
+
+    // The text of a file of the demo folder ("" when it cannot be read).
+    static std::string ReadDemoFile(const std::string& name) {
+        std::ifstream in(TestEnv::DataDir() + "/../../demo/" + name);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
     }
 
     // Called after each replayed frame with its number.

@@ -8,9 +8,6 @@
 #include "gui/cStaticText.h"
 #include "scenes/cHogState.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace {
 
 class DemoStudy : public DemoGame {
@@ -35,13 +32,6 @@ protected:
         return texts;
     }
 };
-
-std::string ReadDemoFile(const std::string& name) {
-    std::ifstream in(TestEnv::DataDir() + "/../../demo/" + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST_F(DemoStudy, TheReplaySolvesTheStudyAndGoesBackToTheHall) {
     std::vector<std::string> beforeMedal, withMedal;

@@ -5,6 +5,8 @@
 // from, and the scene state in its table entry. Awards are recorded.
 #include "app/cApplication.h"
 #include "core/XmlHelpers.h"
+#include "framework/THeadlessSettings.h"
+#include "framework/TPlatform.h"
 #include "framework/TTextGraphic.h"
 #include "game/cGameController.h"
 #include "gui/cStaticText.h"
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -53,21 +56,38 @@ inline std::string Pickable(const std::string& name, const std::string& group = 
            "<event type=\"OnMouseClick\"><action type=\"CallFunction\" function=\"PickObject\"/></event></object>";
 }
 
-class HogScene : public ::testing::Test {
+// The platform clock at a chosen millisecond (the fixed clock of headless runs).
+class DrivenClock {
+public:
+    DrivenClock() {
+        setenv("KV_FIXED_FRAME_MS", "1", 1);
+        GX50::THeadlessSettings::Reload();
+    }
+    ~DrivenClock() {
+        unsetenv("KV_FIXED_FRAME_MS");
+        GX50::THeadlessSettings::Reload();
+    }
+    void Set(unsigned ms) { GX50::TPlatform::BeginFrame(ms + 1); }
+};
+
+// A hidden-object scene state on a small fixture: an application whose controller reads
+// config, an interface parsed from XML, a play state the scene is entered from, and the scene
+// in its table entry. Awards are recorded.
+template <class State>
+class SceneFixture : public ::testing::Test {
 protected:
-    HogScene() : env("scenes/hog_config.xml") {
+    SceneFixture(const char* interface, const char* config) : env(config) {
         Awards().clear();
         SetHoAwardSink(&RecordAward);
         ResetMatchThreeLevels();
-        cHogState::OnlyUniqueSent() = false;
-        gc().mGuiRoot = ObjectTest::Parse(kInterface).release();
+        gc().mGuiRoot = ObjectTest::Parse(interface).release();
         gc().mGuiRoot->Activate();
         env.app.mStates[StateId::kPlay] = play;
-        env.app.mStates[StateId::kHog] = hog;
+        env.app.mStates[scene->GetId()] = scene;
         env.app.mPendingStateId = StateId::kPlay;
         env.app.SwitchGameState();
     }
-    ~HogScene() override {
+    ~SceneFixture() override {
         env.app.DeleteStates();
         gc().mCurrentLocation = nullptr;
         gc().mLocations.clear();
@@ -91,7 +111,7 @@ protected:
         record.root = ObjectTest::Parse("<root><object name=\"" + name + "\">" + children + "</object></root>");
         record.root->Activate();
         gc().mCurrentLocation = &record;
-        env.app.mPendingStateId = StateId::kHog;
+        env.app.mPendingStateId = scene->GetId();
         env.app.SwitchGameState();
         return record.root.get();
     }
@@ -106,8 +126,18 @@ protected:
         object->FireEvent(EventType::OnMouseClick, false);
     }
     void Frames(int count, float dt = 0.05f) {
-        for (int i = 0; i < count; ++i) hog->Update(dt);
+        for (int i = 0; i < count; ++i) scene->Update(dt);
     }
+
+    ObjectTest::Env env;
+    cPlayState* play = new cPlayState;
+    State* scene = new State;
+};
+
+class HogScene : public SceneFixture<cHogState> {
+protected:
+    HogScene() : SceneFixture(kInterface, "scenes/hog_config.xml") { cHogState::OnlyUniqueSent() = false; }
+
     GUI::cStaticText* Slot(size_t i) { return hog->GetSlot(i); }
     // The shown text of slot i ("" while hidden).
     std::string SlotText(size_t i) {
@@ -116,9 +146,7 @@ protected:
         return slot->GetTextGraphic()->GetText();
     }
 
-    ObjectTest::Env env;
-    cPlayState* play = new cPlayState;
-    cHogState* hog = new cHogState;
+    cHogState* hog = scene;
 };
 
 } // namespace HogTest

@@ -1,11 +1,7 @@
 // The fast-picking awards: a streak of picks more than 100 ms and less than a window apart.
 #include "HogFixture.h"
 
-#include "framework/THeadlessSettings.h"
-#include "framework/TPlatform.h"
 #include "scenes/cFastPickLadder.h"
-
-#include <cstdlib>
 
 using namespace HogTest;
 
@@ -52,23 +48,6 @@ TEST(FastPickLadder, AWrappedClockMeasuresTheRightGap) {
     EXPECT_STREQ(ladder.OnPick(0xFFFFFF00u + 300u, 2000), "award_ho_fast_picking");
 }
 
-namespace {
-
-// The platform clock at a chosen millisecond (the fixed clock of headless runs).
-class DrivenClock {
-public:
-    DrivenClock() {
-        setenv("KV_FIXED_FRAME_MS", "1", 1);
-        GX50::THeadlessSettings::Reload();
-    }
-    ~DrivenClock() {
-        unsetenv("KV_FIXED_FRAME_MS");
-        GX50::THeadlessSettings::Reload();
-    }
-    void Set(unsigned ms) { GX50::TPlatform::BeginFrame(ms + 1); }
-};
-
-} // namespace
 
 TEST_F(HogScene, PicksOfTheSceneClimbTheLadderOnThePlatformClock) {
     DrivenClock clock;
