@@ -1,4 +1,5 @@
-// A pairs room played by replayed clicks through the whole frame: a miss first, then both
+// A pairs room played by replayed clicks through the whole frame (a demo-style game of its own,
+// in the application tests with the other replayed runs): a miss first, then both
 // sets, then the unique plate on the final panel, and the room completing.
 #include "app/DemoFixture.h"
 
