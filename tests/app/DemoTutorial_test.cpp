@@ -40,13 +40,6 @@ protected:
     }
 };
 
-std::string ReadDemoFile(const std::string& name) {
-    std::ifstream in(TestEnv::DataDir() + "/../../demo/" + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST_F(DemoTutorial, TheReplayFollowsTheTutorialAndClicksIntoThePenalty) {
     cTutorial& tutorial = GetTutorial();
     struct Seen {
