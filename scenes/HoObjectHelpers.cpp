@@ -3,6 +3,7 @@
 #include "app/cApplication.h"
 #include "game/cGameController.h"
 #include "game/cGoalsList.h"
+#include "game/cMultiClick.h"
 #include "media/cMusicManager.h"
 #include "scenes/HoAwards.h"
 #include "states/StateIds.h"
@@ -86,4 +87,12 @@ void RunHoCompletion(cGameController& controller, bool hideMatchThreeButton) {
         if (root) root->FireEvent(EventType::OnComplete, false);
     }
     controller.SetFlag("hog_locked", false);
+}
+
+void SetHoPenaltySwitch(cGameController* controller, bool on) {
+    cMultiClick* penalty = controller ? controller->mMultiClick : nullptr;
+    if (!penalty) return;
+    const bool allowed = !IsCustomMode(controller) || controller->mCustomMode.hopPenalty;
+    penalty->mEnabled = on && allowed;
+    if (!penalty->mEnabled && penalty->IsRunning()) penalty->StopPenalty();
 }

@@ -39,3 +39,7 @@ void LeaveHoInterface(cGameController& controller, cObject* listPanel, cObject* 
 // flag "complete_" + root name is set, input unlocked, "$match3_btn_hide" sent when asked and
 // OnComplete fired on the root. "hog_locked" is cleared either way.
 void RunHoCompletion(cGameController& controller, bool hideMatchThreeButton);
+
+// The multi-click penalty while a scene runs: on when asked and the custom mode allows it, off
+// otherwise (a running penalty stops).
+void SetHoPenaltySwitch(cGameController* controller, bool on);

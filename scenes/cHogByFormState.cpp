@@ -140,6 +140,7 @@ void cHogByFormState::Enter() {
         PrepareCounters();
     }
     if (root) FormMatchThreeLevels().Register(*controller, root->name);
+    SetHoPenaltySwitch(controller, !mRecords.empty());
     mRecountPending = true;
     mCompletionRan = false;
     mFastPicks.Reset();
@@ -211,6 +212,7 @@ void cHogByFormState::Leave() {
     if (cGameController* controller = mGameController) LeaveHoInterface(*controller, mListObject.Get(), mInventoryObject.Get());
     DeleteRecords();
     mCursorTools.Cancel(mGameController);
+    SetHoPenaltySwitch(mGameController, false);
     cGameState::Leave();
 }
 
@@ -248,6 +250,7 @@ void cHogByFormState::Pick(cObject* object) {
     if (!mPickEffectFile.empty() && !mFinalEffectFile.empty()) StartPickEffect(*record, object);
     if (mObjectEffectFile != "false") StartObjectEffect(*record, object);
     if (mListObject) ShowObjectsCounter(int(mRecords.size()) - 1);
+    SetHoPenaltySwitch(mGameController, !mRecords.empty());
     if (const char* award = mFastPicks.OnPick(GX50::TPlatform::GetTime(), cFastPickLadder::kUniqueWindowMs))
         RaiseHoAward(award);
 }

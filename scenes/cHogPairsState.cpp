@@ -102,6 +102,7 @@ void cHogPairsState::Enter() {
     mFlights.reserve(mGroups.size());
     mComplete = mFoundSets == mTotalSets;
     mCompletionRan = false;
+    SetHoPenaltySwitch(controller, !mComplete);
     RefreshList();
     mFastPicks.Reset();
     if (root) PairsMatchThreeLevels().Register(*controller, root->name);
@@ -193,6 +194,7 @@ void cHogPairsState::Leave() {
     DeleteFlights();
     mGroups.clear();
     mChosen.clear();
+    SetHoPenaltySwitch(mGameController, false);
     ResumeHoMusic(StopPlayingMusic());
     cGameState::Leave();
 }

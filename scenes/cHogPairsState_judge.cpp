@@ -129,7 +129,10 @@ void cHogPairsState::RefreshList() {
     auto* info = static_cast<GUI::cStaticText*>(mInfo.Get());
     cObject* silhouettes = mSilhouettes.Get();
     const bool allFound = mFoundSets == mTotalSets;
-    if (allFound && mJudgeTimer <= 0.0f) mComplete = true;
+    if (allFound && mJudgeTimer <= 0.0f) {
+        mComplete = true;
+        SetHoPenaltySwitch(mGameController, false);
+    }
     if (allFound) {
         FadeTo(info, true);
         FadeTo(silhouettes, false);

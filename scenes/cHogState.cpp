@@ -190,12 +190,7 @@ void cHogState::Enter() {
 void cHogState::CollectTools(cObject* object) { CollectHoTools(object, mTools); }
 
 void cHogState::UpdatePenaltySwitch(bool off) {
-    cGameController* controller = mGameController;
-    cMultiClick* penalty = controller ? controller->mMultiClick : nullptr;
-    if (!penalty) return;
-    const bool allowed = !IsCustomMode(controller) || controller->mCustomMode.hopPenalty;
-    penalty->mEnabled = !off && !mComplete && allowed;
-    if (!penalty->mEnabled && penalty->IsRunning()) penalty->StopPenalty();
+    SetHoPenaltySwitch(mGameController, !off && !mComplete);
 }
 
 void cHogState::Leave() {

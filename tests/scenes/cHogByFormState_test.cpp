@@ -5,6 +5,7 @@
 
 #include "scene/cGraphics.h"
 #include "game/cHint.h"
+#include "game/cMultiClick.h"
 #include "scenes/cHogByFormState.h"
 
 using namespace HogTest;
@@ -195,4 +196,18 @@ TEST_F(FormsScene, AHintPointsAtAFormInTheRowAndCountsAsAHint) {
         EXPECT_NE(target->name, "d");
     }
     EXPECT_TRUE(scene->GetHintedLocations().Contains(root));
+}
+
+TEST_F(FormsScene, ThePenaltyCountsWhileFormsRemainAndStopsWhenTheSceneIsLeft) {
+    cMultiClick& penalty = *gc().mMultiClick;
+    EnterScene("shed", Pickable("jar"));
+    EXPECT_TRUE(penalty.mEnabled);
+    LeaveScene();
+    EXPECT_FALSE(penalty.mEnabled);
+    // The custom difficulty may switch it off.
+    gc().SetFlag("custom_mode", true);
+    gc().mCustomMode.hopPenalty = false;
+    EnterScene("shed", Pickable("jar"));
+    EXPECT_FALSE(penalty.mEnabled);
+    gc().SetFlag("custom_mode", false);
 }

@@ -6,6 +6,7 @@
 #include "framework/TTextGraphic.h"
 #include "core/cSaveDocument.h"
 #include "game/cHint.h"
+#include "game/cMultiClick.h"
 #include "scenes/cHogPairsState.h"
 
 using namespace HogTest;
@@ -305,4 +306,19 @@ TEST_F(PairsScene, AHintPointsAtTheRestOfTheChoiceAndCountsAsAHint) {
     Frames(1);
     cHogPairsState::ShowHint(0, nullptr);
     EXPECT_EQ(gc().mHint->mTarget, Find("key_1"));
+}
+
+TEST_F(PairsScene, ThePenaltyCountsWhileSetsRemainAndStopsWhenTheSceneIsLeft) {
+    cMultiClick& penalty = *gc().mMultiClick;
+    EnterScene("room", kRoom);
+    EXPECT_TRUE(penalty.mEnabled);
+    penalty.mEffectDuration = 5.0f;
+    penalty.mPenaltyTime = 0.0f;
+    penalty.StartPenalty();
+    LeaveScene();
+    EXPECT_FALSE(penalty.mEnabled);
+    EXPECT_FALSE(penalty.IsRunning());
+    // A room with nothing left to find does not count clicks.
+    EnterScene("room", "<object name=\"bare\"/>");
+    EXPECT_FALSE(penalty.mEnabled);
 }
