@@ -17,12 +17,6 @@ namespace {
 class DemoDiary : public DemoGame {
 protected:
     cObject* Gui(const std::string& name) { return controller->FindGuiObject(name); }
-    static std::string ReadDemoFile(const std::string& name) {
-        std::ifstream in(TestEnv::DataDir() + "/../../demo/" + name);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
 };
 
 TEST_F(DemoDiary, TheNoteWritesItsPagesAndTheBookShowsThem) {
