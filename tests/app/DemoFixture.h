@@ -60,14 +60,6 @@ protected:
         GX50::TPathResolver::SetGameFolder(TestEnv::DataDir());
     }
 
-    // A file of the demo folder (a replay script), whole; empty when it cannot be read.
-    static std::string ReadDemoFile(const std::string& name) {
-        std::ifstream in(TestEnv::DataDir() + "/../../demo/" + name);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
     // Runs frames 1..last, handing each frame's replayed events to the input manager first,
     // as the main loop does, then updating and drawing; returns the location of every frame.
     std::vector<std::string> Replay(const std::string& script, unsigned last) {
