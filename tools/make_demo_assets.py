@@ -842,6 +842,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="hall" english="the hall"/>
   <string id="garden" english="the garden"/>
   <string id="cellar" english="the cellar"/>
+  <string id="arms" english="the coat-of-arms wall"/>
   <string id="LOCATION_TOOLTIP" english="To %s"/>
   <string id="inv_key" english="Old key"/>
   <string id="inv_coin" english="Coins"/>
@@ -2104,6 +2105,60 @@ def painting_pictures(demo):
     Picture(240, 14, (50, 50, 56, 255)).save(os.path.join(folder, "progress_empty.png"))
 
 
+def diary_pictures(demo):
+    """The diary: its button (a closed book with a clasp), the open book of the close-up, two
+    pages, a narrative slip, and the garden's note whose page flies into the book."""
+    gui = os.path.join(demo, "gui")
+    os.makedirs(os.path.join(gui, "diary"), exist_ok=True)
+    book = Picture(44, 48)
+    book.rect(4, 2, 42, 46, (60, 35, 70, 255))
+    book.rect(2, 2, 8, 46, (40, 20, 50, 255))
+    book.rect(14, 12, 36, 20, (210, 180, 90, 255))
+    book.rect(38, 20, 44, 28, (210, 180, 90, 255))
+    save_button(book, gui, "diary/book")
+    dot = Picture(16, 16)
+    dot.ellipse(8, 8, 7, 7, (230, 60, 40, 255))
+    dot.ellipse(8, 8, 3, 3, (255, 220, 120, 255))
+    dot.save(os.path.join(gui, "diary", "notifier.png"))
+    board = Picture(520, 400)
+    board.rect(0, 0, 520, 400, (60, 35, 70, 255))
+    board.rect(12, 12, 256, 388, (238, 226, 196, 255))
+    board.rect(264, 12, 508, 388, (238, 226, 196, 255))
+    board.rect(256, 12, 264, 388, (150, 120, 90, 255))
+    board.save(os.path.join(gui, "diary", "board.png"))
+    # A page: ink lines and a small drawing (a flower on the first, a door on the second).
+    for name, drawing in (("page1", "flower"), ("page2", "door")):
+        page = Picture(220, 340)
+        for y in range(20, 200, 22):
+            page.rect(10, y, 210, y + 2, (120, 100, 80, 255))
+        if drawing == "flower":
+            page.rect(108, 260, 112, 330, (70, 120, 60, 255))
+            page.ellipse(110, 250, 22, 22, (200, 60, 70, 255))
+            page.ellipse(110, 250, 8, 8, (240, 210, 80, 255))
+        else:
+            page.rect(70, 230, 150, 330, (110, 75, 45, 255))
+            page.rect(78, 238, 142, 330, (80, 55, 35, 255))
+            page.ellipse(132, 285, 4, 4, (210, 180, 90, 255))
+        page.save(os.path.join(gui, "diary", name + ".png"))
+    slip = Picture(200, 60)
+    slip.rect(0, 0, 200, 60, (250, 240, 170, 255))
+    for y in (14, 28, 42):
+        slip.rect(12, y, 188, y + 2, (90, 80, 140, 255))
+    slip.save(os.path.join(gui, "diary", "narrative.png"))
+    # The fire clip's thumbnail: a hearth with flames.
+    thumb = Picture(64, 48)
+    thumb.rect(0, 0, 64, 48, (50, 40, 35, 255))
+    thumb.rect(2, 2, 62, 46, (25, 18, 15, 255))
+    thumb.ellipse(32, 30, 14, 14, (220, 110, 30, 255))
+    thumb.ellipse(32, 34, 7, 9, (250, 210, 80, 255))
+    thumb.save(os.path.join(gui, "diary", "thumb_fire.png"))
+    note = Picture(36, 28)
+    note.polygon([(0, 4), (34, 0), (36, 24), (2, 28)], (245, 238, 215, 255))
+    for y in (8, 13, 18):
+        note.rect(6, y, 28, y + 1, (110, 90, 70, 255))
+    note.save(os.path.join(demo, "locations", "garden", "note.png"))
+
+
 def main():
     demo = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo")
     folders = {name: os.path.join(demo, "locations", name) for name in ("hall", "garden", "cellar", "main_menu", "study")}
@@ -2139,6 +2194,7 @@ def main():
     painting_pictures(demo)
     make_extras(demo)
     guide_pictures(demo)
+    diary_pictures(demo)
 
 
 if __name__ == "__main__":

@@ -37,12 +37,6 @@ protected:
         onFrame = nullptr;
         return where;
     }
-    static std::string ReadDemoFile(const std::string& name) {
-        std::ifstream in(TestEnv::DataDir() + "/../../demo/" + name);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
     cObject* Gui(const std::string& name) { return controller->mGuiRoot->FindChild(name, true); }
 };
 

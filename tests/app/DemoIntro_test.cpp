@@ -50,12 +50,6 @@ protected:
         shot->Save("user:" + name);
         return shot;
     }
-    static std::string ReadDemoFile(const std::string& name) {
-        std::ifstream in(TestEnv::DataDir() + "/../../demo/" + name);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
 };
 
 TEST_F(DemoIntro, TheButlersLinesShowOverTheBarsAndEscapeEndsThem) {

@@ -32,12 +32,6 @@ protected:
         if (!count || !count->IsVisible()) return "hidden";
         return count->GetTextPart()->GetShownText();
     }
-    static std::string ReadDemoFile(const std::string& name) {
-        std::ifstream in(TestEnv::DataDir() + "/../../demo/" + name);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
 };
 
 TEST_F(DemoInventory, TheReplayTakesUsesAndSpendsItems) {
