@@ -1,16 +1,19 @@
 #include "game/cHint.h"
 
 #include "app/cApplication.h"
+#include "core/MathHelpers.h"
 #include "core/XmlHelpers.h"
 #include "framework/TTexture.h"
 #include "framework/stDrawParams.h"
 #include "game/HintSearch.h"
 #include "game/cGameController.h"
 #include "gui/cCooldown.h"
+#include "media/cParticleEffectInstance.h"
 #include "scene/cAnimator.h"
 #include "scene/cController.h"
 #include "scene/cGraphics.h"
 #include "scene/cObject.h"
+#include "scene/cParticleKindPart.h"
 #include "script/EventNames.h"
 #include "states/StateIds.h"
 #include "states/cGameState.h"
@@ -38,6 +41,10 @@ GX50::TVec2 RectCentre(const GX50::TRect& r) {
 }
 
 GX50::TVec2 CentreOf(cObject* object) { return object ? RectCentre(object->GetBoundingRect(true)) : GX50::TVec2(); }
+
+void BeamEmitCallback(PyroParticles::CParticle* particle, void* context) {
+    static_cast<cHint*>(context)->PlaceBeamParticle(particle);
+}
 
 GX50::TVec2 Bezier(const GX50::TVec2& p0, const GX50::TVec2& p1, const GX50::TVec2& p2, float t) {
     const float u = 1.0f - t;
@@ -521,7 +528,15 @@ void cHint::AimTool() {
     const GX50::TVec2 d = mHintPoint - mTool->GetPosition();
     mTool->SetRotation(VectorAngleDeg(d) + 180.0f);
     const auto& graphics = mTool->GetGraphics();
-    if (graphics.empty() || graphics.front()->GetKind() == cGraphics::kParticleSystem) return;
+    if (graphics.empty()) return;
+    if (graphics.front()->GetKind() == cGraphics::kParticleSystem) {
+        // The effect may have been (re)loaded since the last frame: bind its emitters each time.
+        auto* part = dynamic_cast<cParticleKindPart*>(graphics.front()->GetKindPart());
+        if (part && part->GetInstance())
+            for (PyroParticles::IPyroEmitterInstance* e : part->GetInstance()->GetEmitters())
+                e->SetEmitCallback(&BeamEmitCallback, this);
+        return;
+    }
     const GX50::TRect& area = mTool->GetRawArea();
     float h = area.bottom - area.top;
     if (!(h > 0.0f)) h = float(graphics.front()->GetHeight());
@@ -529,6 +544,15 @@ void cHint::AimTool() {
     if (!(h > 0.0f)) return;
     const float length = std::sqrt(d.x * d.x + d.y * d.y);
     mTool->SetScale(GX50::TVec2(mTool->GetScale().x, length / h));
+}
+
+void cHint::PlaceBeamParticle(PyroParticles::CParticle* particle) {
+    if (!mTool || !particle) return;
+    const GX50::TVec2 d = mHintPoint - mTool->GetPosition();
+    const float along = std::sqrt(d.x * d.x + d.y * d.y) * mBeamRandom.RandFloat();
+    const GX50::TVec2 p = Mat3TransformPoint(GX50::TVec2(0.0f, along), mTool->UpdateMatrix());
+    particle->x = p.x;
+    particle->y = p.y;
 }
 
 void cHint::Draw(float alpha) {

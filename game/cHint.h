@@ -1,4 +1,5 @@
 #pragma once
+#include "framework/TRandom.h"
 #include "framework/TRect.h"
 #include "framework/TVec2.h"
 #include "scene/cTransformation.h"
@@ -7,6 +8,9 @@
 #include <string>
 #include <vector>
 
+namespace PyroParticles {
+struct CParticle;
+}
 namespace GX50 {
 class TTexture;
 }
@@ -98,6 +102,9 @@ public:
     // Keeps the charge's share of the recharge.
     void SetHintTime(float seconds);
     void SetPanelLock(bool on);
+    // A particle of a particle-system tool is born at a random place along the beam, (0, L r) in
+    // the tool's coordinates (L the tool's distance to the hint point, r in [0, 1)).
+    void PlaceBeamParticle(PyroParticles::CParticle* particle);
     // Forgets every reference to object.
     void OnObjectDestroyed(const cObject* object);
 
@@ -141,6 +148,7 @@ public:
     cAnimator* mAnimator = nullptr;  // owned
     int mParticleCount = 40;
     float mFlyTime = 1.6f;
+    GX50::TRandom mBeamRandom{7};
 
 private:
     int mStartCount = 0;

@@ -9,6 +9,8 @@
 #include "scene/cController.h"
 #include "gui/cCooldown.h"
 #include "scene/cTextKindPart.h"
+#include "core/MathHelpers.h"
+#include "framework/PyroParticles.h"
 
 #include <cmath>
 #include <limits>
@@ -99,6 +101,30 @@ TEST_F(Hint, StartUsesTheChargeExceptOnDoorsToPlayLocations) {
         EXPECT_FLOAT_EQ(hint->mCharge, c.charge) << c.target;
         EXPECT_TRUE(hint->IsShown());
     }
+}
+
+TEST_F(Hint, AParticleToolsParticlesAreBornAlongTheBeam) {
+    // The tool at (100, 100), the hint point 3-4-5 away from it: the beam is 50 long.
+    hint->mTool->SetPosition(GX50::TVec2(100.0f, 100.0f));
+    hint->mHintPoint = GX50::TVec2(130.0f, 140.0f);
+    // Turned as the hint aims it: its own y axis runs along the beam.
+    hint->mTool->SetRotation(VectorAngleDeg(GX50::TVec2(30.0f, 40.0f)) + 180.0f);
+    float nearest = 1e9f, farthest = 0.0f;
+    for (int i = 0; i < 200; ++i) {
+        PyroParticles::CParticle particle;
+        hint->PlaceBeamParticle(&particle);
+        const float dx = particle.x - 100.0f, dy = particle.y - 100.0f;
+        const float along = std::sqrt(dx * dx + dy * dy);
+        // On the segment from the tool towards the hint point.
+        EXPECT_NEAR(dx * 40.0f - dy * 30.0f, 0.0f, 0.05f * 50.0f) << i;
+        EXPECT_GE(dx * 30.0f + dy * 40.0f, -1e-3f) << i;
+        EXPECT_LE(along, 50.0f + 1e-3f) << i;
+        nearest = std::min(nearest, along);
+        farthest = std::max(farthest, along);
+    }
+    // Spread over the whole beam.
+    EXPECT_LT(nearest, 5.0f);
+    EXPECT_GT(farthest, 45.0f);
 }
 
 TEST_F(Hint, HiddenTargetsAreRevealedByWhatShowsThemWithoutGoingRound) {
