@@ -22,14 +22,7 @@ protected:
 
     // A click at (x, y) from frame f on: the mouse gets there first, so that a held pawn
     // follows it for a few frames before the button goes down.
-    static std::string Click(unsigned& f, int x, int y) {
-        std::string s = Line(f, "move", x, y) + Line(f + 4, "down", x, y) + Line(f + 6, "up", x, y);
-        f += 30;
-        return s;
-    }
-    static std::string Line(unsigned f, const char* event, int x, int y) {
-        return std::to_string(f) + " " + event + " " + std::to_string(x) + " " + std::to_string(y) + "\n";
-    }
+    static std::string Click(unsigned& f, int x, int y) { return ReplayClick(f, x, y, 4, 30); }
     // The chips of both pawn boards, clockwise from the top left.
     static std::string ClickChip(unsigned& f, int chip) {
         static const int xy[4][2] = {{200, 150}, {400, 150}, {400, 350}, {200, 350}};
@@ -47,7 +40,7 @@ TEST_F(BoardRuns, ThePawnRingIsSolvedByClicksOnTheChips) {
     std::string script = Click(f, 70, 50);  // to the board
     script += ClickChip(f, 1);              // pawn 2 in the hand
     const unsigned held = f;
-    script += Line(f, "move", 320, 260);
+    script += ReplayLine(f, "move", 320, 260);
     f += 10;
     script += ClickChip(f, 2);  // pawn 2 down, pawn 1 in the hand
     script += ClickChip(f, 1);  // pawn 1 down: 1234

@@ -22,14 +22,7 @@ protected:
         DemoGame::TearDown();
     }
     // A click at (x, y) from frame f on; the next click comes 30 frames later, after the move.
-    static std::string Click(unsigned& f, int x, int y) {
-        std::string s = Line(f, "move", x, y) + Line(f + 2, "down", x, y) + Line(f + 4, "up", x, y);
-        f += 30;
-        return s;
-    }
-    static std::string Line(unsigned f, const char* event, int x, int y) {
-        return std::to_string(f) + " " + event + " " + std::to_string(x) + " " + std::to_string(y) + "\n";
-    }
+    static std::string Click(unsigned& f, int x, int y) { return ReplayClick(f, x, y, 2, 30); }
     std::string ItemOn(const cMinigameStones* board, size_t place) {
         const cObject* item = board->GetPlaces()[place].item.Get();
         return item ? item->name : "-";
