@@ -39,6 +39,8 @@ protected:
         ASSERT_TRUE(DisplayTest::Up());
         folder = TestEnv::MakeTempDir("loading");
         GX50::TPathResolver::SetGameFolder(folder);
+        // Each case starts from an empty string table, whatever ran before it.
+        GX50::TPlatform::GetStringTable()->Load("strings.xml");
         app.mGameController = &controller;
         app.mRandom.Seed(7);
         gCompleteMessages = 0;
