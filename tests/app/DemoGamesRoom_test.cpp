@@ -281,12 +281,18 @@ TEST_F(DemoGamesRoom, TheResetButtonPutsTheJigsawsPartsBackAsTheyLay) {
     const unsigned beforeReset = f;
     script += ReplayClick(f, 595, 570, 3, 60);
     cObject* inCellBeforeReset = nullptr;
+    GX50::TVec2 houseBeforeReset;
     onFrame = [&](unsigned frame) {
-        if (frame == beforeReset && board->GetCells().size() == 2) inCellBeforeReset = board->GetCells()[0].part.Get();
+        if (frame != beforeReset || board->GetCells().size() != 2) return;
+        inCellBeforeReset = board->GetCells()[0].part.Get();
+        houseBeforeReset = Object("jigsaw", "a_item")->GetPosition();
     };
     const std::vector<std::string> where = Replay(script, f);
     cObject* house = Object("jigsaw", "a_item");
     EXPECT_EQ(inCellBeforeReset, house);
+    // A part put where it does not belong lies by the cursor: on the cell, as the parts turn
+    // about their positions.
+    EXPECT_EQ(houseBeforeReset, GX50::TVec2(350, 200));
     EXPECT_EQ(where.back(), "jigsaw");
     EXPECT_FALSE(board->IsComplete());
     for (const auto& cell : board->GetCells()) EXPECT_EQ(cell.part.Get(), nullptr);
