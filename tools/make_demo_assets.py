@@ -832,6 +832,17 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="friday" english="Friday"/>
   <string id="saturday" english="Saturday"/>
   <string id="sunday" english="Sunday"/>
+  <string id="games" english="the games room"/>
+  <string id="demo_games_caption" english="The games room: behind each door waits a board."/>
+  <string id="demo_stones_caption" english="Click a stone, then a lit place its arrow leads to. Each stone wants the place of its colour."/>
+  <string id="demo_dstones_caption" english="Each coloured place wants its stone once; a stone that has served crumbles away."/>
+  <string id="demo_rings_caption" english="The arrows turn a ring. Turn them until every ball lies on its colour."/>
+  <string id="demo_ring_vault_caption" english="The vault's lock: the same two rings, the balls in another order."/>
+  <string id="demo_pawns_caption" english="Click a chip to take its pawn, another to swap. Make the hands run round the square."/>
+  <string id="demo_planar_caption" english="Swap the pawns until no two hands cross."/>
+  <string id="demo_staged_caption_1" english="Hang the sun and the moon each in its own frame."/>
+  <string id="demo_staged_caption_2" english="Now hang the gilded sun and moon in the frames below."/>
+  <string id="demo_jigsaw_caption" english="Take a part, turn it with the button, put it in its cell."/>
   <string id="book" english="Book"/>
   <string id="candle" english="Candle"/>
   <string id="keys_02" english="Two keys"/>
@@ -2059,6 +2070,330 @@ def arms_pictures(demo):
     save_button(crest, os.path.join(demo, "locations", "hall"), "arms_door")
 
 
+# --- the games room -------------------------------------------------------------------------
+# A room behind a door of the hall with one door per board: stones, destroyable stones, ring
+# balls, pawns on chips, planar pawns, the staged coat of arms, the rotating-parts jigsaw and a
+# vault whose rings the custom-minigame state hosts. The boards stay off the demo's main path.
+
+GAME_GOLD = (230, 190, 60, 255)
+GAME_RED = (200, 60, 50, 255)
+GAME_BLUE = (60, 100, 200, 255)
+GAME_GREEN = (60, 160, 80, 255)
+# The ring balls by type: 1 gold, 2 red, 3 blue.
+BALL_COLOURS = {1: GAME_GOLD, 2: GAME_RED, 3: GAME_BLUE}
+
+
+def game_board_bg(top, bottom):
+    """A board's room: a gradient with a dark table in the middle."""
+    bg = Picture(800, 600)
+    bg.vgradient(top, bottom)
+    bg.rect(60, 90, 740, 510, (0, 0, 0, 60))
+    bg.rect(70, 100, 730, 500, (0, 0, 0, 40))
+    return bg
+
+
+def ring(picture, cx, cy, r, width, colour):
+    """An outline circle."""
+    for y in range(int(cy - r) - 1, int(cy + r) + 2):
+        for x in range(int(cx - r) - 1, int(cx + r) + 2):
+            d = math.hypot(x - cx, y - cy)
+            if r - width <= d <= r:
+                picture.blend(x, y, colour)
+
+
+def thick_line(picture, x0, y0, x1, y1, width, colour):
+    dx, dy = x1 - x0, y1 - y0
+    length = math.hypot(dx, dy) or 1.0
+    nx, ny = -dy / length * width / 2, dx / length * width / 2
+    picture.polygon([(x0 + nx, y0 + ny), (x1 + nx, y1 + ny), (x1 - nx, y1 - ny), (x0 - nx, y0 - ny)], colour)
+
+
+def arrow_line(picture, x0, y0, x1, y1, colour, head=14):
+    """A one-way link: a line with a head at its end."""
+    dx, dy = x1 - x0, y1 - y0
+    length = math.hypot(dx, dy) or 1.0
+    ux, uy = dx / length, dy / length
+    thick_line(picture, x0, y0, x1 - ux * head, y1 - uy * head, 6, colour)
+    picture.polygon([(x1, y1), (x1 - ux * head * 1.6 - uy * head, y1 - uy * head * 1.6 + ux * head),
+                     (x1 - ux * head * 1.6 + uy * head, y1 - uy * head * 1.6 - ux * head)], colour)
+
+
+def stone_picture(colour):
+    stone = Picture(80, 80)
+    stone.ellipse(40, 42, 30, 30, (20, 16, 12, 160))
+    stone.ellipse(40, 40, 28, 28, colour)
+    stone.ellipse(32, 31, 10, 8, tuple(min(255, c + 60) for c in colour[:3]) + (255,))
+    return stone
+
+
+def place_ring(colour):
+    """A place's highlight: a bright ring of 80 pixels."""
+    highlight = Picture(80, 80)
+    ring(highlight, 40, 40, 39, 6, colour)
+    return highlight
+
+
+def stones_pictures(folder):
+    """The stones board: places at (230, 330), (360, 150) and (490, 330), one-way links 0 -> 2,
+    2 -> 1, 1 -> 0; place 0 wants the red stone, place 1 the blue one."""
+    bg = game_board_bg((60, 70, 60), (30, 36, 30))
+    centres = [(270, 370), (400, 190), (530, 370)]
+    for (ax, ay), (bx, by) in ((centres[0], centres[2]), (centres[2], centres[1]), (centres[1], centres[0])):
+        dx, dy = bx - ax, by - ay
+        length = math.hypot(dx, dy)
+        ux, uy = dx / length, dy / length
+        arrow_line(bg, ax + ux * 48, ay + uy * 48, bx - ux * 48, by - uy * 48, (200, 190, 150, 255))
+    for (cx, cy), mark in zip(centres, (GAME_RED, GAME_BLUE, (120, 120, 110, 255))):
+        bg.ellipse(cx, cy, 40, 40, (30, 26, 22, 255))
+        ring(bg, cx, cy, 40, 5, mark)
+    bg.save(os.path.join(folder, "stones_bg.png"))
+    place_ring((250, 230, 120, 255)).save(os.path.join(folder, "place_lit.png"))
+    stone_picture(GAME_RED).save(os.path.join(folder, "stone_red.png"))
+    stone_picture(GAME_BLUE).save(os.path.join(folder, "stone_blue.png"))
+    place_ring((255, 255, 255, 255)).save(os.path.join(folder, "stone_selected.png"))
+
+
+def dstones_pictures(folder):
+    """The destroyable stones: places 1, 0, 2 in a row from x 160, links 1 -> 0 -> 2; place 2
+    wants the red stone, which goes once it has served; place 0 then wants the blue one."""
+    bg = game_board_bg((70, 60, 50), (36, 30, 24))
+    row = [(200, 290), (400, 290), (600, 290)]  # places 1, 0, 2
+    for (ax, ay), (bx, by) in ((row[0], row[1]), (row[1], row[2])):
+        arrow_line(bg, ax + 48, ay, bx - 48, by, (200, 190, 150, 255))
+    for (cx, cy), mark in zip(row, ((120, 120, 110, 255), GAME_BLUE, GAME_RED)):
+        bg.ellipse(cx, cy, 40, 40, (30, 26, 22, 255))
+        ring(bg, cx, cy, 40, 5, mark)
+    bg.save(os.path.join(folder, "dstones_bg.png"))
+
+
+# The corners of the two ring squares: ring A from (300, 200), ring B from (400, 200), 100 a side.
+RING_A = [(300, 200), (400, 200), (400, 300), (300, 300)]
+RING_B = [(400, 200), (500, 200), (500, 300), (400, 300)]
+
+
+def rings_pictures(folder):
+    """The ring balls: two rings of four slots sharing two, each slot marked with the colour it
+    wants (ring A 1122, ring B 1332), the balls of the three colours and the turning buttons."""
+    bg = game_board_bg((40, 50, 70), (20, 24, 36))
+    for centre in ((350, 250), (450, 250)):
+        ring(bg, centre[0], centre[1], 74, 6, (150, 140, 120, 255))
+    wanted = {RING_A[0]: 1, RING_A[1]: 1, RING_A[2]: 2, RING_A[3]: 2, RING_B[1]: 3, RING_B[2]: 3}
+    for (x, y), kind in wanted.items():
+        bg.ellipse(x, y, 34, 34, BALL_COLOURS[kind])
+        bg.ellipse(x, y, 28, 28, (24, 24, 30, 255))
+    bg.save(os.path.join(folder, "rings_bg.png"))
+    for kind, colour in BALL_COLOURS.items():
+        ball = Picture(52, 52)
+        ball.ellipse(26, 27, 24, 24, (10, 10, 10, 160))
+        ball.ellipse(26, 26, 23, 23, colour)
+        ball.ellipse(19, 18, 7, 6, (255, 255, 240, 200))
+        ball.save(os.path.join(folder, "ball_%d.png" % kind))
+    for name, left in (("turn_left", True), ("turn_right", False)):
+        button = Picture(50, 40)
+        button.rect(0, 0, 50, 40, (90, 80, 70, 255))
+        button.rect(3, 3, 47, 37, (150, 130, 100, 255))
+        tip = 10 if left else 40
+        back = 34 if left else 16
+        button.polygon([(tip, 20), (back, 8), (back, 32)], (250, 240, 210, 255))
+        save_button(button, folder, name)
+
+
+def pawn_picture(colour):
+    pawn = Picture(48, 48)
+    pawn.ellipse(24, 26, 22, 22, (10, 10, 10, 150))
+    pawn.ellipse(24, 24, 21, 21, colour)
+    pawn.ellipse(24, 16, 8, 8, tuple(min(255, c + 60) for c in colour[:3]) + (255,))
+    return pawn
+
+
+def pawns_pictures(folder):
+    """The pawn boards: four chips at the corners of a 200-pixel square from (250, 170); the
+    pawns, the hands between them (a line 200 long that the boards stretch and turn) and the
+    mark of a pawn whose hands cross another's."""
+    bg = game_board_bg((70, 50, 60), (36, 24, 30))
+    for x, y in ((250, 170), (450, 170), (450, 370), (250, 370)):
+        bg.ellipse(x, y, 34, 34, (40, 30, 26, 255))
+        ring(bg, x, y, 34, 4, (200, 180, 130, 255))
+    bg.save(os.path.join(folder, "pawns_bg.png"))
+    for name, colour in (("pawn_1", GAME_RED), ("pawn_2", GAME_GOLD), ("pawn_3", GAME_GREEN), ("pawn_4", GAME_BLUE)):
+        pawn_picture(colour).save(os.path.join(folder, name + ".png"))
+    line = Picture(200, 8)
+    line.rect(0, 2, 200, 6, (240, 220, 170, 220))
+    line.save(os.path.join(folder, "hands.png"))
+    crossed = Picture(56, 56)
+    ring(crossed, 28, 28, 27, 4, (240, 60, 40, 255))
+    crossed.save(os.path.join(folder, "crossed.png"))
+
+
+def staged_tile(back, emblem, gilded):
+    tile = Picture(120, 120)
+    tile.rect(0, 0, 120, 120, (200, 170, 70, 255) if gilded else (40, 30, 24, 255))
+    tile.rect(6, 6, 114, 114, back)
+    emblem(tile)
+    return tile
+
+
+def staged_pictures(folder):
+    """The staged coat of arms: two frames above (at x 220 and 460, y 130) where the sun and the
+    moon must first change places, and two below (y 330) where their gilded forms then hang."""
+    bg = game_board_bg((80, 76, 70), (44, 40, 36))
+    for x, y in ((220, 130), (460, 130), (220, 330), (460, 330)):
+        bg.rect(x - 8, y - 8, x + 128, y + 128, (90, 60, 36, 255))
+        bg.rect(x, y, x + 120, y + 120, (30, 24, 20, 255))
+    # Small signs beside the frames: the sun left, the moon right; the gilded ones below.
+    for x, y, colour in ((190, 190, GAME_GOLD), (610, 190, (230, 230, 240, 255)),
+                         (190, 390, GAME_GOLD), (610, 390, (230, 230, 240, 255))):
+        bg.ellipse(x, y, 10, 10, colour)
+    for x in (190, 610):
+        ring(bg, x, 390, 15, 3, (200, 170, 70, 255))
+    bg.save(os.path.join(folder, "staged_bg.png"))
+
+    def sun(tile):
+        tile.ellipse(60, 60, 26, 26, GAME_GOLD)
+        for k in range(8):
+            a = k * math.pi / 4
+            thick_line(tile, 60 + math.cos(a) * 32, 60 + math.sin(a) * 32, 60 + math.cos(a) * 46,
+                       60 + math.sin(a) * 46, 6, GAME_GOLD)
+
+    def moon(tile):
+        tile.ellipse(60, 60, 34, 34, (230, 230, 240, 255))
+        tile.ellipse(76, 50, 30, 30, (30, 40, 80, 255))
+
+    staged_tile((60, 110, 180, 255), sun, False).save(os.path.join(folder, "sun.png"))
+    staged_tile((30, 40, 80, 255), moon, False).save(os.path.join(folder, "moon.png"))
+    staged_tile((60, 110, 180, 255), sun, True).save(os.path.join(folder, "sun_gilded.png"))
+    staged_tile((30, 40, 80, 255), moon, True).save(os.path.join(folder, "moon_gilded.png"))
+
+
+def jigsaw_pictures(folder):
+    """The rotating-parts jigsaw: a picture of 200 x 100 (a house by a tree) cut into two
+    parts of 100, the two cells centred at (350, 200) and (450, 200), and the turning button."""
+    bg = game_board_bg((60, 60, 80), (30, 30, 44))
+    bg.rect(296, 146, 504, 254, (90, 70, 50, 255))
+    bg.rect(300, 150, 500, 250, (24, 20, 30, 255))
+    bg.rect(399, 150, 401, 250, (90, 70, 50, 255))
+    bg.save(os.path.join(folder, "jigsaw_bg.png"))
+    whole = Picture(200, 100)
+    whole.vgradient((120, 170, 230), (190, 220, 245), 0, 70)
+    whole.vgradient((80, 150, 70), (50, 110, 40), 70, 100)
+    whole.ellipse(30, 22, 12, 12, (250, 230, 120, 255))
+    whole.rect(45, 45, 95, 80, (200, 120, 80, 255))
+    whole.polygon([(40, 46), (70, 22), (100, 46)], (150, 50, 40, 255))
+    whole.rect(64, 58, 76, 80, (90, 60, 40, 255))
+    whole.rect(130, 50, 140, 82, (100, 70, 40, 255))
+    whole.ellipse(135, 40, 24, 22, (40, 120, 50, 255))
+    whole.ellipse(175, 62, 14, 10, (250, 250, 250, 255))
+    for name, x0 in (("a_item", 0), ("b_item", 100)):
+        part = Picture(100, 100)
+        for y in range(100):
+            for x in range(100):
+                part.px[y * 100 + x] = list(whole.px[y * 200 + x0 + x])
+        part.rect(0, 0, 100, 2, (40, 30, 20, 255))
+        part.rect(0, 98, 100, 100, (40, 30, 20, 255))
+        part.rect(0, 0, 2, 100, (40, 30, 20, 255))
+        part.rect(98, 0, 100, 100, (40, 30, 20, 255))
+        part.save(os.path.join(folder, name + ".png"))
+    turn = Picture(80, 60)
+    turn.rect(0, 0, 80, 60, (90, 80, 70, 255))
+    turn.rect(3, 3, 77, 57, (150, 130, 100, 255))
+    ring(turn, 40, 30, 18, 5, (250, 240, 210, 255))
+    turn.rect(40, 8, 62, 28, (150, 130, 100, 255))
+    turn.polygon([(42, 4), (54, 12), (42, 20)], (250, 240, 210, 255))
+    save_button(turn, folder, "turn")
+
+
+def games_room_door(draw):
+    """A door of the games room: a wooden frame round a small picture of its board."""
+    door = Picture(150, 170)
+    door.rect(0, 0, 150, 170, (100, 66, 36, 255))
+    door.rect(8, 8, 142, 162, (36, 40, 36, 255))
+    draw(door)
+    return door
+
+
+def games_room_pictures(demo):
+    """The games room with its eight doors, the hall's door there, and every board's pictures."""
+    folder = os.path.join(demo, "locations", "games")
+    os.makedirs(folder, exist_ok=True)
+    bg = Picture(800, 600)
+    bg.vgradient((50, 80, 60), (30, 50, 36), 0, 520)
+    bg.vgradient((70, 45, 30), (40, 25, 15), 520, 600)
+    for x in range(0, 800, 80):
+        bg.rect(x + 6, 70, x + 74, 500, (0, 0, 0, 24))
+    bg.save(os.path.join(folder, "games_bg.png"))
+
+    def icon_stones(p):
+        for (x, y), c in (((45, 110), GAME_BLUE), ((75, 55), GAME_RED), ((105, 110), (120, 120, 110, 255))):
+            p.ellipse(x, y, 16, 16, c)
+
+    def icon_dstones(p):
+        for x, c in ((35, (120, 120, 110, 255)), (75, GAME_RED), (115, GAME_BLUE)):
+            p.ellipse(x, 85, 15, 15, c)
+
+    def icon_rings(p, balls=(1, 1, 3, 2, 2, 3)):
+        ring(p, 60, 85, 30, 4, (150, 140, 120, 255))
+        ring(p, 90, 85, 30, 4, (150, 140, 120, 255))
+        for (x, y), kind in zip(((39, 64), (75, 64), (111, 64), (39, 106), (75, 106), (111, 106)), balls):
+            p.ellipse(x, y, 9, 9, BALL_COLOURS[kind])
+
+    def icon_vault(p):
+        p.rect(20, 30, 130, 140, (90, 90, 100, 255))
+        p.rect(26, 36, 124, 134, (50, 50, 60, 255))
+        icon_rings(p, (2, 3, 1, 1, 2, 3))
+
+    def icon_pawns(p):
+        for (x, y), c in zip(((40, 50), (110, 50), (110, 120), (40, 120)), (GAME_GOLD, GAME_RED, GAME_GREEN, GAME_BLUE)):
+            p.ellipse(x, y, 13, 13, c)
+        thick_line(p, 40, 50, 110, 120, 3, (240, 220, 170, 255))
+        thick_line(p, 110, 50, 40, 120, 3, (240, 220, 170, 255))
+
+    def icon_planar(p):
+        for (x, y), c in zip(((40, 50), (110, 50), (110, 120), (40, 120)), (GAME_RED, GAME_GOLD, GAME_GREEN, GAME_BLUE)):
+            p.ellipse(x, y, 13, 13, c)
+        thick_line(p, 40, 50, 110, 50, 3, (240, 220, 170, 255))
+        thick_line(p, 40, 50, 110, 120, 3, (240, 220, 170, 255))
+        thick_line(p, 110, 50, 40, 120, 3, (240, 220, 170, 255))
+
+    def icon_staged(p):
+        for x, y, c in ((30, 30, (60, 110, 180, 255)), (80, 30, (30, 40, 80, 255)), (30, 90, (200, 170, 70, 255)),
+                        (80, 90, (200, 170, 70, 255))):
+            p.rect(x, y, x + 40, y + 50, c)
+        p.ellipse(50, 55, 10, 10, GAME_GOLD)
+        p.ellipse(100, 55, 11, 11, (230, 230, 240, 255))
+
+    def icon_jigsaw(p):
+        p.rect(25, 60, 75, 110, (120, 170, 230, 255))
+        p.rect(77, 60, 127, 110, (80, 150, 70, 255))
+        p.polygon([(30, 80), (50, 64), (70, 80)], (150, 50, 40, 255))
+        p.ellipse(102, 80, 14, 12, (40, 120, 50, 255))
+
+    for name, draw in (("to_stones", icon_stones), ("to_dstones", icon_dstones), ("to_rings", icon_rings),
+                       ("to_vault", icon_vault), ("to_pawns", icon_pawns), ("to_planar", icon_planar),
+                       ("to_staged", icon_staged), ("to_jigsaw", icon_jigsaw)):
+        save_button(games_room_door(draw), folder, name)
+
+    # The hall's way there: a small green door with a die on it.
+    door = Picture(60, 90)
+    door.rect(0, 0, 60, 90, (60, 40, 24, 255))
+    door.rect(5, 5, 55, 90, (50, 110, 70, 255))
+    door.rect(16, 24, 44, 52, (240, 235, 220, 255))
+    for x, y in ((22, 30), (30, 38), (38, 46)):
+        door.rect(x - 2, y - 2, x + 3, y + 3, (30, 30, 30, 255))
+    door.ellipse(48, 60, 3, 3, (220, 190, 80, 255))
+    save_button(door, os.path.join(demo, "locations", "hall"), "games_door")
+
+    boards = ("stones", "dstones", "rings", "pawns", "staged", "jigsaw")
+    paths = {name: os.path.join(demo, "locations", name) for name in boards}
+    for path in paths.values():
+        os.makedirs(path, exist_ok=True)
+    stones_pictures(paths["stones"])
+    dstones_pictures(paths["dstones"])
+    rings_pictures(paths["rings"])
+    pawns_pictures(paths["pawns"])
+    staged_pictures(paths["staged"])
+    jigsaw_pictures(paths["jigsaw"])
+
+
 def painting_pictures(demo):
     """The dusty painting: its small picture on the cellar wall, and the close-up where the
     brush rubs the dust away (a wall, a frame, the landscape under an opaque layer of dust
@@ -2188,6 +2523,7 @@ def main():
     shed_pictures(demo, folders["garden"])
     lock_pictures(demo)
     arms_pictures(demo)
+    games_room_pictures(demo)
     match_three_pictures(demo)
     inventory_pictures(demo)
     intro_media(demo)

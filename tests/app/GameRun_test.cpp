@@ -71,7 +71,7 @@ protected:
 
 TEST_F(GameRun, DemoReplayGoesFromTheSplashScreensThroughLoadingIntoTheHall) {
     LogCapture log;
-    EXPECT_EQ(Run(345, demo + "/replay.txt"), 0);
+    EXPECT_EQ(Run(385, demo + "/replay.txt"), 0);
 
     // Fullscreen on the desktop first (the option's default), then the window after Alt+Enter.
     const auto& lines = log.Lines();
@@ -115,22 +115,22 @@ TEST_F(GameRun, TheCabinetIsLitOnlyWhenLookedAtWhileTheLampsGlowShows) {
         const char* replay;
         bool lit;
     } cases[] = {
-        {"dark", "200 move 130 250\n203 down 130 250\n205 up 130 250\n", false},
-        {"lit", "200 move 505 290\n203 down 505 290\n205 up 505 290\n"
-                "220 move 130 250\n222 down 130 250\n224 up 130 250\n", true},
+        {"dark", "240 move 130 250\n243 down 130 250\n245 up 130 250\n", false},
+        {"lit", "240 move 505 290\n243 down 505 290\n245 up 505 290\n"
+                "260 move 130 250\n262 down 130 250\n264 up 130 250\n", true},
     };
     // Past the splash screens, the loading screen and the main menu (a name for the new profile,
     // then Play) into the hall.
     const std::string intoTheHall = "1 fullscreen\n30 down 400 300\n32 up 400 300\n"
-                                    "118 text Ada\n120 keydown Enter\n122 keyup Enter\n"
-                                    "135 move 400 400\n138 down 400 400\n140 up 400 400\n";
+                                    "158 text Ada\n160 keydown Enter\n162 keyup Enter\n"
+                                    "175 move 400 400\n178 down 400 400\n180 up 400 400\n";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(TestEnv::UserDir() + "/prefsdb.dat");  // each run a first run
         const std::string replay = TestEnv::UserDir() + "/cabinet_" + c.name + ".txt";
         TestEnv::WriteFile(replay, intoTheHall + c.replay);
         const std::string shot = std::string("user:cabinet_") + c.name + ".png";
-        ASSERT_EQ(Run(260, replay, shot), 0);
+        ASSERT_EQ(Run(300, replay, shot), 0);
         auto picture = GX50::TTexture::Get(shot);
         ASSERT_TRUE(picture);
         const uint32_t rail = DisplayTest::PixelOf(*picture, 130, 250);
@@ -147,7 +147,7 @@ TEST_F(GameRun, TheCabinetIsLitOnlyWhenLookedAtWhileTheLampsGlowShows) {
 TEST_F(GameRun, ASecondRunContinuesTheFirstRunsProfileWhereItStopped) {
     {
         LogCapture log;
-        ASSERT_EQ(Run(250, demo + "/replay_profile.txt"), 0);
+        ASSERT_EQ(Run(290, demo + "/replay_profile.txt"), 0);
         EXPECT_EQ(StateSwitches(log.Lines()), (std::vector<std::string>{"splash_screen", "loading", "main_menu", "play"}));
     }
     // The file the first run wrote is trusted and holds the typed profile and its saved game.
@@ -166,7 +166,7 @@ TEST_F(GameRun, ASecondRunContinuesTheFirstRunsProfileWhereItStopped) {
     }
 
     LogCapture log;
-    ASSERT_EQ(Run(250, demo + "/replay_continue.txt", "user:continue_end.png"), 0);
+    ASSERT_EQ(Run(290, demo + "/replay_continue.txt", "user:continue_end.png"), 0);
     const auto& lines = log.Lines();
     // Ada's profile keeps the window she played in: no fullscreen mode on the way.
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Display mode 1024x768 set!"), 0);
@@ -191,7 +191,7 @@ TEST_F(GameRun, TheExtrasSetAWallpaperAndTheCreditsRoll) {
     const std::string documents = TestEnv::MakeTempDir("run_documents");
     ::setenv("KV_DOCUMENTS_DIR", documents.c_str(), 1);
     LogCapture log;
-    const int code = Run(640, demo + "/replay_extras.txt", "user:extras_run.png");
+    const int code = Run(680, demo + "/replay_extras.txt", "user:extras_run.png");
     ::unsetenv("KV_DOCUMENTS_DIR");
     ASSERT_EQ(code, 0);
     EXPECT_EQ(StateSwitches(log.Lines()), (std::vector<std::string>{"splash_screen", "loading", "main_menu", "credits"}));

@@ -1,0 +1,333 @@
+// The demo's games room (demo/locations/games) and its boards, each solved headless by its replay
+// file (demo/replay_<board>.txt): the hall's green door leads to the room, a door of the room to
+// each board, and every board solved (or skipped) leads back to the room.
+#include "DemoFixture.h"
+
+#include "framework/TTextGraphic.h"
+#include "gui/cStaticText.h"
+#include "minigames/cCustomMGState.h"
+#include "minigames/cMinigameCoatOfArmsMultipleStages.h"
+#include "minigames/cMinigameHandsPawns.h"
+#include "minigames/cMinigameHandsPawnsPlanarn.h"
+#include "minigames/cMinigamePuzzleBear.h"
+#include "minigames/cMinigameRingBalls.h"
+#include "minigames/cMinigameStones.h"
+#include "minigames/cMinigameStonesDestroyable.h"
+#include "scene/cGraphics.h"
+#include "scene/cRenderTargetManager.h"
+#include "script/EventNames.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+class DemoGamesRoom : public DemoGame {
+protected:
+    void TearDown() override {
+        // The transitions' snapshots hold display textures, which must go before the display.
+        cRenderTargetManager::Get().ReleaseAll();
+        DemoGame::TearDown();
+    }
+
+    // Replays demo/<file> for frames frames; the hall's door and the room's door have been
+    // passed by frame 170.
+    std::vector<std::string> ReplayFile(const std::string& file, unsigned frames) {
+        const std::string script = ReadDemoFile(file);
+        EXPECT_FALSE(script.empty()) << file;
+        return Replay(script, frames);
+    }
+    template <class T>
+    T* Board(int id) {
+        return dynamic_cast<T*>(app.mStates[size_t(id)]);
+    }
+    cObject* Object(const std::string& location, const char* name) {
+        cObject* root = controller->GetLocationRoot(location);
+        return root ? root->FindChild(name, true) : nullptr;
+    }
+    static std::string ItemsOn(const cMinigameStones& board) {
+        std::string names;
+        for (const stStonePlace& place : board.GetPlaces()) {
+            const cObject* item = place.item.Get();
+            names += (names.empty() ? "" : " ") + (item ? item->name : std::string("-"));
+        }
+        return names;
+    }
+    // The ball types of a ring, slot by slot.
+    static std::string Types(const stRingCircle& circle) {
+        std::string types;
+        for (const stRingSlot& slot : circle.slots) types += std::to_string(slot.type);
+        return types;
+    }
+};
+
+TEST_F(DemoGamesRoom, TheHallsGreenDoorLeadsToTheRoomAndItsArrowBack) {
+    const std::vector<std::string> where = Replay(R"(
+        5 move 256 221
+        8 down 256 221
+        10 up 256 221
+        90 move 60 550
+        93 down 60 550
+        95 up 60 550
+    )", 170);
+    EXPECT_EQ(where[4], "hall");
+    EXPECT_EQ(where[80], "games");
+    EXPECT_EQ(where.back(), "hall");
+}
+
+TEST_F(DemoGamesRoom, TheStonesReplaySolvesTheBoard) {
+    auto* board = Board<cMinigameStones>(17);
+    ASSERT_NE(board, nullptr);
+    std::string atStart, beforeLast;
+    bool completeBeforeLast = true;
+    onFrame = [&](unsigned frame) {
+        if (frame == 175) atStart = ItemsOn(*board);
+        if (frame == 325) {
+            beforeLast = ItemsOn(*board);
+            completeBeforeLast = board->IsComplete();
+        }
+    };
+    const std::vector<std::string> where = ReplayFile("replay_stones.txt", 480);
+    EXPECT_EQ(where[80], "games");
+    EXPECT_EQ(where[174], "stones");
+    EXPECT_EQ(atStart, "stone_b stone_a -");
+    // The blue stone waits on the grey place for the last move.
+    EXPECT_EQ(beforeLast, "stone_a - stone_b");
+    EXPECT_FALSE(completeBeforeLast);
+    EXPECT_EQ(ItemsOn(*board), "stone_a stone_b -");
+    EXPECT_TRUE(board->IsComplete());
+    EXPECT_TRUE(controller->GetFlag("minigame_stones_complete"));
+    // The stones lie where their places are.
+    EXPECT_EQ(Object("stones", "stone_b")->GetPosition(), GX50::TVec2(360, 150));
+    EXPECT_EQ(where.back(), "games");
+}
+
+TEST_F(DemoGamesRoom, TheDestroyableStonesReplaySolvesTheBoard) {
+    auto* board = Board<cMinigameStonesDestroyable>(23);
+    ASSERT_NE(board, nullptr);
+    std::vector<bool> doneAfterRed;
+    bool redVisibleAfterItServed = true;
+    onFrame = [&](unsigned frame) {
+        if (frame != 245) return;
+        doneAfterRed = board->GetPlaceDone();
+        redVisibleAfterItServed = Object("dstones", "stone_a")->visible;
+    };
+    const std::vector<std::string> where = ReplayFile("replay_dstones.txt", 420);
+    EXPECT_EQ(where[174], "dstones");
+    // Place 1 wants nothing and is served from the start; the red stone served place 2.
+    EXPECT_EQ(doneAfterRed, (std::vector<bool>{false, true, true}));
+    EXPECT_FALSE(redVisibleAfterItServed);
+    EXPECT_TRUE(board->IsComplete());
+    EXPECT_TRUE(controller->GetFlag("minigamestones_destroyable_complete"));
+    EXPECT_EQ(where.back(), "games");
+}
+
+TEST_F(DemoGamesRoom, TheRingsReplaySolvesTheBoard) {
+    auto* board = Board<cMinigameRingBalls>(25);
+    ASSERT_NE(board, nullptr);
+    std::string atStart, afterFirstTurn;
+    GX50::TVec2 goldAfterFirstTurn;
+    onFrame = [&](unsigned frame) {
+        if (board->GetCircles().size() != 2) return;
+        if (frame == 175) atStart = Types(board->GetCircles()[0]) + " " + Types(board->GetCircles()[1]);
+        if (frame == 215) {
+            afterFirstTurn = Types(board->GetCircles()[0]) + " " + Types(board->GetCircles()[1]);
+            goldAfterFirstTurn = Object("rings", "gold_1")->GetPosition();
+        }
+    };
+    const std::vector<std::string> where = ReplayFile("replay_rings.txt", 360);
+    EXPECT_EQ(where[174], "rings");
+    EXPECT_EQ(atStart, "2131 1323");
+    // The left ring turned left: the shared slots hand their new balls to the right ring.
+    EXPECT_EQ(afterFirstTurn, "1312 3321");
+    // The gold ball of the top shared slot moved one slot on, to the left ring's top left.
+    EXPECT_EQ(goldAfterFirstTurn, GX50::TVec2(300, 200));
+    ASSERT_EQ(board->GetCircles().size(), 2u);
+    EXPECT_EQ(Types(board->GetCircles()[0]), "1122");
+    EXPECT_EQ(Types(board->GetCircles()[1]), "1332");
+    EXPECT_TRUE(board->IsComplete());
+    EXPECT_TRUE(controller->GetFlag("minigame_round_balls_complete"));
+    EXPECT_EQ(where.back(), "games");
+}
+
+TEST_F(DemoGamesRoom, TheVaultReplaySolvesTheRingsHostedUnderTheirScriptName) {
+    std::string hostedAs;
+    onFrame = [&](unsigned frame) {
+        if (frame == 200 && app.mCurrentState) hostedAs = app.mCurrentState->GetName();
+    };
+    const std::vector<std::string> where = ReplayFile("replay_vault.txt", 360);
+    EXPECT_EQ(where[174], "ring_vault");
+    EXPECT_EQ(hostedAs, "ring_vault");
+    auto* custom = dynamic_cast<cCustomMGState*>(app.mStates[StateId::kCustomMinigame]);
+    ASSERT_NE(custom, nullptr);
+    const auto& hosted = custom->GetMinigames();
+    ASSERT_EQ(hosted.count("ring_vault"), 1u);
+    auto* rings = dynamic_cast<cMinigameRingBalls*>(hosted.at("ring_vault").get());
+    ASSERT_NE(rings, nullptr);
+    // Its own settings ("ring_vault"), not the rings room's.
+    ASSERT_EQ(rings->GetStartCircles().size(), 2u);
+    EXPECT_EQ(Types(rings->GetStartCircles()[0]), "2321");
+    EXPECT_TRUE(rings->IsComplete());
+    EXPECT_TRUE(controller->GetFlag("ring_vault_complete"));
+    // The table's own ring-balls state was never played.
+    EXPECT_FALSE(Board<cMinigameRingBalls>(25)->HasBeenEntered());
+    EXPECT_FALSE(controller->GetFlag("minigame_round_balls_complete"));
+    EXPECT_EQ(where.back(), "games");
+}
+
+TEST_F(DemoGamesRoom, ThePawnsReplaySolvesTheRing) {
+    auto* board = Board<cMinigameHandsPawns>(21);
+    ASSERT_NE(board, nullptr);
+    GX50::TVec2 heldAt;
+    onFrame = [&](unsigned frame) {
+        // The gold pawn taken at frame 184 follows the mouse to the next chip.
+        if (frame == 212 && board->GetPawns().size() == 4) heldAt = board->GetPawns()[1]->object.Get()->GetPosition();
+    };
+    const std::vector<std::string> where = ReplayFile("replay_pawns.txt", 400);
+    EXPECT_EQ(where[174], "pawns");
+    EXPECT_EQ(heldAt, GX50::TVec2(450, 170));
+    EXPECT_TRUE(board->IsComplete());
+    EXPECT_TRUE(controller->GetFlag("minigame_hands_pawns_complete"));
+    EXPECT_EQ(Object("pawns", "pawn_1")->GetPosition(), GX50::TVec2(250, 170));
+    EXPECT_EQ(Object("pawns", "pawn_2")->GetPosition(), GX50::TVec2(450, 170));
+    // The red pawn's hands reach right to the gold one: 200 pixels long, unturned.
+    const cGraphics* hands = Object("pawns", "12")->FindGraphics("line");
+    ASSERT_NE(hands, nullptr);
+    EXPECT_NEAR(hands->GetScale().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(std::fmod(hands->GetRotation() + 360.0f, 360.0f), 0.0f, 1e-3f);
+    EXPECT_EQ(where.back(), "games");
+}
+
+TEST_F(DemoGamesRoom, ThePlanarReplayUntanglesTheHands) {
+    auto* board = Board<cMinigameHandsPawnsPlanarn>(22);
+    ASSERT_NE(board, nullptr);
+    bool crossedAtStart = false;
+    bool completeBeforeLast = true;
+    onFrame = [&](unsigned frame) {
+        if (frame == 175) crossedAtStart = Object("planar", "pawn_1")->FindGraphics("crossed")->IsVisible();
+        if (frame == 240) completeBeforeLast = board->IsComplete();
+    };
+    const std::vector<std::string> where = ReplayFile("replay_planar.txt", 400);
+    EXPECT_EQ(where[174], "planar");
+    EXPECT_TRUE(crossedAtStart);
+    EXPECT_FALSE(completeBeforeLast);
+    EXPECT_TRUE(board->IsComplete());
+    EXPECT_TRUE(controller->GetFlag("minigame_hands_pawns_planarn_complete"));
+    // The green pawn glided onto the bottom left chip; no pawn is marked crossed any more.
+    EXPECT_EQ(Object("planar", "pawn_3")->GetPosition(), GX50::TVec2(250, 370));
+    for (const char* pawn : {"pawn_1", "pawn_2", "pawn_3", "pawn_4"}) {
+        SCOPED_TRACE(pawn);
+        EXPECT_FALSE(Object("planar", pawn)->FindGraphics("crossed")->IsVisible());
+    }
+    EXPECT_EQ(where.back(), "games");
+}
+
+TEST_F(DemoGamesRoom, TheStagedReplaySolvesBothStages) {
+    auto* board = Board<cMinigameCoatOfArmsMultipleStages>(24);
+    ASSERT_NE(board, nullptr);
+    int stageThen = -1;
+    bool gildedThen = false;
+    std::string captionThen;
+    onFrame = [&](unsigned frame) {
+        if (frame != 275) return;
+        stageThen = board->GetCurrentStage();
+        gildedThen = Object("staged", "sun_gilded")->visible && !Object("staged", "sun")->visible;
+        auto* caption = dynamic_cast<GUI::cStaticText*>(Object("staged", "staged_caption"));
+        if (caption && caption->GetTextGraphic()) captionThen = caption->GetTextGraphic()->GetText();
+    };
+    const std::vector<std::string> where = ReplayFile("replay_staged.txt", 520);
+    EXPECT_EQ(where[174], "staged");
+    EXPECT_EQ(stageThen, 1);
+    EXPECT_TRUE(gildedThen);
+    EXPECT_EQ(captionThen, "Now hang the gilded sun and moon in the frames below.");
+    EXPECT_TRUE(board->IsComplete());
+    EXPECT_TRUE(controller->GetFlag("minigame_coat_of_arms_multiple_stages_complete"));
+    EXPECT_EQ(Object("staged", "moon_gilded")->GetPosition(), GX50::TVec2(460, 330));
+    EXPECT_EQ(controller->mHeldObject, nullptr);
+    EXPECT_EQ(where.back(), "games");
+}
+
+TEST_F(DemoGamesRoom, TheJigsawReplayPutsBothPartsUprightInTheirCells) {
+    auto* board = Board<cMinigamePuzzleBear>(26);
+    ASSERT_NE(board, nullptr);
+    const std::vector<std::string> where = ReplayFile("replay_jigsaw.txt", 560);
+    EXPECT_EQ(where[174], "jigsaw");
+    EXPECT_TRUE(board->IsComplete());
+    EXPECT_TRUE(controller->GetFlag("minigame_puzzle_bear_complete"));
+    const auto& cells = board->GetCells();
+    ASSERT_EQ(cells.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const cObject* part = cells[i].part.Get();
+        ASSERT_NE(part, nullptr);
+        SCOPED_TRACE(part->name);
+        EXPECT_EQ(part->name, cells[i].area.Get()->name + "_item");
+        EXPECT_EQ(board->GetStep(part), 0);
+        EXPECT_EQ(part->GetPosition(), cells[i].area.Get()->GetPosition());
+        // Upright on screen too: a whole number of turns.
+        EXPECT_NEAR(std::fmod(part->GetRotation(), 360.0f), 0.0f, 0.01f);
+    }
+    EXPECT_EQ(where.back(), "games");
+}
+
+TEST_F(DemoGamesRoom, TheResetButtonPutsTheJigsawsPartsBackAsTheyLay) {
+    auto* board = Board<cMinigamePuzzleBear>(26);
+    ASSERT_NE(board, nullptr);
+    // The house part taken and put, still turned, into its cell; then the reset button.
+    std::string script = ReadDemoFile("replay_jigsaw.txt");
+    script = script.substr(0, script.find("\n180 ") + 1);
+    unsigned f = 180;
+    script += ReplayClick(f, 300, 400, 3, 40);
+    script += ReplayClick(f, 350, 200, 3, 40);
+    const unsigned beforeReset = f;
+    script += ReplayClick(f, 595, 570, 3, 60);
+    cObject* inCellBeforeReset = nullptr;
+    GX50::TVec2 houseBeforeReset;
+    onFrame = [&](unsigned frame) {
+        if (frame != beforeReset || board->GetCells().size() != 2) return;
+        inCellBeforeReset = board->GetCells()[0].part.Get();
+        houseBeforeReset = Object("jigsaw", "a_item")->GetPosition();
+    };
+    const std::vector<std::string> where = Replay(script, f);
+    cObject* house = Object("jigsaw", "a_item");
+    EXPECT_EQ(inCellBeforeReset, house);
+    // A part put where it does not belong lies by the cursor: on the cell, as the parts turn
+    // about their positions.
+    EXPECT_EQ(houseBeforeReset, GX50::TVec2(350, 200));
+    EXPECT_EQ(where.back(), "jigsaw");
+    EXPECT_FALSE(board->IsComplete());
+    for (const auto& cell : board->GetCells()) EXPECT_EQ(cell.part.Get(), nullptr);
+    EXPECT_EQ(board->GetStep(house), 3);
+    EXPECT_EQ(house->GetPosition(), GX50::TVec2(300, 400));
+    EXPECT_NEAR(house->GetRotation(), 270.0f, 0.01f);
+}
+
+TEST_F(DemoGamesRoom, TheSkipReplayChargesTheSkipAndSkipsTheJigsaw) {
+    auto* board = Board<cMinigamePuzzleBear>(26);
+    ASSERT_NE(board, nullptr);
+    bool enabledEarly = true;
+    bool completeAfterEarlyClick = true;
+    onFrame = [&](unsigned frame) {
+        cObject* skip = controller->mGuiRoot ? controller->mGuiRoot->FindChild("minigame_skip", true) : nullptr;
+        if (frame == 300 && skip) enabledEarly = skip->enabled;
+        if (frame == 320) completeAfterEarlyClick = board->IsComplete();
+    };
+    // The OnComplete of the jigsaw notes whether it ran as a skip.
+    cObject::SetEventObserver([](const cObject* object, int type) {
+        if (type == EventType::OnComplete && object->name == "jigsaw" && GetGameController()->GetFlag("$minigame_skipped"))
+            GetGameController()->SetIntVar("test_skipped_during_complete", 1);
+    });
+    const std::vector<std::string> where = ReplayFile("replay_skip.txt", 860);
+    cObject::SetEventObserver(nullptr);
+    EXPECT_EQ(where[174], "jigsaw");
+    EXPECT_FALSE(enabledEarly);
+    EXPECT_FALSE(completeAfterEarlyClick);
+    EXPECT_TRUE(board->IsComplete());
+    EXPECT_TRUE(controller->GetFlag("minigame_puzzle_bear_complete"));
+    EXPECT_EQ(controller->GetIntVar("test_skipped_during_complete"), 1);
+    EXPECT_FALSE(controller->GetFlag("$minigame_skipped"));
+    // Skipped, not solved: the parts lie where they were.
+    for (const auto& cell : board->GetCells()) EXPECT_EQ(cell.part.Get(), nullptr);
+    EXPECT_EQ(where.back(), "games");
+}
+
+} // namespace
