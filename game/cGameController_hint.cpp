@@ -114,13 +114,15 @@ cObject* cGameController::PickHintTarget(std::vector<cObject*>& candidates, cObj
     return nullptr;
 }
 
-cObject* cGameController::FindHintTargetInTree(cObject* root) {
+namespace {
+
+// FindHintTargetInTree for a root known to be, or not to be, another location's (whose root
+// is kept hidden while its objects still count).
+cObject* FindTargetInTree(cGameController& gc, cObject* root, bool otherLocation) {
     if (!root) return nullptr;
-    // A location the player is not in keeps its root hidden; its objects still count.
-    const bool otherLocation = root != GetCurrentLocationRoot() && FindLocationRecord(root);
     std::vector<cObject*> targets;
     CollectHintTargets(root, root, targets, false, otherLocation);
-    if (!targets.empty()) return PickHintTarget(targets, nullptr);
+    if (!targets.empty()) return gc.PickHintTarget(targets, nullptr);
     // Nothing in sight: the close-ups that hold something.
     std::vector<cObject*> openers, modals, candidates;
     CollectZoomTargets(root, root, openers, modals, otherLocation);
@@ -129,7 +131,14 @@ cObject* cGameController::FindHintTargetInTree(cObject* root) {
         CollectModalHintTargets(modals[i], modals[i], inside, true);
         if (!inside.empty()) candidates.push_back(openers[i]);
     }
-    return candidates.empty() ? nullptr : PickHintTarget(candidates, nullptr);
+    return candidates.empty() ? nullptr : gc.PickHintTarget(candidates, nullptr);
+}
+
+} // namespace
+
+cObject* cGameController::FindHintTargetInTree(cObject* root) {
+    if (!root) return nullptr;
+    return FindTargetInTree(*this, root, root != GetCurrentLocationRoot() && FindLocationRecord(root));
 }
 
 namespace {
@@ -143,7 +152,8 @@ bool SearchLocations(cGameController& gc, cObject* root, std::vector<cObject*>& 
     if (!root) return false;
     path.push_back(root);
     seen.insert(root);
-    if (gc.FindHintTargetInTree(root)) return true;
+    // Every root walked here is a location record's: no search for its record is needed.
+    if (FindTargetInTree(gc, root, root != gc.GetCurrentLocationRoot())) return true;
     std::vector<cObject*> links;
     CollectLocationLinks(root, links, true);
     for (cObject* link : links) {
