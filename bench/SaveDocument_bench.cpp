@@ -1,4 +1,4 @@
-// Storing a save document of about 1 MB of JSON (4,000 objects of a dozen values, as a large
+// Storing a save document of about 1 MB of JSON (5,000 objects of a dozen values, as a large
 // location's tree makes), against the floor of that work: RapidJSON's Writer and zlib's
 // compress2 over a RapidJSON document of the same content, with buffers kept between runs.
 // Building the documents is not timed. Then 50 save and load cycles, each with its own
@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int kObjects = 4000;
+constexpr int kObjects = 5000;
 
 // Key 0 is the reference, key 1 Serialize.
 BenchRatios gRatios(0, 1, [](const std::string& pass, double reference, double serialize) {
@@ -43,10 +43,10 @@ void Fill(cSaveDocument& document) {
         child.PutBool("visible", i % 3 != 0);
         child.PutBool("enabled", true);
         child.PutBool("pickable", i % 5 == 0);
-        child.PutInt("index", i);
+        child.PutInt("index", i % 8);
         child.PutInt("hint_priority", 1);
-        child.PutFloat("x", float(i % 1024) + 0.5f);
-        child.PutFloat("y", float(i % 768) + 0.25f);
+        child.PutFloat("x", float(i % 16) * 64.0f + 0.5f);
+        child.PutFloat("y", float(i % 12) * 64.0f + 0.25f);
         child.PutFloat("opacity", 1.0f);
         child.PutFloat("angle", 0.0f);
         child.PutString("cursor", "default");
@@ -68,10 +68,10 @@ void Fill(rapidjson::Document& document) {
         child.AddMember("visible", i % 3 != 0, a);
         child.AddMember("enabled", true, a);
         child.AddMember("pickable", i % 5 == 0, a);
-        child.AddMember("index", i, a);
+        child.AddMember("index", i % 8, a);
         child.AddMember("hint_priority", 1, a);
-        child.AddMember("x", double(float(i % 1024) + 0.5f), a);
-        child.AddMember("y", double(float(i % 768) + 0.25f), a);
+        child.AddMember("x", double(float(i % 16) * 64.0f + 0.5f), a);
+        child.AddMember("y", double(float(i % 12) * 64.0f + 0.25f), a);
         child.AddMember("opacity", 1.0, a);
         child.AddMember("angle", 0.0, a);
         child.AddMember("cursor", "default", a);
@@ -122,6 +122,7 @@ void BM_WriterCompressReference(benchmark::State& state) {
                                   Z_DEFAULT_COMPRESSION);
                         stored = size;
                     });
+    state.counters["text_bytes"] = double(text.GetSize());
     state.counters["stored_bytes"] = double(stored);
 }
 
