@@ -1,8 +1,9 @@
 // Loading a location's objects from its file with PreloadLocation, on generated locations of
 // 300 and 3,000 objects (pictures are named but not loaded: nothing is activated), against
-// TinyXML's own Parse of the same file's text. PreloadLocation's time includes reading the file,
-// the text safety scan, the parse, building the objects and freeing the document; the
-// previous root is destroyed before the clock starts.
+// TinyXML's own Parse of the same file's text (held in memory; the document is freed within the
+// time, as PreloadLocation frees its own). PreloadLocation's time includes reading the file,
+// the text safety scan, the parse, building the objects, the duplicate-name check and freeing
+// the document; the previous root is destroyed before the clock starts.
 //
 // The bar: PreloadLocation costs at most 2 times TinyXML's Parse at each size. Run with
 // --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; the ratios of the medians
