@@ -2,8 +2,11 @@
 // picture again (the per-frame case of a graphic under a controller) against a plain lock,
 // write and unlock of a texture of that size; a 32 x 32 cloth's simulation; and a cloth's
 // update and draw against a bare indexed draw of the same mesh. Runs headless (set
-// SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengles2 to measure without a display).
+// SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengles2 to measure without a display). The
+// masking's ratio to the plain work is printed at the end (bar 2); run with
+// --benchmark_repetitions=5 for medians.
 #include "BenchDisplay.h"
+#include "BenchRatios.h"
 #include "core/XmlHelpers.h"
 #include "framework/TRenderer.h"
 #include "framework/TTexture.h"
@@ -12,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,21 +48,28 @@ std::unique_ptr<Kind> LoadKind(const std::string& xml) {
     return object;
 }
 
+// The mask's re-apply against the plain lock, write and unlock (key 0 plain, key 1 mask), per
+// pixel. The bar: the re-apply costs at most 2 times the plain work; printed at the end.
+BenchRatios gMaskRatio(0, 1, [](const std::string&, double plain, double mask) {
+    std::printf("Alpha mask re-apply: %.3f ns per pixel, plain lock/write/unlock %.3f ns, ratio %.2f (bar 2)\n",
+                mask * 1e9, plain * 1e9, plain > 0 ? mask / plain : 0.0);
+});
+
 void BM_PlainLockWriteUnlock(benchmark::State& state) {
     if (!BenchDisplayUp()) return state.SkipWithError("no display");
     auto texture = Filled(kW, kH, [](unsigned x, unsigned y) { return 0xC0000000u | (x ^ y); });
     uint32_t* pixels = nullptr;
     unsigned pitch = 0;
     uint32_t value = 0;
-    for (auto _ : state) {
-        if (!texture->Lock(TTexture::kLockReadWrite, &pixels, &pitch)) return state.SkipWithError("lock");
+    gMaskRatio.Measure(state, "mask", 0, double(kW) * kH, [] {}, [&] {
+        if (!texture->Lock(TTexture::kLockReadWrite, &pixels, &pitch)) return;
         ++value;
         for (unsigned y = 0; y < kH; ++y)
             for (unsigned x = 0; x < kW; ++x) pixels[size_t(y) * pitch + x] = value;
         texture->Unlock();
-    }
+    });
 }
-BENCHMARK(BM_PlainLockWriteUnlock)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLockWriteUnlock)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_AlphaMaskAgain(benchmark::State& state) {
     if (!BenchDisplayUp()) return state.SkipWithError("no display");
@@ -73,9 +84,9 @@ void BM_AlphaMaskAgain(benchmark::State& state) {
                                        }),
                                        nullptr);
     mask->Activate();
-    for (auto _ : state) mask->ApplyMask(0);
+    gMaskRatio.Measure(state, "mask", 1, double(kW) * kH, [] {}, [&] { mask->ApplyMask(0); });
 }
-BENCHMARK(BM_AlphaMaskAgain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AlphaMaskAgain)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 std::unique_ptr<cCloth> Cloth32() {
     auto cloth = LoadKind<cCloth>(R"(<root><object type="cloth" grid_width="32" grid_height="32"

@@ -102,6 +102,8 @@ std::string XmlDescribeError(const stXmlDoc& doc) {
 
 TiXmlNode* XmlFindPath(TiXmlNode* start, const char* path) {
     if (!path || !*path) return start;
+    // A single name, as most callers ask for, needs no copy of its component.
+    if (!std::strpbrk(path, "/\\")) return start ? start->FirstChild(path) : nullptr;
     // Walked with views: a path has no length limit.
     std::string_view rest(path);
     TiXmlNode* node = start;
@@ -180,7 +182,9 @@ std::string XmlApplySubstitutions(const char* text) {
 bool XmlAttrString(TiXmlNode* node, const char* name, std::string* out) {
     const char* raw = RawAttribute(node, name);
     if (!raw) return false;
-    *out = XmlApplySubstitutions(raw);
+    // Most values are read with no table: straight into the output, no copy in between.
+    if (XmlSubstitutionTable.empty()) out->assign(raw);
+    else *out = XmlApplySubstitutions(raw);
     return true;
 }
 
@@ -217,12 +221,22 @@ TiXmlElement* ChildElement(TiXmlNode* element, const char* child) {
     return element ? element->FirstChildElement(child) : nullptr;
 }
 
+// The attribute's value after the substitution table: the raw text itself while the table is
+// empty (no copy), else the substituted copy held in scratch. Null when the attribute is missing.
+const char* AttrValue(TiXmlNode* node, const char* name, std::string& scratch) {
+    const char* raw = RawAttribute(node, name);
+    if (!raw || XmlSubstitutionTable.empty()) return raw;
+    scratch = XmlApplySubstitutions(raw);
+    return scratch.c_str();
+}
+
 } // namespace
 
 bool XmlAttrInt(TiXmlNode* node, const char* name, int* out) {
-    std::string value;
-    if (!XmlAttrString(node, name, &value)) return false;
-    *out = ParseInt(value.c_str());
+    std::string scratch;
+    const char* value = AttrValue(node, name, scratch);
+    if (!value) return false;
+    *out = ParseInt(value);
     return true;
 }
 
@@ -234,9 +248,10 @@ bool XmlAttrUInt(TiXmlNode* node, const char* name, unsigned* out) {
 }
 
 bool XmlAttrFloat(TiXmlNode* node, const char* name, float* out) {
-    std::string value;
-    if (!XmlAttrString(node, name, &value)) return false;
-    *out = ParseFloat(value.c_str());
+    std::string scratch;
+    const char* value = AttrValue(node, name, scratch);
+    if (!value) return false;
+    *out = ParseFloat(value);
     return true;
 }
 
@@ -287,9 +302,9 @@ bool StrAssign(const char* text, std::string* out) {
 }
 
 bool XmlAttrBool(TiXmlNode* node, const char* name, bool* out) {
-    std::string value;
-    if (!XmlAttrString(node, name, &value)) return false;
-    return StrParseBool(value.c_str(), out);
+    std::string scratch;
+    const char* value = AttrValue(node, name, scratch);
+    return value && StrParseBool(value, out);
 }
 
 bool XmlChildColor(TiXmlNode* parent, const char* childPath, GX50::TColor* out) {

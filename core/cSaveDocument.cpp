@@ -3,6 +3,8 @@
 #include "framework/kvWriteDbg.h"
 
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/stringbuffer.h>
@@ -28,6 +30,17 @@ rapidjson::StringBuffer& SharedBuffer() {
     return buffer;
 }
 
+// Where deflate writes. Never zero-filled: deflate writes every byte that is copied out.
+struct stOutputBuffer {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t capacity = 0;
+};
+
+stOutputBuffer& SharedOutput() {
+    static stOutputBuffer output;
+    return output;
+}
+
 // Documents alive now. The pool never frees single values, so it is emptied whole when
 // the last document goes; without that every save and load of a run would add to it.
 int gLiveDocuments = 0;
@@ -37,7 +50,13 @@ void ReleaseShared() {
     shared.SetObject();  // an empty object points into no pool memory
     shared.GetAllocator().Clear();
     SharedBuffer().Clear();
-    SharedBuffer().ShrinkToFit();
+    // The buffer's own ShrinkToFit keeps a byte; its emptied stack frees everything.
+    if (SharedBuffer().stack_.GetCapacity() > cSaveDocument::kKeptOutputCapacity) SharedBuffer().stack_.ShrinkToFit();
+    stOutputBuffer& output = SharedOutput();
+    if (output.capacity > cSaveDocument::kKeptOutputCapacity) {
+        output.bytes.reset();
+        output.capacity = 0;
+    }
 }
 
 } // namespace
@@ -54,6 +73,8 @@ cSaveDocument::~cSaveDocument() {
 }
 
 size_t cSaveDocument::GetPoolCapacity() { return SharedDocument().GetAllocator().Capacity(); }
+
+size_t cSaveDocument::GetOutputCapacity() { return SharedBuffer().stack_.GetCapacity() + SharedOutput().capacity; }
 
 uint64_t cSaveDocument::MaxSizeWordFor(size_t size) {
     if (size < 4) return 0;
@@ -179,29 +200,37 @@ bool cSaveDocument::Serialize(const std::string& key, const uint8_t** data, size
     // size), but the output buffer is zlib's own bound: the formula is too small for
     // incompressible text, where deflate would not reach the stream end.
     const uLong capacity = compressBound(uLong(length));
-    mData.assign(4 + capacity, 0);
+    stOutputBuffer& output = SharedOutput();
+    if (output.capacity < 4 + size_t(capacity)) {
+        output.bytes.reset(new (std::nothrow) uint8_t[4 + size_t(capacity)]);
+        output.capacity = output.bytes ? 4 + size_t(capacity) : 0;
+        if (!output.bytes) {
+            kvWriteDbg("save document \"%s\": no memory for %zu bytes of output", key.c_str(), 4 + size_t(capacity));
+            return false;
+        }
+    }
+    uint8_t* out = output.bytes.get();
     const uint32_t word = SizeWordFor(length);
-    for (int i = 0; i < 4; ++i) mData[size_t(i)] = uint8_t(word >> (8 * i));
+    for (int i = 0; i < 4; ++i) out[i] = uint8_t(word >> (8 * i));
 
     z_stream stream{};
     if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK) {
         kvWriteDbg("save document \"%s\": compression could not start", key.c_str());
-        mData.clear();
         return false;
     }
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(buffer.GetString()));
     stream.avail_in = uInt(length);
-    stream.next_out = mData.data() + 4;
+    stream.next_out = out + 4;
     stream.avail_out = uInt(capacity);
     const int result = deflate(&stream, Z_FINISH);
     const size_t compressed = stream.total_out;
     deflateEnd(&stream);
     if (result != Z_STREAM_END) {
         kvWriteDbg("save document \"%s\": compression failed (zlib %d)", key.c_str(), result);
-        mData.clear();
         return false;
     }
-    mData.resize(4 + compressed);
+    // The stored form is small next to the bound: only its own bytes are kept here.
+    mData.assign(out, out + 4 + compressed);
     *data = mData.data();
     *size = mData.size();
     return true;

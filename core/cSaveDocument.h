@@ -12,9 +12,10 @@
 // serialisation or parse, so pointers from FindValue are valid only until then.
 //
 // Documents are short-lived: a save or a load constructs its documents, uses them and
-// destroys them. When the last living document goes, the pool and the output buffer are
-// freed, so each save and each load runs in its own pool and memory does not grow over a
-// run; nothing read from a document may be kept past the last document's lifetime.
+// destroys them. When the last living document goes, the pool is freed (and the output
+// buffers, when larger than 4 MB), so each save and each load runs in its own pool and memory
+// does not grow over a run; nothing read from a document may be kept past the last document's
+// lifetime.
 //
 // Puts go to the current object when one is set, else to the document's root; Gets read
 // the current object only. A Get that fails leaves its output untouched.
@@ -83,6 +84,11 @@ public:
 
     // Bytes the shared memory pool holds now (its capacity); 0 while no document lives.
     static size_t GetPoolCapacity();
+    // Bytes the two output buffers of Serialize (the text and its compressed form) hold now.
+    // They are kept between saves while each holds at most kKeptOutputCapacity, so that every
+    // save does not grow them again; larger ones are freed when the last document goes.
+    static size_t GetOutputCapacity();
+    static constexpr size_t kKeptOutputCapacity = 4u * 1024u * 1024u;
 
 private:
     Value* WriteTarget() { return mCurrent ? mCurrent : &mRoot; }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <unordered_set>
 
 // Which object the hint points at: something on screen, the scroller that brings it into view,
 // something inside an inventory item, the door to a location with work, or an offer to
@@ -113,13 +114,15 @@ cObject* cGameController::PickHintTarget(std::vector<cObject*>& candidates, cObj
     return nullptr;
 }
 
-cObject* cGameController::FindHintTargetInTree(cObject* root) {
+namespace {
+
+// FindHintTargetInTree for a root known to be, or not to be, another location's (whose root
+// is kept hidden while its objects still count).
+cObject* FindTargetInTree(cGameController& gc, cObject* root, bool otherLocation) {
     if (!root) return nullptr;
-    // A location the player is not in keeps its root hidden; its objects still count.
-    const bool otherLocation = root != GetCurrentLocationRoot() && FindLocationRecord(root);
     std::vector<cObject*> targets;
     CollectHintTargets(root, root, targets, false, otherLocation);
-    if (!targets.empty()) return PickHintTarget(targets, nullptr);
+    if (!targets.empty()) return gc.PickHintTarget(targets, nullptr);
     // Nothing in sight: the close-ups that hold something.
     std::vector<cObject*> openers, modals, candidates;
     CollectZoomTargets(root, root, openers, modals, otherLocation);
@@ -128,34 +131,57 @@ cObject* cGameController::FindHintTargetInTree(cObject* root) {
         CollectModalHintTargets(modals[i], modals[i], inside, true);
         if (!inside.empty()) candidates.push_back(openers[i]);
     }
-    return candidates.empty() ? nullptr : PickHintTarget(candidates, nullptr);
+    return candidates.empty() ? nullptr : gc.PickHintTarget(candidates, nullptr);
 }
 
-bool cGameController::FindHintTargetInLocation(cObject* root, std::vector<cObject*>& path, cObject* excluded) {
+} // namespace
+
+cObject* cGameController::FindHintTargetInTree(cObject* root) {
+    if (!root) return nullptr;
+    return FindTargetInTree(*this, root, root != GetCurrentLocationRoot() && FindLocationRecord(root));
+}
+
+namespace {
+
+// The walk behind FindHintTargetInLocation. seen holds the roots on the path and every root
+// already found to lead to no work: whatever such a root reaches without passing the path was
+// walked too and holds none, so skipping it keeps the first path found the same while each
+// location is explored once per search.
+bool SearchLocations(cGameController& gc, cObject* root, std::vector<cObject*>& path, cObject* excluded,
+                     std::unordered_set<const cObject*>& seen) {
     if (!root) return false;
     path.push_back(root);
-    if (FindHintTargetInTree(root)) return true;
+    seen.insert(root);
+    // Every root walked here is a location record's: no search for its record is needed.
+    if (FindTargetInTree(gc, root, root != gc.GetCurrentLocationRoot())) return true;
     std::vector<cObject*> links;
     CollectLocationLinks(root, links, true);
     for (cObject* link : links) {
-        auto it = mLocations.find(link->GetName());
-        if (it == mLocations.end()) continue;
+        auto it = gc.mLocations.find(link->GetName());
+        if (it == gc.mLocations.end()) continue;
         stLocationRecord& record = it->second;
         cObject* linkRoot = record.root.get();
         if (linkRoot && linkRoot == excluded) continue;
         if (IsHiddenObjectType(record.type_state)) return true;
         if (IsMinigameState(record.game_state)) {
             // Minigames are never searched through.
-            if (LocationHasTask(record)) return true;
+            if (gc.LocationHasTask(record)) return true;
             continue;
         }
-        if (!linkRoot || std::find(path.begin(), path.end(), linkRoot) != path.end()) continue;
+        if (!linkRoot || seen.count(linkRoot)) continue;
         const size_t mark = path.size();
-        if (FindHintTargetInLocation(linkRoot, path, excluded)) return true;
-        // A dead end leaves the path as it was.
+        if (SearchLocations(gc, linkRoot, path, excluded, seen)) return true;
+        // A dead end leaves the path as it was; its roots stay seen.
         path.resize(mark);
     }
     return false;
+}
+
+} // namespace
+
+bool cGameController::FindHintTargetInLocation(cObject* root, std::vector<cObject*>& path, cObject* excluded) {
+    std::unordered_set<const cObject*> seen(path.begin(), path.end());
+    return SearchLocations(*this, root, path, excluded, seen);
 }
 
 cObject* cGameController::FindInventoryItemTarget() {
@@ -227,11 +253,14 @@ cObject* cGameController::FindHintTarget() {
     // 7. Other locations: walk to the door, or offer the teleport.
     if (!root || !mCurrentLocation) return nullptr;
     stHintTeleportTarget* teleport = GetHintTeleportTarget();
+    // Locations found empty behind one door are empty behind the next one too (a door whose
+    // search finds work ends the search below).
+    std::unordered_set<const cObject*> seen{root};
     for (cObject* link : links) {
         auto it = mLocations.find(link->GetName());
         if (it == mLocations.end() || !it->second.root) continue;
         std::vector<cObject*> path{root};
-        if (!FindHintTargetInLocation(it->second.root.get(), path, root)) continue;
+        if (!SearchLocations(*this, it->second.root.get(), path, root, seen)) continue;
         while (!path.empty()) {
             if (mCurrentLocation->is_zoom || !teleport->window) return GetReachableHintTarget(link);
             cObject* candidate = path.back();

@@ -145,7 +145,11 @@ void cAlphaMask::ApplyMask(size_t i) {
     unsigned pitch = 0;
     if (!texture.Lock(TTexture::kLockReadWrite, &pixels, &pitch)) return;
 
-    const TRect& clip = kept.clipped;
+    // Bounds in locals: the pixel writes below may alias any int in memory, so bounds read
+    // through a reference would be loaded again for every pixel.
+    const int clipLeft = kept.clipped.left, clipTop = kept.clipped.top;
+    const int clipRight = kept.clipped.right, clipBottom = kept.clipped.bottom;
+    const size_t clipWidth = size_t(clipRight - clipLeft);
     const int64_t maskWidth = mMaskRows.Width();
     const int64_t maskRows = mMaskRows.clipped.Height();
     // Mask byte (mx, my) of the mask's unclipped rectangle sits at (mx - maskLeft, my - maskTop)
@@ -154,21 +158,28 @@ void cAlphaMask::ApplyMask(size_t i) {
     const int64_t maskTop = int64_t(mMaskRows.clipped.top) - mMaskRows.rect.top;
     // Columns x whose mask column lies inside the mask; the others become transparent.
     const int64_t firstColumn = dx + rect.left + maskLeft;
-    const int inFrom = int(std::clamp<int64_t>(firstColumn, clip.left, clip.right));
-    const int inTo = int(std::clamp<int64_t>(firstColumn + maskWidth, inFrom, clip.right));
+    const int inFrom = int(std::clamp<int64_t>(firstColumn, clipLeft, clipRight));
+    const int inTo = int(std::clamp<int64_t>(firstColumn + maskWidth, inFrom, clipRight));
+    const uint8_t* maskBytes = mMaskRows.alpha.data();
     const uint8_t* unmasked = kept.alpha.data();
-    for (int y = clip.top; y < clip.bottom; ++y, unmasked += clip.Width()) {
+    const auto clear = [](uint32_t* from, uint32_t* to) {
+        for (; from < to; ++from) *from &= 0x00FFFFFFu;
+    };
+    // Each row in up to three spans: transparent before the mask, masked, transparent after.
+    for (int y = clipTop; y < clipBottom; ++y, unmasked += clipWidth) {
         uint32_t* row = pixels + size_t(y) * pitch;
         const int64_t my = y - dy - rect.top - maskTop;
-        const bool rowInside = my >= 0 && my < maskRows;
-        const uint8_t* mask = rowInside ? mMaskRows.alpha.data() + size_t(my) * size_t(maskWidth) : nullptr;
-        for (int x = clip.left; x < clip.right; ++x) {
-            uint32_t a = 0;
-            if (mask && x >= inFrom && x < inTo) {
-                a = uint32_t(unmasked[x - clip.left]) * mask[x - firstColumn] / 255u;
-            }
-            row[x] = (row[x] & 0x00FFFFFFu) | a << 24;
+        if (my < 0 || my >= maskRows || inFrom == inTo) {
+            clear(row + clipLeft, row + clipRight);
+            continue;
         }
+        clear(row + clipLeft, row + inFrom);
+        uint32_t* out = row + inFrom;
+        const uint8_t* own = unmasked + (inFrom - clipLeft);
+        const uint8_t* mask = maskBytes + size_t(my) * size_t(maskWidth) + size_t(inFrom - firstColumn);
+        const int span = inTo - inFrom;
+        for (int i = 0; i < span; ++i) out[i] = (out[i] & 0x00FFFFFFu) | (uint32_t(own[i]) * mask[i] / 255u) << 24;
+        clear(row + inTo, row + clipRight);
     }
     texture.Unlock();
 }

@@ -300,3 +300,27 @@ TEST(cSaveDocument, RepeatedSavesAndLoadsKeepThePoolFlat) {
 }
 
 } // namespace
+
+// Saves write into buffers kept between them (no growing from nothing at every save), but only
+// up to 4 MB each: a huge document's buffers are given back when its documents are gone.
+TEST(cSaveDocument, OutputBuffersAreKeptBetweenSavesUpTo4Mb) {
+    auto save = [](size_t textBytes) {
+        cSaveDocument doc;
+        doc.PutString("text", std::string(textBytes, 'a'));
+        return Serialize(doc, "game");
+    };
+    const Bytes small = save(1u << 20);
+    const size_t kept = cSaveDocument::GetOutputCapacity();
+    EXPECT_GE(kept, size_t(1u << 20));
+    EXPECT_LE(kept, 2 * cSaveDocument::kKeptOutputCapacity);
+    EXPECT_EQ(save(1u << 20), small);
+    EXPECT_EQ(cSaveDocument::GetOutputCapacity(), kept);
+
+    const Bytes huge = save(6u << 20);
+    EXPECT_EQ(cSaveDocument::GetOutputCapacity(), 0u);
+    cSaveDocument loaded;
+    ASSERT_TRUE(loaded.Parse(huge.data(), huge.size(), "game"));
+    std::string text;
+    EXPECT_TRUE(loaded.GetString("text", &text));
+    EXPECT_EQ(text.size(), size_t(6u << 20));
+}

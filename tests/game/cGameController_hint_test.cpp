@@ -199,6 +199,68 @@ TEST_F(Choice, MinigameAtTheEndOfThePathOffersTheLocationBeforeIt) {
     *teleport = stHintTeleportTarget();
 }
 
+// Doors going both ways form loops: the walk follows the first open door of each location, so
+// the path to the work (and the location offered for the teleport) is the first one found in
+// door order, not the shortest; a loop with nothing in it behind the first door is left for the
+// second door.
+TEST_F(Choice, MapWithLoopsOffersTheLocationsOfTheFirstPathFoundInDoorOrder) {
+    auto doors = [](std::initializer_list<const char*> ids) {
+        std::string xml;
+        int x = 100;
+        for (const char* id : ids) xml += Door(id, x += 40, 100);
+        return xml;
+    };
+    // room -> cave <-> pit <-> well (nothing anywhere), room -> hall <-> yard <-> library <-> hall,
+    // library -> attic, where the book is.
+    AddLocation("cave", "<object name=\"cave\">" + doors({"room", "pit"}) + "</object>");
+    AddLocation("pit", "<object name=\"pit\">" + doors({"cave", "well"}) + "</object>");
+    AddLocation("well", "<object name=\"well\">" + doors({"pit", "cave"}) + "</object>");
+    AddLocation("hall", "<object name=\"hall\">" + doors({"room", "yard", "library"}) + "</object>");
+    AddLocation("yard", "<object name=\"yard\">" + doors({"hall", "library"}) + "</object>");
+    AddLocation("library", "<object name=\"library\">" + doors({"hall", "yard", "attic"}) + "</object>");
+    AddLocation("attic", "<object name=\"attic\">" + doors({"library"}) + Target("book", 300, 300) + "</object>");
+    Enter("room", Door("cave", 800, 400) + Door("hall", 900, 400));
+    SetGui(R"(<object name="gui"><object name="hint_teleport_window" visible="false"><object name="loc_container">
+  <object name="cave"/><object name="pit"/><object name="hall"/><object name="yard"/><object name="library"/><object name="attic"/>
+</object></object></object>)");
+    stHintTeleportTarget* teleport = GetHintTeleportTarget();
+    teleport->window = GuiFind("hint_teleport_window");
+    teleport->container = GuiFind("loc_container");
+
+    // The path found is hall, yard, library, attic: the last started location on it is offered.
+    // Without one the hint points at the door, the record naming the last location tried.
+    const struct {
+        std::vector<const char*> started;
+        const char* door;  // null: the teleport is offered
+        const char* location;
+    } cases[] = {
+        {{}, "hall", "yard"},
+        {{"hall"}, "hall", "yard"},  // the first location behind the door is never offered
+        {{"yard"}, nullptr, "yard"},
+        {{"yard", "library"}, nullptr, "library"},
+        {{"library"}, nullptr, "library"},
+        {{"yard", "attic"}, nullptr, "attic"},
+        {{"pit", "cave"}, "hall", "yard"},  // off the path
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.location);
+        for (auto& [id, record] : gc().mLocations) record.started = id == "room";
+        for (const char* id : c.started) gc().mLocations[id].started = true;
+        *teleport = stHintTeleportTarget();
+        teleport->window = GuiFind("hint_teleport_window");
+        teleport->container = GuiFind("loc_container");
+        teleport->window->SetVisible(false, 0.0f, false);
+        gc().mModalObjects.clear();
+        cObject* target = gc().FindHintTarget();
+        EXPECT_EQ(target ? target->name : std::string(), c.door ? c.door : "");
+        EXPECT_EQ(teleport->location, c.location);
+        EXPECT_EQ(teleport->window->visible, c.door == nullptr);
+    }
+    teleport->window->SetVisible(false, 0.0f, false);
+    gc().mModalObjects.clear();
+    *teleport = stHintTeleportTarget();
+}
+
 TEST_F(Choice, CaptionSetsTheLocationFlagOnlyWhileTheWindowShows) {
     SetGui(R"(<object name="gui"><object name="window" visible="false">
   <event type="OnShow"><if condition="$cellar"><action type="SetFlag" flag="saw_cellar"/></if></event>

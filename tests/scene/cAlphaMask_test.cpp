@@ -132,6 +132,33 @@ TEST_F(AlphaMask, EqualPositionsLineUpFromTheRectanglesTopLeftCorners) {
     EXPECT_EQ(AlphaAt(picture, 0, 0), 100);
 }
 
+// Every place of the mask against the picture, overlapping each edge, inside and wholly beside
+// it: each pixel's alpha is its own times the mask's under it (0 beyond the mask), colours kept.
+TEST_F(AlphaMask, EveryOffsetGivesThePerPixelProductOfBothAlphas) {
+    auto picturePixel = [](unsigned x, unsigned y) { return Argb(40 + 20 * x + 7 * y, x * 30, y * 40, 9); };
+    auto maskAlpha = [](int x, int y) { return 255 - 50 * x - 30 * y; };
+    auto object = Load<cAlphaMask>(R"(<root><object type="alphamask"><graphics name="picture"/>
+        <graphics name="alpha_mask"/></object></root>)");
+    Paint(*object, 0, 9, 6, picturePixel);
+    Paint(*object, 1, 4, 3, [&](unsigned x, unsigned y) { return Argb(maskAlpha(int(x), int(y)), 1, 2, 3); });
+    object->Activate();
+    const cGraphics& picture = *object->GetGraphics()[0];
+    for (int dy = -4; dy <= 7; ++dy)
+        for (int dx = -5; dx <= 10; ++dx) {
+            object->GetGraphics()[1]->SetPosition(TVec2(float(dx), float(dy)));
+            object->ApplyMask(0);
+            for (unsigned y = 0; y < 6; ++y)
+                for (unsigned x = 0; x < 9; ++x) {
+                    const int mx = int(x) - dx, my = int(y) - dy;
+                    const bool under = mx >= 0 && mx < 4 && my >= 0 && my < 3;
+                    const uint32_t own = picturePixel(x, y);
+                    const uint32_t alpha = under ? (own >> 24) * uint32_t(maskAlpha(mx, my)) / 255u : 0u;
+                    ASSERT_EQ(PixelOf(*picture.GetTexture(), x, y), (own & 0xFFFFFFu) | alpha << 24)
+                        << "mask at " << dx << "," << dy << ", pixel " << x << "," << y;
+                }
+        }
+}
+
 TEST_F(AlphaMask, GraphicsUnderAControllerAreMaskedAgainEveryFrameOthersNever) {
     auto object = Make(R"(<graphics name="moving"/><graphics name="still"/><graphics name="alpha_mask"/>)");
     object->Activate();
