@@ -314,6 +314,17 @@ TEST_F(Inventory, GroupItemOpensItsMakerPage) {
     EXPECT_TRUE(gc().GetFlag("$inv_oil"));
 }
 
+TEST_F(Inventory, WithoutAMakerPanelAGroupItemIsNeitherTakenNorPrepared) {
+    cObject::Destroy(inv().GetItemMaker());
+    ASSERT_EQ(inv().GetItemMaker(), nullptr);
+    inv().AddItem("inv_oil", 1, false);
+    Settle();
+    ClickSlot(0);
+    EXPECT_EQ(gc().mActiveItem, nullptr);
+    EXPECT_FALSE(gc().GetFlag("$inv_oil"));
+    EXPECT_FALSE(gc().GetFlag("inv_oil"));
+}
+
 TEST_F(Inventory, SplitStackSurvivesSaveAndContinue) {
     inv().AddItem("inv_coin", 3, false);
     inv().RemoveItem("inv_coin");
