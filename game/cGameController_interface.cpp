@@ -2,24 +2,32 @@
 
 #include "app/cApplication.h"
 #include "core/cPrefs.h"
-#include "gui/cFrame.h"
-#include "scene/cGraphics.h"
+#include "game/DiaryList.h"
 #include "game/cHint.h"
 #include "game/cMessageQueue.h"
 #include "game/cMultiClick.h"
 #include "game/cTutorial.h"
+#include "game/cVideoCollector.h"
+#include "gui/cFrame.h"
+#include "scene/cGraphics.h"
 #include "scene/cObject.h"
 #include "states/cGameState.h"
 
-// The interface's share of a play-like state's frame. The hint, the message queue, the
-// tutorial, the diary and the video collector join these steps with their own parts of the
-// game; until then they answer "nothing to do".
+// The interface's share of a play-like state's frame.
 
 namespace {
 
 cGameState* CurrentState() { return gApplication ? gApplication->mCurrentState : nullptr; }
 
 constexpr int kParticleKind = 2;
+
+// The open diary or the video collector's page takes the whole interface. The page counts
+// only when the window around it is open too.
+bool IsFullPageShown() {
+    if (IsDiaryShown()) return true;
+    const cObject* page = cVideoCollector::Instance().GetRoot();
+    return page && page->IsVisibleInHierarchy();
+}
 
 } // namespace
 
@@ -66,8 +74,9 @@ void cGameController::UpdateInterface(float dt) {
             mGuiRoot->Update(dt);
         }
     }
-    // 3-4. The diary, the video collector and the message queue come with their parts; the
-    // hint runs and the inventory slides its slots.
+    // 3. The rest of the interface waits while a full page is open.
+    if (IsFullPageShown()) return;
+    // 4.
     if (mHint) mHint->Update(dt);
     if (mMessageQueue) mMessageQueue->Update(dt);
     mInventory.UpdateScroll(dt);
@@ -90,11 +99,9 @@ void cGameController::DrawGui(bool drawActiveItem) {
     // 1.
     if (mMultiClick && mMultiClick->mEffectObject) mMultiClick->mEffectObject->Draw();
     if (mGuiRoot) mGuiRoot->Draw();
-    if (mHint) mHint->Draw(1.0f);
-    // 2. Exclusive content: the abilities panel's tooltip (the diary and the video collector
-    // come with their parts).
-    bool exclusive = false;
-    if (mAbilitiesPanel && mAbilitiesPanel->visible && mTooltip) {
+    // 2. Exclusive content: a full page, or the abilities panel with its tooltip.
+    bool exclusive = IsFullPageShown();
+    if (!exclusive && mAbilitiesPanel && mAbilitiesPanel->visible && mTooltip) {
         mTooltip->Draw();
         exclusive = true;
     }
@@ -102,11 +109,12 @@ void cGameController::DrawGui(bool drawActiveItem) {
     if (GetTutorial().active) GetTutorial().Draw();
     // 4.
     if (!exclusive) {
+        if (mHint) mHint->Draw(1.0f);
         if (drawActiveItem && mActiveItem && mShowItemOnCursor && mActiveItem->GetKind() != kParticleKind && !mHeldObject)
             mActiveItem->DrawAtPosition(GetHeldItemDrawPosition());
         DrawItemFlights();
         DrawNarrativeFlights();
     }
-    // Last: the menu covers everything.
+    // Last, whatever is open: the menu covers everything.
     if (mIngameMenu && mIngameMenu->visible) mIngameMenu->Draw();
 }

@@ -94,9 +94,10 @@ void cGameController::SetActiveItem(cGraphics* item, bool flyBack) {
         return;
     }
 
-    // 2. Another item is held: it goes back to its slot.
+    // 2. Another item is held: it goes back to its slot; particles stop on the way.
     if (cGraphics* old = mActiveItem) {
         const std::string name = old->GetName();
+        if (old->GetKind() == cGraphics::kParticleSystem) old->Stop();
         if (!item && !IsHiddenObjectState(CurrentStateId()) && flyBack) {
             if (mInventory.GetItemCount(old) > 0) {
                 SendMessage(mGuiRoot, "$invitem_fly", false);

@@ -138,8 +138,9 @@ public:
         std::vector<cObject*> slots;
     };
     std::vector<stGroupItemTargets> CollectGroupItemTargets() const;
-    // A slot click on an item of a group: its page shows, the others hide, the panel opens.
-    // False when the item belongs to no group (it goes on the cursor instead).
+    // A slot click on an item of a group: its page shows, the others hide, the panel opens;
+    // without a panel nothing happens. False when the item belongs to no group (it goes on
+    // the cursor instead).
     bool OpenGroupOfItem(cGraphics* handle);
     // Builds the panel from the main document's "root/makingitems" into the container named by
     // the item file; again at every game start (rebuild).

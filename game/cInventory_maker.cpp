@@ -84,10 +84,10 @@ void cInventory::OpenItemMaker(const std::string& group) {
 bool cInventory::OpenGroupOfItem(cGraphics* handle) {
     const std::string own = FindModifyGroupName(handle);
     if (own.empty()) return false;
-    if (mItemMaker) {
-        for (const auto& [name, group] : mModifyGroups)
-            if (cObject* page = mItemMaker->FindChild(name, true)) ShowPageAtOnce(page, name == own);
-    }
+    // Without a panel the click ends here: the item is not taken and the group not prepared.
+    if (!mItemMaker) return true;
+    for (const auto& [name, group] : mModifyGroups)
+        if (cObject* page = mItemMaker->FindChild(name, true)) ShowPageAtOnce(page, name == own);
     OpenItemMaker(own);
     return true;
 }

@@ -221,7 +221,10 @@ cObject* cTutorial::FindTarget(const std::string& name) {
     cGameController* controller = Controller();
     if (!controller) return nullptr;
     if (wanted.compare(0, 4, "inv_") == 0) {
-        if (cGraphics* item = controller->mInventory.FindHeldItemByName(wanted.substr(4)))
+        // Items are themselves named "inv_...": the rest of the name first, then the whole.
+        cGraphics* item = controller->mInventory.FindHeldItemByName(wanted.substr(4));
+        if (!item) item = controller->mInventory.FindHeldItemByName(wanted);
+        if (item)
             if (cObject* slot = controller->mInventory.RevealItem(item)) return slot;
     }
     cObject* from = !controller->mModalObjects.empty() ? controller->mModalObjects.back() : controller->GetCurrentLocationRoot();

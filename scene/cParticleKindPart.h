@@ -72,6 +72,9 @@ public:
     const stParticlesMask& GetMask() const { return mMask; }
     float GetTime() const { return mTime; }
     bool GetPlay() const { return mPlay; }
+    // An ability's particle graphic is marked when the player first takes it from the panel.
+    bool IsTaken() const { return mTaken; }
+    void SetTaken() { mTaken = true; }
 
     // Pre-warming covers at most this many seconds, in steps of kPrewarmStep.
     static constexpr float kMaxPrewarm = 12.0f;
@@ -85,5 +88,6 @@ private:
     std::unique_ptr<cParticleEffectInstance> mInstance;
     float mTime = 0.0f;
     bool mPlay = true;
+    bool mTaken = false;
     stParticlesMask mMask;
 };

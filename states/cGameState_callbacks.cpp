@@ -3,7 +3,10 @@
 #include "game/cGameController.h"
 #include "game/cGuide.h"
 #include "game/cTaskBoard.h"
+#include "media/cParticleEffectInstance.h"
+#include "scene/cGraphics.h"
 #include "scene/cObject.h"
+#include "scene/cParticleKindPart.h"
 #include "states/ExtrasGallery.h"
 
 // The global callbacks every state starts with. The options dialog's come from
@@ -124,7 +127,21 @@ bool GuideHidePreview(int, cObject* target) {
 bool GetItemFromAbilitiesPanel(int, cObject* target) {
     cGameController* controller = GetGameController();
     if (!controller) return false;
-    controller->SetActiveItem(target ? GetAbilityGraphics(target, true) : nullptr, true);
+    if (!target) {
+        controller->SetActiveItem(nullptr, true);
+        return true;
+    }
+    cGraphics* ability = GetAbilityGraphics(target, true);
+    // The first take brings back a particle effect that died out in the panel.
+    auto* particles = ability && ability->GetKind() == cGraphics::kParticleSystem
+                          ? dynamic_cast<cParticleKindPart*>(ability->GetKindPart())
+                          : nullptr;
+    if (particles && !particles->IsTaken()) {
+        particles->SetTaken();
+        cParticleEffectInstance* effect = particles->GetInstance();
+        if (effect && particles->GetPlay() && (!effect->IsActive() || effect->GetLiveCount() == 0)) effect->Restart();
+    }
+    controller->SetActiveItem(ability, true);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "game/cGameController.h"
 #include "gui/cEditbox.h"
 #include "media/cInputManager.h"
+#include "scene/cGraphics.h"
 #include "scene/cObject.h"
 #include "scene/cRenderTargetManager.h"
 #include "states/ExtrasGallery.h"
@@ -79,7 +80,11 @@ void cMainMenuState::LoadGui() {
 void cMainMenuState::Render() {
     cGameController* controller = GetGameController();
     if (!controller) return;
-    if (cObject* root = controller->GetCurrentLocationRoot()) root->Draw();
+    if (cObject* root = controller->GetCurrentLocationRoot()) {
+        gSceneDrawing = true;
+        root->Draw();
+        gSceneDrawing = false;
+    }
     controller->DrawLocationFade();
 }
 

@@ -3,6 +3,8 @@
 // it holds them.
 #include "HintFixture.h"
 
+#include "framework/TRenderer.h"
+#include "framework/TURect.h"
 #include "game/cAutoGame.h"
 
 namespace {
@@ -36,6 +38,12 @@ const char* kRoom = R"(
 class AutoPlay : public Hints {
 protected:
     AutoPlay() {
+        // The room lies on the whole 1024 x 768 game screen, whatever display an earlier test
+        // brought up: the game's screen is mapped onto its viewport.
+        if (const GX50::TRenderer* renderer = GX50::TRenderer::GetInstance()) {
+            const GX50::TURect viewport = renderer->GetViewport();
+            env.app.mDisplayMatrix = GX50::TMat4::Scale(float(viewport.w) / 1024.0f, float(viewport.h) / 768.0f, 1.0f);
+        }
         EnterLocation("room", kRoom);
         player = gc().mAutoGame;
         player->mEnabled = true;

@@ -16,6 +16,8 @@
 #include "scene/cTextKindPart.h"
 #include "script/ExecuteActions.h"
 
+using LocationTest::Journal;
+
 namespace {
 
 std::vector<std::string>& Awards() {
@@ -301,6 +303,80 @@ TEST_F(Diaries, TheCurrentSubtitleIsMirroredInTheCollector) {
     cCutscene cutscene("user:mirror.xml");
     cutscene.UpdateSubtitles(0.1f);
     EXPECT_EQ(collector().GetSubtitleObject()->FindGraphics("text")->GetTextPart()->GetShownText(), "hello");
+}
+
+// A collector whose videos take the places of the slots of a ring.
+class RoundCollector : public Diaries {
+protected:
+    RoundCollector() : Diaries("game/diaries/round_config.xml") {}
+    cObject* Video(int i) { return collector().GetRoot()->FindChild("v" + std::to_string(i), true); }
+    // The numbers of the videos shown.
+    std::vector<int> ShownVideos() {
+        std::vector<int> shown;
+        for (int i = 1; i <= 5; ++i)
+            if (Video(i)->visible) shown.push_back(i);
+        return shown;
+    }
+    cObject* Button(const char* name) { return collector().GetRoot()->FindChild(name, true); }
+};
+
+TEST_F(RoundCollector, VideosTakeTheSlotsInTurnAndThePageButtonsAreEnabledByThePages) {
+    ASSERT_TRUE(collector().IsRound());
+    Journal().clear();
+    gc().UnlockVideo("v1");
+    EXPECT_EQ(collector().GetCurrentPage(), 0);
+    EXPECT_EQ(collector().GetPageCount(), 1);
+    EXPECT_EQ(ShownVideos(), (std::vector<int>{1}));
+    EXPECT_TRUE(Video(1)->enabled);
+    EXPECT_TRUE(Fired("v1:OnEnabled"));
+    // Both buttons show, neither leads anywhere.
+    for (const char* name : {"diary_next", "diary_prev"}) {
+        EXPECT_TRUE(Button(name)->visible) << name;
+        EXPECT_FALSE(Button(name)->enabled) << name;
+        EXPECT_TRUE(Fired(std::string(name) + ":OnDisabled")) << name;
+    }
+
+    for (const char* video : {"v2", "v3", "v4", "v5"}) gc().UnlockVideo(video);
+    EXPECT_EQ(collector().GetCurrentPage(), 0);  // an unlock keeps the page
+    EXPECT_EQ(collector().GetPageCount(), 3);
+    EXPECT_EQ(ShownVideos(), (std::vector<int>{1, 2}));
+    // Video i on slot i mod 3, shown or not, and enabled.
+    const struct {
+        int video;
+        GX50::TVec2 position;
+        float rotation;
+    } places[] = {{1, {100.0f, 0.0f}, 0.0f},   {2, {0.0f, 100.0f}, 120.0f}, {3, {-100.0f, 0.0f}, 240.0f},
+                  {4, {100.0f, 0.0f}, 0.0f},   {5, {0.0f, 100.0f}, 120.0f}};
+    for (const auto& p : places) {
+        EXPECT_EQ(Video(p.video)->GetPosition(), p.position) << p.video;
+        EXPECT_FLOAT_EQ(Video(p.video)->GetRotation(), p.rotation) << p.video;
+        EXPECT_TRUE(Video(p.video)->enabled) << p.video;
+    }
+    EXPECT_TRUE(Button("diary_next")->enabled);
+    EXPECT_FALSE(Button("diary_prev")->enabled);
+
+    // The page actions turn it one page at a time within the pages.
+    const struct {
+        const char* action;
+        int page;
+        std::vector<int> shown;
+        bool next, prev;
+    } turns[] = {
+        {R"(<action type="NextDiaryPage"/>)", 1, {3, 4}, true, true},
+        {R"(<action type="TurnDiaryPage" needed_page="9"/>)", 2, {5}, false, true},
+        {R"(<action type="NextDiaryPage"/>)", 2, {5}, false, true},
+        {R"(<action type="PrevDiaryPage"/>)", 1, {3, 4}, true, true},
+        {R"(<action type="PrevDiaryPage"/>)", 0, {1, 2}, true, false},
+        {R"(<action type="PrevDiaryPage"/>)", 0, {1, 2}, true, false},
+    };
+    for (const auto& t : turns) {
+        SCOPED_TRACE(t.action);
+        Run(Gui("video_collector"), t.action);
+        EXPECT_EQ(collector().GetCurrentPage(), t.page);
+        EXPECT_EQ(ShownVideos(), t.shown);
+        EXPECT_EQ(Button("diary_next")->enabled, t.next);
+        EXPECT_EQ(Button("diary_prev")->enabled, t.prev);
+    }
 }
 
 // The diaries in location "diary", which is reloaded under them.

@@ -226,6 +226,38 @@ TEST_F(Inventory, SlotClickTakesTheItemAndAReleaseFliesItBack) {
     EXPECT_TRUE(gc().mItemFlights.empty());
 }
 
+TEST_F(Inventory, RemovingTheHeldItemKeepsItOnTheCursorOnlyWhilePiecesRemain) {
+    cGraphics* coin = inv().AddItem("inv_coin", 3, false);
+    inv().AddItem("inv_key", 1, false);
+    Settle();
+    gc().SetActiveItem(coin, false);
+    // Two remain: released at once, without a flight, and back after the input dispatch.
+    gc().RemoveInventoryItem("inv_coin", true);
+    EXPECT_EQ(gc().mActiveItem, nullptr);
+    EXPECT_FALSE(gc().GetFlag("inv_coin"));
+    EXPECT_EQ(gc().mDeferredActiveItem, coin);
+    EXPECT_TRUE(gc().mItemFlights.empty());
+    Frame();
+    EXPECT_EQ(gc().mActiveItem, coin);
+    EXPECT_TRUE(gc().GetFlag("inv_coin"));
+    // Without keepActive it stays released.
+    gc().RemoveInventoryItem("inv_coin", false);
+    EXPECT_EQ(gc().mDeferredActiveItem, nullptr);
+    Frame();
+    EXPECT_EQ(gc().mActiveItem, nullptr);
+    // Removing another item leaves the held one alone.
+    gc().SetActiveItem(coin, false);
+    gc().RemoveInventoryItem("inv_key", true);
+    EXPECT_EQ(gc().mActiveItem, coin);
+    EXPECT_EQ(gc().mDeferredActiveItem, nullptr);
+    // The last piece goes: released for good.
+    gc().RemoveInventoryItem("inv_coin", true);
+    EXPECT_EQ(gc().mDeferredActiveItem, nullptr);
+    Frame();
+    EXPECT_EQ(gc().mActiveItem, nullptr);
+    EXPECT_EQ(inv().FindHeldItemByName("inv_coin"), nullptr);
+}
+
 TEST_F(Inventory, UsingTheRightItemRunsTheScriptWithItsFlag) {
     cObject* gui = gc().mGuiRoot;
     inv().AddItem("inv_key", 1, false);
@@ -280,6 +312,17 @@ TEST_F(Inventory, GroupItemOpensItsMakerPage) {
     EXPECT_FALSE(potions->visible);
     EXPECT_TRUE(maker->visible);
     EXPECT_TRUE(gc().GetFlag("$inv_oil"));
+}
+
+TEST_F(Inventory, WithoutAMakerPanelAGroupItemIsNeitherTakenNorPrepared) {
+    cObject::Destroy(inv().GetItemMaker());
+    ASSERT_EQ(inv().GetItemMaker(), nullptr);
+    inv().AddItem("inv_oil", 1, false);
+    Settle();
+    ClickSlot(0);
+    EXPECT_EQ(gc().mActiveItem, nullptr);
+    EXPECT_FALSE(gc().GetFlag("$inv_oil"));
+    EXPECT_FALSE(gc().GetFlag("inv_oil"));
 }
 
 TEST_F(Inventory, SplitStackSurvivesSaveAndContinue) {

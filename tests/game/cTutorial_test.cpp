@@ -16,7 +16,7 @@ namespace {
 
 class Tutorial : public Save {
 protected:
-    Tutorial() : Save("game/tutorial/config.xml") {
+    explicit Tutorial(const std::string& config = "game/tutorial/config.xml") : Save(config) {
         Enter("hall");
         gc().SetFlag("tutorial_enabled", true);
     }
@@ -49,6 +49,30 @@ protected:
         return a;
     }
 };
+
+// The interface tests' game, which holds inventory items.
+class TutorialInventory : public Tutorial {
+protected:
+    TutorialInventory() : Tutorial("game/interface/config.xml") {}
+};
+
+TEST_F(TutorialInventory, AnInvTargetIsTheSlotOfTheItemNamedByTheRestOrElseByTheWholeName) {
+    cInventory& inv = gc().mInventory;
+    cGraphics* key = inv.AddItem("inv_key", 1, false);
+    cObject* slot = inv.GetSlotOfItem(key);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(tutorial().FindTarget("inv_inv_key"), slot);
+    EXPECT_EQ(tutorial().FindTarget("inv_key"), slot);
+    // An item that is not held: the name is an object's, looked up in the location.
+    EXPECT_EQ(tutorial().FindTarget("inv_coin"), nullptr);
+    cObject* box = Box("inv_coin", 100, 100, 50, 50);
+    EXPECT_EQ(tutorial().FindTarget("inv_coin"), box);
+    // A message on the item lets its slot through the mouse filter.
+    Show("inv_key");
+    ASSERT_TRUE(tutorial().active);
+    EXPECT_TRUE(tutorial().IsTarget(slot));
+    EXPECT_FALSE(tutorial().IsTarget(box));
+}
 
 TEST_F(Tutorial, ThePanelComesFromTheInterfaceMeasuredAndHidden) {
     ASSERT_NE(Panel(), nullptr);

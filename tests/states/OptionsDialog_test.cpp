@@ -10,6 +10,16 @@ using LocationTest::Journal;
 
 namespace {
 
+// "$wide_window_disabled" messages that reached the options dialog, besides the journal.
+int gWideWindowMessages = 0;
+void CountWideWindowMessages(const cObject* object, int type) {
+    LocationTest::Record(object, type);
+    const cGameController* controller = GetGameController();
+    if (type == EventType::OnMessage && object->name == "options_dlg" && controller &&
+        controller->GetFlag("$wide_window_disabled"))
+        ++gWideWindowMessages;
+}
+
 std::string SliderXml(const std::string& name) {
     return R"(<object type="slider" name=")" + name + R"(" min_position="0" max_position="100">)"
            R"(<graphics source=")" + WidgetTest::Pic("track.png") + R"("/><graphics source=")" +
@@ -180,6 +190,48 @@ TEST_F(Options, StreamingSwitchesDisableTheirControlsButKeepThemShown) {
     EXPECT_FALSE(Find("widescreen_on_btn")->visible);
     EXPECT_TRUE(Find("cursors_off_btn")->visible);
     EXPECT_FALSE(Find("cursors_on_btn")->visible);
+}
+
+TEST_F(Options, WidescreenSwitchesStoreTheOptionAndTellWhenTheWindowCannotWiden) {
+    cObject::SetEventObserver(&CountWideWindowMessages);
+    gWideWindowMessages = 0;
+    env.app.SetDisplayMode(false, false, false);
+    // Windowed, with a wide window of the normal window's size.
+    EXPECT_TRUE(Call("OptionsWidescreenOn"));
+    EXPECT_TRUE(Stored().widescreen_mode);
+    EXPECT_TRUE(env.app.mWidescreen);
+    EXPECT_FALSE(GX50::TPlatform::IsFullscreen());
+    EXPECT_EQ(gWideWindowMessages, 1);
+    EXPECT_TRUE(Call("OptionsWidescreenOff"));
+    EXPECT_FALSE(Stored().widescreen_mode);
+    EXPECT_FALSE(env.app.mWidescreen);
+    EXPECT_FALSE(GX50::TPlatform::IsFullscreen());
+    EXPECT_EQ(gWideWindowMessages, 1);
+    // A wide window that is wider, or a full screen: nothing to tell.
+    env.app.mConfig.widescreenWindowMode = {1000, 600, 32};
+    Call("OptionsWidescreenOn");
+    EXPECT_TRUE(env.app.mWidescreen);
+    Call("OptionsWidescreenOff");
+    env.app.mConfig.widescreenWindowMode = {800, 600, 32};
+    env.app.SetDisplayMode(true, false, false);
+    Call("OptionsWidescreenOn");
+    EXPECT_TRUE(GX50::TPlatform::IsFullscreen());
+    EXPECT_TRUE(env.app.mWidescreen);
+    EXPECT_EQ(gWideWindowMessages, 1);
+}
+
+TEST_F(Options, ShowIngameMenuShowsTheMenuAtOnceButNotItsHiddenParts) {
+    EXPECT_TRUE(Call("ShowIngameMenu"));  // no menu: nothing
+    auto* ingame = ObjectTest::Parse(R"(<root><object name="ingame_menu" visible="false">
+        <object name="confirm" visible="false"/></object></root>)").release();
+    gc().mIngameMenu = ingame;
+    ingame->Activate();
+    Journal().clear();
+    EXPECT_TRUE(Call("ShowIngameMenu"));
+    EXPECT_TRUE(ingame->visible);
+    EXPECT_FLOAT_EQ(ingame->GetOpacity(), 1.0f);
+    EXPECT_TRUE(Fired("ingame_menu:OnShow"));
+    EXPECT_FALSE(ingame->FindChild("confirm", false)->visible);
 }
 
 TEST_F(Options, EveryStateHasTheOptionsCallbacks) {

@@ -3,11 +3,15 @@
 #include "MainMenuFixture.h"
 
 #include "core/XmlHelpers.h"
+#include "scene/cGraphics.h"
 
 using MainMenuTest::Menu;
 using LocationTest::Journal;
 
 namespace {
+
+bool gSceneFlagWhileDrawn = false;
+void NoteSceneFlag(cObject*) { gSceneFlagWhileDrawn = gSceneDrawing; }
 
 class MainMenu : public Menu {
 protected:
@@ -83,6 +87,15 @@ TEST_F(MainMenu, OpacityIsClampedAndAFailingExpressionKeepsTheRestingValue) {
     EXPECT_EQ(failures, 3u);
     EXPECT_TRUE(log.Contains("layer \"hills\": pos_y"));
     EXPECT_TRUE(log.Contains("layer \"fog\": opacity"));
+}
+
+TEST_F(MainMenu, TheLocationIsDrawnWithTheSceneFlagSet) {
+    Open();
+    Root()->mDrawHook = &NoteSceneFlag;
+    gSceneFlagWhileDrawn = false;
+    menu->Render();
+    EXPECT_TRUE(gSceneFlagWhileDrawn);
+    EXPECT_FALSE(gSceneDrawing);
 }
 
 TEST_F(MainMenu, WithoutALayerContainerNothingIsAnimated) {
