@@ -122,6 +122,8 @@ public:
     // The object that receives mouse input: the top of the modal object stack, else the current
     // location's root (null without a current location).
     cObject* GetInputReceiver(bool skipItemMaker) const;
+    // Whether the multi-click penalty is in force (the mouse is blocked meanwhile).
+    bool IsMultiClickPenaltyActive() const;
     // The root of that location record; null for a name not registered or not loaded.
     cObject* GetLocationRoot(const std::string& location) const;
     // Among the interface roots: a root of that name, else the first descendant of that name.
