@@ -371,9 +371,11 @@ public:
     // The block of every in-game state entered at least once, under its name (+ "_ce"); the
     // match-three state's too, which keeps the counts collected on each board.
     void SaveStates();
-    // One location document under the root's name; nothing for the main menu, a record without
-    // a root, or a root whose saving is disabled.
+    // One location document under the location id, the root's keys at its top level; nothing
+    // for the main menu, a record without a root, a root whose saving is disabled or a record
+    // not in the registry.
     void SaveLocationState(stLocationRecord& record);
+    void SaveLocationState(const std::string& id, stLocationRecord& record);
     // What belongs to the profile as a whole: custom difficulty, interface visibility, flags,
     // variables, the special panel, goals and tasks. Reads nothing when neither track has a
     // save. Always true.

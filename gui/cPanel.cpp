@@ -430,13 +430,14 @@ void cPanel::FinishFlights() {
     if (mFlightTimer == 0.0f) mSettled = true;
 }
 
-void cPanel::SaveState(cSaveDocument& parent) {
+void cPanel::SaveState(cSaveDocument& parent, bool) {
+    // The panel has no block of its own: its children's blocks go where its own would.
     FinishFlights();
     for (cObject* child : GetChildren())
         if (child->saving_enabled) child->SaveState(parent);
 }
 
-void cPanel::LoadState(cSaveDocument& parent) {
+void cPanel::LoadState(cSaveDocument& parent, bool) {
     // The children's blocks sit beside the panel's siblings' blocks: a child named like a
     // sibling finds the first block of the name.
     if (const cSaveDocument::Value* block = parent.GetCurrentObject(); block && block->IsObject()) {

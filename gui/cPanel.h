@@ -50,8 +50,8 @@ public:
     void Load(stXmlDoc* doc, TiXmlElement* element) override;
     void Update(float dt) override;
     void Draw() override;
-    void SaveState(cSaveDocument& parent) override;
-    void LoadState(cSaveDocument& parent) override;
+    void SaveState(cSaveDocument& parent, bool topLevel = false) override;
+    void LoadState(cSaveDocument& parent, bool topLevel = false) override;
 
     static cObject* Create();
 
