@@ -122,6 +122,8 @@ public:
     // The object that receives mouse input: the top of the modal object stack, else the current
     // location's root (null without a current location).
     cObject* GetInputReceiver(bool skipItemMaker) const;
+    // Whether the multi-click penalty is in force (the mouse is blocked meanwhile).
+    bool IsMultiClickPenaltyActive() const;
     // The root of that location record; null for a name not registered or not loaded.
     cObject* GetLocationRoot(const std::string& location) const;
     // Among the interface roots: a root of that name, else the first descendant of that name.
@@ -369,9 +371,11 @@ public:
     // The block of every in-game state entered at least once, under its name (+ "_ce"); the
     // match-three state's too, which keeps the counts collected on each board.
     void SaveStates();
-    // One location document under the root's name; nothing for the main menu, a record without
-    // a root, or a root whose saving is disabled.
+    // One location document under the location id, the root's keys at its top level; nothing
+    // for the main menu, a record without a root, a root whose saving is disabled or a record
+    // not in the registry.
     void SaveLocationState(stLocationRecord& record);
+    void SaveLocationState(const std::string& id, stLocationRecord& record);
     // What belongs to the profile as a whole: custom difficulty, interface visibility, flags,
     // variables, the special panel, goals and tasks. Reads nothing when neither track has a
     // save. Always true.

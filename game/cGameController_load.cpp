@@ -46,7 +46,7 @@ bool cGameController::LoadSave() {
     if (mSpecialPanelsHos && ReadDocument("special_ho_panel", panel)) {
         bool loaded = false;
         panel.GetBool("loaded", &loaded);
-        mSpecialPanelsHos->LoadState(panel);
+        mSpecialPanelsHos->LoadState(panel, true);
         if (loaded) mSpecialPanelsHos->Activate();
         for (cObject* child : mSpecialPanelsHos->GetChildren()) child->Activate();
     }

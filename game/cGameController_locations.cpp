@@ -249,7 +249,7 @@ float cGameController::RestoreLocationStates(bool readSaved, bool all) {
                 }
                 record.started = started;
                 record.visited = true;
-                if (record.root && record.root->saving_enabled) record.root->LoadState(document);
+                if (record.root && record.root->saving_enabled) record.root->LoadState(document, true);
                 // Unlocking on the map comes with the map.
             }
         }

@@ -1,5 +1,6 @@
 #include "game/cGameController.h"
 
+#include "game/cMultiClick.h"
 #include "game/cTutorial.h"
 #include "scene/cObject.h"
 
@@ -11,6 +12,8 @@ cObject* cGameController::GetInputReceiver(bool skipItemMaker) const {
     // The item maker lets the player keep working on what lies below it.
     return mModalObjects.size() >= 2 ? mModalObjects[mModalObjects.size() - 2] : locationRoot;
 }
+
+bool cGameController::IsMultiClickPenaltyActive() const { return mMultiClick && mMultiClick->mActive; }
 
 cObject* cGameController::GetCurrentLocationRoot() const {
     return mCurrentLocation ? mCurrentLocation->root.get() : nullptr;

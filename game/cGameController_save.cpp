@@ -13,6 +13,9 @@
 #include "scene/cObject.h"
 #include "states/cGameState.h"
 
+#include <cstring>
+#include <initializer_list>
+
 namespace {
 
 bool BeginsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
@@ -42,6 +45,28 @@ constexpr stTimeKey kTimeKeys[] = {
     {"custom_mode_hint_recharge_time", &stCustomModeSettings::hintRechargeTime},
     {"custom_mode_hop_penalty_time", &stCustomModeSettings::hopPenaltyTime},
 };
+
+// The root's keys stand beside the document's own: a child of the root named like one of those
+// would stand beside it too. Its block is left out, so the document's key is the one read back.
+void DropClashingBlocks(cSaveDocument& document, std::initializer_list<const char*> keys, const std::string& key) {
+    cSaveDocument::Value* top = document.GetRoot();
+    if (!top->IsObject()) return;
+    for (const char* own : keys) {
+        bool dropped = false;
+        for (auto it = top->MemberBegin(); it != top->MemberEnd();) {
+            if (std::strcmp(it->name.GetString(), own) != 0) {
+                ++it;
+                continue;
+            }
+            it = top->EraseMember(it);
+            dropped = true;
+        }
+        if (dropped)
+            kvWriteDbg("game save: document \"%s\": a child of its root is named \"%s\" like a key of the document; "
+                       "the child's block is left out",
+                       key.c_str(), own);
+    }
+}
 
 } // namespace
 
@@ -194,28 +219,42 @@ void cGameController::SaveGoalsDocuments() {
 void cGameController::SaveSpecialPanel() {
     if (!mSpecialPanelsHos) return;
     cSaveDocument document;
-    mSpecialPanelsHos->SaveState(document);
+    mSpecialPanelsHos->SaveState(document, true);
+    DropClashingBlocks(document, {"loaded"}, "special_ho_panel");
     document.PutBool("loaded", mSpecialPanelsHos->IsActivated());
     StoreDocument("special_ho_panel", document);
 }
 
 void cGameController::SaveLocationState(stLocationRecord& record) {
+    for (auto& [id, entry] : mLocations) {
+        if (&entry != &record) continue;
+        SaveLocationState(id, record);
+        return;
+    }
+}
+
+void cGameController::SaveLocationState(const std::string& id, stLocationRecord& record) {
     cObject* root = record.root.get();
     if (record.game_state == StateId::kMainMenu || !root || !root->saving_enabled) return;
     cSaveDocument document;
+    root->SaveState(document, true);
+    DropClashingBlocks(document, {"loaded", "started", "game_state", "stored"}, id);
     document.PutBool("loaded", root->IsActivated());
     document.PutBool("started", record.started);
     document.PutInt("game_state", record.game_state);
     document.PutBool("stored", true);
-    root->SaveState(document);
-    StoreDocument(root->GetName(), document);
+    StoreDocument(id, document);
 }
 
 void cGameController::SaveLocations() {
-    if (mCurrentLocation) SaveLocationState(*mCurrentLocation);
+    for (auto& [id, record] : mLocations) {
+        if (&record != mCurrentLocation) continue;
+        SaveLocationState(id, record);
+        break;
+    }
     for (auto& [id, record] : mLocations) {
         if (&record == mCurrentLocation || !record.save_also) continue;
-        SaveLocationState(record);
+        SaveLocationState(id, record);
         record.save_also = false;
     }
 }

@@ -1,8 +1,10 @@
 #include "game/cGameController.h"
 
 #include "app/cApplication.h"
+#include "core/cPrefs.h"
 #include "core/cSaveDocument.h"
 #include "framework/TPrefsDB.h"
+#include "framework/kvWriteDbg.h"
 #include "game/cGoalsList.h"
 #include "game/cHint.h"
 #include "game/cMessageQueue.h"
@@ -128,5 +130,6 @@ void cGameController::StartGame(bool readSaved, bool resetMain, bool resetBonus)
     }
     if (resetMain) database->SetInt("save", 0);
     if (resetBonus) database->SetInt("save_ce", 0);
-    gApplication->mPrefs.Save();
+    if (!gApplication->mPrefs.Save())
+        kvWriteDbg("new game: %s could not be written; the file keeps the previous save", cPrefs::kFileName);
 }

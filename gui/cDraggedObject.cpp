@@ -47,7 +47,8 @@ int Truncate(float v) {
 
 bool Negligible(float v) { return std::fabs(v) <= 0.002f; }
 
-// The rectangle the drag must stay in: the object's area, else its bounding rectangle.
+// The object's area, else its bounding rectangle: what a step moves, and what the drag of an
+// object bounded by it must stay in.
 GX50::TRect BoundsOf(cObject* object) {
     if (!object) return GX50::TRect();
     GX50::TRect area;
@@ -227,7 +228,8 @@ void cDraggedObject::Update(float dt) {
 GX50::TVec2 cDraggedObject::Step(int sx, int sy) {
     if (mDirections.x == 0.0f) sx = 0;
     if (mDirections.y == 0.0f) sy = 0;
-    mStepRect = GetBoundingRect(true);
+    // The area moves, not the pictures around it: they may reach past the bounds.
+    mStepRect = BoundsOf(this);
     LimitByBounds(&sx, &sy, mStepRect, BoundsOf(mBounding.Get()));
     if (mCollisions) LimitByCollisions(&sx, &sy);
     const GX50::TVec2 v(mDirections.x * float(sx), mDirections.y * float(sy));

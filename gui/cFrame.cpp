@@ -89,9 +89,12 @@ cObject* cFrame::GetPiece(int piece) const {
 }
 
 void cFrame::Load(stXmlDoc* doc, TiXmlElement* element) {
+    // The size in the file is what the first layout builds; the stored size stays 0 x 0 until
+    // then, so a frame without a size is laid out by its first Build.
+    int fileWidth = width, fileHeight = height;
     if (element) {
-        XmlAttrInt(element, "width", &width);
-        XmlAttrInt(element, "height", &height);
+        XmlAttrInt(element, "width", &fileWidth);
+        XmlAttrInt(element, "height", &fileHeight);
         XmlAttrBool(element, "close_button", &close_button);
     }
     cObject::Load(doc, element);
@@ -110,11 +113,12 @@ void cFrame::Load(stXmlDoc* doc, TiXmlElement* element) {
                 AddChild(mStyle, !template_->FindChild("back", false));
             }
             mStyle->CopyFrom(*template_);
+            mStyleFile = doc && !doc->fileName.empty() ? doc->fileName + ": style " + style : style;
             PlaceChildrenByIndex();
-            // Built from scratch: a size equal to the stored one must still lay out.
-            const int w = width, h = height;
-            width = height = -1;
-            Build(w, h, false);
+            // The style's own places, for a first Build that restores them.
+            for (int i = 0; i < kPieceCount; ++i)
+                if (const cObject* piece = GetPiece(i)) mPiecePositions[i] = piece->GetPosition();
+            Build(fileWidth, fileHeight, false);
         } else {
             kvWriteDbg("%s: frame \"%s\": style \"%s\" did not load; no border",
                        doc && !doc->fileName.empty() ? doc->fileName.c_str() : "(object XML)", name.c_str(),
@@ -122,6 +126,10 @@ void cFrame::Load(stXmlDoc* doc, TiXmlElement* element) {
         }
     }
 
+    if (!mStyle) {
+        width = fileWidth;
+        height = fileHeight;
+    }
     if (modal && mChildren.size() < 2 && mGraphics.size() < 2) modal = false;
     if (mStyle && mCloseButtonObject) WireCloseButton();
 }
@@ -192,6 +200,12 @@ void cFrame::Build(int newWidth, int newHeight, bool restore) {
         if (!pieces[i]) continue;
         if (restore) pieces[i]->SetPosition(mPiecePositions[i]);
         else mPiecePositions[i] = pieces[i]->GetPosition();
+        // Its size counts as 0 x 0 below; the close button's own size is never used.
+        if (i != kCloseBtn && pieces[i]->GetGraphics().empty() && !(mLoggedNoPicture & (1u << i))) {
+            mLoggedNoPicture |= 1u << i;
+            kvWriteDbg("%s: frame \"%s\": piece \"%s\" has no picture; taken as 0 x 0", mStyleFile.c_str(),
+                       name.c_str(), kPieceNames[i]);
+        }
     }
     auto pos = [&](int i) { return mPiecePositions[i]; };
 

@@ -15,7 +15,11 @@ namespace GUI {
 //
 // Layout works in the style's own space: a piece's extent is its position plus the size of its
 // first graphic. Edges are stretched between the corners and the background over the box; a
-// piece without a picture (zero width or height) is not stretched (logged once per build).
+// piece with a picture of zero width or height is not stretched (logged once per build), and a
+// piece without any graphic counts as 0 x 0 (logged once per frame and piece).
+//
+// Loading lays the frame out only when its file gives a size: a frame without one keeps the
+// style's places until its first Build.
 class cFrame : public cObject {
 public:
     enum Piece { kLu, kRu, kRuBtn, kRd, kLd, kL, kU, kR, kD, kCloseBtn, kBack, kPieceCount };
@@ -51,6 +55,8 @@ private:
     bool HasOtherCloseButton(const cObject* modalObject) const;
 
     std::string mStyleName;
+    std::string mStyleFile;                 // for log lines: the frame's file and the style
+    unsigned mLoggedNoPicture = 0;          // a bit per piece reported without a graphic
     cObject* mStyle = nullptr;              // a child of this frame
     cObject* mCloseButtonObject = nullptr;  // inside mStyle
     GX50::TVec2 mPiecePositions[kPieceCount];

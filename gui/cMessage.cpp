@@ -162,7 +162,8 @@ void cMessage::Update(float dt) {
     // 3. A click skips to the fade-out (no earlier than two seconds in).
     const float limit = mShowTime - disappear_time - 0.2f;
     const cGameController* controller = GetGameController();
-    if (mTimer > 2.0f && mTimer < limit && AnyButtonPressedNow() && controller && controller->mAllowInput)
+    if (mTimer > 2.0f && mTimer < limit && AnyButtonPressedNow() && controller && controller->mAllowInput &&
+        !controller->IsMultiClickPenaltyActive())
         mTimer = limit;
 
     // 4. The fade-out.

@@ -14,9 +14,10 @@ namespace GUI {
 
 // A timed message: a localized text that fades in over appear_time, stays, and fades out over
 // disappear_time at the end of the show time given by the caller; a click after the first two
-// seconds skips to the fade-out. Plain form (no children): the widget draws its own text over a
-// band of back_color as wide as the screen. Panel form: the first child is a panel that is shown
-// and hidden, its static text (or graphic) named "text" taking the text.
+// seconds skips to the fade-out (not while input is locked or the multi-click penalty runs).
+// Plain form (no children): the widget draws its own text over a band of back_color as wide as
+// the screen. Panel form: the first child is a panel that is shown and hidden, its static text
+// (or graphic) named "text" taking the text.
 //
 // While a message shows, the interface's "guide_wrapper" hears "$messageshow" and, at the
 // fade-out, "$messagehide". The wrapper is held weakly and looked up again when it is gone.

@@ -118,8 +118,8 @@ void cPanel::FirstLayout() {
         LogOnce(&mLoggedNoCompression, "compress_time is 0; hidden slots drop out at once");
     }
 
-    // Each slot is measured shown (a hidden first graphic too) and hidden slots are hidden
-    // again, taking no room until they appear.
+    // A slot hidden in the file is shown now and grows in from no room over the compress time.
+    // Each is measured shown, a hidden first graphic too (hidden again after).
     for (stSlot& slot : mSlots) {
         cObject* s = slot.object.Get();
         const bool hidden = !s->visible;
@@ -133,7 +133,6 @@ void cPanel::FirstLayout() {
         slot.height = r.IsEmpty() ? 0.0f : float(r.Height());
         if (firstHidden) first->SetVisible(false, 0.0f);
         slot.timer = hidden ? mCompressTime : 0.0f;
-        if (hidden) s->SetVisible(false, 0.0f, false);
     }
 
     if (!mArea.IsEmpty()) {
@@ -430,13 +429,14 @@ void cPanel::FinishFlights() {
     if (mFlightTimer == 0.0f) mSettled = true;
 }
 
-void cPanel::SaveState(cSaveDocument& parent) {
+void cPanel::SaveState(cSaveDocument& parent, bool) {
+    // The panel has no block of its own: its children's blocks go where its own would.
     FinishFlights();
     for (cObject* child : GetChildren())
         if (child->saving_enabled) child->SaveState(parent);
 }
 
-void cPanel::LoadState(cSaveDocument& parent) {
+void cPanel::LoadState(cSaveDocument& parent, bool) {
     // The children's blocks sit beside the panel's siblings' blocks: a child named like a
     // sibling finds the first block of the name.
     if (const cSaveDocument::Value* block = parent.GetCurrentObject(); block && block->IsObject()) {

@@ -12,7 +12,8 @@ class cAnimator;
 // A strip of slots ("panel"; it keeps the plain object's type code 0, so a copy made by type
 // code is a plain object), such as the list of things to find in a hidden-object scene: the
 // descendants whose names contain "_slot" are laid out one after another along the strip.
-// Slots whose object is hidden shrink out over compress_time and slots shown again grow back;
+// Slots whose object is hidden shrink out over compress_time and slots shown again grow back
+// (a slot hidden in the file is shown at the first update and grows in, firing "OnShow");
 // content longer than the visible part scrolls while the cursor rests near either end (with a
 // left or right scroll cursor), and content that fits is centred. When the last slot has
 // shrunk away the panel fires "OnComplete". Items added by scripts (AddItem) come into view
@@ -50,8 +51,8 @@ public:
     void Load(stXmlDoc* doc, TiXmlElement* element) override;
     void Update(float dt) override;
     void Draw() override;
-    void SaveState(cSaveDocument& parent) override;
-    void LoadState(cSaveDocument& parent) override;
+    void SaveState(cSaveDocument& parent, bool topLevel = false) override;
+    void LoadState(cSaveDocument& parent, bool topLevel = false) override;
 
     static cObject* Create();
 

@@ -118,11 +118,12 @@ public:
     using cTransformation::Save;
 
     // --- Saved state (cObject_save.cpp) ---
-    // Writes the object's block into parent under the object's name.
-    virtual void SaveState(cSaveDocument& parent);
-    // Applies the block of the object's name found in parent; nothing without one. Fires no
-    // event and pushes no modal object.
-    virtual void LoadState(cSaveDocument& parent);
+    // Writes the object's block into parent under the object's name; with topLevel the block's
+    // keys go into parent itself (a document of its own, such as a location's).
+    virtual void SaveState(cSaveDocument& parent, bool topLevel = false);
+    // Applies the block of the object's name found in parent (with topLevel, parent's current
+    // object is the block); nothing without one. Fires no event and pushes no modal object.
+    virtual void LoadState(cSaveDocument& parent, bool topLevel = false);
 
     // --- Loading (cObject_load.cpp) ---
     // Reads an object element: user data, template, attributes, transformation, settings,

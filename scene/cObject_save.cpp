@@ -21,8 +21,9 @@ std::string NumberedKey(const char* prefix, size_t i) {
 
 } // namespace
 
-void cObject::SaveState(cSaveDocument& parent) {
-    cSaveDocument block;
+void cObject::SaveState(cSaveDocument& parent, bool topLevel) {
+    cSaveDocument own;
+    cSaveDocument& block = topLevel ? parent : own;
     if (!mBackRenderTarget) {
         cSaveDocument transformation;
         cTransformation::Save(&transformation, "");
@@ -79,11 +80,11 @@ void cObject::SaveState(cSaveDocument& parent) {
     for (cObject* child : mChildren) {
         if (child->saving_enabled && saved.insert(child->name).second) child->SaveState(block);
     }
-    parent.PutValue(name, block.GetRoot());
+    if (!topLevel) parent.PutValue(name, own.GetRoot());
 }
 
-void cObject::LoadState(cSaveDocument& parent) {
-    cSaveDocument::Value* value = parent.FindValue(name);
+void cObject::LoadState(cSaveDocument& parent, bool topLevel) {
+    cSaveDocument::Value* value = topLevel ? parent.GetCurrentObject() : parent.FindValue(name);
     if (!value || !value->IsObject()) return;
     cSaveDocument block;
     block.SetCurrentObject(value);

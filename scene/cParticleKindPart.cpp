@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 using GX50::TMat3;
 using GX50::TRect;
@@ -41,6 +42,30 @@ cObject* FindByName(cGraphics& g, const std::string& name) {
     return root ? root->ResolveActionTarget(name.c_str()) : nullptr;
 }
 
+// The opaque texels of rect (clipped to the texture), listed again only when the texture or
+// the rectangle is another than last time.
+const std::vector<uint32_t>& OpaqueTexels(stParticlesMask& mask, const std::shared_ptr<GX50::TTexture>& texture,
+                                          const TRect& rect, const uint32_t* pixels, unsigned pitch) {
+    const int key[4] = {rect.left, rect.top, rect.right, rect.bottom};
+    const bool same = mask.opaqueListed && mask.opaqueTexture.lock() == texture &&
+                      std::equal(std::begin(key), std::end(key), std::begin(mask.opaqueRect));
+    if (same) return mask.opaqueTexels;
+    mask.opaqueListed = true;
+    mask.opaqueTexture = texture;
+    std::copy(std::begin(key), std::end(key), std::begin(mask.opaqueRect));
+    mask.opaqueTexels.clear();
+    const unsigned width = texture->GetWidth();
+    const int left = std::max(rect.left, 0), top = std::max(rect.top, 0);
+    const int right = int(std::min<long long>(rect.right, width));
+    const int bottom = int(std::min<long long>(rect.bottom, texture->GetHeight()));
+    for (int y = top; y < bottom; ++y) {
+        const uint32_t* row = pixels + size_t(y) * pitch;
+        for (int x = left; x < right; ++x)
+            if (GX50::TColor32(row[x]).Alpha() != 0) mask.opaqueTexels.push_back(uint32_t(y) * width + uint32_t(x));
+    }
+    return mask.opaqueTexels;
+}
+
 // A random texel of the mask graphic's rectangle with non-zero alpha, in scene coordinates.
 // False when the mask is not usable; a rectangle without an opaque texel gives its last pick.
 bool PickMaskPoint(stParticlesMask& mask, TVec2& out) {
@@ -54,17 +79,28 @@ bool PickMaskPoint(stParticlesMask& mask, TVec2& out) {
         mask.loggedEmpty = true;
         return false;
     }
-    GX50::TTexture& texture = *mg->GetTexture();
+    const std::shared_ptr<GX50::TTexture>& shared = mg->GetTexture();
+    GX50::TTexture& texture = *shared;
     uint32_t* pixels = nullptr;
     unsigned pitch = 0;
     if (!texture.Lock(GX50::TTexture::kLockRead, &pixels, &pitch)) return false;
     int x = rect.left, y = rect.top;
+    bool found = false;
     // Bounded: a rectangle with no opaque texel would otherwise never let go.
-    for (int i = 0; i < kMaskTries; ++i) {
+    for (int i = 0; i < kMaskTries && !found; ++i) {
         x = rect.left + int(Rand32() % uint32_t(rect.Width()));
         y = rect.top + int(Rand32() % uint32_t(rect.Height()));
         const bool inside = x >= 0 && y >= 0 && unsigned(x) < texture.GetWidth() && unsigned(y) < texture.GetHeight();
-        if (inside && GX50::TColor32(pixels[size_t(y) * pitch + unsigned(x)]).Alpha() != 0) break;
+        found = inside && GX50::TColor32(pixels[size_t(y) * pitch + unsigned(x)]).Alpha() != 0;
+    }
+    // A sparse mask: every try missed, so one of its opaque texels is drawn directly.
+    if (!found) {
+        const std::vector<uint32_t>& opaque = OpaqueTexels(mask, shared, rect, pixels, pitch);
+        if (!opaque.empty()) {
+            const uint32_t at = opaque[Rand32() % uint32_t(opaque.size())];
+            x = int(at % texture.GetWidth());
+            y = int(at / texture.GetWidth());
+        }
     }
     texture.Unlock();
     const TMat3& placed = mask.placement ? mask.placement->GetMatrix() : mg->GetMatrix();
@@ -97,7 +133,13 @@ void ParticleMaskEmitCallback(PyroParticles::CParticle* particle, void* context)
     cObject* target = mask.targetObject.Get();
     if (!target) return;
     const TRect box = target->GetBoundingRect(true);
-    if (box.Width() <= 0 || box.Height() <= 0) return;  // nothing to aim at
+    if (box.Width() <= 0 || box.Height() <= 0) {
+        if (!mask.loggedEmptyTarget)
+            kvWriteDbg("particles mask \"%s\": target \"%s\" has an empty bounding rectangle; particles are not aimed",
+                       mask.mask_object.c_str(), mask.target.c_str());
+        mask.loggedEmptyTarget = true;
+        return;
+    }
     const TVec2 t(float(box.left + int(Rand32() % uint32_t(box.Width()))),
                   float(box.top + int(Rand32() % uint32_t(box.Height()))));
     Aim(particle, p, t);

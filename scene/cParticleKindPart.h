@@ -3,11 +3,16 @@
 #include "scene/cGraphicsKindPart.h"
 #include "scene/cObjectHandle.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class cParticleEffectInstance;
 class cTransformation;
+namespace GX50 {
+class TTexture;
+}
 
 // The particles mask of a particle graphic: the names from its "particles_mask" element and
 // what they were bound to. The mask graphic is held as its object's handle plus the key that
@@ -22,12 +27,20 @@ struct stParticlesMask {
     std::string maskGraphicKey;
     cObjectHandle targetObject;
     bool bound = false;
-    bool loggedEmpty = false;  // an empty rectangle is reported once
+    bool loggedEmpty = false;        // an empty rectangle is reported once
+    bool loggedEmptyTarget = false;  // and so is a target with an empty bounding rectangle
     // A mask graphic its user holds a reference of (an animator's), used instead of the
     // object's; with placement, mask points are placed by that transformation's matrix (where
     // the user draws the graphic) rather than the graphic's own.
     cGraphics* heldGraphic = nullptr;
     cTransformation* placement = nullptr;
+
+    // The opaque texels of the mask's rectangle (y x texture width + x), for a mask too sparse
+    // for random tries: listed when first needed, again when the texture or rectangle changes.
+    std::vector<uint32_t> opaqueTexels;
+    std::weak_ptr<GX50::TTexture> opaqueTexture;
+    int opaqueRect[4] = {0, 0, 0, 0};
+    bool opaqueListed = false;
 
     // The bound mask graphic, or null when it (or its object) is gone.
     cGraphics* FindMaskGraphic() const;
@@ -35,7 +48,9 @@ struct stParticlesMask {
 
 // Emission hooks of a bound mask (context: the stParticlesMask). Emit places a new particle on
 // a random opaque pixel of the mask graphic and, with a target object, aims it at a random
-// point of the target's bounding rectangle; Attract aims it at such a pixel.
+// point of the target's bounding rectangle; Attract aims it at such a pixel. A pixel is tried at
+// random a bounded number of times, then drawn from the list of opaque pixels; a mask without
+// any gives the last pixel tried.
 void ParticleMaskEmitCallback(PyroParticles::CParticle* particle, void* context);
 void ParticleMaskAttractCallback(PyroParticles::CParticle* particle, void* context);
 

@@ -5,6 +5,7 @@
 #include "scene/cObjectFactory.h"
 #include "scenes/cMatchThreeState.h"
 
+#include <algorithm>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -132,8 +133,82 @@ TEST_F(GameSave, AnObjectOnTheCursorIsPutBackBeforeTheLocationIsWritten) {
     key->SetPosition(GX50::TVec2(1.0f, 1.0f));
     cSaveDocument hall;
     ASSERT_TRUE(Stored("hall", hall));
-    Root()->LoadState(hall);
+    Root()->LoadState(hall, true);
     EXPECT_EQ(key->GetPosition(), GX50::TVec2(50.0f, 400.0f));
+}
+
+// A child of the root named like one of the document's own keys.
+cObject* AddNamedChild(cObject* parent, const char* name) {
+    auto* child = new cObject;
+    child->name = name;
+    parent->AddChild(child, true);
+    return child;
+}
+
+int CountKey(const std::vector<std::string>& keys, const char* key) { return int(std::count(keys.begin(), keys.end(), key)); }
+
+TEST_F(GameSave, ALocationsDocumentGoesByTheLocationIdWithTheRootsKeysBesideItsOwn) {
+    Enter("hall");
+    cObject* root = Root();
+    root->name = "renamed";  // the id names the document, not the root's name
+    root->id = 77;
+    AddNamedChild(root, "stored");
+    AddNamedChild(root, "game_state");
+    LogCapture log;
+    gc().Save();
+    cSaveDocument hall, unsaved;
+    EXPECT_FALSE(Stored("renamed", unsaved));
+    ASSERT_TRUE(Stored("hall", hall));
+    const std::vector<std::string> keys = Keys(hall);
+    EXPECT_EQ(CountKey(keys, "renamed"), 0);
+    EXPECT_EQ(CountKey(keys, "hall"), 0);
+    int rootId = 0, gameState = -1;
+    EXPECT_TRUE(hall.GetInt("id", &rootId));
+    EXPECT_EQ(rootId, 77);
+    ASSERT_NE(hall.FindValue("key"), nullptr);
+    EXPECT_TRUE(hall.FindValue("key")->IsObject());
+    // The document's keys win over the children named like them, and the clash is told.
+    for (const char* key : {"loaded", "started", "game_state", "stored"}) EXPECT_EQ(CountKey(keys, key), 1) << key;
+    bool stored = false;
+    EXPECT_TRUE(hall.GetBool("stored", &stored) && stored);
+    EXPECT_TRUE(hall.GetInt("game_state", &gameState));
+    EXPECT_EQ(gameState, StateId::kPlay);
+    EXPECT_TRUE(log.Contains("\"hall\"", "\"stored\""));
+    EXPECT_TRUE(log.Contains("\"hall\"", "\"game_state\""));
+
+    // Restored by the id, from the top level.
+    root->id = 0;
+    Find("key")->SetPosition(GX50::TVec2(1.0f, 1.0f));
+    gc().RestoreLocationStates(true, true);
+    EXPECT_EQ(root->id, 77);
+    EXPECT_EQ(Find("key")->GetPosition(), GX50::TVec2(50.0f, 400.0f));
+}
+
+TEST_F(GameSave, TheSpecialPanelsDocumentHoldsItsOwnKeysAtTheTopLevel) {
+    Enter("hall");
+    cObject* special = gc().mSpecialPanelsHos;
+    ASSERT_NE(special, nullptr);
+    special->id = 5;
+    AddNamedChild(special, "loaded");
+    LogCapture log;
+    gc().Save();
+    cSaveDocument panel;
+    ASSERT_TRUE(Stored("special_ho_panel", panel));
+    const std::vector<std::string> keys = Keys(panel);
+    EXPECT_EQ(CountKey(keys, "special"), 0);
+    EXPECT_EQ(CountKey(keys, "loaded"), 1);
+    int panelId = 0;
+    EXPECT_TRUE(panel.GetInt("id", &panelId));
+    EXPECT_EQ(panelId, 5);
+    ASSERT_NE(panel.FindValue("slot"), nullptr);
+    bool loaded = false;
+    EXPECT_TRUE(panel.GetBool("loaded", &loaded));
+    EXPECT_EQ(loaded, special->IsActivated());
+    EXPECT_TRUE(log.Contains("special_ho_panel", "\"loaded\""));
+
+    special->id = 0;
+    EXPECT_TRUE(gc().LoadSave());
+    EXPECT_EQ(special->id, 5);
 }
 
 TEST_F(GameSave, VariablesThatReturnedToZeroDoNotComeBackFromAnEarlierSave) {

@@ -93,6 +93,18 @@ TEST_F(StartGame, ANewGameOfOneTrackKeepsTheOtherTracksSave) {
     EXPECT_EQ(Marker("save_ce"), 0);
 }
 
+TEST_F(StartGame, AFailedWriteOfTheNewGamesPreferencesIsLogged) {
+    Enter("hall");
+    Enter("menu");
+    ASSERT_EQ(MarkerOnDisk("save"), 1);
+    GX50::TFile::SimulateFullDiskAfter(64);
+    LogCapture log;
+    gc().StartGame(false, true, false);
+    GX50::TFile::SimulateFullDiskAfter(-1);
+    EXPECT_TRUE(log.Contains("new game:", "could not be written"));
+    EXPECT_EQ(MarkerOnDisk("save"), 1);  // the file keeps the previous game
+}
+
 TEST_F(StartGame, RebuildsTheInterfaceAndBindsItsObjectsAgain) {
     cObject* oldGoals = cGoalsList::Instance().GetPanel();
     ASSERT_NE(oldGoals, nullptr);

@@ -166,6 +166,28 @@ TEST_F(Dragged, StaysInsideItsBoundingObjectAndAnOutsideObjectComesBack) {
     EXPECT_EQ(Pos(box), GX50::TVec2(-40.0f, 10.0f));
 }
 
+TEST_F(Dragged, TheObjectsAreaIsWhatStaysInsideAndWithoutOneItsBoundingRectangle) {
+    // A 60-wide part hangs off the box's 20 x 20 area.
+    const std::string wing = "<object name=\"wing\"><area x=\"0\" y=\"0\" w=\"60\" h=\"20\" relative=\"true\"/></object>";
+    struct Case {
+        const char* what;
+        std::string box;
+        float endX;
+    };
+    const Case cases[] = {
+        {"with an area", Box("box", 0, 10, "bounding=\"frame\"", wing), 80.0f},
+        {"without an area", "<object type=\"dragged\" name=\"box\" bounding=\"frame\"><transform><position x=\"0\" "
+                            "y=\"10\"/></transform>" + wing + "</object>", 40.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cDraggedObject* box = Load(Plain("frame", 0, 0, 100, 100) + c.box);
+        Press(box, 5, 15);
+        DragTo(105, 15);
+        EXPECT_EQ(Pos(box), GX50::TVec2(c.endX, 10.0f));
+    }
+}
+
 TEST_F(Dragged, ABoundingObjectDeletedAfterActivationLimitsNothing) {
     cDraggedObject* box = Load(Plain("frame", 0, 0, 100, 100) + Box("box", 70, 10, "bounding=\"frame\""));
     delete Find("room")->RemoveChild(Find("frame"));

@@ -5,6 +5,8 @@
 #include "scene/cGraphics.h"
 #include "support/TestEnv.h"
 
+#include <algorithm>
+
 using GUI::cFrame;
 
 namespace {
@@ -82,6 +84,25 @@ TEST_F(Frame, BuildWithTheSameSizeChangesNothingAndANewSizeStartsFromTheStyle) {
     EXPECT_EQ(At(f, cFrame::kRd), GX50::TVec2(92, 52));
 }
 
+TEST_F(Frame, AFrameWithoutASizeIsLaidOutByItsFirstBuildFromTheStylesPlaces) {
+    for (const bool restore : {false, true}) {
+        SCOPED_TRACE(restore);
+        cFrame* f = Load(FrameXml("f", ""));
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->width, 0);
+        // Not laid out at load: the pieces stand where the style puts them.
+        EXPECT_EQ(At(f, cFrame::kRuBtn), GX50::TVec2(0, 0));
+        EXPECT_EQ(At(f, cFrame::kU), GX50::TVec2(8, 0));
+        f->Build(100, 60, restore);
+        EXPECT_EQ(At(f, cFrame::kRuBtn), GX50::TVec2(92, 0));
+        EXPECT_EQ(At(f, cFrame::kRd), GX50::TVec2(92, 52));
+        EXPECT_EQ(At(f, cFrame::kD), GX50::TVec2(8, 52));
+        EXPECT_EQ(ScaleOf(f, cFrame::kU), GX50::TVec2(10.5f, 1.0f));
+        EXPECT_EQ(f->GetCloseButtonObject(), f->GetPiece(cFrame::kCloseBtn));
+        EXPECT_FALSE(f->GetPiece(cFrame::kRu)->visible);
+    }
+}
+
 TEST_F(Frame, WithoutCloseButtonThePlainCornerShows) {
     cFrame* f = Load(FrameXml("f", R"(width="100" height="60" close_button="false")"));
     EXPECT_TRUE(f->GetPiece(cFrame::kRu)->visible);
@@ -122,6 +143,16 @@ TEST_F(Frame, FrameWithoutStyleIsAPlainObjectAndEmptyPiecesAreNotStretched) {
     EXPECT_EQ(ScaleOf(f, cFrame::kU), GX50::TVec2(1.0f, 1.0f));
     EXPECT_TRUE(log.Contains("\"u\"", "not stretched"));
     EXPECT_EQ(At(f, cFrame::kRd), GX50::TVec2(52, 32));
+    // A piece without any picture is named once, whatever the builds that follow.
+    auto noPicture = [&] {
+        return std::count_if(log.Lines().begin(), log.Lines().end(), [](const std::string& line) {
+            return line.find("\"back\"") != std::string::npos && line.find("frame_style_empty.xml") != std::string::npos &&
+                   line.find("no picture") != std::string::npos;
+        });
+    };
+    EXPECT_EQ(noPicture(), 1);
+    f->Build(80, 50, false);
+    EXPECT_EQ(noPicture(), 1);
 
     LogCapture missing;
     cFrame* lost = Load(R"(<object type="frame" name="f" style="gui/widgets/no_such_style.xml"/>)");

@@ -4,6 +4,7 @@
 #include "gui/cMessage.h"
 #include "gui/cStaticText.h"
 #include "framework/TTextGraphic.h"
+#include "game/cMultiClick.h"
 #include "scene/cGraphics.h"
 
 #include <algorithm>
@@ -87,6 +88,16 @@ TEST_F(Message, AClickSkipsToTheFadeOutOnlyAfterTwoSeconds) {
     Press(300, 300);
     gc().mAllowInput = true;
     EXPECT_LT(m->GetTimer(), 3.5f);
+    Release(300, 300);
+    // Nor does a click while the multi-click penalty runs.
+    ASSERT_NE(gc().mMultiClick, nullptr);
+    gc().mMultiClick->mActive = true;
+    Press(300, 300);
+    gc().mMultiClick->mActive = false;
+    EXPECT_LT(m->GetTimer(), 3.5f);
+    Release(300, 300);
+    Press(300, 300);
+    EXPECT_NEAR(m->GetTimer(), 4.34f, 0.05f);
 }
 
 TEST_F(Message, AShownTextIsReplacedWithoutFadingInAgain) {

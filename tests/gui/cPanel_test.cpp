@@ -81,7 +81,7 @@ TEST_F(Panel, FirstUpdateMeasuresTheSlotsAndLaysThemOutAlongTheStrip) {
                                    "<object name=\"d_slot\"><area x=\"0\" y=\"0\" w=\"10\" h=\"20\" relative=\"true\"/>" +
                                    Slot("inner_slot", 5) + "</object>"));
     EXPECT_FALSE(panel->IsLaidOut());
-    Frame();
+    Frame(0.0f);
     ASSERT_TRUE(panel->IsLaidOut());
     const auto& slots = panel->GetSlots();
     ASSERT_EQ(slots.size(), 4u);  // depth first; a slot's own children are not slots
@@ -90,8 +90,8 @@ TEST_F(Panel, FirstUpdateMeasuresTheSlotsAndLaysThemOutAlongTheStrip) {
     EXPECT_EQ(slots[3].object.Get(), Find("d_slot"));
     EXPECT_FLOAT_EQ(slots[1].width, 30.0f);
     EXPECT_FLOAT_EQ(slots[2].width, 40.0f);  // measured although hidden
-    EXPECT_FLOAT_EQ(slots[2].timer, 0.5f);   // hidden: no room
-    EXPECT_FALSE(Find("c_slot")->visible);
+    EXPECT_FLOAT_EQ(slots[2].timer, 0.5f);   // hidden in the file: shown, takes no room yet
+    EXPECT_TRUE(Find("c_slot")->visible);
     EXPECT_EQ(Find("a_slot")->GetPivot(), GX50::TVec2(0.0f, 10.0f));
     EXPECT_FLOAT_EQ(panel->GetVisibleLength(), 100.0f);
 
@@ -101,6 +101,22 @@ TEST_F(Panel, FirstUpdateMeasuresTheSlotsAndLaysThemOutAlongTheStrip) {
     EXPECT_FLOAT_EQ(X("b_slot"), 40.0f);
     EXPECT_FLOAT_EQ(X("d_slot"), 80.0f);
     EXPECT_FLOAT_EQ(Find("a_slot")->GetPosition().y, 20.0f);  // the middle of the clip
+}
+
+TEST_F(Panel, ASlotHiddenInTheFileIsShownAtTheFirstUpdateAndGrowsIn) {
+    cPanel* panel = Load(PanelXml("compress_time=\"0.4\"", Slot("a_slot", 20) + Slot("b_slot", 30, false)));
+    Journal().clear();
+    Frame(0.1f);
+    EXPECT_TRUE(Find("b_slot")->visible);
+    EXPECT_EQ(EventsOf("b_slot"), std::vector<std::string>{"OnShow"});  // no "OnHide" after the measurement
+    EXPECT_FLOAT_EQ(panel->GetSlots()[1].width, 30.0f);
+    EXPECT_FLOAT_EQ(panel->ContentLength(), 30.0f + 40.0f * 0.25f);
+    Frame(0.1f);
+    EXPECT_FLOAT_EQ(panel->ContentLength(), 30.0f + 40.0f * 0.5f);
+    for (int i = 0; i < 3; ++i) Frame(0.1f);
+    EXPECT_FLOAT_EQ(panel->ContentLength(), 70.0f);
+    EXPECT_FLOAT_EQ(X("b_slot") - X("a_slot"), 30.0f);
+    EXPECT_EQ(EventsOf("b_slot"), std::vector<std::string>{"OnShow"});
 }
 
 TEST_F(Panel, AHiddenSlotShrinksOutOverTheCompressTime) {
@@ -204,14 +220,16 @@ TEST_F(Panel, ContentThatFitsIsCentredAndNeverScrolls) {
 
 TEST_F(Panel, ZeroSizesSwitchFeaturesOffWithOneLogLineEach) {
     LogCapture log;
-    // Nothing shows at the first update: the panel has no width and nothing is visible.
+    // Nothing shows: the panel has no width, its slots being left out of its bounds.
+    auto unbounded = [](const std::string& name, int w) {
+        std::string slot = Slot(name, w);
+        return slot.insert(slot.find(' '), " ignore_in_bbox=\"true\"");
+    };
     cPanel* panel = Load("<object type=\"panel\" name=\"strip\" compress_time=\"0\" speed=\"100\">" +
-                         Slot("a_slot", 20, false) + Slot("b_slot", 30, false) + "</object>");
+                         unbounded("a_slot", 20) + unbounded("b_slot", 30) + "</object>");
     PlaceMouse(0, 0);
     Frame(0.1f);
     EXPECT_FLOAT_EQ(panel->GetVisibleLength(), 0.0f);
-    Find("a_slot")->SetVisible(true, 0.0f, false);
-    Find("b_slot")->SetVisible(true, 0.0f, false);
     for (int i = 0; i < 5; ++i) Frame(0.1f);
     EXPECT_FLOAT_EQ(panel->ContentLength(), 80.0f);
     EXPECT_FLOAT_EQ(panel->GetScrollPosition(), 0.0f);

@@ -8,6 +8,8 @@
 
 #include <theora/codec.h>
 
+#include <utility>
+
 using DisplayTest::Argb;
 using DisplayTest::PixelOf;
 using VideoTest::ClipFolder;
@@ -286,6 +288,44 @@ TEST_F(VideoClip, AnOddPictureAtAnOffsetIsConvertedWholeAndNoFurther) {
     EXPECT_TRUE(DisplayTest::Near(PixelOf(*small, 50, 30), picture, 3));
     clip.UpdateTextureAlpha(small);
     EXPECT_EQ(PixelOf(*small, 50, 30) & 0x00FFFFFFu, PixelOf(*small, 49, 29) & 0x00FFFFFFu);
+}
+
+// The mask variant writes odd sizes too (the converter clips each 2 x 2 block), up to the edge
+// of the picture or the texture, whichever comes first.
+TEST_F(VideoClip, TheMaskVariantWritesOddSizesUpToTheirEdges) {
+    ClipFolder folder("video_odd_alpha");
+    stClipSpec spec;
+    spec.frameWidth = 128;
+    spec.frameHeight = 96;
+    spec.picWidth = 101;
+    spec.picHeight = 61;
+    spec.picX = 16;
+    spec.picY = 16;
+    const std::string bytes = EncodeTheoraClip(spec, 1, [](int, th_ycbcr_buffer planes) {
+        FillClipRect(planes, 0, 0, planes[0].width, planes[0].height, 235, 128, 128);
+    });
+    cVideoClip odd, even;
+    ASSERT_TRUE(odd.Open(folder.Put("odd.ogv", bytes), false, -1));
+    ASSERT_TRUE(even.Open(folder.Put("even.ogv", VideoTest::FlatClip(Spec(32, 32), 1, 235)), false, -1));
+    ASSERT_TRUE(odd.Advance(0.04f));
+    ASSERT_TRUE(even.Advance(0.04f));
+
+    const uint32_t sentinel = 0x11223344u;
+    auto alphaOf = [](uint32_t texel) { return texel >> 24; };
+    // An odd picture in a larger texture: its last column and row are written, nothing beyond.
+    auto wide = DisplayTest::MakeTexture(104, 64, [&](unsigned, unsigned) { return sentinel; });
+    odd.UpdateTextureAlpha(wide);
+    for (const auto& [x, y] : {std::pair{0u, 0u}, {100u, 0u}, {0u, 60u}, {100u, 60u}, {99u, 59u}}) {
+        EXPECT_GE(alphaOf(PixelOf(*wide, x, y)), 0xF0u) << x << "," << y;
+        EXPECT_EQ(PixelOf(*wide, x, y) & 0x00FFFFFFu, sentinel & 0x00FFFFFFu);
+    }
+    for (const auto& [x, y] : {std::pair{101u, 0u}, {101u, 60u}, {0u, 61u}, {103u, 63u}})
+        EXPECT_EQ(PixelOf(*wide, x, y), sentinel) << x << "," << y;
+    // An even picture in an odd texture: written to the texture's last column and row.
+    auto narrow = DisplayTest::MakeTexture(31, 17, [&](unsigned, unsigned) { return sentinel; });
+    even.UpdateTextureAlpha(narrow);
+    for (const auto& [x, y] : {std::pair{0u, 0u}, {30u, 0u}, {0u, 16u}, {30u, 16u}})
+        EXPECT_EQ(PixelOf(*narrow, x, y), (sentinel & 0x00FFFFFFu) | 0xFE000000u) << x << "," << y;
 }
 
 TEST_F(VideoClip, AlphaComesFromASecondClipOfTheSameSizeOnly) {

@@ -107,6 +107,33 @@ TEST(ObjectSave, StateRoundTripsThroughTheStoredFormWithoutEvents) {
     EXPECT_EQ(loaded->FindChild("unsaved", false)->cursor, "");
 }
 
+TEST(ObjectSave, AtTheTopLevelTheBlocksKeysAreTheDocumentsOwn) {
+    Env env;
+    auto root = LoadStateFixture();
+    root->id = 12;
+    root->FindChild("grand", true)->cursor = "grand_cursor";
+    cSaveDocument doc;
+    doc.PutBool("loaded", true);  // a key of the document itself stays beside the root's
+    root->SaveState(doc, true);
+    const uint8_t* bytes = nullptr;
+    size_t size = 0;
+    ASSERT_TRUE(doc.Serialize("location", &bytes, &size));
+    cSaveDocument stored;
+    ASSERT_TRUE(stored.Parse(bytes, size, "location"));
+    EXPECT_EQ(stored.FindValue("root"), nullptr);
+    for (const char* key : {"loaded", "visible", "id", "transformation", "saved"})
+        EXPECT_NE(stored.FindValue(key), nullptr) << key;
+
+    auto loaded = LoadStateFixture();
+    loaded->LoadState(stored, true);
+    EXPECT_EQ(loaded->id, 12);
+    EXPECT_EQ(loaded->FindChild("grand", true)->cursor, "grand_cursor");
+    // Read by name instead, the document holds no block of the root.
+    auto byName = LoadStateFixture();
+    byName->LoadState(stored);
+    EXPECT_EQ(byName->id, LoadStateFixture()->id);
+}
+
 TEST(ObjectSave, MissingBlocksKeysAndWrongTypesKeepTheXmlState) {
     Env env;
     struct Case {

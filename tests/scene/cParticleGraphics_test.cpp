@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
+#include <utility>
+
 using GraphicsTest::FromXml;
 using GraphicsTest::GraphicsPtr;
 using GraphicsTest::TestOwner;
@@ -202,6 +206,99 @@ TEST_F(ParticleGraphics, MaskWithoutOpaquePixelsOrAreaAndTargets) {
     for (int i = 0; i < 3; ++i) ParticleMaskEmitCallback(&q, &mask);
     EXPECT_EQ(q.x, 7.0f);
     EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+TEST_F(ParticleGraphics, AMaskWithFewOpaqueTexelsStillPlacesEveryParticleOnOne) {
+    // 8 x 8 with one opaque texel at (5, 3); 100 x 4 with eight (2 %) along its top row.
+    struct Case {
+        const char* what;
+        unsigned w, h;
+        bool (*opaque)(unsigned x, unsigned y);
+    };
+    const Case cases[] = {
+        {"one texel", 8, 8, [](unsigned x, unsigned y) { return x == 5 && y == 3; }},
+        {"a sparse strip", 100, 4, [](unsigned x, unsigned y) { return y == 0 && x % 13 == 0 && x < 100; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto opaque = c.opaque;
+        auto t = DisplayTest::MakeTexture(c.w, c.h, [opaque](unsigned x, unsigned y) {
+            return opaque(x, y) ? 0xFFFFFFFFu : 0x00FFFFFFu;
+        });
+        ASSERT_TRUE(t->Save("user:sparse.png"));
+        auto root = ObjectTest::Parse("<root><object name='scene'>"
+                                      "<object name='shape'><graphics source='user:sparse.png'/></object>"
+                                      "<object name='fx'><graphics name='a' type='particle_system' "
+                                      "source='effects/spray.xml'><particles_mask mask_object='shape'/></graphics>"
+                                      "</object></object></root>");
+        root->Activate();
+        auto& mask = const_cast<stParticlesMask&>(Part(*root->FindChild("fx", true)->FindGraphics("a")).GetMask());
+        ASSERT_TRUE(mask.bound);
+        int off = 0;
+        for (int i = 0; i < 300; ++i) {
+            PyroParticles::CParticle p;
+            ParticleMaskEmitCallback(&p, &mask);
+            if (!opaque(unsigned(p.x), unsigned(p.y)) || p.x != std::floor(p.x)) ++off;
+        }
+        EXPECT_EQ(off, 0);
+    }
+}
+
+TEST_F(ParticleGraphics, TheOpaqueTexelsFollowTheMasksRectangleAndTexture) {
+    // Opaque at (1, 1) and (6, 6) only.
+    auto two = DisplayTest::MakeTexture(8, 8, [](unsigned x, unsigned y) {
+        return (x == 1 && y == 1) || (x == 6 && y == 6) ? 0xFFFFFFFFu : 0x00FFFFFFu;
+    });
+    ASSERT_TRUE(two->Save("user:two.png"));
+    auto root = ObjectTest::Parse("<root><object name='scene'>"
+                                  "<object name='shape'><graphics source='user:two.png'/></object>"
+                                  "<object name='fx'><graphics name='a' type='particle_system' source='effects/spray.xml'>"
+                                  "<particles_mask mask_object='shape'/></graphics></object>"
+                                  "</object></root>");
+    root->Activate();
+    auto& mask = const_cast<stParticlesMask&>(Part(*root->FindChild("fx", true)->FindGraphics("a")).GetMask());
+    cGraphics* shape = root->FindChild("shape", true)->FindGraphics("#0");
+    auto spots = [&mask] {
+        std::set<std::pair<int, int>> seen;
+        for (int i = 0; i < 200; ++i) {
+            PyroParticles::CParticle p;
+            ParticleMaskEmitCallback(&p, &mask);
+            seen.insert({int(p.x), int(p.y)});
+        }
+        return seen;
+    };
+    using Spots = std::set<std::pair<int, int>>;
+    EXPECT_EQ(spots(), (Spots{{1, 1}, {6, 6}}));
+    shape->SetTextureMode(4, 4);  // the upper-left quarter only
+    EXPECT_EQ(spots(), (Spots{{1, 1}}));
+    // Another texture of the same size: its own opaque texel.
+    auto other = DisplayTest::MakeTexture(8, 8, [](unsigned x, unsigned y) {
+        return x == 2 && y == 3 ? 0xFFFFFFFFu : 0x00FFFFFFu;
+    });
+    shape->SetTexture(other, nullptr);
+    EXPECT_EQ(spots(), (Spots{{2, 3}}));
+}
+
+TEST_F(ParticleGraphics, ATargetWithAnEmptyRectangleIsReportedOnce) {
+    auto root = ObjectTest::Parse("<root><object name='scene'>"
+                                  "<object name='shape'><graphics source='" + HalfImage() + "'/></object>"
+                                  "<object name='goal'/>"
+                                  "<object name='fx'><graphics name='a' type='particle_system' source='effects/spray.xml'>"
+                                  "<particles_mask mask_object='shape' target='goal'/></graphics></object>"
+                                  "</object></root>");
+    root->Activate();
+    auto& mask = const_cast<stParticlesMask&>(Part(*root->FindChild("fx", true)->FindGraphics("a")).GetMask());
+    ASSERT_TRUE(mask.targetObject.Get());
+    LogCapture log;
+    for (int i = 0; i < 3; ++i) {
+        PyroParticles::CParticle p;
+        p.dirX = 0.25f;
+        ParticleMaskEmitCallback(&p, &mask);
+        EXPECT_GE(p.x, 16.0f);       // still placed on the mask
+        EXPECT_EQ(p.dirX, 0.25f);    // but not aimed
+    }
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains("\"goal\"", "empty"));
 }
 
 TEST_F(ParticleGraphics, ADeletedMaskObjectUnbindsAndANewOneOfTheNameBindsAgain) {
