@@ -119,11 +119,13 @@ void cPanel::FirstLayout() {
     }
 
     // A slot hidden in the file is shown now and grows in from no room over the compress time.
-    // Each is measured shown, a hidden first graphic too (hidden again after).
+    // One hidden by a restored save stays hidden (a found entry must not come back) and is
+    // measured shown without firing anything. A hidden first graphic is measured shown too.
     for (stSlot& slot : mSlots) {
         cObject* s = slot.object.Get();
         const bool hidden = !s->visible;
-        if (hidden) s->SetVisible(true, 0.0f, false);
+        if (hidden && !mStateRestored) s->SetVisible(true, 0.0f, false);
+        else if (hidden) s->visible = true;
         cGraphics* first = s->GetGraphics().empty() ? nullptr : s->GetGraphics().front();
         const bool firstHidden = first && !first->IsVisible();
         if (firstHidden) first->SetVisible(true, 0.0f);
@@ -132,6 +134,7 @@ void cPanel::FirstLayout() {
         slot.width = r.IsEmpty() ? 0.0f : float(r.Width());
         slot.height = r.IsEmpty() ? 0.0f : float(r.Height());
         if (firstHidden) first->SetVisible(false, 0.0f);
+        if (hidden && mStateRestored) s->visible = false;
         slot.timer = hidden ? mCompressTime : 0.0f;
     }
 
@@ -437,6 +440,7 @@ void cPanel::SaveState(cSaveDocument& parent, bool) {
 }
 
 void cPanel::LoadState(cSaveDocument& parent, bool) {
+    mStateRestored = true;
     // The children's blocks sit beside the panel's siblings' blocks: a child named like a
     // sibling finds the first block of the name.
     if (const cSaveDocument::Value* block = parent.GetCurrentObject(); block && block->IsObject()) {

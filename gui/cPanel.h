@@ -121,6 +121,7 @@ private:
     float mSpeed = 500.0f;
     float mScrollSpeedFactor = 0.0f;
     bool mLaidOut = false;
+    bool mStateRestored = false;  // slots' visibility came from a save, not the file
     float mMouseBorder = 0.3f;
     int mAlign = 1;
     GX50::TRect mPanelRect;

@@ -119,6 +119,27 @@ TEST_F(Panel, ASlotHiddenInTheFileIsShownAtTheFirstUpdateAndGrowsIn) {
     EXPECT_EQ(EventsOf("b_slot"), std::vector<std::string>{"OnShow"});
 }
 
+TEST_F(Panel, ASlotHiddenByARestoredSaveStaysHiddenAtTheFirstUpdate) {
+    // A found entry of a list must not come back when the game is continued.
+    cPanel* panel = Load(PanelXml("compress_time=\"0.4\"", Slot("a_slot", 20) + Slot("b_slot", 30)));
+    Frame();
+    Find("b_slot")->SetVisible(false, 0.0f, false);
+    cSaveDocument doc;
+    Find("room")->SaveState(doc);
+
+    panel = Load(PanelXml("compress_time=\"0.4\"", Slot("a_slot", 20) + Slot("b_slot", 30)));
+    cSaveDocument read;
+    read.SetCurrentObject(doc.GetRoot());
+    Find("room")->LoadState(read);
+    ASSERT_FALSE(Find("b_slot")->visible);
+    Journal().clear();
+    Frame(0.1f);
+    EXPECT_FALSE(Find("b_slot")->visible);
+    EXPECT_TRUE(EventsOf("b_slot").empty());
+    EXPECT_FLOAT_EQ(panel->GetSlots()[1].width, 30.0f);
+    EXPECT_FLOAT_EQ(panel->ContentLength(), 30.0f);  // only the first slot and its padding
+}
+
 TEST_F(Panel, AHiddenSlotShrinksOutOverTheCompressTime) {
     cPanel* panel = Load(PanelXml("compress_time=\"0.4\"", Slot("a_slot", 20) + Slot("b_slot", 30) + Slot("c_slot", 10)));
     Frame();
