@@ -2371,8 +2371,8 @@ def wing_pictures(demo):
     creature(bat, 20, 12, 18, (30, 24, 30, 255), (50, 40, 50, 255))
     bat.save(os.path.join(folders["workshop"], "bat.png"))
 
-    # The interface: the item maker's board, the ability panel's plate and the bestiary's
-    # pages, found and not yet found.
+    # The interface: the item maker's board, the tooltip's clear margin, the ability panel's
+    # plate and the bestiary's pages, found and not yet found.
     board = Picture(360, 220)
     board.rect(0, 0, 360, 220, (70, 50, 34, 255))
     board.rect(6, 6, 354, 214, (150, 120, 80, 255))
@@ -2381,6 +2381,7 @@ def wing_pictures(demo):
     board.rect(260, 50, 340, 130, (200, 180, 120, 255))
     board.polygon([(228, 80), (248, 90), (228, 100)], (70, 50, 34, 255))
     board.save(os.path.join(gui, "maker_board.png"))
+    Picture(8, 8).save(os.path.join(gui, "tooltip_pad.png"))
     plate = Picture(56, 56)
     plate.rect(0, 0, 56, 56, (40, 34, 50, 200))
     plate.rect(2, 2, 54, 54, (80, 70, 100, 200))
