@@ -5,7 +5,6 @@
 
 #include "minigames/cMinigameCoatOfArms.h"
 #include "scenes/cHogPairsState.h"
-#include "states/cHOCollector.h"
 
 #include <map>
 
