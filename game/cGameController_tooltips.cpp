@@ -87,7 +87,11 @@ void cGameController::UpdateInventoryTooltip() {
 
     int width = mTooltip->width;
     int height = mTooltip->height;
-    if (cObject* first = tooltip->GetChild(0); first && first->GetTypeCode() == cObject::kTypeText) {
+    // The frame's border stands behind its own children when its style has a background: the
+    // text is the first child of the frame's own.
+    cObject* first = tooltip->GetChild(0);
+    if (first && first == mTooltip->GetStyleObject()) first = tooltip->GetChild(1);
+    if (first && first->GetTypeCode() == cObject::kTypeText) {
         auto* label = static_cast<GUI::cStaticText*>(first);
         label->SetText(item->GetName(), true);
         GX50::TRect bounds;

@@ -797,6 +797,28 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_menu_extras" english="Extras"/>
   <string id="demo_menu_credits" english="Credits"/>
   <string id="demo_menu_back" english="Back"/>
+  <string id="demo_menu_resume" english="Resume"/>
+  <string id="demo_menu_main" english="Main menu"/>
+  <string id="wing" english="the east wing"/>
+  <string id="pairs_room" english="the parlour"/>
+  <string id="ho_screen" english="the rooms again"/>
+  <string id="mg_screen" english="the puzzles again"/>
+  <string id="workshop" english="the workshop"/>
+  <string id="pairs_room_pick_3" english="Find 3 pairs"/>
+  <string id="pairs_room_pick_2" english="Find 2 pairs"/>
+  <string id="pairs_room_pick_1" english="Find the last pair"/>
+  <string id="inv_glass" english="Lens"/>
+  <string id="inv_tube" english="Brass tube"/>
+  <string id="inv_spyglass" english="Spyglass"/>
+  <string id="ability_lens" english="Magnifier"/>
+  <string id="demo_maker_title" english="A spyglass: lens and tube"/>
+  <string id="demo_maker_make" english="Make"/>
+  <string id="demo_inscription" english="It reads: made here, by the clockmaker."/>
+  <string id="demo_tab_journal" english="Journal"/>
+  <string id="demo_tab_bestiary" english="Bestiary"/>
+  <string id="demo_beast_moth" english="Moth: it circles the lamp of the east wing."/>
+  <string id="demo_beast_bat" english="Bat: it sleeps in the workshop's rafters."/>
+  <string id="demo_beast_unknown" english="Not found yet."/>
   <string id="demo_extras_wallpaper" english="Wallpaper"/>
   <string id="demo_extras_calendar" english="With calendar"/>
   <string id="demo_extras_music" english="Keep track"/>
@@ -876,8 +898,9 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
 </strings>
 """
 
-PUBLISHER = """<!-- The page opened once when the game ends. -->
-<settings url="https://example.org/tessaroo-demo"/>
+# A game may name a page to open once when it ends; the demo names none, so quitting opens nothing.
+PUBLISHER = """<!-- A "url" here would be opened once when the game ends; the demo opens no page. -->
+<settings/>
 """
 
 PAUSE_SCREEN = """<!-- Shown while the window is in the background (windowed only). -->
@@ -2494,6 +2517,222 @@ def diary_pictures(demo):
     note.save(os.path.join(demo, "locations", "garden", "note.png"))
 
 
+# --- the in-game menu ------------------------------------------------------------------------
+
+def ingame_menu_pictures(gui):
+    """The interface's menu button (44 x 44, three bars on a dark round plate), which opens the
+    in-game menu; the menu itself is drawn with the title's panel, buttons and sliders."""
+    button = Picture(44, 44)
+    button.ellipse(22, 22, 21, 21, (40, 30, 24, 255))
+    button.ellipse(22, 22, 18, 18, (96, 70, 44, 255))
+    for y in (13, 20, 27):
+        button.rect(11, y, 33, y + 4, (250, 235, 200, 255))
+    save_button(button, gui, "menu_btn")
+
+
+# --- the east wing: the pairs room, the replay screens, the workshop and the bestiary ----------
+
+def wing_sign(picture, x, y, kind):
+    """A small sign above a door of the wing: what lies behind it."""
+    picture.rect(x, y, x + 50, y + 34, (200, 180, 130, 255))
+    picture.rect(x + 2, y + 2, x + 48, y + 32, (60, 44, 30, 255))
+    ink = (240, 220, 150, 255)
+    if kind == "pairs":
+        for cx in (x + 16, x + 34):
+            picture.rect(cx - 6, y + 10, cx + 6, y + 24, ink)
+    elif kind == "ho":
+        picture.ellipse(x + 22, y + 16, 9, 9, ink)
+        picture.ellipse(x + 22, y + 16, 5, 5, (60, 44, 30, 255))
+        picture.rect(x + 29, y + 22, x + 40, y + 26, ink)
+    elif kind == "mg":
+        picture.polygon([(x + 14, y + 7), (x + 36, y + 7), (x + 36, y + 18), (x + 25, y + 28), (x + 14, y + 18)], ink)
+    else:
+        picture.rect(x + 10, y + 14, x + 40, y + 20, ink)
+        picture.rect(x + 22, y + 8, x + 28, y + 28, ink)
+
+
+def wing_door_picture(kind, colour):
+    door = Picture(110, 200)
+    door.polygon([(0, 40), (20, 10), (55, 0), (90, 10), (110, 40), (110, 200), (0, 200)], (50, 36, 26, 255))
+    door.polygon([(8, 44), (26, 18), (55, 9), (84, 18), (102, 44), (102, 200), (8, 200)], colour)
+    door.rect(54, 60, 56, 200, (40, 30, 22, 255))
+    door.ellipse(88, 120, 5, 5, (220, 190, 90, 255))
+    wing_sign(door, 30, 70, kind)
+    return door
+
+
+def creature(picture, cx, cy, span, body, wing):
+    """A moth or a bat: two wings and a body."""
+    picture.polygon([(cx, cy), (cx - span, cy - span // 2), (cx - span + 4, cy + span // 3)], wing)
+    picture.polygon([(cx, cy), (cx + span, cy - span // 2), (cx + span - 4, cy + span // 3)], wing)
+    picture.ellipse(cx, cy, max(2, span // 6), max(4, span // 3), body)
+
+
+def wing_pictures(demo):
+    """The east wing off the hall (its arched door in the hall), with four doors: the pairs room,
+    the two replay screens and the workshop; a moth by the wall lamp. The pairs room's things,
+    the screens' cards, the workshop's parts, magnifier, inscription and bat, and the interface's
+    item maker, ability panel and bestiary pages."""
+    hall = os.path.join(demo, "locations", "hall")
+    folders = {name: os.path.join(demo, "locations", name)
+               for name in ("wing", "pairs_room", "ho_screen", "mg_screen", "workshop")}
+    for folder in folders.values():
+        os.makedirs(folder, exist_ok=True)
+    gui = os.path.join(demo, "gui", "wing")
+    os.makedirs(gui, exist_ok=True)
+
+    arch = Picture(64, 96)
+    arch.polygon([(0, 24), (12, 6), (32, 0), (52, 6), (64, 24), (64, 96), (0, 96)], (40, 30, 22, 255))
+    arch.polygon([(5, 26), (15, 11), (32, 5), (49, 11), (59, 26), (59, 96), (5, 96)], (46, 86, 70, 255))
+    arch.rect(31, 20, 33, 96, (30, 50, 40, 255))
+    arch.ellipse(50, 60, 3, 3, (220, 190, 90, 255))
+    save_button(arch, hall, "wing_door")
+
+    # The wing: a long blue-grey corridor, four doors in a row, a wall lamp between them.
+    bg = Picture(800, 600)
+    bg.vgradient((86, 92, 110), (50, 54, 66), 0, 430)
+    bg.vgradient((70, 56, 44), (40, 32, 26), 430, 600)
+    for x in range(0, 800, 100):
+        bg.rect(x, 0, x + 3, 430, (60, 64, 78, 255))
+    bg.rect(0, 426, 800, 432, (30, 24, 20, 255))
+    bg.rect(392, 150, 408, 200, (60, 50, 40, 255))
+    bg.ellipse(400, 140, 18, 14, (255, 230, 150, 255))
+    bg.ellipse(400, 140, 60, 50, (255, 230, 150, 60), soft=True)
+    bg.save(os.path.join(folders["wing"], "wing_bg.png"))
+    for kind, colour in (("pairs", (120, 60, 50, 255)), ("ho", (70, 70, 120, 255)),
+                         ("mg", (60, 100, 70, 255)), ("workshop", (110, 90, 50, 255))):
+        save_button(wing_door_picture(kind, colour), folders["wing"], kind + "_door")
+    moth = Picture(36, 24)
+    creature(moth, 18, 12, 16, (90, 70, 50, 255), (200, 180, 140, 255))
+    moth.save(os.path.join(folders["wing"], "moth.png"))
+
+    # The pairs room: a parlour with a shelf and a table; cups, candles and books in twos, and
+    # one vase.
+    bg = Picture(800, 600)
+    bg.vgradient((120, 70, 70), (80, 44, 44), 0, 400)
+    bg.vgradient((74, 50, 34), (44, 30, 20), 400, 600)
+    bg.rect(60, 180, 740, 192, (70, 46, 30, 255))
+    bg.rect(120, 380, 680, 400, (90, 60, 36, 255))
+    bg.rect(140, 400, 160, 520, (70, 46, 30, 255))
+    bg.rect(640, 400, 660, 520, (70, 46, 30, 255))
+    bg.save(os.path.join(folders["pairs_room"], "pairs_bg.png"))
+    cup = Picture(40, 48)
+    cup.polygon([(2, 8), (38, 8), (32, 46), (8, 46)], (230, 230, 240, 255))
+    cup.rect(6, 12, 34, 16, (60, 90, 170, 255))
+    cup.ellipse(20, 8, 18, 5, (200, 200, 215, 255))
+    cup.save(os.path.join(folders["pairs_room"], "cup.png"))
+    candle = Picture(20, 64)
+    candle.rect(4, 16, 16, 64, (240, 232, 200, 255))
+    candle.ellipse(10, 8, 5, 8, (255, 200, 60, 255))
+    candle.save(os.path.join(folders["pairs_room"], "candle.png"))
+    book = Picture(56, 36)
+    book.rect(0, 0, 56, 36, (40, 90, 60, 255))
+    book.rect(4, 4, 52, 32, (60, 130, 90, 255))
+    book.rect(0, 14, 56, 18, (220, 190, 90, 255))
+    book.save(os.path.join(folders["pairs_room"], "book.png"))
+    vase = Picture(44, 72)
+    vase.ellipse(22, 46, 20, 24, (60, 120, 170, 255))
+    vase.rect(14, 4, 30, 30, (60, 120, 170, 255))
+    vase.rect(10, 0, 34, 6, (40, 90, 140, 255))
+    vase.save(os.path.join(folders["pairs_room"], "vase.png"))
+    place = Picture(64, 64)
+    place.rect(0, 0, 64, 64, (250, 240, 210, 60))
+    place.save(os.path.join(gui, "pair_place.png"))
+
+    # The replay screens: a dark stage and a card per scene or minigame, grey while locked.
+    for name, back, card_colour in (("ho_screen", (60, 30, 50), (200, 170, 120)),
+                                    ("mg_screen", (30, 50, 60), (150, 190, 170))):
+        bg = Picture(800, 600)
+        bg.vgradient(back, tuple(c // 2 for c in back))
+        for x in range(0, 800, 40):
+            bg.rect(x, 0, x + 20, 600, back + (90,))
+        bg.save(os.path.join(folders[name], "screen_bg.png"))
+    for name, folder, draw in (("pairs_card", "ho_screen", "cups"), ("arms_card", "mg_screen", "shield")):
+        for look, tint in (("", 1.0), ("_locked", 0.35)):
+            card = Picture(160, 120)
+            card.rect(0, 0, 160, 120, tuple(int(c * tint) for c in (220, 200, 160)) + (255,))
+            card.rect(6, 6, 154, 114, tuple(int(c * tint) for c in (90, 60, 50)) + (255,))
+            ink = tuple(int(c * tint) for c in (240, 220, 150)) + (255,)
+            if draw == "cups":
+                for cx in (55, 105):
+                    card.polygon([(cx - 16, 40), (cx + 16, 40), (cx + 11, 84), (cx - 11, 84)], ink)
+            else:
+                card.polygon([(50, 30), (110, 30), (110, 62), (80, 92), (50, 62)], ink)
+            card.save(os.path.join(folders[folder], draw + look + ".png"))
+
+    # The workshop: a bench under a round window, the parts of a spyglass, a magnifier, the
+    # small writing on the wall and a bat in the rafters.
+    bg = Picture(800, 600)
+    bg.vgradient((100, 84, 60), (60, 48, 34), 0, 420)
+    bg.vgradient((60, 44, 30), (34, 24, 16), 420, 600)
+    for x in range(0, 800, 160):
+        bg.rect(x, 60, x + 160, 72, (60, 40, 26, 255))
+    bg.ellipse(620, 200, 70, 70, (40, 40, 60, 255))
+    bg.ellipse(620, 200, 62, 62, (20, 24, 56, 255))
+    bg.rect(160, 380, 560, 400, (110, 74, 40, 255))
+    bg.rect(180, 400, 200, 520, (80, 54, 30, 255))
+    bg.rect(520, 400, 540, 520, (80, 54, 30, 255))
+    bg.save(os.path.join(folders["workshop"], "workshop_bg.png"))
+    glass = Picture(36, 36)
+    glass.ellipse(18, 18, 17, 17, (200, 170, 90, 255))
+    glass.ellipse(18, 18, 13, 13, (170, 210, 240, 255))
+    glass.ellipse(13, 12, 4, 4, (255, 255, 255, 200))
+    glass.save(os.path.join(folders["workshop"], "glass.png"))
+    tube = Picture(70, 24)
+    tube.rect(0, 4, 70, 20, (180, 140, 60, 255))
+    tube.rect(0, 2, 8, 22, (150, 110, 40, 255))
+    tube.rect(62, 2, 70, 22, (150, 110, 40, 255))
+    tube.save(os.path.join(folders["workshop"], "tube.png"))
+    spyglass = Picture(70, 30)
+    spyglass.polygon([(0, 8), (50, 4), (50, 26), (0, 22)], (180, 140, 60, 255))
+    spyglass.rect(50, 2, 70, 28, (150, 110, 40, 255))
+    spyglass.ellipse(66, 15, 3, 10, (170, 210, 240, 255))
+    spyglass.save(os.path.join(folders["workshop"], "spyglass.png"))
+    lens = Picture(44, 44)
+    lens.rect(26, 26, 40, 32, (110, 70, 40, 255))
+    lens.polygon([(26, 24), (30, 22), (42, 36), (38, 40)], (110, 70, 40, 255))
+    lens.ellipse(18, 18, 15, 15, (200, 170, 90, 255))
+    lens.ellipse(18, 18, 11, 11, (190, 225, 245, 255))
+    lens.save(os.path.join(folders["workshop"], "magnifier.png"))
+    lens.save(os.path.join(gui, "ability_lens.png"))
+    writing = Picture(60, 16)
+    for i in range(0, 60, 6):
+        writing.rect(i, 6 + (i // 6) % 3, i + 4, 9 + (i // 6) % 3, (40, 30, 20, 255))
+    writing.save(os.path.join(folders["workshop"], "inscription.png"))
+    star = Picture(40, 40)
+    star.polygon([(20, 0), (25, 15), (40, 20), (25, 25), (20, 40), (15, 25), (0, 20), (15, 15)], (255, 240, 160, 255))
+    star.save(os.path.join(folders["workshop"], "star.png"))
+    bat = Picture(40, 24)
+    creature(bat, 20, 12, 18, (30, 24, 30, 255), (50, 40, 50, 255))
+    bat.save(os.path.join(folders["workshop"], "bat.png"))
+
+    # The interface: the item maker's board, the tooltip's clear margin, the ability panel's
+    # plate and the bestiary's pages, found and not yet found.
+    board = Picture(360, 220)
+    board.rect(0, 0, 360, 220, (70, 50, 34, 255))
+    board.rect(6, 6, 354, 214, (150, 120, 80, 255))
+    for x in (40, 140):
+        board.rect(x, 50, x + 80, 130, (110, 84, 54, 255))
+    board.rect(260, 50, 340, 130, (200, 180, 120, 255))
+    board.polygon([(228, 80), (248, 90), (228, 100)], (70, 50, 34, 255))
+    board.save(os.path.join(gui, "maker_board.png"))
+    Picture(8, 8).save(os.path.join(gui, "tooltip_pad.png"))
+    plate = Picture(56, 56)
+    plate.rect(0, 0, 56, 56, (40, 34, 50, 200))
+    plate.rect(2, 2, 54, 54, (80, 70, 100, 200))
+    plate.save(os.path.join(gui, "ability_plate.png"))
+    for name, size in (("moth", 40), ("bat", 44)):
+        for look in ("found", "locked"):
+            page = Picture(220, 160)
+            page.rect(0, 0, 220, 160, (236, 226, 196, 255))
+            page.rect(4, 4, 216, 156, (246, 238, 214, 255))
+            body, wing = ((90, 70, 50, 255), (200, 180, 140, 255)) if name == "moth" else ((30, 24, 30, 255), (60, 50, 60, 255))
+            if look == "locked":
+                body = wing = (150, 140, 120, 255)
+            creature(page, 110, 80, size, body, wing)
+            page.save(os.path.join(gui, "bestiary_%s_%s.png" % (name, look)))
+
+
 def main():
     demo = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo")
     folders = {name: os.path.join(demo, "locations", name) for name in ("hall", "garden", "cellar", "main_menu", "study")}
@@ -2531,6 +2770,8 @@ def main():
     make_extras(demo)
     guide_pictures(demo)
     diary_pictures(demo)
+    ingame_menu_pictures(os.path.join(demo, "gui"))
+    wing_pictures(demo)
 
 
 if __name__ == "__main__":

@@ -16,7 +16,7 @@ fi
 export KV_USER_DIR="${KV_USER_DIR:-$root/build/demo-user}"
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   export SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengles2 SDL_AUDIODRIVER=dummy
-  export KV_HEADLESS=1 KV_FIXED_FRAME_MS="${KV_FIXED_FRAME_MS:-16}" KV_FRAME_LIMIT="${KV_FRAME_LIMIT:-385}"
+  export KV_HEADLESS=1 KV_FIXED_FRAME_MS="${KV_FIXED_FRAME_MS:-16}" KV_FRAME_LIMIT="${KV_FRAME_LIMIT:-405}"
   export KV_REPLAY_FILE="${KV_REPLAY_FILE:-$root/demo/replay.txt}"
   export KV_SCREENSHOT="${KV_SCREENSHOT:-$root/build/screenshot.png}"
   rm -rf "$KV_USER_DIR"

@@ -71,7 +71,7 @@ protected:
 
 TEST_F(GameRun, DemoReplayGoesFromTheSplashScreensThroughLoadingIntoTheHall) {
     LogCapture log;
-    EXPECT_EQ(Run(385, demo + "/replay.txt"), 0);
+    EXPECT_EQ(Run(405, demo + "/replay.txt"), 0);
 
     // Fullscreen on the desktop first (the option's default), then the window after Alt+Enter.
     const auto& lines = log.Lines();
@@ -101,8 +101,9 @@ TEST_F(GameRun, DemoReplayGoesFromTheSplashScreensThroughLoadingIntoTheHall) {
                                   DisplayTest::Argb(255, dimmed(wall, 16, 10), dimmed(wall, 8, 12), dimmed(wall, 0, 20)), 8))
         << std::hex << DisplayTest::PixelOf(*shot, 700, 20) << " " << wall;
 
-    // The publisher page was asked for once, at the end; a headless run only records it.
-    EXPECT_EQ(CountCalls("OpenBrowser https://example.org/tessaroo-demo"), 1u);
+    // The demo names no publisher page: quitting it opens no browser.
+    EXPECT_TRUE(std::none_of(desktop->GetCalls().begin(), desktop->GetCalls().end(),
+                             [](const std::string& call) { return call.rfind("OpenBrowser", 0) == 0; }));
     EXPECT_EQ(CountCalls("InhibitScreenSaver"), 1u);
     EXPECT_EQ(CountCalls("RestoreScreenSaver"), 1u);
 }
@@ -115,22 +116,22 @@ TEST_F(GameRun, TheCabinetIsLitOnlyWhenLookedAtWhileTheLampsGlowShows) {
         const char* replay;
         bool lit;
     } cases[] = {
-        {"dark", "240 move 130 250\n243 down 130 250\n245 up 130 250\n", false},
-        {"lit", "240 move 505 290\n243 down 505 290\n245 up 505 290\n"
-                "260 move 130 250\n262 down 130 250\n264 up 130 250\n", true},
+        {"dark", "260 move 130 250\n263 down 130 250\n265 up 130 250\n", false},
+        {"lit", "260 move 505 290\n263 down 505 290\n265 up 505 290\n"
+                "280 move 130 250\n282 down 130 250\n284 up 130 250\n", true},
     };
     // Past the splash screens, the loading screen and the main menu (a name for the new profile,
     // then Play) into the hall.
     const std::string intoTheHall = "1 fullscreen\n30 down 400 300\n32 up 400 300\n"
-                                    "158 text Ada\n160 keydown Enter\n162 keyup Enter\n"
-                                    "175 move 400 400\n178 down 400 400\n180 up 400 400\n";
+                                    "178 text Ada\n180 keydown Enter\n182 keyup Enter\n"
+                                    "195 move 400 400\n198 down 400 400\n200 up 400 400\n";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(TestEnv::UserDir() + "/prefsdb.dat");  // each run a first run
         const std::string replay = TestEnv::UserDir() + "/cabinet_" + c.name + ".txt";
         TestEnv::WriteFile(replay, intoTheHall + c.replay);
         const std::string shot = std::string("user:cabinet_") + c.name + ".png";
-        ASSERT_EQ(Run(300, replay, shot), 0);
+        ASSERT_EQ(Run(320, replay, shot), 0);
         auto picture = GX50::TTexture::Get(shot);
         ASSERT_TRUE(picture);
         const uint32_t rail = DisplayTest::PixelOf(*picture, 130, 250);
@@ -147,7 +148,7 @@ TEST_F(GameRun, TheCabinetIsLitOnlyWhenLookedAtWhileTheLampsGlowShows) {
 TEST_F(GameRun, ASecondRunContinuesTheFirstRunsProfileWhereItStopped) {
     {
         LogCapture log;
-        ASSERT_EQ(Run(290, demo + "/replay_profile.txt"), 0);
+        ASSERT_EQ(Run(310, demo + "/replay_profile.txt"), 0);
         EXPECT_EQ(StateSwitches(log.Lines()), (std::vector<std::string>{"splash_screen", "loading", "main_menu", "play"}));
     }
     // The file the first run wrote is trusted and holds the typed profile and its saved game.
@@ -166,7 +167,7 @@ TEST_F(GameRun, ASecondRunContinuesTheFirstRunsProfileWhereItStopped) {
     }
 
     LogCapture log;
-    ASSERT_EQ(Run(290, demo + "/replay_continue.txt", "user:continue_end.png"), 0);
+    ASSERT_EQ(Run(310, demo + "/replay_continue.txt", "user:continue_end.png"), 0);
     const auto& lines = log.Lines();
     // Ada's profile keeps the window she played in: no fullscreen mode on the way.
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Display mode 1024x768 set!"), 0);
@@ -185,13 +186,36 @@ TEST_F(GameRun, ASecondRunContinuesTheFirstRunsProfileWhereItStopped) {
     EXPECT_EQ(prefs.GetDatabase()->GetNumUsers(), 1);
 }
 
+// The in-game menu (demo/replay_menu.txt): opened in the garden by the interface's menu button, its
+// options dialog turns the music down, and Main menu saves and leaves for the title, whose Play
+// continues in the garden.
+TEST_F(GameRun, TheInGameMenuChangesAnOptionAndLeavesForTheTitleWherePlayContinues) {
+    LogCapture log;
+    ASSERT_EQ(Run(600, demo + "/replay_menu.txt", "user:menu_end.png"), 0);
+    EXPECT_EQ(StateSwitches(log.Lines()),
+              (std::vector<std::string>{"splash_screen", "loading", "main_menu", "play", "main_menu", "play"}));
+    cPrefs prefs;
+    prefs.Load();
+    ASSERT_TRUE(prefs.IsFileValid());
+    stOptions options;
+    prefs.GetOptions(&options);
+    EXPECT_EQ(options.music_volume, 11);  // the knob let go 30 pixels into the track
+    EXPECT_EQ(options.sfx_volume, stOptions().sfx_volume);
+    // Play went on in the garden, the location saved by the menu.
+    auto end = GX50::TTexture::Get("user:menu_end.png");
+    auto garden = GX50::TTexture::Get("locations/garden/garden_bg.png");
+    ASSERT_TRUE(end && garden);
+    EXPECT_TRUE(DisplayTest::Near(DisplayTest::PixelOf(*end, 330, 200), DisplayTest::PixelOf(*garden, 330, 200), 6))
+        << std::hex << DisplayTest::PixelOf(*end, 330, 200);
+}
+
 // The extras page of the menu puts the second wallpaper on the (recorded) desktop, plainly and
 // with a calendar page, copied into the run's Documents folder; then the credits roll.
 TEST_F(GameRun, TheExtrasSetAWallpaperAndTheCreditsRoll) {
     const std::string documents = TestEnv::MakeTempDir("run_documents");
     ::setenv("KV_DOCUMENTS_DIR", documents.c_str(), 1);
     LogCapture log;
-    const int code = Run(680, demo + "/replay_extras.txt", "user:extras_run.png");
+    const int code = Run(700, demo + "/replay_extras.txt", "user:extras_run.png");
     ::unsetenv("KV_DOCUMENTS_DIR");
     ASSERT_EQ(code, 0);
     EXPECT_EQ(StateSwitches(log.Lines()), (std::vector<std::string>{"splash_screen", "loading", "main_menu", "credits"}));
@@ -209,6 +233,18 @@ TEST_F(GameRun, TheExtrasSetAWallpaperAndTheCreditsRoll) {
     for (unsigned y = 0; y < 520; y += 2)
         for (unsigned x = 150; x < 650; x += 2) bright += ((DisplayTest::PixelOf(*shot, x, y) >> 8) & 0xFF) > 150 ? 1 : 0;
     EXPECT_GT(bright, 100);
+}
+
+// A game whose publisher settings name a page (a copy of the demo that names one) asks for it
+// once, when it ends; a headless run only records it.
+TEST_F(GameRun, AGameThatNamesAPublisherPageOpensItOnceAtTheEnd) {
+    const std::string game = TestEnv::MakeTempDir("publisher_game");
+    std::filesystem::copy(demo, game, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    TestEnv::WriteFile(game + "/publisher_settings.xml", "<settings url=\"https://example.org/more-games\"/>");
+    GX50::TPathResolver::SetGameFolder(game);
+    ASSERT_EQ(Run(60, demo + "/replay.txt"), 0);
+    EXPECT_EQ(CountCalls("OpenBrowser https://example.org/more-games"), 1u);
+    std::filesystem::remove_all(game);
 }
 
 TEST(JoinCommandLine, JoinsTheArgumentsAfterTheProgramWithSingleBlanks) {

@@ -11,6 +11,10 @@
 #include "scene/cController.h"
 #include "scene/cGraphics.h"
 #include "scene/cTextKindPart.h"
+#include "framework/TTextGraphic.h"
+#include "gui/cFrame.h"
+#include "gui/cStaticText.h"
+#include "scene/ObjectTestSupport.h"
 
 #include <limits>
 
@@ -377,6 +381,37 @@ TEST_F(Inventory, LocationTooltipOnlyForARegisteredNavigationObject) {
     Frames(2);
     EXPECT_FALSE(tooltip->visible);
     Find("room")->name = "garden";
+    GX50::TPlatform::GetStringTable()->Load("strings.xml", "english");
+}
+
+// The item tooltip is a frame whose style has a background: the frame keeps its border behind
+// its own children, and the text it shows is still its own first child, not the border.
+TEST_F(Inventory, TheItemTooltipNamesTheItemUnderTheMouseInAFramedTooltip) {
+    ASSERT_TRUE(GX50::TPlatform::GetStringTable()->Load("game/inventory/strings.xml", "english"));
+    std::unique_ptr<cObject> holder = ObjectTest::Parse(
+        R"(<root><object name="holder"><object type="frame" name="tooltip" style="gui/widgets/frame_style.xml")"
+        R"( width="40" height="20" visible="false"><object type="text" name="words"><text width="200" height="20" size="14"/>)"
+        R"(</object></object></object></root>)");
+    auto* tooltip = dynamic_cast<GUI::cFrame*>(holder->FindChild("tooltip", false));
+    ASSERT_NE(tooltip, nullptr);
+    ASSERT_NE(tooltip->GetStyleObject(), nullptr);
+    holder->RemoveChild(tooltip);
+    gc().mGuiRoot->AddChild(tooltip, true);
+    gc().mTooltip = tooltip;
+    inv().AddItem("inv_key", 1, false);
+    Settle();
+    Move(130, 530);  // slot 0
+    Frames(2);
+    EXPECT_TRUE(tooltip->visible);
+    auto* words = dynamic_cast<GUI::cStaticText*>(tooltip->FindChild("words", false));
+    ASSERT_NE(words, nullptr);
+    ASSERT_NE(words->GetTextGraphic(), nullptr);
+    EXPECT_EQ(words->GetTextGraphic()->GetText(), "Old key");
+    // Centred over the slot.
+    EXPECT_NEAR(tooltip->GetPosition().x + tooltip->width / 2.0f, 130.0f, 2.0f);
+    Move(700, 100);
+    Frames(30);
+    EXPECT_FALSE(tooltip->visible);
     GX50::TPlatform::GetStringTable()->Load("strings.xml", "english");
 }
 

@@ -1,0 +1,62 @@
+// The demo's pairs room (demo/locations/pairs_room), played headless by replayed input: the
+// hall's arched door leads into the east wing, whose first door leads to the room; things are
+// found in sets of two, a wrong couple is a miss, and the vase comes last from the final panel.
+#include "DemoFixture.h"
+
+#include "framework/TTextGraphic.h"
+#include "gui/cStaticText.h"
+#include "scenes/cHogPairsState.h"
+
+#include <map>
+
+namespace {
+
+class DemoPairs : public DemoGame {
+protected:
+    void TearDown() override {
+        app.DeleteStates();
+        DemoGame::TearDown();
+    }
+    cHogPairsState* Pairs() { return dynamic_cast<cHogPairsState*>(app.mStates[StateId::kHogPairs]); }
+};
+
+TEST_F(DemoPairs, TheReplayFindsThePairsAndTheVaseAndGoesBackToTheWing) {
+    std::map<unsigned, int> sets;
+    std::map<unsigned, bool> finalShown, listShown;
+    std::map<unsigned, std::string> info;
+    onFrame = [&](unsigned frame) {
+        if (controller->GetCurrentLocationName() == "pairs_room") sets[frame] = Pairs()->GetFoundSets();
+        cObject* final = controller->FindGuiObject("ho_list_final");
+        cObject* list = controller->FindGuiObject("ho_list_pairs");
+        finalShown[frame] = final && final->visible;
+        listShown[frame] = list && list->visible;
+        auto* text = dynamic_cast<GUI::cStaticText*>(controller->FindGuiObject("pairs_info"));
+        info[frame] = text && text->GetTextGraphic() ? text->GetTextGraphic()->GetText() : "";
+    };
+    const std::string script = ReadDemoFile("replay_pairs.txt");
+    ASSERT_FALSE(script.empty());
+    const std::vector<std::string> where = Replay(script, 720);
+    EXPECT_EQ(where[70], "wing");
+    EXPECT_EQ(where[160], "pairs_room");
+    EXPECT_TRUE(listShown[160]);
+    EXPECT_EQ(info[160], "Find 3 pairs");
+    // The cup and the candle: a miss, no set.
+    EXPECT_EQ(sets[245], 0);
+    // The cups, the candles, the books.
+    EXPECT_EQ(sets[320], 1);
+    EXPECT_EQ(info[320], "Find 2 pairs");
+    EXPECT_EQ(sets[400], 2);
+    EXPECT_EQ(sets[500], 3);
+    EXPECT_FALSE(finalShown[400]);
+    EXPECT_TRUE(finalShown[500]);
+    // The vase completes the room, which leads back to the wing.
+    EXPECT_TRUE(controller->GetFlag("complete_pairs_room"));
+    cObject* room = controller->GetLocationRoot("pairs_room");
+    ASSERT_NE(room, nullptr);
+    for (const char* name : {"cup_1", "cup_2", "candle_1", "candle_2", "book_1", "book_2", "vase"})
+        EXPECT_TRUE(room->FindChild(name, true)->picked) << name;
+    EXPECT_EQ(where.back(), "wing");
+    EXPECT_FALSE(controller->FindGuiObject("ho_list_final")->visible);
+}
+
+} // namespace

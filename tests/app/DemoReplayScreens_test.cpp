@@ -1,0 +1,98 @@
+// The demo's replay screens (demo/locations/ho_screen and mg_screen), played headless by replayed
+// input: a card stays grey until its room or minigame is solved, then starts it afresh, and the
+// solved replay leads back to the screen.
+#include "DemoFixture.h"
+
+#include "minigames/cMinigameCoatOfArms.h"
+#include "scenes/cHogPairsState.h"
+
+#include <map>
+
+namespace {
+
+class DemoReplayScreens : public DemoGame {
+protected:
+    void TearDown() override {
+        app.DeleteStates();
+        DemoGame::TearDown();
+    }
+    cObject* Card(const std::string& screen, const std::string& name) {
+        cObject* root = controller->GetLocationRoot(screen);
+        return root ? root->FindChild(name, true) : nullptr;
+    }
+};
+
+TEST_F(DemoReplayScreens, TheSolvedPairsRoomIsPlayedAgainFromItsCard) {
+    std::map<unsigned, int> sets;
+    std::map<unsigned, bool> replaying;
+    bool cardEnabled = false, cardLocked = true;
+    onFrame = [&](unsigned frame) {
+        if (auto* pairs = dynamic_cast<cHogPairsState*>(app.mStates[StateId::kHogPairs])) sets[frame] = pairs->GetFoundSets();
+        replaying[frame] = controller->mUseReplayVariables;
+        if (frame == 780) {
+            cObject* card = Card("ho_screen", "complete_pairs_room");
+            cardEnabled = card && card->enabled;
+            cardLocked = card && card->GetGraphics().size() > 1 && card->GetGraphics()[1]->IsVisible();
+        }
+    };
+    const std::string script = ReadDemoFile("replay_ho_screen.txt");
+    ASSERT_FALSE(script.empty());
+    const std::vector<std::string> where = Replay(script, 1450);
+    // First through the wing into the room, solved, and back to the wing.
+    EXPECT_EQ(where[160], "pairs_room");
+    EXPECT_EQ(where[690], "wing");
+    EXPECT_TRUE(controller->GetFlag("complete_pairs_room"));
+    // The screen's card is enabled by the room's flag and shows its picture.
+    EXPECT_EQ(where[780], "ho_screen");
+    EXPECT_TRUE(cardEnabled);
+    EXPECT_FALSE(cardLocked);
+    // The card starts the room again with nothing found, played on the replay's own flags.
+    EXPECT_EQ(where[900], "pairs_room");
+    EXPECT_EQ(sets[900], 0);
+    EXPECT_TRUE(replaying[900]);
+    EXPECT_EQ(sets[1150], 3);
+    // Solved again, it leads back to the screen, where the game's own flags count again.
+    EXPECT_EQ(where.back(), "ho_screen");
+    EXPECT_FALSE(controller->mUseReplayVariables);
+    EXPECT_FALSE(controller->GetFlag("pairs_room_replay"));
+}
+
+TEST_F(DemoReplayScreens, TheSolvedWallIsPlayedAgainFromItsCard) {
+    std::vector<std::string> hangingAtReplay, hangingSolved;
+    bool cardEnabled = false;
+    auto hanging = [&] {
+        std::vector<std::string> names;
+        auto* arms = dynamic_cast<cMinigameCoatOfArms*>(app.mStates[18]);
+        if (!arms) return names;
+        for (const auto& couple : arms->GetCouples()) {
+            const cObject* current = couple->current.Get();
+            names.push_back(current ? current->name : std::string("-"));
+        }
+        return names;
+    };
+    onFrame = [&](unsigned frame) {
+        if (frame == 480) {
+            cObject* card = Card("mg_screen", "minigame_coat_of_arms_complete");
+            cardEnabled = card && card->enabled;
+        }
+        if (frame == 570) hangingAtReplay = hanging();
+        if (frame == 690) hangingSolved = hanging();
+    };
+    const std::string script = ReadDemoFile("replay_mg_screen.txt");
+    ASSERT_FALSE(script.empty());
+    const std::vector<std::string> where = Replay(script, 820);
+    EXPECT_EQ(where[60], "arms");
+    EXPECT_EQ(where[300], "hall");
+    EXPECT_EQ(where[470], "mg_screen");
+    EXPECT_TRUE(cardEnabled);
+    // The wall starts again with its shields in the wrong frames.
+    EXPECT_EQ(where[570], "arms");
+    EXPECT_EQ(hangingAtReplay, (std::vector<std::string>{"shield_blue", "shield_green", "shield_red", "crest_board"}));
+    EXPECT_EQ(hangingSolved, (std::vector<std::string>{"shield_red", "shield_blue", "shield_green", "crest_board"}));
+    // Solved again, it leads back to the screen, which sets the wall up afresh for the next time.
+    EXPECT_EQ(where.back(), "mg_screen");
+    EXPECT_TRUE(hanging().empty());
+    EXPECT_FALSE(controller->GetFlag("arms_replay"));
+}
+
+} // namespace
