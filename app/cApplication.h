@@ -235,8 +235,8 @@ public:
     // A pending id outside the table is dropped with a log line. A request for an empty slot
     // leaves the application without a current state.
     void SwitchGameState();
-    // Leaves the state when it is active (the switcher and the shutdown leave an entered state
-    // once, and never one that was not entered).
+    // Leaves the state when it is active (the shutdown leaves an entered state once, and never
+    // one that was not entered). The switcher leaves its current state unconditionally.
     void LeaveState(cGameState* state);
     // Requests the newest state of the history (the play state when the history is empty).
     void PopGameState();

@@ -28,7 +28,9 @@ void cApplication::SwitchGameState() {
     // another state is remembered by its location.
     if (mGameController) mGameController->OnStateSwitch();
 
-    LeaveState(mCurrentState);
+    // Also a state that is no longer active: "ResetGameState" on the current state clears its
+    // flag, and its Leave still has to undo what its Enter did.
+    if (mCurrentState) mCurrentState->Leave();
     mCurrentState = mStates[pending];
     std::erase(mStateHistory, mCurrentState);
     if (mCurrentState) {
@@ -43,8 +45,8 @@ void cApplication::SwitchGameState() {
 }
 
 void cApplication::LeaveState(cGameState* state) {
-    // Only an entered, active state is left: the current state is left before the sweep over
-    // the table, and states never entered have nothing to undo.
+    // The shutdown sweep leaves only entered, active states: the current state is left before
+    // the sweep over the table, and states never entered have nothing to undo.
     if (state && state->IsActive()) state->Leave();
 }
 

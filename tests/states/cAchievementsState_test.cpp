@@ -248,6 +248,19 @@ TEST_F(Achievements, OverlaysNamingEachOtherAsTheStateBelowDrawEachOtherOnce) {
     EXPECT_EQ(StateBelow(achievements, 12345), nullptr);
 }
 
+TEST_F(Achievements, AnOverlayResetWhileCurrentIsStillLeftAtTheSwitch) {
+    Call("ShowAchievements");
+    Frame();
+    ASSERT_EQ(env.app.mCurrentState, achievements);
+    // A script's "ResetGameState achievements" clears the active flag of the current state.
+    ASSERT_TRUE(ResetGameStateByName("achievements"));
+    ASSERT_FALSE(achievements->IsActive());
+    SwitchTo(StateId::kPlay);
+    EXPECT_EQ(env.app.mCurrentState, play);
+    // Its Leave ran: going back never returns to the overlay.
+    for (cGameState* state : env.app.mStateHistory) EXPECT_NE(state, achievements);
+}
+
 TEST_F(Achievements, PreInitReachesTheStateBelow) {
     Call("ShowAchievements");
     Frame();
