@@ -2,6 +2,7 @@
 
 #include "framework/kvWriteDbg.h"
 #include "game/cGameController.h"
+#include "minigames/cCustomMGState.h"
 #include "states/cGameState.h"
 
 #include <algorithm>
@@ -18,6 +19,9 @@ void cApplication::SwitchGameState() {
         return;
     }
     if (mCurrentState && mCurrentState->GetId() == pending) {
+        // The custom-minigame state asked for under another hosted minigame's name changes
+        // its minigame here, without leaving the state itself.
+        if (auto* custom = dynamic_cast<cCustomMGState*>(mCurrentState)) custom->SwitchToRequestedMinigame();
         mPendingStateId = StateId::kNone;
         mBackFromStateId = StateId::kNone;
         return;
