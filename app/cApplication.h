@@ -68,7 +68,8 @@ public:
 
     // Reads "width" and "height" (each when present), "widescreen_default" and the pair
     // "widescreen_width"/"widescreen_height" (when both are present, else the normal size) of
-    // "root/video" below the configuration document node, then the chosen mode.
+    // "root/video" below the configuration document node, then the chosen mode. A size of 0 or
+    // below is refused (logged): the default stays, for the pair the normal size.
     void ReadVideoConfig(TiXmlNode* config);
 
     // --- Configuration and command line (cApplication_config.cpp) ---
