@@ -148,8 +148,13 @@ cGameState* FindStateByName(const std::string& name) {
     for (cGameState* state : gApplication->mStates) {
         if (!state) continue;
         // The custom-minigame state answers to the name of a minigame it hosts.
-        if (state->GetId() == StateId::kCustomMinigame)
-            if (auto* custom = dynamic_cast<cCustomMGState*>(state)) custom->CreateMinigame(name, std::string(), false);
+        if (state->GetId() == StateId::kCustomMinigame) {
+            if (auto* custom = dynamic_cast<cCustomMGState*>(state)) {
+                custom->CreateMinigame(name, std::string(), false);
+                if (custom->AnswersToName(name)) return state;
+                continue;
+            }
+        }
         if (state->GetName() == name) return state;
     }
     return nullptr;
@@ -178,9 +183,12 @@ bool SetGameStateByName(const std::string& name) {
 bool ResetGameStateByName(const std::string& name) {
     cGameState* state = FindStateByName(name);
     if (!state) return false;
-    // The custom-minigame state found by a hosted minigame's name resets that minigame.
+    // The custom-minigame state found by a hosted minigame's name resets that minigame (which
+    // need not be the running one).
     auto* custom = dynamic_cast<cCustomMGState*>(state);
-    if (custom && custom->GetCurrentMinigame()) custom->GetCurrentMinigame()->Reset();
+    cMinigameState* hosted = custom ? custom->FindMinigame(name) : nullptr;
+    if (custom && !hosted) hosted = custom->GetCurrentMinigame();
+    if (hosted) hosted->Reset();
     else state->Reset();
     return true;
 }

@@ -68,7 +68,8 @@ public:
 
     // Reads "width" and "height" (each when present), "widescreen_default" and the pair
     // "widescreen_width"/"widescreen_height" (when both are present, else the normal size) of
-    // "root/video" below the configuration document node, then the chosen mode.
+    // "root/video" below the configuration document node, then the chosen mode. A size of 0 or
+    // below is refused (logged): the default stays, for the pair the normal size.
     void ReadVideoConfig(TiXmlNode* config);
 
     // --- Configuration and command line (cApplication_config.cpp) ---
@@ -235,8 +236,8 @@ public:
     // A pending id outside the table is dropped with a log line. A request for an empty slot
     // leaves the application without a current state.
     void SwitchGameState();
-    // Leaves the state when it is active (the switcher and the shutdown leave an entered state
-    // once, and never one that was not entered).
+    // Leaves the state when it is active (the shutdown leaves an entered state once, and never
+    // one that was not entered). The switcher leaves its current state unconditionally.
     void LeaveState(cGameState* state);
     // Requests the newest state of the history (the play state when the history is empty).
     void PopGameState();

@@ -2,6 +2,7 @@
 
 #include "framework/kvWriteDbg.h"
 #include "game/cGameController.h"
+#include "minigames/cCustomMGState.h"
 #include "states/cGameState.h"
 
 #include <algorithm>
@@ -18,6 +19,9 @@ void cApplication::SwitchGameState() {
         return;
     }
     if (mCurrentState && mCurrentState->GetId() == pending) {
+        // The custom-minigame state asked for under another hosted minigame's name changes
+        // its minigame here, without leaving the state itself.
+        if (auto* custom = dynamic_cast<cCustomMGState*>(mCurrentState)) custom->SwitchToRequestedMinigame();
         mPendingStateId = StateId::kNone;
         mBackFromStateId = StateId::kNone;
         return;
@@ -28,7 +32,9 @@ void cApplication::SwitchGameState() {
     // another state is remembered by its location.
     if (mGameController) mGameController->OnStateSwitch();
 
-    LeaveState(mCurrentState);
+    // Also a state that is no longer active: "ResetGameState" on the current state clears its
+    // flag, and its Leave still has to undo what its Enter did.
+    if (mCurrentState) mCurrentState->Leave();
     mCurrentState = mStates[pending];
     std::erase(mStateHistory, mCurrentState);
     if (mCurrentState) {
@@ -43,8 +49,8 @@ void cApplication::SwitchGameState() {
 }
 
 void cApplication::LeaveState(cGameState* state) {
-    // Only an entered, active state is left: the current state is left before the sweep over
-    // the table, and states never entered have nothing to undo.
+    // The shutdown sweep leaves only entered, active states: the current state is left before
+    // the sweep over the table, and states never entered have nothing to undo.
     if (state && state->IsActive()) state->Leave();
 }
 

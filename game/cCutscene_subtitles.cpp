@@ -211,10 +211,11 @@ void cCutscene::DrawText() {
             o.x -= (w - sx * w) * 0.5f;
             o.y += ((b - sy * b) + (sy * b * screenScale - sy * b)) * 0.5f;
         }
-        // The origin is in target pixels already.
+        // The origin is in target pixels already; the two scales stretch the text through the
+        // draw's world matrix (a font size can only scale both axes alike).
         const GX50::TMat4 world = renderer->GetWorldMatrix();
-        renderer->SetWorldMatrix(GX50::TMat4());
-        mTextRenderer->Draw(o, std::min(sx, sy), 1.0f);
+        renderer->SetWorldMatrix(GX50::TMat4::From2d(GX50::TMat3::Scale(sx, sy) * GX50::TMat3::Translation(o.x, o.y)));
+        mTextRenderer->Draw(GX50::TVec2(0.0f, 0.0f), 1.0f, 1.0f);
         renderer->SetWorldMatrix(world);
     } else if (mTextGraphic) {
         mTextGraphic->SetOpacity(k);

@@ -497,7 +497,7 @@ public:
     // difficulty.
     void RestoreTutorialMessage();
     // The interface's "tutorial_message" goes to the tutorial; the tutorial's document.
-    void BindTutorial(TiXmlNode* config);
+    void BindTutorial();
     void SaveTutorial();
     void LoadTutorial();
 
@@ -630,9 +630,10 @@ private:
     void SaveMusic();
     // The interface objects the configuration names, found in the interface root.
     void BindInterfaceObjects(TiXmlNode* config);
-    // The goals panel and the task board: from the interface root, else (diaryFallback for the
-    // goals) from the root of the location "diary", loaded for this when registered.
-    void BindGoalsAndTaskBoard(bool goalsFromDiary);
+    // The goals panel and the task board: from the interface root, else (goalsFromDiary for the
+    // goals) from the root of the location "diary"; loadDiary loads that root for this when it
+    // is registered but not loaded, else an unloaded diary location is not searched.
+    void BindGoalsAndTaskBoard(bool goalsFromDiary, bool loadDiary = true);
     // Every "object" child of the interface file's "root/object" replaces the interface
     // root's child of its name (appended when there is none).
     void RebuildInterface();

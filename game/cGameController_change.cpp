@@ -1,6 +1,7 @@
 #include "game/cGameController.h"
 
 #include "app/cApplication.h"
+#include "core/MathHelpers.h"
 #include "framework/kvWriteDbg.h"
 #include "game/cGlintScheduler.h"
 #include "game/cHint.h"
@@ -103,8 +104,13 @@ void cGameController::StartLocationZoom(cObject* object) {
     cObject* root = mCurrentLocation ? mCurrentLocation->root.get() : nullptr;
     if (!root || !object || !mAutoZoomController) return;
     const GX50::TRect bounds = object->GetBoundingRect(true);
-    const GX50::TVec2 centre(float(bounds.left) + 0.5f * float(bounds.right - bounds.left),
-                             float(bounds.top) + 0.5f * float(bounds.bottom - bounds.top));
+    // An object with nothing to measure (its pictures hidden or not loaded) has the empty
+    // rectangle, not a size: the zoom starts from its own place. Edges add up in double, where
+    // they cannot overflow.
+    const GX50::TVec2 centre =
+        bounds.IsEmpty() ? Mat3TransformPoint(GX50::TVec2(0.0f, 0.0f), object->UpdateMatrix())
+                         : GX50::TVec2(float((double(bounds.left) + double(bounds.right)) * 0.5),
+                                       float((double(bounds.top) + double(bounds.bottom)) * 0.5));
     root->SetController(mAutoZoomController, false);
     mAutoZoomController->AddRef();
     root->SetPivot(centre);

@@ -7,6 +7,7 @@
 #include "game/cHint.h"
 #include "game/cMultiClick.h"
 #include "game/cTaskBoard.h"
+#include "game/cTutorial.h"
 #include "gui/cFrame.h"
 #include "media/cMusicManager.h"
 #include "media/cSoundManager.h"
@@ -57,6 +58,10 @@ bool cGameController::LoadConfig() {
         XmlAttrFloat(config, "default_location_fade_time", &mDefaultLocationTimes.x);
         XmlAttrFloat(config, "default_location_appear_time", &mDefaultLocationTimes.y);
         XmlAttrFloat(config, "player_idle_time", &mPlayerIdleTime);
+        // Written false when the key is missing, not left as it was (also without an interface).
+        cTutorial& tutorial = GetTutorial();
+        tutorial.update_pos_on_target_add = false;
+        XmlAttrBool(config, "tutorial_update_pos_on_target_add", &tutorial.update_pos_on_target_add);
         XmlAttrString(config, "tool_cursor", &mToolCursor);
         XmlAttrString(config, "hand_cursor", &mHandCursor);
         XmlAttrString(config, "diary_pick_filename", &mDiaryPickFilename);
@@ -147,7 +152,8 @@ bool cGameController::LoadConfig() {
     // the panels).
     if (mGuiRoot) {
         BindDiaries();
-        BindGoalsAndTaskBoard(false);
+        // The location "diary" is searched only when the diaries had to load it.
+        BindGoalsAndTaskBoard(false, false);
         mGuiRoot->FireEvent(EventType::OnStart, true);
         mInventory.BindGui(FindIn(mGuiRoot, "inventory"));
     }
@@ -180,16 +186,16 @@ void cGameController::BindInterfaceObjects(TiXmlNode* config) {
     teleport->window = FindIn(mGuiRoot, "hint_teleport_window");
     teleport->container = FindIn(teleport->window, "loc_container");
     BindMessagePanels(config);
-    BindTutorial(config);
+    BindTutorial();
 }
 
-void cGameController::BindGoalsAndTaskBoard(bool goalsFromDiary) {
+void cGameController::BindGoalsAndTaskBoard(bool goalsFromDiary, bool loadDiary) {
     cObject* goals = FindIn(mGuiRoot, "goals");
     cObject* board = FindIn(mGuiRoot, mTaskBoardName);
     if ((!goals && goalsFromDiary) || !board) {
         auto diary = mLocations.find("diary");
         if (diary != mLocations.end()) {
-            if (!diary->second.root) LoadLocationRoot(diary->second, diary->first);
+            if (!diary->second.root && loadDiary) LoadLocationRoot(diary->second, diary->first);
             cObject* root = diary->second.root.get();
             if (!goals && goalsFromDiary) goals = FindIn(root, "goals");
             if (!board) board = FindIn(root, mTaskBoardName);

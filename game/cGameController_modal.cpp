@@ -2,6 +2,7 @@
 
 #include "game/cHint.h"
 #include "scene/cObject.h"
+#include "script/EventNames.h"
 
 #include <algorithm>
 
@@ -48,8 +49,15 @@ void cGameController::RemoveModalObject(cObject* object, bool retarget) {
             mAutoUnlockCurrentTime = 0.0f;
         }
         // Closing a close-up ends a hint that points into it; closing an interface panel does
-        // not. The item-maker panel's "OnHideModalObject" comes with the item maker.
+        // not.
         if (IsHintInProgress() && root != mGuiRoot) mHint->Stop();
+        // The group pages of a closing item maker hear it (the groups are kept in name order).
+        if (object == GetItemMakerPanel()) {
+            for (const auto& [group, unused] : mInventory.mModifyGroups) {
+                cObject* page = object->FindChild(group, true);
+                if (page && page->visible) page->FireEvent(EventType::OnHideModalObject, true);
+            }
+        }
     }
 }
 

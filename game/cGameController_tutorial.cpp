@@ -19,11 +19,8 @@ void cGameController::RestoreTutorialMessage() {
     SetFlag("$tutorial_restored", true);
 }
 
-void cGameController::BindTutorial(TiXmlNode* config) {
+void cGameController::BindTutorial() {
     cTutorial& tutorial = GetTutorial();
-    // Written false when the key is missing, not left as it was.
-    tutorial.update_pos_on_target_add = false;
-    if (config) XmlAttrBool(config, "tutorial_update_pos_on_target_add", &tutorial.update_pos_on_target_add);
     cObject* panel = mGuiRoot ? mGuiRoot->FindChild("tutorial_message", true) : nullptr;
     if (!panel) return;
     // The tutorial draws and updates it on its own, outside the interface tree.

@@ -58,7 +58,9 @@ bool cMessage::NotifyGuide(const char* message) {
     cObject* wrapper = FindGuideWrapper();
     cGameController* controller = GetGameController();
     if (!wrapper || !controller) return false;
-    if (wrapper->GetBoundingRect(true).Height() <= 5 || wrapper->GetController()) return false;
+    // An empty rectangle (nothing shown) is no rectangle: no height, not a size to subtract.
+    const GX50::TRect bounds = wrapper->GetBoundingRect(true);
+    if (bounds.IsEmpty() || bounds.Height() <= 5 || wrapper->GetController()) return false;
     controller->SendMessage(wrapper, message, false);
     return true;
 }
@@ -95,9 +97,12 @@ void cMessage::PlaceAtCursor() {
     // Kept inside the screen: the panel's box moves back by what sticks out.
     mPanel->SetPosition(GX50::TVec2(0.0f, 0.0f));
     mPanel->InvalidateTransform();
+    // A panel showing nothing has the empty rectangle: no size, placed by its own origin.
     const GX50::TRect box = mPanel->GetBoundingRect(true);
-    const float w = float(box.Width()), h = float(box.Height());
-    const float originX = float(box.left), originY = float(box.top);
+    const bool empty = box.IsEmpty();
+    const float w = empty ? 0.0f : float(double(box.right) - double(box.left));
+    const float h = empty ? 0.0f : float(double(box.bottom) - double(box.top));
+    const float originX = empty ? 0.0f : float(box.left), originY = empty ? 0.0f : float(box.top);
     point.x = std::clamp(point.x + originX, 0.0f, std::max(0.0f, float(ScreenWidth()) - w)) - originX;
     point.y = std::clamp(point.y + originY, 0.0f, std::max(0.0f, float(ScreenHeight()) - h)) - originY;
     if (cObject* parent = mPanel->GetParent()) {

@@ -29,6 +29,7 @@ void cCustomMGState::Enter() {
 
 void cCustomMGState::Leave() {
     if (mActive && mCurrentMinigame) mCurrentMinigame->Leave();
+    mRequestedMinigame.clear();
     cGameState::Leave();
 }
 
@@ -75,6 +76,7 @@ void cCustomMGState::DeleteMinigames() {
     // The borrowed callbacks go before the minigames that own them.
     ClearCallbacks();
     mCurrentMinigame = nullptr;
+    mRequestedMinigame.clear();
     mMinigames.clear();
 }
 
@@ -94,8 +96,29 @@ std::string cCustomMGState::DocumentKey(const std::string& name, bool bonus) {
     return "custom_mg/" + name + (bonus ? "_ce" : "");
 }
 
+bool cCustomMGState::IsCurrentState() const { return gApplication && gApplication->mCurrentState == this; }
+
+cMinigameState* cCustomMGState::FindMinigame(const std::string& name) const {
+    auto found = mMinigames.find(name);
+    return found == mMinigames.end() ? nullptr : found->second.get();
+}
+
+bool cCustomMGState::AnswersToName(const std::string& name) const {
+    return GetName() == name || (!mRequestedMinigame.empty() && mRequestedMinigame == name);
+}
+
+void cCustomMGState::Embed(cMinigameState* minigame, bool leaveReplaced) {
+    // The minigame replaced would otherwise keep its skip button over the new board and, still
+    // marked active, refuse its next Enter.
+    if (leaveReplaced && mCurrentMinigame && mCurrentMinigame != minigame) mCurrentMinigame->Leave();
+    mCurrentMinigame = minigame;
+    CopyCallbacks();
+}
+
 void cCustomMGState::CreateMinigame(const std::string& name, const std::string& typeName, bool enter) {
     if (mCurrentMinigame && mCurrentMinigame->GetName() == name) {
+        // Asked for the running minigame: an earlier request for another one is dropped.
+        mRequestedMinigame.clear();
         // A lookup by name finds the embedded minigame as it is; only a real start enters it.
         if (enter) {
             mCurrentMinigame->PreInit();
@@ -103,9 +126,14 @@ void cCustomMGState::CreateMinigame(const std::string& name, const std::string& 
         }
         return;
     }
-    if (auto found = mMinigames.find(name); found != mMinigames.end()) {
-        mCurrentMinigame = found->second.get();
-        CopyCallbacks();
+    if (cMinigameState* found = FindMinigame(name)) {
+        if (!enter && IsCurrentState()) {
+            // A lookup must not swap the board in front of the player: the state answers to
+            // the name, and the minigame changes at the switch (SwitchToRequestedMinigame).
+            mRequestedMinigame = name;
+            return;
+        }
+        Embed(found, enter);
     } else {
         if (!enter) return;
         cMinigameState* minigame = nullptr;
@@ -113,14 +141,22 @@ void cCustomMGState::CreateMinigame(const std::string& name, const std::string& 
         else minigame = new cMinigameState;
         if (!minigame) return;
         minigame->SetName(name);
-        mCurrentMinigame = minigame;
         mMinigames[name].reset(minigame);
-        CopyCallbacks();
+        Embed(minigame, true);
     }
+    mRequestedMinigame.clear();
     if (enter) {
         mCurrentMinigame->PreInit();
         mCurrentMinigame->Enter();
     }
+}
+
+void cCustomMGState::SwitchToRequestedMinigame() {
+    const std::string name = std::exchange(mRequestedMinigame, std::string());
+    cMinigameState* minigame = FindMinigame(name);
+    if (!minigame || minigame == mCurrentMinigame) return;
+    Embed(minigame, true);
+    if (mActive) minigame->Enter();
 }
 
 void cCustomMGState::Reset() {

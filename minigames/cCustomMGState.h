@@ -45,9 +45,21 @@ public:
 
     // Selects the minigame called name, creating it of the kind of the state named typeName
     // (a plain minigame when no minigame state has that name) when it does not exist yet.
-    // With enter, the minigame gets PreInit and Enter. Without enter (a lookup by name) only an
-    // existing minigame is selected: nothing is created and nothing is entered.
+    // With enter, the minigame replaced is left and the selected one gets PreInit and Enter.
+    // Without enter (a lookup by name) only an existing minigame is selected: nothing is
+    // created and nothing is entered; while this state is current the running minigame stays
+    // and the name is only remembered as requested (AnswersToName, SwitchToRequestedMinigame).
     void CreateMinigame(const std::string& name, const std::string& typeName, bool enter);
+    // True when a lookup of name finds this state: the embedded minigame's name, or the hosted
+    // minigame last requested by a lookup while this state was current.
+    bool AnswersToName(const std::string& name) const;
+    // The switch to this state while it is current: the requested minigame, when there is one
+    // and it is not the running one, replaces the running one (Leave, then Enter). The request
+    // is dropped either way.
+    void SwitchToRequestedMinigame();
+    // The hosted minigame of that name; null when there is none.
+    cMinigameState* FindMinigame(const std::string& name) const;
+    const std::string& GetRequestedMinigame() const { return mRequestedMinigame; }
 
     cMinigameState* GetCurrentMinigame() const { return mCurrentMinigame; }
     const std::map<std::string, std::unique_ptr<cMinigameState>>& GetMinigames() const { return mMinigames; }
@@ -64,9 +76,15 @@ public:
 private:
     // The state's callback maps become copies of the embedded minigame's.
     void CopyCallbacks();
+    // Makes minigame the embedded one (with CopyCallbacks); with leaveReplaced, the minigame it
+    // replaces is left first.
+    void Embed(cMinigameState* minigame, bool leaveReplaced);
+    bool IsCurrentState() const;
     // Forgets the embedded minigame, empties the maps and deletes every minigame.
     void DeleteMinigames();
 
     std::map<std::string, std::unique_ptr<cMinigameState>> mMinigames;
     cMinigameState* mCurrentMinigame = nullptr;  // one of mMinigames, or null
+    // A hosted minigame asked for by a lookup while this state was current; empty otherwise.
+    std::string mRequestedMinigame;
 };

@@ -22,7 +22,9 @@ void cObject::OnActivate() {
     bool any = false;
     for (cGraphics* g : mGraphics) any = any || ((g->IsGlint() || g->IsGlintHo()) && g->GetPosition() == GX50::TVec2());
     if (!any) return;
+    // An object showing nothing has the empty rectangle, not a size: its glints stay put.
     const GX50::TRect r = GetBoundingRect(false);
+    if (r.IsEmpty()) return;
     for (cGraphics* g : mGraphics) {
         if ((g->IsGlint() || g->IsGlintHo()) && g->GetPosition() == GX50::TVec2()) {
             g->SetPosition(GX50::TVec2(float(r.Width()) / 2.0f, float(r.Height()) / 2.0f));

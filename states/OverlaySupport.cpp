@@ -1,6 +1,7 @@
 #include "states/OverlaySupport.h"
 
 #include "app/cApplication.h"
+#include "core/MathHelpers.h"
 #include "framework/TPlatform.h"
 #include "framework/TStringTable.h"
 #include "game/cGameController.h"
@@ -76,16 +77,33 @@ void PlaceTooltip(cObject* tooltip, cObject* target) {
     GX50::TRect area;
     target->GetArea(area, target->IsAreaRelative());
     if (area.IsEmpty()) area = target->GetBoundingRect(true);
+    // An empty rectangle is the "nothing to measure" marker, not a size (its width would
+    // overflow): such a target counts as a rectangle of no size at its own place. The sums run
+    // in double, where no edge can overflow.
+    double left, top, bottom, width;
+    if (area.IsEmpty()) {
+        const GX50::TVec2 place = Mat3TransformPoint(GX50::TVec2(0.0f, 0.0f), target->UpdateMatrix());
+        left = place.x;
+        top = bottom = place.y;
+        width = 0.0;
+    } else {
+        left = area.left;
+        top = area.top;
+        bottom = area.bottom;
+        width = double(area.right) - double(area.left);
+    }
     const GX50::TRect tip = tooltip->GetBoundingRect(true);
-    const float displayWidth = gApplication ? float(gApplication->mDisplayWidth) : 0.0f;
+    const double tipWidth = tip.IsEmpty() ? 0.0 : double(tip.right) - double(tip.left);
+    const double tipHeight = tip.IsEmpty() ? 0.0 : double(tip.bottom) - double(tip.top);
+    const double displayWidth = gApplication ? double(gApplication->mDisplayWidth) : 0.0;
     const GX50::TVec2 pivot = target->GetPivot();
 
-    float x = float(area.left) + float(area.Width() - tip.Width()) * 0.5f + pivot.x;
-    if (x < 0.0f) x = 0.0f;
-    else if (x + float(tip.Width()) > displayWidth) x = displayWidth - float(tip.Width());
-    float y = float(area.top) - float(tip.Height()) + pivot.y;
-    if (y < 0.0f) y = float(area.bottom);
-    tooltip->SetPosition(GX50::TVec2(x, y));
+    double x = left + (width - tipWidth) * 0.5 + pivot.x;
+    if (x < 0.0) x = 0.0;
+    else if (x + tipWidth > displayWidth) x = displayWidth - tipWidth;
+    double y = top - tipHeight + pivot.y;
+    if (y < 0.0) y = bottom;
+    tooltip->SetPosition(GX50::TVec2(float(x), float(y)));
     tooltip->InvalidateTransform();
 }
 

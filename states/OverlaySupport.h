@@ -28,7 +28,8 @@ void ShowAtOnce(cObject* object);
 // Hides a shown object at once ("OnHide", leaving the modal stack).
 void HideAtOnce(cObject* object);
 // Places tooltip above target, kept inside the display's width; below target when it would
-// pass the top of the display.
+// pass the top of the display. A target without area or visible picture counts as a rectangle
+// of no size at its own place, a tooltip without a visible picture as one of no size.
 void PlaceTooltip(cObject* tooltip, cObject* target);
 // Sets the text of the object's graphics of that name (with isStringId, the string table's
 // text of that id); nothing without one.

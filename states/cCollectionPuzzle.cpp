@@ -11,9 +11,8 @@ cCollectionPuzzle::cCollectionPuzzle() {
 }
 
 void cCollectionPuzzle::Leave() {
+    // Only inactive: the history entry stays until "SavePuzzles" or the exit takes it out.
     cGameState::Leave();
-    // Going back never returns to the puzzle without its location.
-    if (gApplication) gApplication->RemoveFromHistory(StateId::kCollectionPuzzle);
 }
 
 void cCollectionPuzzle::ChangeLocationAtOnce(const std::string& location) {

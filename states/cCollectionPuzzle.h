@@ -14,7 +14,7 @@ public:
     int GetId() const override { return StateId::kCollectionPuzzle; }
     std::string GetName() const override { return "collection_puzzle"; }
     bool IsLocationBound() const override { return false; }
-    // Marks the state inactive and takes it out of the history.
+    // Only marks the state inactive: "SavePuzzles" and the exit take it out of the history.
     void Leave() override;
     // True only while this state itself writes the game or the location.
     bool IsInGame() const override { return mSaving; }

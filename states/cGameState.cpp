@@ -1,6 +1,7 @@
 #include "states/cGameState.h"
 
 #include "game/cGameController.h"
+#include "scene/cObject.h"
 
 #include <utility>
 
@@ -72,13 +73,17 @@ bool cGameState::CallLocal(const std::string& name, int eventArgument, cObject* 
 }
 
 void cGameState::PauseGame(bool pause) {
+    const cGameController* controller = GetGameController();
+    cObject* root = controller ? controller->GetCurrentLocationRoot() : nullptr;
     if (pause) {
-        ++mPauseCounter;
+        // Nested pauses suspend once: the sounds stop with the first pause and play again only
+        // when the last one is resumed.
+        if (++mPauseCounter == 1 && root) root->SuspendSounds();
     } else {
         // An unmatched resume would drive the counter below 0, and the next pause would then
         // not pause at all.
         if (mPauseCounter <= 0) return;
-        --mPauseCounter;
+        if (--mPauseCounter == 0 && root) root->ResumeSuspendedSounds();
     }
 }
 

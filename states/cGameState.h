@@ -74,8 +74,10 @@ public:
     virtual bool CallLocal(const std::string& name, int eventArgument, cObject* target,
                            const std::string* arguments);
 
-    // "PauseGame": pause raises the pause counter, resume lowers it. A resume while the
-    // counter is 0 does nothing, so an unmatched resume never leaves the state unable to pause.
+    // "PauseGame": pause raises the pause counter, resume lowers it. The sounds of the current
+    // location are suspended when the counter leaves 0 and resumed when it returns to 0. A
+    // resume while the counter is 0 does nothing, so an unmatched resume never leaves the
+    // state unable to pause.
     void PauseGame(bool pause);
     int GetPauseCounter() const { return mPauseCounter; }
     bool IsPaused() const { return mPauseCounter > 0; }

@@ -16,6 +16,24 @@
 #include "script/EventNames.h"
 
 #include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A phase time of the file. An infinite fade would make the opacity and the volume NaN and an
+// infinite hold would never end, so a time that is not finite or is negative is read as 0.
+void ReadTime(const std::string& path, int index, TiXmlElement* element, const char* name, float* out) {
+    float value = *out;
+    if (!XmlAttrFloat(element, name, &value)) return;
+    if (!std::isfinite(value) || value < 0.0f) {
+        kvWriteDbg("%s: splash %d: \"%s\" is %g, not a finite time of 0 or more; read as 0", path.c_str(), index + 1,
+                   name, double(value));
+        value = 0.0f;
+    }
+    *out = value;
+}
+
+} // namespace
 
 cSplashScreen::cSplashScreen() = default;
 
@@ -45,9 +63,9 @@ void cSplashScreen::Load(const std::string& path) {
         XmlAttrBool(e, "video", &scene.video);
         XmlAttrBool(e, "centered", &scene.centered);
         XmlAttrInt(e, "skip", &scene.skip);
-        XmlAttrFloat(e, "fadeintime", &scene.fadeInTime);
-        XmlAttrFloat(e, "fadeouttime", &scene.fadeOutTime);
-        XmlAttrFloat(e, "showtime", &scene.showTime);
+        ReadTime(path, int(mScenes.size()), e, "fadeintime", &scene.fadeInTime);
+        ReadTime(path, int(mScenes.size()), e, "fadeouttime", &scene.fadeOutTime);
+        ReadTime(path, int(mScenes.size()), e, "showtime", &scene.showTime);
         XmlAttrFloat(e, "volume", &scene.volume);
         XmlAttrFloat(e, "scale", &scene.scale);
         XmlChildColor(e, "fadeincolor", &scene.fadeInColor);

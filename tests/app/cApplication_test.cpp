@@ -65,6 +65,38 @@ TEST(cApplication, ReadsTheVideoConfigurationWithWidescreenDefaults) {
     XmlFreeDocument(&doc);
 }
 
+TEST(cApplication, VideoSizesOfZeroOrBelowAreRefusedForTheDefaults) {
+    struct Case {
+        const char* video;
+        int width, height, wideWidth, wideHeight;
+        size_t lines;
+    };
+    const Case cases[] = {
+        {"width='-1024' height='-768'", 1024, 768, 1024, 768, 2},
+        {"width='0' height='600'", 1024, 600, 1024, 600, 1},
+        {"width='800' height='600' widescreen_width='0' widescreen_height='768'", 800, 600, 800, 600, 1},
+        {"width='800' height='600' widescreen_width='1366' widescreen_height='-1'", 800, 600, 800, 600, 1},
+        {"width='800' height='600' widescreen_width='-5' widescreen_height='-5'", 800, 600, 800, 600, 2},
+        {"width='800' height='600' widescreen_width='1066' widescreen_height='600'", 800, 600, 1066, 600, 0},
+    };
+    for (const Case& c : cases) {
+        cApplication app;
+        stXmlDoc doc;
+        XmlParseDocument(&doc, (std::string("<root><video widescreen_default='true' ") + c.video + "/></root>").c_str());
+        LogCapture log;
+        app.ReadVideoConfig(doc.document);
+        XmlFreeDocument(&doc);
+        EXPECT_EQ(app.mVideoWidth, c.width) << c.video;
+        EXPECT_EQ(app.mVideoHeight, c.height) << c.video;
+        EXPECT_EQ(app.mWidescreenWidth, c.wideWidth) << c.video;
+        EXPECT_EQ(app.mWidescreenHeight, c.wideHeight) << c.video;
+        EXPECT_EQ(app.mConfig.chosenMode.width, unsigned(c.wideWidth)) << c.video;
+        EXPECT_EQ(app.mConfig.chosenMode.height, unsigned(c.wideHeight)) << c.video;
+        EXPECT_EQ(log.Lines().size(), c.lines) << c.video;
+        for (const std::string& line : log.Lines()) EXPECT_NE(line.find("config.xml"), std::string::npos) << line;
+    }
+}
+
 TEST(cApplication, NewProfilesTakeTheApplicationsWidescreenState) {
     std::filesystem::remove(TestEnv::UserDir() + "/prefsdb.dat");
     cApplication app;

@@ -2,7 +2,9 @@
 // clock, the two skip buttons and their keys, the skip replay and its bounds, the phase factor.
 #include "CutsceneFixture.h"
 
+#include "framework/DisplayFixture.h"
 #include "framework/TEvent.h"
+#include "framework/TRenderer.h"
 #include "framework/TTextGraphic.h"
 #include "media/cSoundChannel.h"
 #include "script/EventNames.h"
@@ -60,6 +62,37 @@ TEST_F(Cutscene, TextAlignmentAndBoxFollowTheSubtitlesElement) {
         const unsigned width = c.width ? c.width : cutscene->mDisplayWidth;
         EXPECT_EQ(cutscene->GetTextRenderer()->GetWidth(), width) << c.subtitles;
         EXPECT_EQ(cutscene->GetTextRenderer()->GetHeight(), c.height) << c.subtitles;
+    }
+}
+
+TEST_F(Cutscene, SubtitleTextTakesEachScaleOfTheDisplayMatrix) {
+    ASSERT_TRUE(DisplayTest::Up());
+    GX50::TRenderer* renderer = GX50::TRenderer::GetInstance();
+    struct Case {
+        const char* align;
+        float x, y;  // the box's top-left corner on the target
+    } cases[] = {
+        // The panel's corner (10, 20) through the display matrix.
+        {R"(halign="left" valign="top")", 25.0f, 37.0f},
+        // Centred in the 100 x 40 panel: moved by half of what the scale adds.
+        {R"(halign="center" valign="center")", 75.0f, 47.0f},
+    };
+    for (const Case& c : cases) {
+        auto cutscene = Make(std::string(R"(<root duration="5"><subtitles x="10" y="20" width="100" height="40" font_size="20" )") +
+                             c.align + R"(><subtitle start_time="0" duration="5" text="hello"/></subtitles></root>)");
+        cutscene->UpdateSubtitles(0.1f);
+        renderer->SetWorldMatrix(GX50::TMat4::From2d(GX50::TMat3::Scale(2.0f, 1.5f) * GX50::TMat3::Translation(5.0f, 7.0f)));
+        cutscene->Draw();
+        renderer->SetWorldMatrix(GX50::TMat4());
+        GX50::TMat3 box;
+        unsigned size = 0;
+        ASSERT_TRUE(cutscene->GetTextRenderer()->GetLastDraw(box, size)) << c.align;
+        // The font keeps its size; the two scales stretch the box.
+        EXPECT_EQ(size, 20u) << c.align;
+        EXPECT_FLOAT_EQ(box.m[0][0], 2.0f) << c.align;
+        EXPECT_FLOAT_EQ(box.m[1][1], 1.5f) << c.align;
+        EXPECT_FLOAT_EQ(box.m[2][0], c.x) << c.align;
+        EXPECT_FLOAT_EQ(box.m[2][1], c.y) << c.align;
     }
 }
 

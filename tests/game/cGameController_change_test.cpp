@@ -4,6 +4,8 @@
 
 #include "app/RecordingState.h"
 #include "framework/TRect.h"
+#include "scene/cController.h"
+#include "scene/cGraphics.h"
 
 using LocationTest::Journal;
 using LocationTest::Locations;
@@ -11,6 +13,38 @@ using LocationTest::Locations;
 namespace {
 
 class Change : public Locations {};
+
+TEST_F(Change, AZoomStartsFromTheCentreOfTheClickedObjectOrItsPlace) {
+    StartGame();
+    // A statue whose only picture is hidden: nothing to measure.
+    auto* statue = new cObject;
+    statue->name = "statue";
+    statue->SetPosition(GX50::TVec2(240.0f, 320.0f));
+    auto* picture = new cGraphics;
+    picture->SetVisible(false, 0.0f);
+    statue->AddGraphics(picture, true);
+    Root()->AddChild(statue, true);
+    ASSERT_TRUE(statue->GetBoundingRect(true).IsEmpty());
+    gc().mAutoZoomController = LoadController("scene/controllers.xml", "walk");
+    ASSERT_NE(gc().mAutoZoomController, nullptr);
+
+    struct Case {
+        const char* object;
+        GX50::TVec2 centre;
+    };
+    const Case cases[] = {{"lamp", {150.0f, 150.0f}}, {"statue", {240.0f, 320.0f}}};
+    for (const Case& c : cases) {
+        gc().StartLocationZoom(Root()->FindChild(c.object, true));
+        EXPECT_EQ(Root()->GetPivot().x, c.centre.x) << c.object;
+        EXPECT_EQ(Root()->GetPivot().y, c.centre.y) << c.object;
+        EXPECT_EQ(Root()->GetPosition().x, c.centre.x) << c.object;
+        EXPECT_EQ(Root()->GetPosition().y, c.centre.y) << c.object;
+        EXPECT_FALSE(gc().mAllowInput) << c.object;
+        Root()->SetPivot(GX50::TVec2());
+        Root()->SetPosition(GX50::TVec2());
+        Root()->InvalidateTransform();
+    }
+}
 
 TEST_F(Change, StartEntersTheStartLocationAndStartsItOnce) {
     StartGame();

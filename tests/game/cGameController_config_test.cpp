@@ -3,6 +3,8 @@
 #include "game/LocationFixture.h"
 
 #include "game/cGlintScheduler.h"
+#include "game/cTaskBoard.h"
+#include "game/cTutorial.h"
 
 using LocationTest::Locations;
 
@@ -63,6 +65,55 @@ TEST_F(Config, ConfiguredDefaultsReachTheActionsLoadedAfterwards) {
     gc().ChangeLocation("garden", gc().mDefaultLocationTimes.x, gc().mDefaultLocationTimes.y, 0);
     EXPECT_FLOAT_EQ(gc().mLocationFadeOutTime, 0.2f);
     EXPECT_FLOAT_EQ(gc().mLocationFadeInTime, 0.15f);
+}
+
+TEST(ConfigTutorial, TheTutorialSettingIsWrittenAlsoWithoutAnInterface) {
+    struct Case {
+        const char* config;
+        bool before;
+        bool after;
+    };
+    const Case cases[] = {
+        {"game/game_config.xml", true, false},  // missing: written false
+        {"game/tutorial/no_gui_config.xml", false, true},
+    };
+    for (const Case& c : cases) {
+        ObjectTest::Env env(c.config);
+        GetTutorial().update_pos_on_target_add = c.before;
+        ASSERT_TRUE(env.controller->LoadConfig()) << c.config;
+        ASSERT_EQ(env.controller->mGuiRoot, nullptr) << c.config;
+        EXPECT_EQ(GetTutorial().update_pos_on_target_add, c.after) << c.config;
+    }
+    GetTutorial().update_pos_on_target_add = false;
+}
+
+// The task board named by the configuration stands only in the location "diary".
+TEST(ConfigDiaryLocation, TheTaskBoardIsSearchedThereOnlyWhenTheLocationIsLoaded) {
+    struct Case {
+        const char* config;
+        bool loaded;  // the diaries need the location: the interface has no "diary_root"
+    };
+    const Case cases[] = {
+        {"game/diaries/board_config.xml", false},
+        {"game/diaries/board_plain_config.xml", true},
+    };
+    for (const Case& c : cases) {
+        {
+            ObjectTest::Env env(c.config);
+            ASSERT_TRUE(env.controller->LoadConfig()) << c.config;
+            const auto diary = env.controller->mLocations.find("diary");
+            ASSERT_NE(diary, env.controller->mLocations.end()) << c.config;
+            EXPECT_EQ(diary->second.root != nullptr, c.loaded) << c.config;
+            cObject* board = cTaskBoard::Instance().GetBoardObject();
+            EXPECT_EQ(board != nullptr, c.loaded) << c.config;
+            if (board) {
+                EXPECT_EQ(board->GetRoot(), diary->second.root.get()) << c.config;
+            }
+            cTaskBoard::Instance().SetBoardObject(nullptr);
+        }
+        DefaultCustomModeSettings() = stCustomModeSettings();
+        EditedCustomModeSettings() = stCustomModeSettings();
+    }
 }
 
 TEST(ConfigMissing, NothingHappensWithoutAConfiguration) {

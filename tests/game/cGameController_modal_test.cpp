@@ -1,11 +1,13 @@
 #include "GameFlowFixture.h"
 
+#include "core/XmlHelpers.h"
 #include "media/cSoundChannel.h"
 #include "media/stSoundDesc.h"
 #include "script/ActionNames.h"
 #include "script/cAction.h"
 
 #include <algorithm>
+#include <tinyxml.h>
 
 namespace {
 
@@ -252,6 +254,48 @@ TEST_F(ModalStack, DeletingALocationTreeEmptiesTheStackOfItsObjects) {
     EXPECT_EQ(gc().mModalObjects, (std::vector<cObject*>{panel}));
     EXPECT_EQ(gc().mHoverObject, nullptr);
     EXPECT_EQ(gc().GetInputReceiver(false), panel);
+}
+
+TEST_F(ModalStack, TheItemMakerPanelHidesItsVisibleGroupPagesInNameOrder) {
+    // Groups "a", "b", "Z" and "hidden" have pages; "lone" has none, "other" is no group.
+    stXmlDoc doc;
+    doc.fileName = "maker.xml";
+    doc.document = new TiXmlDocument;
+    doc.document->Parse(R"(<root><makingitems container="maker_box" name="item_maker">
+        <object type="recorder" name="b"/>
+        <object type="recorder" name="pages">
+          <object type="recorder" name="a"><object type="recorder" name="a_part" visible="false"/></object>
+        </object>
+        <object type="recorder" name="Z"/>
+        <object type="recorder" name="hidden" visible="false"/>
+        <object type="recorder" name="other"/>
+      </makingitems></root>)");
+    doc.loaded = !doc.document->Error();
+    cObject* box = new cObject;
+    box->name = "maker_box";
+    gui->AddChild(box, true);
+    gc().mInventory.LoadItemsFromDocument(&doc);
+    gc().mInventory.BuildItemMaker(&doc, gui.get());
+    XmlFreeDocument(&doc);
+    cObject* maker = gc().mInventory.GetItemMaker();
+    ASSERT_NE(maker, nullptr);
+    for (const char* group : {"b", "a", "Z", "hidden", "lone"}) gc().mInventory.mModifyGroups[group];
+
+    const auto hidden = [] {
+        std::vector<std::string> fired;
+        for (const std::string& entry : ObjectTest::RecordingObject::Log())
+            if (entry.size() > 3 && entry.compare(entry.size() - 3, 3, ":40") == 0) fired.push_back(entry);
+        return fired;
+    };
+    ObjectTest::RecordingObject::Log().clear();
+    gc().PushModalObject(maker);
+    gc().PushModalObject(closeup);
+    gc().RemoveModalObject(closeup, true);
+    EXPECT_TRUE(hidden().empty());
+    gc().RemoveModalObject(maker, false);
+    // Byte order puts "Z" first; the event runs down into the page's children.
+    EXPECT_EQ(hidden(), (std::vector<std::string>{"Z:40", "a:40", "a_part:40", "b:40"}));
+    gc().mInventory.mModifyGroups.clear();
 }
 
 } // namespace

@@ -310,6 +310,21 @@ TEST_F(Hint, PickUpHintRunsTheBeamFromTheThingToItsPlace) {
     EXPECT_FLOAT_EQ(hint->mHintPoint.x, 825.0f);
 }
 
+TEST_F(Hint, ATargetWithNothingToMeasureIsPointedAtItsPlace) {
+    // The vase loses its area and shows no picture: its rectangle is the empty marker.
+    cObject* vase = Find("vase");
+    vase->SetArea(GX50::TRect(), false);
+    auto* picture = new cGraphics;
+    picture->SetVisible(false, 0.0f);
+    vase->AddGraphics(picture, true);
+    vase->SetPosition(GX50::TVec2(150.0f, 120.0f));
+    vase->InvalidateTransform();
+    ASSERT_TRUE(vase->GetBoundingRect(true).IsEmpty());
+    hint->Start(vase, true);
+    EXPECT_FLOAT_EQ(hint->mHintPoint.x, 150.0f);
+    EXPECT_FLOAT_EQ(hint->mHintPoint.y, 120.0f);
+}
+
 TEST_F(Hint, DisplayTimeEndsTheHint) {
     hint->Start(Find("vase"), true);
     hint->Update(4.0f);

@@ -135,6 +135,28 @@ TEST_F(Message, PanelFormShowsItsPanelWithTheTextAndTellsTheGuide) {
     EXPECT_FALSE(cMessage::IsMessageShown());
 }
 
+TEST_F(Message, AWrapperOrPanelShowingNothingCountsAsNoRectangle) {
+    MakeGui();
+    // The wrapper loses its area and shows no picture: its rectangle is the empty marker.
+    cObject* wrapper = gui->FindChild("guide_wrapper", true);
+    wrapper->SetArea(GX50::TRect(), false);
+    auto* hidden = new cGraphics;
+    hidden->SetVisible(false, 0.0f);
+    wrapper->AddGraphics(hidden, true);
+    ASSERT_TRUE(wrapper->GetBoundingRect(true).IsEmpty());
+    cMessage* m = Load(R"(appear_time="0.2" disappear_time="0.2" in_cursor_position="true")",
+                       R"(<object name="panel" visible="false"/>)");
+    auto* nothing = new cGraphics;
+    nothing->SetVisible(false, 0.0f);
+    m->GetPanel()->AddGraphics(nothing, true);
+    MoveTo(300, 200);
+    Journal().clear();
+    m->ShowText("note", 3.0f);
+    ASSERT_TRUE(m->GetPanel()->GetBoundingRect(true).IsEmpty());
+    EXPECT_EQ(m->GetPanel()->GetPosition(), GX50::TVec2(300, 200));
+    EXPECT_EQ(Count("guide_wrapper:OnMessage"), 0);
+}
+
 TEST_F(Message, AGuideWrapperThatIsGoneIsFoundAgainByName) {
     MakeGui();
     cMessage* m = Load("");

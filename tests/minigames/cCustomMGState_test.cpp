@@ -81,6 +81,74 @@ TEST_F(CustomMinigames, ALookupByNameSelectsWithoutEntering) {
     EXPECT_EQ(custom->GetCurrentMinigame(), first);
 }
 
+TEST_F(CustomMinigames, ALookupWhileTheStateRunsKeepsTheBoardUntilTheSwitch) {
+    custom->CreateMinigame("second", "", true);
+    cMinigameState* second = Hosted("second");
+    CreateCustomMinigame("first", "");
+    app.SwitchGameState();
+    ASSERT_EQ(app.mCurrentState, custom);
+    cMinigameState* first = Hosted("first");
+    ASSERT_TRUE(first->IsActive());
+    ASSERT_FALSE(second->IsActive());
+    const size_t history = app.mStateHistory.size();
+
+    // The lookup answers the state and changes nothing yet.
+    EXPECT_EQ(FindStateByName("second"), custom);
+    EXPECT_EQ(custom->GetCurrentMinigame(), first);
+    EXPECT_EQ(GetActiveState(), first);
+    EXPECT_TRUE(first->IsActive());
+    EXPECT_FALSE(second->IsActive());
+    EXPECT_EQ(FindStateByName("third"), nullptr);
+    EXPECT_EQ(custom->GetRequestedMinigame(), "second");
+
+    // A later lookup of the running one drops the request: the switch keeps the board.
+    ASSERT_TRUE(SetGameStateByName("second"));
+    ASSERT_TRUE(SetGameStateByName("first"));
+    app.SwitchGameState();
+    EXPECT_EQ(custom->GetCurrentMinigame(), first);
+    EXPECT_TRUE(first->IsActive());
+
+    // The switch to the state for the other name swaps the minigames, the state stays.
+    ASSERT_TRUE(SetGameStateByName("second"));
+    app.SwitchGameState();
+    EXPECT_EQ(app.mCurrentState, custom);
+    EXPECT_TRUE(custom->IsActive());
+    EXPECT_EQ(custom->GetCurrentMinigame(), second);
+    EXPECT_EQ(GetActiveState(), second);
+    EXPECT_FALSE(first->IsActive());
+    EXPECT_TRUE(second->IsActive());
+    EXPECT_EQ(custom->GetName(), "second");
+    EXPECT_EQ(custom->GetRequestedMinigame(), "");
+    EXPECT_EQ(app.mStateHistory.size(), history);
+
+    // "ResetGameState" by the name of the minigame not running resets that one.
+    second->StartMinigame();
+    first->StartMinigame();
+    EXPECT_TRUE(ResetGameStateByName("first"));
+    EXPECT_FALSE(first->IsStarted());
+    EXPECT_TRUE(second->IsStarted());
+}
+
+TEST_F(CustomMinigames, CreatingAnotherMinigameLeavesTheOneItReplaces) {
+    CreateCustomMinigame("first", "");
+    app.SwitchGameState();
+    cMinigameState* first = Hosted("first");
+    ASSERT_TRUE(first->IsActive());
+
+    // A new one and an existing one, each from the running state.
+    CreateCustomMinigame("second", "");
+    app.SwitchGameState();
+    cMinigameState* second = Hosted("second");
+    EXPECT_FALSE(first->IsActive());
+    EXPECT_TRUE(second->IsActive());
+    CreateCustomMinigame("first", "");
+    app.SwitchGameState();
+    EXPECT_FALSE(second->IsActive());
+    EXPECT_TRUE(first->IsActive());  // entered again, not refused as still active
+    EXPECT_EQ(GetActiveState(), first);
+    EXPECT_EQ(app.mCurrentState, custom);
+}
+
 TEST_F(CustomMinigames, TheStateForwardsToItsHostedMinigame) {
     // Without a minigame: its own name, in the game, and its own callbacks count.
     EXPECT_TRUE(custom->IsInGame());

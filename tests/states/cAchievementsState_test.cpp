@@ -167,6 +167,34 @@ TEST_F(Achievements, TooltipIsPlacedAboveItsTargetInsideTheDisplay) {
     EXPECT_FALSE(tooltip->visible);
 }
 
+TEST_F(Achievements, ATooltipWithoutARectangleStandsAtTheTargetsPlace) {
+    SwitchTo(StateId::kAchievements);
+    cObject* tooltip = Screen()->FindChild("tooltip", true);
+    // A locked award whose only picture is "unlocked": no area and nothing shown.
+    cObject locked;
+    locked.name = "award_chest";
+    locked.SetPosition(GX50::TVec2(300.0f, 200.0f));
+    auto* picture = new cGraphics;
+    picture->SetVisible(false, 0.0f);
+    locked.AddGraphics(picture, true);
+    ASSERT_TRUE(locked.GetBoundingRect(true).IsEmpty());
+    Call("ShowAwardTooltip", &locked);
+    EXPECT_TRUE(tooltip->visible);
+    // Centred over the place (300 - 100), above it (200 - 10).
+    EXPECT_EQ(tooltip->GetPosition().x, 200.0f);
+    EXPECT_EQ(tooltip->GetPosition().y, 190.0f);
+    Call("HideAwardTooltip");
+
+    // A tooltip without a visible picture has no size: it stands at the area's centre and top.
+    ShowGraphicsAtOnce(tooltip, "back", false);
+    ShowGraphicsAtOnce(tooltip, "text", false);
+    Call("ShowAwardTooltip", Screen()->FindChild("award_chest", true));
+    ASSERT_TRUE(tooltip->GetBoundingRect(true).IsEmpty());
+    EXPECT_EQ(tooltip->GetPosition().x, 120.0f);
+    EXPECT_EQ(tooltip->GetPosition().y, 100.0f);
+    Call("HideAwardTooltip");
+}
+
 TEST_F(Achievements, OpeningFromPlaySavesTheGameAndFromTheMenuDoesNot) {
     SwitchTo(StateId::kMainMenu);
     Call("ShowAchievements");
@@ -246,6 +274,19 @@ TEST_F(Achievements, OverlaysNamingEachOtherAsTheStateBelowDrawEachOtherOnce) {
     EXPECT_EQ(StateBelow(achievements, 27), nullptr);
     EXPECT_EQ(StateBelow(achievements, -3), nullptr);
     EXPECT_EQ(StateBelow(achievements, 12345), nullptr);
+}
+
+TEST_F(Achievements, AnOverlayResetWhileCurrentIsStillLeftAtTheSwitch) {
+    Call("ShowAchievements");
+    Frame();
+    ASSERT_EQ(env.app.mCurrentState, achievements);
+    // A script's "ResetGameState achievements" clears the active flag of the current state.
+    ASSERT_TRUE(ResetGameStateByName("achievements"));
+    ASSERT_FALSE(achievements->IsActive());
+    SwitchTo(StateId::kPlay);
+    EXPECT_EQ(env.app.mCurrentState, play);
+    // Its Leave ran: going back never returns to the overlay.
+    for (cGameState* state : env.app.mStateHistory) EXPECT_NE(state, achievements);
 }
 
 TEST_F(Achievements, PreInitReachesTheStateBelow) {

@@ -3,6 +3,8 @@
 #include "OverlayFixture.h"
 #include "core/cSaveDocument.h"
 
+#include <algorithm>
+
 namespace {
 
 class CollectionPuzzle : public OverlayTest::Overlays {
@@ -71,7 +73,9 @@ TEST_F(CollectionPuzzle, LeavingThroughTheExitReturnsAndThePuzzleIsFoundAsItWasL
     Frames(2);
     EXPECT_EQ(Current(), "garden");
     EXPECT_EQ(env.app.mCurrentState->GetId(), StateId::kPlay);
-    for (cGameState* state : env.app.mStateHistory) EXPECT_NE(state, puzzle);
+    // The exit took out the entries standing before it; the switch out of the puzzle then
+    // records it once, as any switch does (its Leave only deactivates).
+    EXPECT_EQ(std::count(env.app.mStateHistory.begin(), env.app.mStateHistory.end(), puzzle), 1);
     // The puzzle location's state was written on the way out.
     EXPECT_TRUE(Stored("puzzle"));
 
@@ -79,6 +83,18 @@ TEST_F(CollectionPuzzle, LeavingThroughTheExitReturnsAndThePuzzleIsFoundAsItWasL
     EXPECT_EQ(Current(), "puzzle");
     ASSERT_TRUE(Find("piece"));
     EXPECT_FALSE(Find("piece")->visible);
+}
+
+TEST_F(CollectionPuzzle, LeavingOnlyDeactivatesAndSavePuzzlesTakesItOutOfTheHistory) {
+    Go("garden");
+    Open();
+    ASSERT_EQ(env.app.mCurrentState, puzzle);
+    SwitchTo(StateId::kMainMenu);
+    EXPECT_FALSE(puzzle->IsActive());
+    ASSERT_FALSE(env.app.mStateHistory.empty());
+    EXPECT_EQ(env.app.mStateHistory.back(), puzzle);
+    ASSERT_TRUE(puzzle->CallLocal("SavePuzzles", 0, nullptr, nullptr));
+    for (cGameState* state : env.app.mStateHistory) EXPECT_NE(state, puzzle);
 }
 
 TEST_F(CollectionPuzzle, SavePuzzlesWritesThePuzzleAndTheFlagsAndLeavesTheHistory) {

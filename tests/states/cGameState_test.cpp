@@ -1,7 +1,10 @@
 #include "states/cGameState.h"
 
 #include "app/cApplication.h"
+#include "game/GameFlowFixture.h"
 #include "game/cGameController.h"
+#include "media/cSoundChannel.h"
+#include "media/stSoundDesc.h"
 #include "scene/cObject.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +216,66 @@ TEST(GameStatePause, CounterFollowsPausesAndIgnoresUnmatchedResumes) {
         EXPECT_EQ(state.GetPauseCounter(), c.counter) << c.steps;
         EXPECT_EQ(state.IsPaused(), c.counter > 0) << c.steps;
     }
+}
+
+// A location whose fountain plays a sound; pausing a state stops it for the whole pause.
+class GameStatePauseSounds : public GameFlowTest::GameFlow {
+protected:
+    GameStatePauseSounds() {
+        EnterLocation("loc", R"(<object name="loc"><object name="fountain"/></object>)");
+        fountain = Find("fountain");
+        sound = new cSoundChannel(&desc, &id);
+        fountain->AdoptSoundChannel(sound);
+    }
+    ~GameStatePauseSounds() override {
+        env.controller->mLocations.clear();
+        // The object released its reference; the other is the sound manager's, absent here.
+        sound->DropReference();
+    }
+    // A channel without playback starts its fade-out when paused.
+    bool Paused() const { return sound->IsFadingOut(); }
+
+    stSoundDesc desc;
+    std::string id = "splash";
+    cObject* fountain = nullptr;
+    cSoundChannel* sound = nullptr;
+};
+
+TEST_F(GameStatePauseSounds, SoundsStopAtTheFirstPauseAndPlayAgainAtTheLastResume) {
+    cTestState state;
+    struct Step {
+        bool pause;
+        bool paused;  // the fountain's sound afterwards
+    };
+    // Nested pauses suspend once and resume once; a resume at 0 is ignored.
+    const Step steps[] = {{false, false}, {true, true}, {true, true}, {false, true},
+                          {false, false}, {false, false}, {true, true}, {false, false}};
+    int n = 0;
+    for (const Step& s : steps) {
+        state.PauseGame(s.pause);
+        EXPECT_EQ(Paused(), s.paused) << "step " << n;
+        EXPECT_EQ(fountain->GetSuspendedSounds().size(), s.paused ? 1u : 0u) << "step " << n;
+        ++n;
+    }
+}
+
+TEST_F(GameStatePauseSounds, AnUnmatchedResumeLeavesSoundsSuspendedByOthers) {
+    cTestState state;
+    fountain->SuspendSounds();  // covered by a close-up, say
+    ASSERT_TRUE(Paused());
+    state.PauseGame(false);
+    EXPECT_TRUE(Paused());
+    EXPECT_EQ(state.GetPauseCounter(), 0);
+}
+
+TEST_F(GameStatePauseSounds, WithoutALocationOnlyTheCounterMoves) {
+    cTestState state;
+    gc().mCurrentLocation = nullptr;
+    state.PauseGame(true);
+    EXPECT_EQ(state.GetPauseCounter(), 1);
+    EXPECT_FALSE(Paused());
+    state.PauseGame(false);
+    EXPECT_EQ(state.GetPauseCounter(), 0);
 }
 
 TEST(GameStateLifecycle, EnterLeaveAndReset) {

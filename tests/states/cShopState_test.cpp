@@ -122,6 +122,22 @@ TEST_F(Shop, TheDropEffectFliesFromTheSourceToTheCounterUntilItEnds) {
     EXPECT_EQ(MessageCounter()->mDrawHook, nullptr);
 }
 
+TEST_F(Shop, ASourceWithNothingShownSendsTheDropFromItsPlace) {
+    cObject source;
+    source.name = "coin";
+    source.SetPosition(GX50::TVec2(150.0f, 60.0f));
+    auto* picture = new cGraphics;
+    picture->SetVisible(false, 0.0f);
+    source.AddGraphics(picture, true);
+    ASSERT_TRUE(source.GetBoundingRect(true).IsEmpty());
+    shop->IncMoneyValue(2, &source);
+    const std::vector<GX50::TVec2>& points = shop->GetDropEffect()->GetPositionCurve().points;
+    ASSERT_EQ(points.size(), 4u);
+    EXPECT_EQ(points[0], GX50::TVec2(150.0f, 60.0f));
+    EXPECT_EQ(points[1], GX50::TVec2(662.0f, 60.0f));
+    for (int i = 0; i < 40 && MessageCounter()->mUpdateHook; ++i) MessageCounter()->mUpdateHook(MessageCounter(), 0.05f);
+}
+
 TEST_F(Shop, MoneyAndBoughtItemsRoundTripThroughTheSaveADebtIncluded) {
     shop->IncMoneyValue(10, nullptr);
     ASSERT_TRUE(Buy("lamp_oil"));

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,6 +118,43 @@ TEST_F(Splash, ASceneWithAllTimesZeroLastsOneFrame) {
     EXPECT_EQ(player->GetIndex(), 1);
     EXPECT_FLOAT_EQ(player->GetAlpha(), 0.0f);
     EXPECT_FALSE(Step());
+}
+
+TEST_F(Splash, TimesThatAreNotFiniteOrNegativeAreLoggedAndReadAsZero) {
+    struct Field {
+        const char* name;
+        float stSplashScene::*time;
+    };
+    const Field fields[] = {{"fadeintime", &stSplashScene::fadeInTime},
+                            {"showtime", &stSplashScene::showTime},
+                            {"fadeouttime", &stSplashScene::fadeOutTime}};
+    for (const Field& f : fields) {
+        for (const char* value : {"inf", "-inf", "nan", "-0.5"}) {
+            Settings(std::string("<splash ") + f.name + "=\"" + value + "\"/>");
+            LogCapture log;
+            player = std::make_unique<cSplashScreen>();
+            player->Load("branding/settings.xml");
+            ASSERT_EQ(player->GetSceneCount(), 1);
+            EXPECT_EQ(player->GetScenes()[0].*f.time, 0.0f) << f.name << "=" << value;
+            EXPECT_TRUE(log.Contains("branding/settings.xml", std::string("\"") + f.name + "\"")) << f.name << "=" << value;
+        }
+    }
+    // Good times are read as they stand, without a line.
+    Settings(R"(<splash fadeintime="0" showtime="2.5" fadeouttime="0.25"/>)");
+    LogCapture quiet;
+    player = std::make_unique<cSplashScreen>();
+    player->Load("branding/settings.xml");
+    EXPECT_EQ(player->GetScenes()[0].showTime, 2.5f);
+    EXPECT_EQ(player->GetScenes()[0].fadeOutTime, 0.25f);
+    EXPECT_TRUE(quiet.Lines().empty());
+
+    // Infinite phases of a scene that cannot be skipped pass in one frame, never NaN.
+    Settings(R"(<splash fadeintime="inf" showtime="inf" fadeouttime="inf" volume="0.5"/>)");
+    player = std::make_unique<cSplashScreen>();
+    Start();
+    EXPECT_FALSE(Step());
+    EXPECT_FALSE(std::isnan(player->GetAlpha()));
+    EXPECT_FALSE(std::isnan(player->GetVolume()));
 }
 
 TEST_F(Splash, ClicksAndKeysSkipOnlySkippableScenes) {
