@@ -542,11 +542,14 @@ TEST_F(Board, AnItemFindsAPlaceOnlyAmongFreePlainCellsOfTheUpperHalf) {
     EnterRoom("m3_frost_top");
     EXPECT_TRUE(log.Contains("m3_frost_top", "no free plain cell"));
     for (int i = 0; i < state->GetBoard().Size(); ++i) EXPECT_LT(state->GetBoard().Kind(i), state->GetChipKindCount());
-    // A board one row high places it in its row.
+    // A board one row high has no upper half: its row is where an item would be collected
+    // at once, so the item is left out too.
+    log.Clear();
     EnterRoom("m3_flat");
+    EXPECT_TRUE(log.Contains("m3_flat", "no free plain cell"));
     int items = 0;
     for (int i = 0; i < state->GetBoard().Size(); ++i) items += state->GetBoard().Kind(i) >= state->GetChipKindCount();
-    EXPECT_EQ(items, 1);
+    EXPECT_EQ(items, 0);
 }
 
 TEST_F(Board, EffectsOfMatchedChipsAreDestroyedAtTheEndOfTheFrameTheyAskIn) {
