@@ -7,6 +7,8 @@
 #include "framework/TRandom.h"
 #include "scenes/MatchThreeLevels.h"
 
+#include <tinyxml.h>
+
 namespace {
 
 using MatchThreeTest::Board;
@@ -534,6 +536,30 @@ TEST_F(Board, AChipLeavingACellOfDirtNeverTakesTheDirtWithIt) {
     Frames(6);
     EXPECT_NE(state->GetChipAt(3, 4), nullptr);
     EXPECT_EQ(cell->GetChildren()[0]->name, "dirt_container");
+}
+
+TEST_F(Board, WithTheDirtKeptOnTopADirtyCellsChipLiesUnderItsDirt) {
+    TiXmlNode* block = XmlFindPath(controller->mGameConfig->document, "root/matchthree");
+    ASSERT_NE(block, nullptr);
+    block->ToElement()->SetAttribute("keep_dirt_on_top", "true");
+    state->Reset();
+    state->LoadGui();
+    ASSERT_TRUE(state->KeepsDirtOnTop());
+    EnterRoom("m3_room");
+    // Built, then refilled by hand: both ways the dirt ends above the chip.
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        for (const auto& [x, y] : {std::pair{3, 4}, std::pair{0, 5}}) {
+            cObject* cell = Room("m3_room")->FindChild("cell_" + std::to_string(x) + "x" + std::to_string(y), true);
+            ASSERT_NE(cell, nullptr);
+            ASSERT_EQ(cell->GetChildren().size(), 2u);
+            EXPECT_EQ(cell->GetChildren()[1]->name, "dirt_container");
+            EXPECT_NE(state->GetChipAt(x, y), nullptr);
+            EXPECT_EQ(state->GetChipAt(x, y), cell->GetChildren()[0]);
+            EXPECT_NE(state->GetBoard().Kind(At(x, y)), cMatchThreeBoard::kNoChip);
+        }
+        Arrange(kQuiet);
+    }
 }
 
 TEST_F(Board, AnItemFindsAPlaceOnlyAmongFreePlainCellsOfTheUpperHalf) {
