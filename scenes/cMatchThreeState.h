@@ -100,8 +100,9 @@ public:
     // A pooled chip of that kind number, else a new object from definitions[index]; activated,
     // OnStart fired. Null when the index names no definition.
     cObject* CreateChip(int index, const std::vector<TiXmlElement*>& definitions, int kind);
-    int CellType(int x, int y) const { return mBoard.CellType(x, y); }
-    bool IsMovable(int x, int y) const { return mBoard.IsMovable(x, y); }
+    // 0 without a current level: the board kept is that of the level last left.
+    int CellType(int x, int y) const { return mCurrentLevel ? mBoard.CellType(x, y) : 0; }
+    bool IsMovable(int x, int y) const { return mCurrentLevel && mBoard.IsMovable(x, y); }
     cObject* GetChipAt(int x, int y) const;
     int CellIndexOf(const cObject* cell) const;
     // Moves the cell's "dirt_container" to the end (dirt on top) or the front of its children.

@@ -562,6 +562,16 @@ TEST_F(Board, WithTheDirtKeptOnTopADirtyCellsChipLiesUnderItsDirt) {
     }
 }
 
+TEST_F(Board, WithoutACurrentLevelEveryCellTypeIsZero) {
+    EnterRoom("m3_room");
+    ASSERT_EQ(state->CellType(3, 4), 4);
+    ASSERT_TRUE(state->IsMovable(0, 0));
+    LeaveRoom();
+    EXPECT_EQ(state->CellType(3, 4), 0);
+    EXPECT_EQ(state->CellType(0, 0), 0);
+    EXPECT_FALSE(state->IsMovable(0, 0));
+}
+
 TEST_F(Board, AnItemFindsAPlaceOnlyAmongFreePlainCellsOfTheUpperHalf) {
     LogCapture log;
     // The upper half frozen: no place, the item is left out.
