@@ -3,6 +3,7 @@
 #include "framework/TRandom.h"
 #include "framework/TRect.h"
 #include "framework/TVec2.h"
+#include "scene/cObjectHandle.h"
 #include "scenes/cMatchThreeBoard.h"
 #include "states/cPlayState.h"
 
@@ -166,6 +167,8 @@ private:
     };
 
     GX50::TRandom& Random();
+    // The interface's "game_goals", looked up again when the one held is gone; null without.
+    cObject* GameGoals();
     cObject* ChipOfCell(cObject* cell) const;
     void PutChip(cObject* cell, cObject* chip);
     void SyncBoard();
@@ -202,7 +205,9 @@ private:
     std::map<std::string, std::unique_ptr<stLevel>> mLevels;
     stLevel* mCurrentLevel = nullptr;
     std::string mBoardLocation;
-    cObject* mGameGoals = nullptr;
+    // The interface's "game_goals": a new game rebuilds the interface, so it is held weakly
+    // and found again (GameGoals).
+    cObjectHandle mGameGoals;
 
     // The board.
     cMatchThreeBoard mBoard;

@@ -572,6 +572,31 @@ TEST_F(Board, WithoutACurrentLevelEveryCellTypeIsZero) {
     EXPECT_FALSE(state->IsMovable(0, 0));
 }
 
+TEST_F(Board, ANewGamesRebuiltInterfaceGivesTheGoalsAgain) {
+    EnterRoom("m3_room");
+    LeaveRoom();
+    // A new game: the interface is made anew and the state reset.
+    cObject::Destroy(controller->mGuiRoot);
+    controller->mGuiRoot = LoadObjectFile("scenes/matchthree/interface.xml");
+    controller->mGuiRoot->Activate();
+    state->Reset();
+    state->LoadGui();
+    EnterRoom("m3_room");
+    cObject* goals = controller->FindGuiObject("game_goals");
+    ASSERT_NE(goals, nullptr);
+    EXPECT_TRUE(goals->visible);
+    EXPECT_EQ(TextOf(goals->GetChild(0), "count"), "0/3");
+    LeaveRoom();
+    EXPECT_FALSE(goals->visible);
+
+    // Rebuilt while the state kept its settings: found again as well.
+    cObject::Destroy(controller->mGuiRoot);
+    controller->mGuiRoot = LoadObjectFile("scenes/matchthree/interface.xml");
+    controller->mGuiRoot->Activate();
+    EnterRoom("m3_room");
+    EXPECT_TRUE(controller->FindGuiObject("game_goals")->visible);
+}
+
 TEST_F(Board, AnItemFindsAPlaceOnlyAmongFreePlainCellsOfTheUpperHalf) {
     LogCapture log;
     // The upper half frozen: no place, the item is left out.
