@@ -106,8 +106,12 @@ public:
     bool FindReplacementMode(GX50::TDisplayModeList& modes, float ratio, unsigned height,
                              stDisplayMode* found) const;
     // Sets the display (unless onlyIfChanged and nothing changed), the game resolution, the
-    // display matrix, viewport and clipping; logs "Display mode WxH set!".
+    // display matrix, viewport and clipping; logs "Display mode WxH set!". The window may not
+    // get the size asked for: the matrix, the viewport and the line follow the size it got.
     void SetDisplayMode(bool fullscreen, bool widescreen, bool onlyIfChanged);
+    // After the window reported a size change: the display, the matrix, viewport and clipping
+    // follow the window's drawable size (logged as a display mode when it changed).
+    void FollowWindowSize();
     // Applies the stored options: fullscreen forced (and saved) when a window mode does not
     // fit, the display, the volumes and the cursor.
     void ApplyOptions();
@@ -116,6 +120,11 @@ public:
     void ToggleFullscreen();
     // The global callback "OpenOptionsDialog" (event 11, no target) of the current state.
     void OpenOptionsDialog();
+    // The widescreen layout is used by a display of that kind with that option.
+    bool WidescreenInEffect(bool fullscreen, bool widescreen) const;
+    // The display matrix, viewport and clipping for a display of width x height pixels showing
+    // the game resolution chosen last; logs "Display mode WxH set!".
+    void FitDisplay(unsigned width, unsigned height, bool fullscreen, bool inEffect);
     // Clipping to the game area in widescreen fullscreen (whole: the whole viewport).
     void SetGameClip(bool whole);
     // An error message box over the window (leaving fullscreen for it, without touching the

@@ -87,9 +87,14 @@ void cApplication::EnumDisplayModes(GX50::TDisplayModeList modes) {
     }
 }
 
-void cApplication::SetDisplayMode(bool fullscreen, bool widescreen, bool onlyIfChanged) {
+bool cApplication::WidescreenInEffect(bool fullscreen, bool widescreen) const {
     bool inEffect = widescreen && IsWideScreen(this) && (fullscreen || !mWidescreenWindowAdjusted);
     if (!fullscreen && !mConfig.widescreenDefault) inEffect = false;
+    return inEffect;
+}
+
+void cApplication::SetDisplayMode(bool fullscreen, bool widescreen, bool onlyIfChanged) {
+    const bool inEffect = WidescreenInEffect(fullscreen, widescreen);
     const unsigned gameWidth = unsigned(inEffect ? mWidescreenWidth : mVideoWidth);
     const unsigned gameHeight = unsigned(inEffect ? mWidescreenHeight : mVideoHeight);
 
@@ -113,6 +118,29 @@ void cApplication::SetDisplayMode(bool fullscreen, bool widescreen, bool onlyIfC
     if (change) GX50::TPlatform::SetDisplay(width, height, fullscreen, 0, 0);
     mModeWidth = gameWidth;
     mModeHeight = gameHeight;
+    mWidescreen = widescreen;
+    // The window system may keep the window at another size than asked (no window manager,
+    // a refused mode): drawing and the mouse go by the size the window got.
+    unsigned gotWidth = 0, gotHeight = 0;
+    if (GX50::TPlatform::GetDisplay(&gotWidth, &gotHeight) && gotWidth && gotHeight) {
+        width = gotWidth;
+        height = gotHeight;
+    }
+    FitDisplay(width, height, fullscreen, inEffect);
+}
+
+void cApplication::FollowWindowSize() {
+    GX50::TPlatform::FollowWindowSize();
+    unsigned width = 0, height = 0;
+    if (!GX50::TPlatform::GetDisplay(&width, &height) || !width || !height) return;
+    if (int64_t(width) == mDisplayWidth && int64_t(height) == mDisplayHeight) return;
+    const bool fullscreen = GX50::TPlatform::IsFullscreen();
+    FitDisplay(width, height, fullscreen, WidescreenInEffect(fullscreen, mWidescreen));
+}
+
+void cApplication::FitDisplay(unsigned width, unsigned height, bool fullscreen, bool inEffect) {
+    const unsigned gameWidth = mModeWidth;
+    const unsigned gameHeight = mModeHeight;
     mDisplayWidth = int(width);
     mDisplayHeight = int(height);
 
@@ -122,10 +150,9 @@ void cApplication::SetDisplayMode(bool fullscreen, bool widescreen, bool onlyIfC
     const bool portrait = fullscreen && width < height;
     if (portrait && sx != sy) sy = sx;
     GX50::TMat4 matrix = GX50::TMat4::Scale(sx, sy, sy);
-    if (portrait) matrix[13] = std::trunc(float(mDesktopHeight) - float(mVideoHeight) * sy) * 0.5f;
+    if (portrait) matrix[13] = std::trunc(float(height) - float(mVideoHeight) * sy) * 0.5f;
     if (inEffect && (fullscreen || mConfig.widescreenDefault)) matrix[12] = (float(width) - float(mVideoWidth) * sx) * 0.5f;
     mDisplayMatrix = matrix;
-    mWidescreen = widescreen;
 
     if (GX50::TRenderer* renderer = GX50::TRenderer::GetInstance()) {
         const GX50::TURect whole(0, 0, width, height);
@@ -193,8 +220,8 @@ void cApplication::SetGameClip(bool whole) {
     }
     const int width = int(float(mVideoWidth) * mDisplayMatrix[0]);
     const int height = int(float(mVideoHeight) * mDisplayMatrix[5]);
-    const int x = int(float(mDesktopWidth - width) * 0.5f);
-    const int y = int(float(mDesktopHeight - height) * 0.5f);
+    const int x = int(float(mDisplayWidth - width) * 0.5f);
+    const int y = int(float(mDisplayHeight - height) * 0.5f);
     renderer->SetClippingRectangle(GX50::TURect(unsigned(std::max(x, 0)), unsigned(std::max(y, 0)), unsigned(std::max(width, 0)),
                                                 unsigned(std::max(height, 0))));
 }

@@ -37,6 +37,9 @@ bool cApplication::HandleEvent(const GX50::TEvent& event) {
     case GX50::TEvent::kToggleFullscreen:
         ToggleFullscreen();
         break;
+    case GX50::TEvent::kResize:
+        FollowWindowSize();
+        break;
     case GX50::TEvent::kActivate:
         mWindowActive = event.mValue == 1;
         if (!mWindowActive && mSoundManager && !mSoundManager->mFocusPaused) {

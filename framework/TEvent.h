@@ -16,6 +16,8 @@ namespace GX50 {
 //                          a key held down repeats its kKeyDown.
 //   kActivate (12)         mValue 1 when the window became active, 0 when it lost focus.
 //   kToggleFullscreen (13) Alt+Enter (no key events are sent for that Enter).
+//   kResize (14)           the window's size changed (the window system resized it, or gave
+//                          it another size than a mode asked for): (mX, mY) the new size.
 //   kTextInput (20)        mText: UTF-8 text typed (after keyboard layout and dead keys).
 // Positions are window pixels (the renderer's output pixels), top-left origin.
 //
@@ -33,6 +35,7 @@ struct TEvent {
         kKeyUp = 8,
         kActivate = 12,
         kToggleFullscreen = 13,
+        kResize = 14,
         kTextInput = 20,
     };
 

@@ -156,6 +156,12 @@ bool TEventTranslator::Translate(const SDL_Event& sdl, TEvent& out) {
             out.mValue = sdl.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ? 1 : 0;
             return true;
         }
+        if (sdl.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            out.mType = TEvent::kResize;
+            out.mX = sdl.window.data1;
+            out.mY = sdl.window.data2;
+            return true;
+        }
         return false;
     default:
         return false;

@@ -54,15 +54,25 @@ public:
 
     // --- Display (TPlatform_display.cpp) ---
 
-    // The current display: renderer output size and the fullscreen state. Any output may be
-    // null; bits gets 32, refresh the desktop refresh rate (0 when unknown).
+    // The current display: the size the window really has (its drawable pixels, which the
+    // screen follows) and the fullscreen state. Any output may be null; bits gets 32, refresh
+    // the desktop refresh rate (0 when unknown).
     static bool GetDisplay(unsigned* width, unsigned* height, bool* fullscreen = nullptr,
                            unsigned* bits = nullptr, unsigned* refresh = nullptr);
     // Windowed: a window of width x height, centred. Fullscreen: always the desktop size
     // (fullscreen desktop, no mode switch); width and height are then ignored. bits and refresh
-    // are accepted and ignored. The window is shown unless headless. False when it cannot.
+    // are accepted and ignored. The window is shown unless headless. The window system may
+    // give the window another size than asked (a system that refuses the mode): the screen then
+    // takes the size the window got, which GetDisplay reports. False when it cannot.
     static bool SetDisplay(unsigned width, unsigned height, bool fullscreen, unsigned bits = 0,
                            unsigned refresh = 0);
+    // After the window reported a size change: the screen takes the window's drawable size.
+    // True when the display's size changed.
+    static bool FollowWindowSize();
+    // Test hook: headless, the window keeps width x height whatever SetDisplay asks, as under
+    // a window system that refuses modes; 0 x 0 ends it. FollowWindowSize then takes the new
+    // size, as after the window's size-change event.
+    static void SimulateWindowSize(unsigned width, unsigned height);
     static bool IsFullscreen();
     // The modes of the primary display, true colour reported as 32 bits, duplicates removed;
     // the desktop mode alone when the driver lists nothing usable.

@@ -26,6 +26,8 @@ struct DisplayState {
     int exitCode = 0;
     unsigned fixedTime = 0;
     std::vector<TTask*> listeners;
+    unsigned simulatedWidth = 0;  // headless: the size a refusing window system keeps
+    unsigned simulatedHeight = 0;
 };
 
 DisplayState& State() {
@@ -68,6 +70,26 @@ SDL_Renderer* CreateSdlRenderer(SDL_Window* window, std::string& name) {
         return renderer;
     }
     return nullptr;
+}
+
+// The drawable size the window really has; false when the window has no say (headless
+// without a simulated window: the screen is whatever was asked).
+bool WindowPixels(const DisplayState& s, unsigned* width, unsigned* height) {
+    if (THeadlessSettings::Get().headless) {
+        if (!s.simulatedWidth || !s.simulatedHeight) return false;
+        *width = s.simulatedWidth;
+        *height = s.simulatedHeight;
+        return true;
+    }
+    if (!s.window) return false;
+    // The window system answers a mode change in events; SDL reads them into the window's size.
+    SDL_PumpEvents();
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(s.window, &w, &h);
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return false;
+    *width = unsigned(w);
+    *height = unsigned(h);
+    return true;
 }
 
 } // namespace
@@ -188,12 +210,33 @@ bool TPlatform::SetDisplay(unsigned width, unsigned height, bool fullscreen, uns
             SDL_SetWindowPosition(s.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         }
     }
+    ShowWindow();
+    // Drawing and the mouse both go by the screen, so the screen is the size the window got.
+    unsigned gotWidth = width, gotHeight = height;
+    if (WindowPixels(s, &gotWidth, &gotHeight) && (gotWidth != width || gotHeight != height))
+        kvWriteDbg("display: %ux%u asked, the window has %ux%u", width, height, gotWidth, gotHeight);
+    if (!TRenderer::GetInstance()->SetScreenSize(gotWidth, gotHeight)) return false;
+    s.width = gotWidth;
+    s.height = gotHeight;
+    s.fullscreen = fullscreen;
+    return true;
+}
+
+bool TPlatform::FollowWindowSize() {
+    DisplayState& s = State();
+    unsigned width = 0, height = 0;
+    if (!s.up || !WindowPixels(s, &width, &height)) return false;
+    if (width == s.width && height == s.height) return false;
     if (!TRenderer::GetInstance()->SetScreenSize(width, height)) return false;
     s.width = width;
     s.height = height;
-    s.fullscreen = fullscreen;
-    ShowWindow();
     return true;
+}
+
+void TPlatform::SimulateWindowSize(unsigned width, unsigned height) {
+    DisplayState& s = State();
+    s.simulatedWidth = width && height ? width : 0;
+    s.simulatedHeight = width && height ? height : 0;
 }
 
 bool TPlatform::IsFullscreen() { return State().fullscreen; }

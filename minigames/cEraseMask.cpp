@@ -77,7 +77,9 @@ cEraseMask::stStampResult cEraseMask::Stamp(uint32_t* pixels, unsigned pitch, fl
             const float value = std::clamp(float(factor[x]) / 255.0f - strength, 0.0f, 1.0f);
             if (!(value * 255.0f < float(factor[x]) || factor[x] == 255)) continue;
             factor[x] = uint8_t(std::lround(value * 255.0f));
-            if (value == 0.0f) ++result.erased;
+            // The stored step decides: a leftover that rounds to 0 is erased, and a pixel at 0
+            // is never stamped again, so it counts once.
+            if (factor[x] == 0) ++result.erased;
             row[x] = WithAlpha(row[x], uint32_t(std::lround(float(alpha[x]) * value)));
             result.changed = true;
             left = std::min(left, x);

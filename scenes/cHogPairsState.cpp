@@ -128,12 +128,25 @@ void cHogPairsState::CollectGroups(cObject* root) {
     };
     if (root) Walk::Visit(root, mGroups);
 
+    // A set is judged once as many objects are chosen as there are silhouettes: a group of
+    // another size could never be found and would keep the scene from completing, so it is
+    // left out of the sets (and its objects out of the game).
+    cObject* silhouettes = mSilhouettes.Get();
+    if (!silhouettes || silhouettes->GetGraphics().empty())
+        kvWriteDbg("hog_pairs: location '%s' has no \"silhouets\" graphics in the list panel; a set is judged at %d objects",
+                   root ? root->name.c_str() : "", kDefaultSilhouettes);
+    const int count = SilhouetteCount();
     std::vector<stHoGroup> kept;
     for (stHoGroup& group : mGroups) {
         const bool unique = group.name.find("unique") != std::string::npos;
         if (unique) {
             kept.push_back(std::move(group));
         } else if (group.CountUnpicked() >= 2) {
+            if (int(group.objects.size()) != count) {
+                kvWriteDbg("hog_pairs: location '%s': group '%s' has %d objects but a set is %d; left out of the sets",
+                           root ? root->name.c_str() : "", group.name.c_str(), int(group.objects.size()), count);
+                continue;
+            }
             ++mTotalSets;
             kept.push_back(std::move(group));
         }
@@ -146,17 +159,6 @@ void cHogPairsState::CollectGroups(cObject* root) {
         mGroups.push_back(std::move(unique));
         break;
     }
-
-    // Data errors that would keep the scene from ever completing.
-    cObject* silhouettes = mSilhouettes.Get();
-    if (!silhouettes || silhouettes->GetGraphics().empty())
-        kvWriteDbg("hog_pairs: location '%s' has no \"silhouets\" graphics in the list panel; a set is judged at %d objects",
-                   root ? root->name.c_str() : "", kDefaultSilhouettes);
-    const int count = SilhouetteCount();
-    for (const stHoGroup& group : mGroups)
-        if (group.name.find("unique") == std::string::npos && int(group.objects.size()) != count)
-            kvWriteDbg("hog_pairs: location '%s': group '%s' has %d objects but a set is %d; it can never be found",
-                       root ? root->name.c_str() : "", group.name.c_str(), int(group.objects.size()), count);
 }
 
 int cHogPairsState::SilhouetteCount() const {

@@ -13,7 +13,8 @@ class cAnimator;
 // The hidden-object scene played in sets (id 3, "hog_pairs"): the player clicks the objects of
 // one group one after another; once as many are chosen as the list panel shows silhouettes,
 // the choice is judged: all of one group of exactly that size is a found set, anything else a
-// miss. A text "info" tells the sets left; when every set is found the unique group is found
+// miss. A group of another size could never be found: it is logged on Enter and left out of the
+// sets, its objects out of the game. A text "info" tells the sets left; when every set is found the unique group is found
 // last through the final panel "ho_list_final" and its "final_slot". Completion, awards, the
 // replay-screen return and the panel switching are those of the classic scene.
 //

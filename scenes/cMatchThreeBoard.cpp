@@ -70,9 +70,9 @@ void cMatchThreeBoard::FillChips(GX50::TRandom& random, std::vector<std::pair<in
 }
 
 void cMatchThreeBoard::CollectItemCells(std::vector<int>& cells) const {
-    // A board one row high still offers its only row.
-    const unsigned rows = std::max(1u, mHeight / 2);
-    for (unsigned y = 0; y < rows && y < mHeight; ++y)
+    // A board one row high has no upper half: its only row is where an item is collected.
+    const unsigned rows = mHeight / 2;
+    for (unsigned y = 0; y < rows; ++y)
         for (unsigned x = 0; x < mWidth; ++x) {
             const int i = Index(int(x), int(y));
             if (mHasCell[i] && mKinds[i] == kNoChip && mCodes[i] == 1) cells.push_back(i);

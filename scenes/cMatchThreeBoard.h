@@ -73,8 +73,8 @@ public:
     // each top to bottom, get a chip of a drawn kind that makes no ready line (ten draws at
     // most: the tenth stands). Appends (cell, kind) in placement order and sets the kinds.
     void FillChips(GX50::TRandom& random, std::vector<std::pair<int, int>>& placed);
-    // The free plain cells of the upper half (rows below height / 2, at least row 0), in
-    // index order: where an item may be placed.
+    // The free plain cells of the upper half (rows below height / 2; none on a board one row
+    // high), in index order: where an item may be placed.
     void CollectItemCells(std::vector<int>& cells) const;
 
     // The match pass's set, in index order: cells in a row or column run of three or more

@@ -48,6 +48,13 @@ GX50::TRandom& cMatchThreeState::Random() {
     return controller ? controller->mRandom : fallback;
 }
 
+cObject* cMatchThreeState::GameGoals() {
+    if (cObject* goals = mGameGoals.Get()) return goals;
+    cGameController* controller = mGameController ? mGameController : GetGameController();
+    mGameGoals = cObjectHandle(controller ? controller->FindGuiObject("game_goals") : nullptr);
+    return mGameGoals.Get();
+}
+
 void cMatchThreeState::SendLocationMessage(const std::string& message) {
     cGameController* controller = mGameController;
     if (!controller) return;
@@ -62,9 +69,8 @@ void cMatchThreeState::Enter() {
         // 2.
         mCollected.assign(mChipDefinitions.size() + mItemDefinitions.size(), 0);
         // 3.
-        if (!mGameGoals && controller) mGameGoals = controller->FindGuiObject("game_goals");
-        if (mGameGoals) {
-            mGameGoals->SetVisible(true, 0.0f, false);
+        if (cObject* goals = GameGoals()) {
+            goals->SetVisible(true, 0.0f, false);
             if (cObject* panel = controller ? controller->FindGuiObject("panel") : nullptr)
                 if (panel->visible) panel->SetVisible(false, 0.0f, false);
         }
@@ -193,8 +199,8 @@ void cMatchThreeState::Leave() {
     if (!mActive) return;
     cGameController* controller = mGameController;
     // 1.
-    if (mGameGoals) {
-        mGameGoals->SetVisible(false, 0.0f, false);
+    if (cObject* goals = GameGoals()) {
+        goals->SetVisible(false, 0.0f, false);
         if (cObject* panel = controller ? controller->FindGuiObject("panel") : nullptr) panel->SetVisible(true, 0.0f, false);
     }
     // 2.
@@ -239,6 +245,7 @@ void cMatchThreeState::Reset() {
     mGameField = mGameFieldBlocker = mFxLayer = mGameHint = nullptr;
     mFrozenTiles = nullptr;
     mBoardLocation.clear();
+    mGameGoals.Reset();
     mCleaning = false;
 }
 

@@ -3,6 +3,7 @@
 #include "framework/TRandom.h"
 #include "framework/TRect.h"
 #include "framework/TVec2.h"
+#include "scene/cObjectHandle.h"
 #include "scenes/cMatchThreeBoard.h"
 #include "states/cPlayState.h"
 
@@ -100,8 +101,9 @@ public:
     // A pooled chip of that kind number, else a new object from definitions[index]; activated,
     // OnStart fired. Null when the index names no definition.
     cObject* CreateChip(int index, const std::vector<TiXmlElement*>& definitions, int kind);
-    int CellType(int x, int y) const { return mBoard.CellType(x, y); }
-    bool IsMovable(int x, int y) const { return mBoard.IsMovable(x, y); }
+    // 0 without a current level: the board kept is that of the level last left.
+    int CellType(int x, int y) const { return mCurrentLevel ? mBoard.CellType(x, y) : 0; }
+    bool IsMovable(int x, int y) const { return mCurrentLevel && mBoard.IsMovable(x, y); }
     cObject* GetChipAt(int x, int y) const;
     int CellIndexOf(const cObject* cell) const;
     // Moves the cell's "dirt_container" to the end (dirt on top) or the front of its children.
@@ -165,6 +167,8 @@ private:
     };
 
     GX50::TRandom& Random();
+    // The interface's "game_goals", looked up again when the one held is gone; null without.
+    cObject* GameGoals();
     cObject* ChipOfCell(cObject* cell) const;
     void PutChip(cObject* cell, cObject* chip);
     void SyncBoard();
@@ -201,7 +205,9 @@ private:
     std::map<std::string, std::unique_ptr<stLevel>> mLevels;
     stLevel* mCurrentLevel = nullptr;
     std::string mBoardLocation;
-    cObject* mGameGoals = nullptr;
+    // The interface's "game_goals": a new game rebuilds the interface, so it is held weakly
+    // and found again (GameGoals).
+    cObjectHandle mGameGoals;
 
     // The board.
     cMatchThreeBoard mBoard;

@@ -269,7 +269,10 @@ void cMatchThreeState::PutChip(cObject* cell, cObject* chip) {
 void cMatchThreeState::RaiseDirt(cObject* cell) {
     if (!cell) return;
     cObject* dirt = cell->FindChild("dirt_container", true);
-    if (!dirt) return;
+    if (!dirt || !dirt->GetParent()) return;
+    // AddChild leaves a child it already holds where it is: detached first, the container
+    // takes its new place.
+    dirt->GetParent()->RemoveChild(dirt);
     cell->AddChild(dirt, mKeepDirtOnTop);
 }
 

@@ -27,8 +27,9 @@ float WidthOf(const GX50::TRect& bounds) { return bounds.IsEmpty() ? 0.0f : floa
 } // namespace
 
 void cMatchThreeState::SetupGoals() {
-    if (!mCurrentLevel || !mGameGoals) return;
-    const std::vector<cObject*>& slots = mGameGoals->GetChildren();
+    cObject* goals = mCurrentLevel ? GameGoals() : nullptr;
+    if (!goals) return;
+    const std::vector<cObject*>& slots = goals->GetChildren();
     if (mCurrentLevel->type == 1) {
         float total = 0.0f;
         for (size_t i = 0; i < slots.size(); ++i) {
@@ -40,29 +41,30 @@ void cMatchThreeState::SetupGoals() {
             }
         }
         // The shown slots in one row without gaps, centred in the panel.
-        float x = (WidthOf(mGameGoals->GetBoundingRect(false)) - total) / 2.0f;
+        float x = (WidthOf(goals->GetBoundingRect(false)) - total) / 2.0f;
         for (cObject* slot : slots) {
             if (!slot->visible) continue;
             slot->SetPosition(GX50::TVec2(x, 0.0f));
             x += WidthOf(slot->GetBoundingRect(true));
         }
     } else if (mCurrentLevel->type == 2) {
-        ShowGraphicsAtOnce(mGameGoals, "goal", true);
+        ShowGraphicsAtOnce(goals, "goal", true);
         for (cObject* slot : slots) slot->SetVisible(false, 0.0f, false);
     }
 }
 
 void cMatchThreeState::UpdateGoals() {
-    if (!mCurrentLevel || !mGameGoals) return;
-    const std::vector<cObject*>& slots = mGameGoals->GetChildren();
+    cObject* goals = mCurrentLevel ? GameGoals() : nullptr;
+    if (!goals) return;
+    const std::vector<cObject*>& slots = goals->GetChildren();
     if (mCurrentLevel->type == 1) {
-        ShowGraphicsAtOnce(mGameGoals, "goal", false);
+        ShowGraphicsAtOnce(goals, "goal", false);
         for (size_t i = 0; i < slots.size() && i < mCurrentLevel->goalCounts.size() && i < mCollected.size(); ++i) {
             const int goal = mCurrentLevel->goalCounts[i];
             if (goal > 0) SetText(slots[i], "count", GX50::StrFormat("%d/%d", std::min(mCollected[i], goal), goal).std_string());
         }
     } else if (mCurrentLevel->type == 2) {
-        ShowGraphicsAtOnce(mGameGoals, "goal", true);
+        ShowGraphicsAtOnce(goals, "goal", true);
         for (cObject* slot : slots)
             if (slot->visible) slot->SetVisible(false, 0.0f, false);
     }
@@ -92,18 +94,18 @@ bool cMatchThreeState::IsLevelComplete() const {
 
 void cMatchThreeState::Save(cSaveDocument& document) {
     if (mCurrentLevel) mCurrentLevel->savedCounts = mCollected;
-    if (!mGameGoals) return;
-    const size_t slots = mGameGoals->GetChildren().size();
+    cObject* goals = GameGoals();
+    if (!goals) return;
+    const size_t slots = goals->GetChildren().size();
     for (const auto& [name, level] : mLevels)
         for (size_t i = 0; i < slots; ++i)
             document.PutInt(level->boardLocation + GX50::StrFormat("_%02d", int(i)).std_string(), At(level->savedCounts, i));
 }
 
 void cMatchThreeState::Load(cSaveDocument& document) {
-    cGameController* controller = mGameController ? mGameController : GetGameController();
-    if (!mGameGoals && controller) mGameGoals = controller->FindGuiObject("game_goals");
-    if (!mGameGoals) return;
-    const size_t slots = mGameGoals->GetChildren().size();
+    cObject* goals = GameGoals();
+    if (!goals) return;
+    const size_t slots = goals->GetChildren().size();
     for (auto& [name, level] : mLevels) {
         // A load replaces what an earlier load or visit left.
         level->savedCounts.clear();

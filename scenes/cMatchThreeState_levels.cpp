@@ -97,7 +97,7 @@ void cMatchThreeState::LoadGui() {
 
     XmlForEachChild(&mSettings, settings, "scene", &cMatchThreeState::LoadLevel, this);
 
-    if (!mGameGoals) mGameGoals = controller->FindGuiObject("game_goals");
+    GameGoals();
 }
 
 bool cMatchThreeState::LoadLevel(stXmlDoc* doc, TiXmlNode* node, void* context) {

@@ -317,8 +317,9 @@ void cMatchThreeState::StartChipEffect(cObject* chip, int index) {
 }
 
 void cMatchThreeState::StartDropEffect(int kind, int index) {
-    if (!mGameGoals || kind < 0 || size_t(kind) >= mGameGoals->GetChildren().size()) return;
-    cObject* slot = mGameGoals->GetChild(unsigned(kind));
+    cObject* goals = GameGoals();
+    if (!goals || kind < 0 || size_t(kind) >= goals->GetChildren().size()) return;
+    cObject* slot = goals->GetChild(unsigned(kind));
     if (!slot || !slot->visible) return;
     cAnimator* effect = nullptr;
     for (size_t i = 0; i < mDropEffects.size(); ++i)

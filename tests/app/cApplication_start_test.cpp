@@ -6,6 +6,7 @@
 #include "ProbeState.h"
 #include "core/XmlHelpers.h"
 #include "framework/TDisplayModeList.h"
+#include "framework/TEvent.h"
 #include "framework/TPathResolver.h"
 #include "framework/TStringTable.h"
 #include "game/cGameController.h"
@@ -313,8 +314,11 @@ TEST_F(AppStart, DisplayMatrixScalesAndCentresTheGame) {
         fresh.mWidescreenHeight = c.wideH;
         fresh.mConfig.widescreenDefault = c.wideDefault;
         fresh.EnumDisplayModes(Modes({}));
+        // The window gets the size asked: the desktop of the case, not this machine's.
+        GX50::TPlatform::SimulateWindowSize(c.displayW, c.displayH);
         LogCapture log;
         fresh.SetDisplayMode(c.fullscreen, c.widescreen, false);
+        GX50::TPlatform::SimulateWindowSize(0, 0);
         EXPECT_EQ(fresh.mDisplayWidth, int(c.displayW)) << c.what;
         EXPECT_EQ(fresh.mDisplayHeight, int(c.displayH)) << c.what;
         EXPECT_EQ(fresh.mModeWidth, c.gameW) << c.what;
@@ -328,6 +332,45 @@ TEST_F(AppStart, DisplayMatrixScalesAndCentresTheGame) {
         EXPECT_TRUE(log.Contains("Display mode " + std::to_string(c.displayW) + "x" + std::to_string(c.displayH) + " set!"))
             << c.what;
     }
+}
+
+TEST_F(AppStart, TheMatrixAndTheLineFollowTheSizeTheWindowGotAndEverySizeItReports) {
+    struct Refusal {
+        ~Refusal() {
+            GX50::TPlatform::SimulateWindowSize(0, 0);
+            GX50::TPlatform::SetDisplay(DisplayTest::kScreenW, DisplayTest::kScreenH, false);
+        }
+    } refusal;
+    Desktop(1280, 800);
+    app.EnumDisplayModes(Modes({}));
+    // Fullscreen asked, the window stays 1024 x 768 (no window manager to grant it).
+    GX50::TPlatform::SimulateWindowSize(1024, 768);
+    LogCapture log;
+    app.SetDisplayMode(true, false, false);
+    EXPECT_TRUE(log.Contains("Display mode 1024x768 set!"));
+    EXPECT_FALSE(log.Contains("Display mode 1280x800 set!"));
+    EXPECT_EQ(app.mDisplayWidth, 1024);
+    EXPECT_EQ(app.mDisplayHeight, 768);
+    EXPECT_FLOAT_EQ(app.mDisplayMatrix[0], 1.0f);
+    EXPECT_FLOAT_EQ(app.mDisplayMatrix[5], 1.0f);
+    EXPECT_EQ(GX50::TRenderer::GetInstance()->GetViewport(), GX50::TURect(0, 0, 1024, 768));
+
+    // The window reports another size later: everything follows it, once.
+    GX50::TPlatform::SimulateWindowSize(640, 400);
+    GX50::TEvent resize;
+    resize.mType = GX50::TEvent::kResize;
+    resize.mX = 640;
+    resize.mY = 400;
+    log.Clear();
+    EXPECT_TRUE(app.HandleEvent(resize));
+    EXPECT_TRUE(log.Contains("Display mode 640x400 set!"));
+    EXPECT_EQ(app.mDisplayWidth, 640);
+    EXPECT_FLOAT_EQ(app.mDisplayMatrix[0], 0.625f);
+    EXPECT_FLOAT_EQ(app.mDisplayMatrix[5], 400.0f / 768.0f);
+    EXPECT_EQ(GX50::TRenderer::GetInstance()->GetViewport(), GX50::TURect(0, 0, 640, 400));
+    log.Clear();
+    app.HandleEvent(resize);
+    EXPECT_FALSE(log.Contains("Display mode"));
 }
 
 TEST_F(AppStart, SetDisplayModeSetsTheViewportAndSkipsAnUnchangedDisplay) {

@@ -81,6 +81,17 @@ TEST(EventTranslator, EventTypes) {
     EXPECT_EQ(out.mType, TEvent::kActivate);
     EXPECT_EQ(out.mValue, 0);
 
+    // A size the window reports, whether asked for or not, reaches the program.
+    e = SDL_Event{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    e.window.data1 = 1024;
+    e.window.data2 = 768;
+    ASSERT_TRUE(TEventTranslator::Translate(e, out));
+    EXPECT_EQ(out.mType, TEvent::kResize);
+    EXPECT_EQ(out.mX, 1024);
+    EXPECT_EQ(out.mY, 768);
+
     e = SDL_Event{};
     e.type = SDL_QUIT;
     ASSERT_TRUE(TEventTranslator::Translate(e, out));

@@ -36,6 +36,47 @@ TEST_F(PlatformDisplayTest, SetDisplaySizesTheScreenAndGetDisplayReportsIt) {
     EXPECT_FALSE(TPlatform::IsFullscreen());
 }
 
+TEST_F(PlatformDisplayTest, TheScreenTakesTheSizeTheWindowGotNotTheSizeAsked) {
+    struct Refusal {
+        ~Refusal() {
+            TPlatform::SimulateWindowSize(0, 0);
+            TPlatform::SetDisplay(DisplayTest::kScreenW, DisplayTest::kScreenH, false);
+        }
+    } refusal;
+    TPlatform::SimulateWindowSize(120, 90);
+    LogCapture log;
+    ASSERT_TRUE(TPlatform::SetDisplay(200, 100, false));
+    EXPECT_TRUE(log.Contains("200x100 asked, the window has 120x90"));
+    unsigned w = 0, h = 0;
+    TPlatform::GetDisplay(&w, &h);
+    EXPECT_EQ(w, 120u);
+    EXPECT_EQ(h, 90u);
+    EXPECT_EQ(renderer->GetViewport(), TURect(0, 0, 120, 90));
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(renderer->BeginDraw());
+    ASSERT_TRUE(renderer->ReadPixels(pixels, w, h));
+    renderer->EndDraw(false);
+    EXPECT_EQ(w, 120u);
+    EXPECT_EQ(h, 90u);
+
+    // A size the window reports later is followed once.
+    EXPECT_FALSE(TPlatform::FollowWindowSize());
+    TPlatform::SimulateWindowSize(140, 100);
+    EXPECT_TRUE(TPlatform::FollowWindowSize());
+    EXPECT_FALSE(TPlatform::FollowWindowSize());
+    TPlatform::GetDisplay(&w, &h);
+    EXPECT_EQ(w, 140u);
+    EXPECT_EQ(h, 100u);
+    EXPECT_EQ(renderer->GetViewport(), TURect(0, 0, 140, 100));
+
+    // A window that gets what is asked again.
+    TPlatform::SimulateWindowSize(0, 0);
+    ASSERT_TRUE(TPlatform::SetDisplay(DisplayTest::kScreenW, DisplayTest::kScreenH, false));
+    TPlatform::GetDisplay(&w, &h);
+    EXPECT_EQ(w, DisplayTest::kScreenW);
+    EXPECT_EQ(h, DisplayTest::kScreenH);
+}
+
 TEST_F(PlatformDisplayTest, DisplayModesAreNeverEmptyAndTrueColourIs32Bits) {
     TDisplayModeList modes = TPlatform::GetDisplayModes();
     ASSERT_GT(modes.GetCount(), 0u);

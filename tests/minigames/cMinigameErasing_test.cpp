@@ -207,6 +207,28 @@ TEST_F(Erasing, ErasingTheTargetCompletes) {
     EXPECT_EQ(texture->GetLockCount(), locks);
 }
 
+TEST_F(Erasing, APixelCountsOnceWhenItsStoredStepReachesZeroSoNinetyNinePercentCanBeFinished) {
+    Setting("visible_percents", "99");
+    Setting("brush_opacity", "0.3");
+    Start();
+    ASSERT_EQ(erasing->GetTargetCount(), 63u);
+    auto zeros = [this] {
+        unsigned count = 0;
+        for (unsigned y = 0; y < 10; ++y)
+            for (unsigned x = 0; x < 10; ++x) count += erasing->GetMask().GetFactor(x, y) == 0 ? 1u : 0u;
+        return count;
+    };
+    // Weak stamps between the pixel centres leave small remainders that round to 0.
+    for (int pass = 0; pass < 40 && !erasing->IsComplete(); ++pass)
+        for (int y = 0; y < 10 && !erasing->IsComplete(); ++y)
+            for (int x = 0; x < 10 && !erasing->IsComplete(); ++x) {
+                StampPixel(float(x) + 0.37f, float(y) + 0.61f);
+                ASSERT_EQ(erasing->GetErasedCount(), zeros()) << "pass " << pass << " at " << x << "," << y;
+            }
+    EXPECT_TRUE(erasing->IsComplete());
+    EXPECT_GE(erasing->GetErasedCount(), 63u);
+}
+
 TEST_F(Erasing, ANothingToEraseTargetCompletesAtTheFirstStampWithAFullProgress) {
     Setting("visible_percents", "0");
     Start();

@@ -8,6 +8,7 @@
 #include "game/cHint.h"
 #include "game/cMultiClick.h"
 #include "scenes/cHogPairsState.h"
+#include "support/TestEnv.h"
 
 using namespace HogTest;
 
@@ -88,8 +89,7 @@ TEST_F(PairsScene, ChoicesAreJudgedAtTheSilhouetteCount) {
         {"one of a set waits", {"cup_1"}, cHogPairsState::kUndecided, 1},
         {"a set of one group", {"cup_1", "cup_2"}, 0, 2},
         {"mixed groups miss", {"cup_1", "key_1"}, cHogPairsState::kMiss, 2},
-        {"a larger group waits at the count", {"jar_1", "jar_2"}, cHogPairsState::kUndecided, 2},
-        {"and misses one beyond it", {"jar_1", "jar_2", "jar_3"}, cHogPairsState::kMiss, 3},
+        {"a group of another size is no set", {"jar_1", "jar_2", "jar_3"}, cHogPairsState::kUndecided, 0},
         {"the unique object is no choice", {"plate"}, cHogPairsState::kUndecided, 0},
         {"an object of no group is ignored", {"loose"}, cHogPairsState::kUndecided, 0},
     };
@@ -193,6 +193,26 @@ TEST_F(PairsScene, TheUniqueObjectIsFoundLastThroughTheFinalSlot) {
     EXPECT_EQ(gc().GetIntVar("completed"), 1);
 }
 
+TEST_F(PairsScene, AGroupOfAnotherSizeIsLoggedAndLeftOutSoTheSceneCompletes) {
+    LogCapture log;
+    EnterScene("room", kRoom + Piece("jar_1", "jar") + Piece("jar_2", "jar") + Piece("jar_3", "jar"));
+    EXPECT_TRUE(log.Contains("room", "group 'jar' has 3 objects but a set is 2; left out of the sets"));
+    EXPECT_EQ(scene->GetTotalSets(), 2);
+    EXPECT_EQ(Info(), "room_pick_2");
+    for (const stHoGroup& group : scene->GetGroups()) EXPECT_NE(group.name, "jar");
+    for (const char* pair : {"cup", "key"}) {
+        Click(std::string(pair) + "_1");
+        Click(std::string(pair) + "_2");
+        SettleJudgement();
+    }
+    EXPECT_TRUE(scene->IsUniquePhase());
+    Frames(1);
+    Click("plate");
+    Frames(2);
+    EXPECT_TRUE(gc().GetFlag("complete_room"));
+    EXPECT_EQ(gc().GetIntVar("completed"), 1);
+}
+
 TEST_F(PairsScene, SavingDuringThePauseSettlesTheChoice) {
     EnterScene("room", kRoom);
     Click("cup_1");
@@ -265,19 +285,15 @@ protected:
 TEST_F(PairsWithoutSilhouettes, AChoiceIsJudgedAtTwo) {
     EnterScene("room", Piece("cup_1", "cup") + Piece("cup_2", "cup") + Piece("jar_1", "jar") +
                            Piece("jar_2", "jar") + Piece("jar_3", "jar"));
+    // A group of three is never a set of two: it is no set at all.
+    EXPECT_EQ(scene->GetTotalSets(), 1);
+    Click("jar_1");
+    EXPECT_TRUE(scene->GetChosen().empty());
     Click("cup_1");
     Click("cup_2");
     EXPECT_EQ(scene->GetFoundSets(), 1);
     Frames(8);
-    // A group of three is never a set of two: its third choice is a miss, not an endless wait.
-    Click("jar_1");
-    Click("jar_2");
-    EXPECT_EQ(scene->Judge(), cHogPairsState::kUndecided);
-    Click("jar_3");
-    EXPECT_EQ(scene->Judge(), cHogPairsState::kMiss);
-    Frames(8);
-    EXPECT_TRUE(scene->GetChosen().empty());
-    EXPECT_TRUE(Find("jar_3")->enabled);
+    EXPECT_TRUE(gc().GetFlag("complete_room"));
     EXPECT_TRUE(gc().mAllowInput);
 }
 

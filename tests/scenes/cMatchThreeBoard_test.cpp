@@ -366,11 +366,11 @@ TEST(MatchThreeFirstFill, ChipsMakeNoReadyLineAndItemCellsLieInTheUpperHalf) {
     std::vector<int> cells;
     b.CollectItemCells(cells);
     EXPECT_EQ(cells, (std::vector<int>{1}));
-    // A board one row high still offers its row; a full one offers nothing.
+    // A board one row high has no upper half; a full one offers nothing.
     cMatchThreeBoard flat = MakeBoard({"..."});
     cells.clear();
     flat.CollectItemCells(cells);
-    EXPECT_EQ(cells.size(), 3u);
+    EXPECT_TRUE(cells.empty());
     cMatchThreeBoard full = MakeBoard({"012", "120"});
     cells.clear();
     full.CollectItemCells(cells);

@@ -7,6 +7,8 @@
 #include "framework/TRandom.h"
 #include "scenes/MatchThreeLevels.h"
 
+#include <tinyxml.h>
+
 namespace {
 
 using MatchThreeTest::Board;
@@ -536,17 +538,79 @@ TEST_F(Board, AChipLeavingACellOfDirtNeverTakesTheDirtWithIt) {
     EXPECT_EQ(cell->GetChildren()[0]->name, "dirt_container");
 }
 
+TEST_F(Board, WithTheDirtKeptOnTopADirtyCellsChipLiesUnderItsDirt) {
+    TiXmlNode* block = XmlFindPath(controller->mGameConfig->document, "root/matchthree");
+    ASSERT_NE(block, nullptr);
+    block->ToElement()->SetAttribute("keep_dirt_on_top", "true");
+    state->Reset();
+    state->LoadGui();
+    ASSERT_TRUE(state->KeepsDirtOnTop());
+    EnterRoom("m3_room");
+    // Built, then refilled by hand: both ways the dirt ends above the chip.
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        for (const auto& [x, y] : {std::pair{3, 4}, std::pair{0, 5}}) {
+            cObject* cell = Room("m3_room")->FindChild("cell_" + std::to_string(x) + "x" + std::to_string(y), true);
+            ASSERT_NE(cell, nullptr);
+            ASSERT_EQ(cell->GetChildren().size(), 2u);
+            EXPECT_EQ(cell->GetChildren()[1]->name, "dirt_container");
+            EXPECT_NE(state->GetChipAt(x, y), nullptr);
+            EXPECT_EQ(state->GetChipAt(x, y), cell->GetChildren()[0]);
+            EXPECT_NE(state->GetBoard().Kind(At(x, y)), cMatchThreeBoard::kNoChip);
+        }
+        Arrange(kQuiet);
+    }
+}
+
+TEST_F(Board, WithoutACurrentLevelEveryCellTypeIsZero) {
+    EnterRoom("m3_room");
+    ASSERT_EQ(state->CellType(3, 4), 4);
+    ASSERT_TRUE(state->IsMovable(0, 0));
+    LeaveRoom();
+    EXPECT_EQ(state->CellType(3, 4), 0);
+    EXPECT_EQ(state->CellType(0, 0), 0);
+    EXPECT_FALSE(state->IsMovable(0, 0));
+}
+
+TEST_F(Board, ANewGamesRebuiltInterfaceGivesTheGoalsAgain) {
+    EnterRoom("m3_room");
+    LeaveRoom();
+    // A new game: the interface is made anew and the state reset.
+    cObject::Destroy(controller->mGuiRoot);
+    controller->mGuiRoot = LoadObjectFile("scenes/matchthree/interface.xml");
+    controller->mGuiRoot->Activate();
+    state->Reset();
+    state->LoadGui();
+    EnterRoom("m3_room");
+    cObject* goals = controller->FindGuiObject("game_goals");
+    ASSERT_NE(goals, nullptr);
+    EXPECT_TRUE(goals->visible);
+    EXPECT_EQ(TextOf(goals->GetChild(0), "count"), "0/3");
+    LeaveRoom();
+    EXPECT_FALSE(goals->visible);
+
+    // Rebuilt while the state kept its settings: found again as well.
+    cObject::Destroy(controller->mGuiRoot);
+    controller->mGuiRoot = LoadObjectFile("scenes/matchthree/interface.xml");
+    controller->mGuiRoot->Activate();
+    EnterRoom("m3_room");
+    EXPECT_TRUE(controller->FindGuiObject("game_goals")->visible);
+}
+
 TEST_F(Board, AnItemFindsAPlaceOnlyAmongFreePlainCellsOfTheUpperHalf) {
     LogCapture log;
     // The upper half frozen: no place, the item is left out.
     EnterRoom("m3_frost_top");
     EXPECT_TRUE(log.Contains("m3_frost_top", "no free plain cell"));
     for (int i = 0; i < state->GetBoard().Size(); ++i) EXPECT_LT(state->GetBoard().Kind(i), state->GetChipKindCount());
-    // A board one row high places it in its row.
+    // A board one row high has no upper half: its row is where an item would be collected
+    // at once, so the item is left out too.
+    log.Clear();
     EnterRoom("m3_flat");
+    EXPECT_TRUE(log.Contains("m3_flat", "no free plain cell"));
     int items = 0;
     for (int i = 0; i < state->GetBoard().Size(); ++i) items += state->GetBoard().Kind(i) >= state->GetChipKindCount();
-    EXPECT_EQ(items, 1);
+    EXPECT_EQ(items, 0);
 }
 
 TEST_F(Board, EffectsOfMatchedChipsAreDestroyedAtTheEndOfTheFrameTheyAskIn) {
