@@ -3,8 +3,10 @@
 #include "framework/kvWriteDbg.h"
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
+#include <string_view>
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/stringbuffer.h>
@@ -59,6 +61,27 @@ void ReleaseShared() {
     }
 }
 
+// True when arrays and objects nest deeper than limit anywhere in the text. Brackets inside
+// strings do not count; the text need not be valid JSON (the parser judges that).
+bool NestsDeeperThan(const char* text, size_t length, size_t limit) {
+    size_t depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < length; ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > limit) return true;
+        } else if ((c == '}' || c == ']') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 cSaveDocument::cSaveDocument() : mAllocator(&SharedDocument().GetAllocator()), mRoot(rapidjson::kObjectType) {
@@ -84,6 +107,7 @@ uint64_t cSaveDocument::MaxSizeWordFor(size_t size) {
 
 void cSaveDocument::Append(const std::string& key, Value& value) {
     Value name(key.c_str(), rapidjson::SizeType(key.size()), *mAllocator);
+    if (WriteTarget() == mIndexed) DropIndex();
     WriteTarget()->AddMember(name, value, *mAllocator);
 }
 
@@ -117,10 +141,72 @@ void cSaveDocument::PutValue(const std::string& key, Value* value) {
     Append(key, *value);
 }
 
+namespace {
+
+bool NameIs(const rapidjson::Value& name, const char* key, size_t length) {
+    return name.GetStringLength() == length && std::memcmp(name.GetString(), key, length) == 0;
+}
+
+size_t HashName(const char* text, size_t length) { return std::hash<std::string_view>()(std::string_view(text, length)); }
+
+} // namespace
+
+void cSaveDocument::BuildIndex() {
+    const rapidjson::SizeType count = mCurrent->MemberCount();
+    const auto members = mCurrent->MemberBegin();
+    size_t size = 64;
+    while (size < size_t(count) * 2) size *= 2;
+    mSlots.assign(size, 0);
+    mNamesUnique = true;
+    const size_t mask = size - 1;
+    for (rapidjson::SizeType i = 0; i < count; ++i) {
+        const Value& name = members[i].name;
+        size_t slot = HashName(name.GetString(), name.GetStringLength()) & mask;
+        bool repeated = false;
+        for (; mSlots[slot] != 0; slot = (slot + 1) & mask) {
+            if (NameIs(members[mSlots[slot] - 1].name, name.GetString(), name.GetStringLength())) {
+                repeated = true;  // the first member of the name stays
+                break;
+            }
+        }
+        if (repeated) mNamesUnique = false;
+        else mSlots[slot] = i + 1;
+    }
+    mIndexed = mCurrent;
+    mIndexedMembers = &*members;
+    mIndexedCount = count;
+    mCursor = 0;
+}
+
 const cSaveDocument::Value* cSaveDocument::Find(const std::string& key) {
+    mLastFound = nullptr;
     if (!mCurrent || !mCurrent->IsObject()) return nullptr;
-    auto it = mCurrent->FindMember(Value(rapidjson::StringRef(key.c_str(), rapidjson::SizeType(key.size()))));
-    mLastFound = it == mCurrent->MemberEnd() ? nullptr : &it->value;
+    const rapidjson::SizeType count = mCurrent->MemberCount();
+    if (count < kIndexFrom) {
+        auto it = mCurrent->FindMember(Value(rapidjson::StringRef(key.c_str(), rapidjson::SizeType(key.size()))));
+        if (it != mCurrent->MemberEnd()) mLastFound = &it->value;
+        return mLastFound;
+    }
+    // A search per lookup would make reading every member of a large object (a save's
+    // numbered entries, a parent's children) quadratic; the index is built once instead.
+    // Another document writing into the same object moves or lengthens its member array,
+    // which the check below notices.
+    const auto members = mCurrent->MemberBegin();
+    if (mIndexed != mCurrent || mIndexedMembers != static_cast<const void*>(&*members) || mIndexedCount != count)
+        BuildIndex();
+    if (mNamesUnique && mCursor < count && NameIs(members[mCursor].name, key.data(), key.size())) {
+        mLastFound = &members[mCursor++].value;
+        return mLastFound;
+    }
+    const size_t mask = mSlots.size() - 1;
+    for (size_t slot = HashName(key.data(), key.size()) & mask; mSlots[slot] != 0; slot = (slot + 1) & mask) {
+        const rapidjson::SizeType at = mSlots[slot] - 1;
+        if (NameIs(members[at].name, key.data(), key.size())) {
+            mLastFound = &members[at].value;
+            mCursor = at + 1;
+            break;
+        }
+    }
     return mLastFound;
 }
 
@@ -286,6 +372,10 @@ bool cSaveDocument::ParseText(const std::string& key, const char* text) {
 }
 
 bool cSaveDocument::ParseText(const std::string& key, const char* text, size_t length) {
+    if (text && NestsDeeperThan(text, length, kMaxDepth)) {
+        kvWriteDbg("save document \"%s\": nested deeper than %zu levels; refused", key.c_str(), kMaxDepth);
+        return false;
+    }
     rapidjson::Document& shared = SharedDocument();
     shared.SetObject();
     shared.Parse<kParseFlags>(text ? text : "", length);
@@ -300,6 +390,7 @@ bool cSaveDocument::ParseText(const std::string& key, const char* text, size_t l
     }
     mAllocator = &shared.GetAllocator();
     mLastFound = nullptr;
+    DropIndex();
     auto it = shared.FindMember(Value(rapidjson::StringRef(key.c_str(), rapidjson::SizeType(key.size()))));
     // Only an object can be read from; any other value leaves no current object.
     mCurrent = it != shared.MemberEnd() && it->value.IsObject() ? &it->value : nullptr;

@@ -48,7 +48,8 @@ public:
     bool GetFloat(const std::string& key, float* out);
     bool GetString(const std::string& key, std::string* out);
 
-    // The first member named key of the current object, or null.
+    // The first member named key of the current object, or null. An object of many members
+    // is indexed by name on its first lookup, so reading all its members is linear.
     Value* FindValue(const std::string& key);
     // The name of the index-th member of the current object; "" when out of range.
     std::string GetKeyAt(unsigned index);
@@ -68,7 +69,8 @@ public:
     // inflate to, or a stream that does not inflate.
     bool Parse(const uint8_t* data, size_t size, const std::string& key);
     // Parses JSON text and makes the member named key current (none when absent). False
-    // (logged) when the text does not parse; the current object is then unchanged.
+    // (logged) when the text does not parse or nests deeper than kMaxDepth; the current
+    // object is then unchanged.
     bool ParseText(const std::string& key, const char* text);
     bool ParseText(const std::string& key, const char* text, size_t length);
 
@@ -76,6 +78,9 @@ public:
     static uint32_t SizeWordFor(size_t length);
     // Size words above this are refused when reading: a stored file is not trusted.
     static constexpr uint32_t kMaxTextSize = 256u * 1024u * 1024u;
+    // Arrays and objects nested deeper than this are refused when reading: the parser and the
+    // writer recurse per level. A saved object tree of the loader's 256 levels stays far below.
+    static constexpr size_t kMaxDepth = 1024;
     // Deflate's largest expansion: one compressed byte inflates to at most this many.
     static constexpr uint64_t kMaxInflateRatio = 1032;
     // The largest size word a stored form of size bytes (size word included) can carry:
@@ -94,10 +99,26 @@ private:
     Value* WriteTarget() { return mCurrent ? mCurrent : &mRoot; }
     void Append(const std::string& key, Value& value);
     const Value* Find(const std::string& key);
+    void DropIndex() { mIndexed = nullptr; }
+    void BuildIndex();
+
+    // Objects up to this many members are searched; larger ones get a name index.
+    static constexpr rapidjson::SizeType kIndexFrom = 24;
 
     rapidjson::MemoryPoolAllocator<>* mAllocator;
     Value mRoot;
     Value* mCurrent = nullptr;
     Value* mLastFound = nullptr;
     std::vector<uint8_t> mData;
+    // The name index of one object, valid while that object's member array is where it was
+    // and of the same length: an open-addressed table of member positions + 1 (0 is empty),
+    // the first member of each name only. Lookups try the member after the last match first
+    // (members are mostly read in the order they were written); that shortcut is taken only
+    // when no name repeats, so that the first member of a name is always the one found.
+    const Value* mIndexed = nullptr;
+    const void* mIndexedMembers = nullptr;
+    rapidjson::SizeType mIndexedCount = 0;
+    std::vector<rapidjson::SizeType> mSlots;
+    bool mNamesUnique = true;
+    rapidjson::SizeType mCursor = 0;
 };

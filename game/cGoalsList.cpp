@@ -17,18 +17,20 @@ void cGoalsList::OnObjectDestroyed(const cObject* object) {
 }
 
 void cGoalsList::AddGoal(const std::string& name, bool show) {
-    if (std::find(mGoals.begin(), mGoals.end(), name) != mGoals.end()) return;
+    if (!mGoalNames.insert(name).second) return;
     mGoals.push_back(name);
     if (show) RefreshPanel(EventType::OnSuccess);
 }
 
 void cGoalsList::RemoveGoal(const std::string& name) {
     std::erase(mGoals, name);
+    mGoalNames.erase(name);
     RefreshPanel(mGoals.empty() ? EventType::OnFail : EventType::OnRestored);
 }
 
 void cGoalsList::Clear() {
     mGoals.clear();
+    mGoalNames.clear();
     RefreshPanel(EventType::OnFail);
 }
 
@@ -39,6 +41,9 @@ void cGoalsList::Save(cSaveDocument& document) const {
 void cGoalsList::Load(cSaveDocument& document) {
     const cSaveDocument::Value* current = document.GetCurrentObject();
     const unsigned count = current && current->IsObject() ? current->MemberCount() : 0;
+    // The members are real (a stored count would not be): room for them all at once.
+    mGoals.reserve(mGoals.size() + count);
+    mGoalNames.reserve(mGoals.size() + count);
     bool read = false;
     for (unsigned i = 0; i < count; ++i) {
         std::string name;

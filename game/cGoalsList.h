@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class cObject;
@@ -47,4 +48,6 @@ private:
 
     cObject* mPanel = nullptr;
     std::vector<std::string> mGoals;
+    // The same names, to refuse a duplicate without a search through the list.
+    std::unordered_set<std::string> mGoalNames;
 };

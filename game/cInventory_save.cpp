@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -36,6 +38,9 @@ void cInventory::SaveItems(cSaveDocument* doc) const {
 void cInventory::RestoreItems(cSaveDocument* doc) {
     if (!doc || !doc->GetCurrentObject() || !doc->GetCurrentObject()->IsObject()) return;
     cSaveDocument::Value* section = doc->GetCurrentObject();
+    // Items read so far, each with whether its repetition was logged: a name stored twice
+    // counts once, as the document's lookup finds the first.
+    std::unordered_map<std::string_view, bool> read;
     for (auto m = section->MemberBegin(); m != section->MemberEnd(); ++m) {
         const char* name = m->name.GetString();
         // Part markers are the booleans; an integer member is an item whatever its name.
@@ -44,6 +49,13 @@ void cInventory::RestoreItems(cSaveDocument* doc) {
         const int value = m->value.GetInt();
         stItemDef* def = FindItemDef(name);
         if (!def) continue;
+        const auto [seen, first] = read.emplace(name, false);
+        if (!first) {
+            if (!seen->second)
+                kvWriteDbg("inventory: saved item \"%s\": stored more than once; the first copy counts", name);
+            seen->second = true;
+            continue;
+        }
         if (value < 0) {
             kvWriteDbg("inventory: saved item \"%s\": negative value %d; skipped", name, value);
             continue;
@@ -56,10 +68,11 @@ void cInventory::RestoreItems(cSaveDocument* doc) {
         }
         if (used != 0) def->used = used;
         for (auto& [part, collected] : def->parts) {
-            auto marker = section->FindMember(("sub" + part->GetName()).c_str());
-            if (marker != section->MemberEnd() && marker->value.IsBool()) collected = marker->value.GetBool();
+            const cSaveDocument::Value* marker = doc->FindValue("sub" + part->GetName());
+            if (marker && marker->IsBool()) collected = marker->GetBool();
         }
-        for (int i = 0; i < count; ++i) AddItem(name, 1, false);
+        // The whole count in one call: a stored count is up to 65,535 units.
+        if (count > 0) AddItem(name, count, false);
     }
     // Every slot at its place at once.
     UpdateScroll(std::numeric_limits<float>::max());

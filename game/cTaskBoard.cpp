@@ -12,6 +12,7 @@
 #include "script/EventNames.h"
 
 #include <cstdio>
+#include <unordered_set>
 
 namespace {
 
@@ -156,12 +157,25 @@ void cTaskBoard::Save(cSaveDocument& document) const {
 void cTaskBoard::Load(cSaveDocument& document) {
     const cSaveDocument::Value* current = document.GetCurrentObject();
     const unsigned count = current && current->IsObject() ? current->MemberCount() : 0;
-    for (unsigned i = 0; i < count; ++i) {
+    // As AddTask, without its search through every task per entry: a save's hundreds of
+    // thousands of entries would make that quadratic.
+    std::unordered_set<std::string> known(mTasks.size() + count / 2);
+    for (const stTask& task : mTasks) known.insert(task.text);
+    mTasks.reserve(mTasks.size() + count / 2);  // two members per task
+    // Each index names members of its own: once every member was found, no later index can be.
+    unsigned found = 0;
+    for (unsigned i = 0; i < count && found < count; ++i) {
         const std::string index = std::to_string(i);
         std::string text;
         bool completed = false;
-        document.GetString(index + ".text", &text);
-        document.GetBool(index + ".completed", &completed);
-        AddTask(text, completed);
+        if (const cSaveDocument::Value* value = document.FindValue(index + ".text")) {
+            ++found;
+            if (value->IsString()) text = value->GetString();  // up to a NUL, as GetString
+        }
+        if (const cSaveDocument::Value* value = document.FindValue(index + ".completed")) {
+            ++found;
+            if (value->IsBool()) completed = value->GetBool();
+        }
+        if (!text.empty() && known.insert(text).second) mTasks.push_back({std::move(text), completed});
     }
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 
@@ -68,7 +69,70 @@ std::vector<std::pair<std::string, std::string>> ReadPairs(std::string_view line
     return pairs;
 }
 
+// Font metrics are pixels: a line height, base or size outside 1..4096 and a glyph offset,
+// advance or size outside -4096..4096 cannot be a real font's, and would overflow the text
+// layout's integer sums.
+constexpr float kMaxMetric = 4096.0f;
+
+bool IsMetric(float value) { return value >= 1.0f && value <= kMaxMetric; }  // NaN is not
+bool IsGlyphMetric(float value) { return value >= -kMaxMetric && value <= kMaxMetric; }
+bool IsGlyphSize(const stGlyph& glyph, int width, int height) {
+    return IsGlyphMetric(float(width)) && IsGlyphMetric(float(height)) && IsGlyphMetric(glyph.offset.x) &&
+           IsGlyphMetric(glyph.offset.y) && IsGlyphMetric(glyph.xadvance);
+}
+
 } // namespace
+
+// What a font file got wrong, told in one line once the file is read.
+struct cTextFont::stRefused {
+    std::string what;
+    int glyphs = 0;
+    bool lineHeight = false;
+
+    void Add(const char* field, double value) {
+        char text[96];
+        std::snprintf(text, sizeof text, "%s%s %g", what.empty() ? "" : ", ", field, value);
+        what += text;
+    }
+};
+
+void cTextFont::ReadMetrics(float givenSize, const float* givenLineHeight, const float* givenBase, stRefused& refused) {
+    if (!std::isnan(givenSize)) {
+        if (IsMetric(givenSize)) {
+            size = unsigned(givenSize);
+        } else {
+            refused.Add("size", givenSize);
+            size = 0;  // as a font that gives none: glyphs are drawn at their own scale
+        }
+    }
+    if (givenLineHeight) {
+        if (IsMetric(*givenLineHeight)) {
+            lineHeight = *givenLineHeight;
+        } else {
+            refused.Add("lineHeight", *givenLineHeight);
+            refused.lineHeight = true;
+        }
+    }
+    if (givenBase) {
+        if (IsMetric(*givenBase)) {
+            base = *givenBase;
+        } else {
+            refused.Add("base", *givenBase);
+            base = 0.0f;  // as a font that gives none
+        }
+    }
+}
+
+void cTextFont::Report(const std::string& path, stRefused& refused) {
+    if (refused.lineHeight) lineHeight = float(size);
+    if (refused.what.empty() && refused.glyphs == 0) return;
+    std::string text = refused.what.empty() ? std::string() : refused.what + " refused";
+    if (refused.lineHeight) text += "; line height " + std::to_string(size) + " used";
+    if (refused.glyphs > 0)
+        text += (text.empty() ? "" : "; ") + std::to_string(refused.glyphs) +
+                " glyphs with an offset, advance or size outside -4096..4096 dropped";
+    kvWriteDbg("%s: metrics outside 1..4096 pixels: %s", path.c_str(), text.c_str());
+}
 
 cTextFont::~cTextFont() = default;
 
@@ -115,9 +179,12 @@ bool cTextFont::LoadXml(const std::string& path) {
         return true;
     }
 
+    stRefused refused;
+    float givenSize = NAN, givenLineHeight = 0.0f, givenBase = 0.0f;
+    bool hasLineHeight = false, hasBase = false;
     if (TiXmlNode* info = XmlFindPath(font, "info")) {
         int value = 0;
-        if (XmlAttrInt(info, "size", &value)) size = unsigned(value);
+        if (XmlAttrInt(info, "size", &value)) givenSize = float(value);
         XmlAttrFloat(info, "stretchH", &stretchH);
         std::string text;
         if (XmlAttrString(info, "padding", &text) && !text.empty()) ReadPadding(text, padding);
@@ -125,8 +192,8 @@ bool cTextFont::LoadXml(const std::string& path) {
         if (XmlAttrString(info, "spacing", &text)) ReadSpacing(text, spacing);
     }
     if (TiXmlNode* common = XmlFindPath(font, "common")) {
-        XmlAttrFloat(common, "lineHeight", &lineHeight);
-        XmlAttrFloat(common, "base", &base);
+        hasLineHeight = XmlAttrFloat(common, "lineHeight", &givenLineHeight);
+        hasBase = XmlAttrFloat(common, "base", &givenBase);
         XmlAttrFloat(common, "scaleW", &scaleW);
         XmlAttrFloat(common, "scaleH", &scaleH);
         XmlAttrInt(common, "pages", &pages);
@@ -137,6 +204,7 @@ bool cTextFont::LoadXml(const std::string& path) {
         XmlAttrInt(common, "blueChnl", &blueChnl);
         pageTextures.assign(size_t(std::max(pages, 0)), nullptr);
     }
+    ReadMetrics(givenSize, hasLineHeight ? &givenLineHeight : nullptr, hasBase ? &givenBase : nullptr, refused);
 
     const std::string folder = Folder();
     bool pagesStopped = false;
@@ -166,7 +234,8 @@ bool cTextFont::LoadXml(const std::string& path) {
         XmlAttrInt(element, "id", &id);
         // A second "char" of one code updates the same glyph field by field; a size it does
         // not give stays the size it had (not the right edge taken for a width).
-        stGlyph& glyph = glyphs[uint16_t(id)];
+        const auto known = glyphs.find(uint16_t(id));
+        stGlyph glyph = known != glyphs.end() ? known->second : stGlyph();
         int width = glyph.rect.Width(), height = glyph.rect.Height();
         XmlAttrInt(element, "x", &glyph.rect.left);
         XmlAttrInt(element, "y", &glyph.rect.top);
@@ -177,8 +246,13 @@ bool cTextFont::LoadXml(const std::string& path) {
         XmlAttrFloat(element, "xadvance", &glyph.xadvance);
         XmlAttrInt(element, "page", &glyph.page);
         XmlAttrInt(element, "chnl", &glyph.channel);
+        if (!IsGlyphSize(glyph, width, height)) {
+            ++refused.glyphs;  // a glyph it would have updated stays as it was
+            return;
+        }
         glyph.rect.right = SaturatingAdd(width, glyph.rect.left);
         glyph.rect.bottom = SaturatingAdd(height, glyph.rect.top);
+        glyphs[uint16_t(id)] = std::move(glyph);
     });
 
     if (TiXmlNode* kernings = XmlFindPath(font, "kernings")) {
@@ -192,6 +266,7 @@ bool cTextFont::LoadXml(const std::string& path) {
         });
     }
     XmlFreeDocument(&doc);
+    Report(path, refused);
     return true;
 }
 
@@ -199,6 +274,7 @@ bool cTextFont::LoadFnt(const std::string& path) {
     std::string data;
     if (!GX50::TFile::ReadAll(path, data)) return false;
     glyphs.clear();
+    stRefused refused;
     const std::string folder = Folder();
     // Whole lines, however long.
     const cTextFileReader reader(data.data(), data.size());
@@ -216,13 +292,17 @@ bool cTextFont::LoadFnt(const std::string& path) {
         };
         std::string v;
         if (kind == "info") {
-            if (value("size", &v)) size = unsigned(ToInt(v));
+            if (value("size", &v)) ReadMetrics(float(ToInt(v)), nullptr, nullptr, refused);
             if (value("stretchH", &v)) stretchH = ToFloat(v);
             if (value("spacing", &v)) ReadSpacing(v, spacing);
             if (value("padding", &v)) ReadPadding(v, padding);
         } else if (kind == "common") {
-            if (value("lineHeight", &v)) lineHeight = ToFloat(v);
-            if (value("base", &v)) base = ToFloat(v);
+            float given[2] = {0.0f, 0.0f};
+            const bool hasLineHeight = value("lineHeight", &v);
+            if (hasLineHeight) given[0] = ToFloat(v);
+            const bool hasBase = value("base", &v);
+            if (hasBase) given[1] = ToFloat(v);
+            ReadMetrics(NAN, hasLineHeight ? &given[0] : nullptr, hasBase ? &given[1] : nullptr, refused);
             if (value("scaleW", &v)) scaleW = ToFloat(v);
             if (value("scaleH", &v)) scaleH = ToFloat(v);
             if (value("pages", &v)) pages = ToInt(v);
@@ -247,6 +327,10 @@ bool cTextFont::LoadFnt(const std::string& path) {
             if (value("xadvance", &v)) glyph.xadvance = ToFloat(v);
             if (value("page", &v)) glyph.page = ToInt(v);
             if (value("chnl", &v)) glyph.channel = ToInt(v);
+            if (!IsGlyphSize(glyph, glyph.rect.right, glyph.rect.bottom)) {
+                ++refused.glyphs;
+                continue;
+            }
             glyph.rect.right = SaturatingAdd(glyph.rect.right, glyph.rect.left);
             glyph.rect.bottom = SaturatingAdd(glyph.rect.bottom, glyph.rect.top);
             // The first "char" of a code stays.
@@ -260,11 +344,13 @@ bool cTextFont::LoadFnt(const std::string& path) {
             glyphs[uint16_t(second)].kerning[uint16_t(first)] = amount;
         }
     }
+    Report(path, refused);
     return true;
 }
 
 void cTextFont::LoadIni(const std::string& path) {
     IncludeTextReader reader(path);
+    stRefused refused;
     pages = 1;
     pageTextures.assign(1, TTexture::Get(name));
 
@@ -275,6 +361,10 @@ void cTextFont::LoadIni(const std::string& path) {
             short x = 0, y = 0, w = 0, h = 0;
             float unused1 = 0.0f, unused2 = 0.0f;
             std::sscanf(reader.GetValue().c_str(), "%hi %hi %hi %hi %f %f", &x, &y, &w, &h, &unused1, &unused2);
+            if (!IsGlyphSize(stGlyph(), w, h)) {
+                ++refused.glyphs;
+                continue;
+            }
             stGlyph& glyph = glyphs[uint16_t(code)];
             glyph.rect = GX50::TRect(x, y, x + w, y + h);
             glyph.xadvance = float(w);
@@ -295,4 +385,5 @@ void cTextFont::LoadIni(const std::string& path) {
             if (it != glyphs.end()) it->second.kerning[uint16_t(first)] = amount;
         }
     }
+    Report(path, refused);
 }

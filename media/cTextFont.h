@@ -27,6 +27,9 @@ struct stGlyph {
 // Load tries name + ".xml" (BMFont XML), name + ".fnt" (BMFont text) and name + ".ini" (our
 // own sectioned format), all through the path resolver; docs/bitmap-fonts.md describes them.
 // Page file names are relative to the font's folder. Every field keeps its format's name.
+// A size, line height or base outside 1..4096 pixels is refused (a refused line height becomes
+// the size), and so is a glyph whose offset, advance or size is outside -4096..4096 (dropped);
+// one log line per font says what.
 class cTextFont {
 public:
     cTextFont() = default;
@@ -67,6 +70,12 @@ public:
     std::string name;
 
 private:
+    struct stRefused;
+    // Takes the size (NaN: not given), line height and base (null: not given) a file gives,
+    // each only within 1..4096; the others are noted in refused.
+    void ReadMetrics(float givenSize, const float* givenLineHeight, const float* givenBase, stRefused& refused);
+    // A refused line height becomes the size; then one log line for what was refused.
+    void Report(const std::string& path, stRefused& refused);
     // Each false when its file cannot be opened (or, for XML, parsed).
     bool LoadXml(const std::string& path);
     bool LoadFnt(const std::string& path);

@@ -389,19 +389,20 @@ float cTextGraphic::LineX0(size_t line, float scale) const {
 
 void cTextGraphic::GetTextBounds(TRect* out, float scale) const {
     if (!out) return;
-    int height = 0;
+    // Summed wide: many lines of a huge line height or padding would overflow an int.
+    long long height = 0;
     int left = INT_MAX, right = 0;
     for (size_t i = 0; i < mLines.size(); ++i) {
-        height += GetLineHeight(i, scale) + mLinePadding;
+        height += static_cast<long long>(GetLineHeight(i, scale)) + mLinePadding;
         const float x0 = LineX0(i, scale);
         left = std::min(left, Round(x0));
         right = std::max(right, Round(x0 + float(GetLineWidth(i, scale))));
     }
     if (!mLines.empty()) height -= mLinePadding;
-    float y0 = 0.0f;
-    if (mFlags & kMiddle) y0 = float(mBoxHeight - height) / 2.0f;
-    else if (mFlags & kBottom) y0 = float(mBoxHeight - height);
-    *out = TRect(left, Round(y0), right, Round(y0 + float(height)));
+    double y0 = 0.0;
+    if (mFlags & kMiddle) y0 = (double(mBoxHeight) - double(height)) / 2.0;
+    else if (mFlags & kBottom) y0 = double(mBoxHeight) - double(height);
+    *out = TRect(left, Round(float(y0)), right, Round(float(y0 + double(height))));
 }
 
 void cTextGraphic::AddQuad(const std::shared_ptr<TTexture>& page, const stGlyph& glyph, float x, float y, float sx,
@@ -533,7 +534,7 @@ void cTextGraphic::Draw(const TVec2& position, float scale, float opacity) {
             penX += (float(mCharSpacing) + glyph.xadvance) * c - glyph.offset.x * c;
         }
         if (run) drawRun(penX);
-        lineTop += float(GetLineHeight(k, scale) + mLinePadding);
+        lineTop += float(GetLineHeight(k, scale)) + float(mLinePadding);
     }
     FlushQuads();
 

@@ -43,7 +43,10 @@ void cRenderTargetManager::Render(cObject* only) {
         if (!mPerFrame.empty()) {
             mRendering = true;
             const std::vector<std::pair<cObject*, TextureRef>> entries(mPerFrame.begin(), mPerFrame.end());
-            for (const auto& [object, texture] : entries) {
+            for (const auto& entry : entries) {
+                // Plain names, not structured bindings: clang before 16 does not let lambdas capture those.
+                cObject* object = entry.first;
+                const TextureRef& texture = entry.second;
                 if (only && object != only) continue;
                 if (!texture || !mPerFrame.count(object)) continue;
                 RenderInto(*renderer, texture, [&] {
@@ -57,7 +60,9 @@ void cRenderTargetManager::Render(cObject* only) {
         if (!mReserved.empty()) {
             mRendering = mRenderingReserved = true;
             const std::vector<std::pair<cObject*, TextureRef>> entries(mReserved.begin(), mReserved.end());
-            for (const auto& [object, texture] : entries) {
+            for (const auto& entry : entries) {
+                cObject* object = entry.first;
+                const TextureRef& texture = entry.second;
                 if (only && object != only) continue;
                 if (!texture || !mReserved.count(object)) continue;
                 // The whole scene behind the object, up to the object itself.

@@ -9,6 +9,7 @@ packages=(
   libogg-dev libtheora-dev liblua5.4-dev libsndfile1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libegl-mesa0 libgles2 fonts-dejavu-core
+  clang clang-tools libclang-rt-dev
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs
-# the whole test suite there (the fuzz targets over their corpora included). The same build makes
+# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer, checks
+# that the engine also compiles with clang (syntax only) and runs the whole test suite there
+# (the fuzz targets over their corpora included). The same build makes
 # the game for a headless run of the demo and the benchmarks, compiled so that they keep building
 # but not run: one build of the engine keeps CI within its time on two cores.
 set -euo pipefail
@@ -12,6 +13,8 @@ export SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengles2 SDL_AUDIODRIVER=dum
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 bash tools/build.sh build-asan -DKV_SANITIZE=ON -DKV_BUILD_BENCH=ON -DKV_TEST_PER_CASE=OFF
+# The fuzz targets are built with clang: the engine must keep compiling with it too.
+bash tools/clang-syntax.sh build-asan
 ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --timeout 600
 
 demo_shot="$root/build-asan/ci-demo.png"

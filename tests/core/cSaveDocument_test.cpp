@@ -299,6 +299,85 @@ TEST(cSaveDocument, RepeatedSavesAndLoadsKeepThePoolFlat) {
     }
 }
 
+
+// A text nested depth levels deep: {"k":{"a":[[...[1]...]]}}.
+std::string Nested(size_t depth) {
+    return R"({"k":{"a":)" + std::string(depth - 2, '[') + "1" + std::string(depth - 2, ']') + "}}";
+}
+
+// A damaged save nesting 100,000 levels in a few hundred bytes overflowed the recursive parser's
+// stack, and did so again at every continue.
+TEST(cSaveDocument, DocumentsNestedTooDeeplyAreRefusedAndLogged) {
+    const std::string deep = Nested(100000);
+    const Bytes blob = MakeBlob(deep, cSaveDocument::SizeWordFor(deep.size()));
+    EXPECT_LT(blob.size(), 1000u);
+    cSaveDocument doc;
+    ASSERT_TRUE(doc.ParseText("k", R"({"k":{"n":7}})"));
+    {
+        LogCapture log;
+        EXPECT_FALSE(doc.Parse(blob.data(), blob.size(), "k"));
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].find("nested deeper than 1024"), std::string::npos) << log.Lines()[0];
+    }
+    int n = 0;
+    EXPECT_TRUE(doc.GetInt("n", &n));  // the current object stays
+    EXPECT_EQ(n, 7);
+
+    LogCapture log;
+    EXPECT_FALSE(doc.ParseText("k", Nested(cSaveDocument::kMaxDepth + 1).c_str()));
+    EXPECT_EQ(log.Lines().size(), 1u);
+    cSaveDocument limit;
+    EXPECT_TRUE(limit.ParseText("k", Nested(cSaveDocument::kMaxDepth).c_str()));
+    EXPECT_NE(limit.FindValue("a"), nullptr);
+    // Brackets inside strings, escaped quotes included, are text and do not nest.
+    const std::string brackets = R"({"k":{"s":"\")" + std::string(5000, '[') + R"("}})";
+    cSaveDocument text;
+    ASSERT_TRUE(text.ParseText("k", brackets.c_str()));
+    std::string s;
+    EXPECT_TRUE(text.GetString("s", &s));
+    EXPECT_EQ(s.size(), 5001u);
+}
+
+// Objects of many members are looked up through an index: the answers stay those of a search,
+// the first member of a repeated name included, also after the object grows.
+TEST(cSaveDocument, LookupsInLargeObjectsFindTheFirstMemberOfEachName) {
+    cSaveDocument doc;
+    for (int i = 0; i < 200; ++i) doc.PutInt(std::to_string(i), i);
+    doc.PutInt("7", -1);  // a repeated name: the first copy counts
+    doc.SetCurrentObject(doc.GetRoot());
+    int v = 0;
+    for (int i : {0, 7, 199, 100}) {
+        EXPECT_TRUE(doc.GetInt(std::to_string(i), &v));
+        EXPECT_EQ(v, i);
+    }
+    EXPECT_FALSE(doc.GetInt("200", &v));
+    doc.PutInt("200", 200);  // a write to the indexed object itself
+    EXPECT_TRUE(doc.GetInt("200", &v));
+    EXPECT_EQ(v, 200);
+    cSaveDocument other;  // a write through another document
+    other.SetCurrentObject(doc.GetRoot());
+    other.PutString("late", "x");
+    std::string s;
+    EXPECT_TRUE(doc.GetString("late", &s));
+    EXPECT_EQ(s, "x");
+
+    const Bytes blob = Serialize(doc, "k");
+    cSaveDocument loaded;
+    ASSERT_TRUE(loaded.Parse(blob.data(), blob.size(), "k"));
+    EXPECT_TRUE(loaded.GetInt("7", &v));
+    EXPECT_EQ(v, 7);
+    EXPECT_TRUE(loaded.GetString("late", &s));
+    std::string key("1\0x", 3);  // names are compared whole, past a NUL
+    EXPECT_FALSE(loaded.GetInt(key, &v));
+    cSaveDocument small;  // binding another object moves the index with it
+    ASSERT_TRUE(small.ParseText("k", R"({"k":{"a":1}})"));
+    int big = 0;
+    for (int i = 0; i < 40; ++i) small.PutInt("b" + std::to_string(i), i);
+    EXPECT_TRUE(small.GetInt("b39", &big));
+    small.SetCurrentObject(small.GetRoot());
+    EXPECT_FALSE(small.GetInt("b39", &big));
+}
+
 } // namespace
 
 // Saves write into buffers kept between them (no growing from nothing at every save), but only

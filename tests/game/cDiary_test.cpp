@@ -15,6 +15,9 @@
 #include "scene/cGraphics.h"
 #include "scene/cTextKindPart.h"
 #include "script/ExecuteActions.h"
+#include "support/LoadTiming.h"
+
+#include <cstdio>
 
 using LocationTest::Journal;
 
@@ -157,6 +160,60 @@ TEST_F(Diaries, StoredCountsAreBoundedByTheDocument) {
     story->Load(doc);  // returns at once, not after four billion turns
     EXPECT_EQ(story->GetUnlockedPages(), (std::vector<std::string>{"p2"}));
     EXPECT_EQ(story->GetUnlockedNarratives(), (std::vector<std::string>{"n2"}));
+}
+
+// A damaged save of n numbered entries: first and last name real pages, the rest unknown
+// names, empty names and the first page again.
+void FillEntries(cSaveDocument& doc, size_t n, const std::string& prefix, const std::string& first,
+                 const std::string& last) {
+    for (size_t i = 0; i < n; ++i) {
+        const std::string name = i == 0 ? first : i + 1 == n ? last : i % 3 == 0 ? "x" + std::to_string(i % 97)
+                                                                  : i % 3 == 1 ? ""
+                                                                               : first;
+        doc.PutString(prefix + std::to_string(i), name);
+    }
+}
+
+// Loads of saves of 100,000 numbered entries searched every member per entry: minutes per
+// continue. Each entry is now found without a search, so a load grows with what it reads.
+TEST_F(Diaries, LoadsOfDamagedSavesGrowLinearlyWithTheirEntries) {
+    auto* story = static_cast<cDiaryMultipleNarratives*>(FindDiary("story"));
+    cDiary* journal = FindDiary("journal");
+    const double journalRatio = LoadTiming::Ratio([&](size_t n) {
+        cSaveDocument doc;
+        FillEntries(doc, n, "", "j1", "j2");
+        doc.SetCurrentObject(doc.GetRoot());
+        return LoadTiming::Seconds([&] { journal->Load(doc); });
+    });
+    EXPECT_EQ(journal->GetUnlockedPages(), (std::vector<std::string>{"j1", "j2"}));
+    EXPECT_EQ(journal->GetCurrentPage(), 1);
+
+    const double storyRatio = LoadTiming::Ratio([&](size_t n) {
+        cSaveDocument doc;
+        doc.PutUInt("unlocked_pages_size", 1000000u);
+        doc.PutUInt("unlocked_narratives_size", 1000000u);
+        FillEntries(doc, n, "p", "p1", "p2");
+        FillEntries(doc, n, "n", "n2", "n1");
+        doc.SetCurrentObject(doc.GetRoot());
+        return LoadTiming::Seconds([&] { story->Load(doc); });
+    });
+    EXPECT_EQ(story->GetUnlockedPages(), (std::vector<std::string>{"p1", "p2"}));
+    EXPECT_EQ(story->GetUnlockedNarratives(), (std::vector<std::string>{"n2", "n1"}));
+
+    const double videoRatio = LoadTiming::Ratio([&](size_t n) {
+        cSaveDocument doc;
+        FillEntries(doc, n, "", "v1", "v3");
+        doc.SetCurrentObject(doc.GetRoot());
+        return LoadTiming::Seconds([&] { collector().Load(doc); });
+    });
+    EXPECT_EQ(collector().GetUnlockedPages(), (std::vector<std::string>{"v1", "v3"}));
+
+    // Linear is about 10; a search per entry made it 100.
+    EXPECT_LE(journalRatio, 20.0);
+    EXPECT_LE(storyRatio, 20.0);
+    EXPECT_LE(videoRatio, 20.0);
+    std::printf("load time, 100,000 / 10,000 entries: diary %.1f, narratives %.1f, videos %.1f\n", journalRatio,
+                storyRatio, videoRatio);
 }
 
 TEST_F(Diaries, TheBestiaryLocksEveryPageAtResetAndFindsEachOnce) {

@@ -5,6 +5,9 @@
 #include "scene/cGraphics.h"
 #include "scene/cTextKindPart.h"
 #include "script/EventNames.h"
+#include "support/LoadTiming.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -122,6 +125,29 @@ TEST_F(GoalsList, SavedGoalsComeBackInOrder) {
     goals().Load(empty);
     EXPECT_TRUE(goals().GetGoals().empty());
     EXPECT_EQ(PanelEvents(), (std::vector<std::string>{"OnFail"}));
+}
+
+// 100,000 stored goals took minutes: a search of the document per entry and a search of the
+// list per goal added.
+TEST_F(GoalsList, LoadsOfDamagedSavesGrowLinearlyWithTheirEntries) {
+    const double ratio = LoadTiming::Ratio([&](size_t n) {
+        cSaveDocument doc;
+        for (size_t i = 0; i < n; ++i) doc.PutString(std::to_string(i), i % 4 == 3 ? "g0" : "g" + std::to_string(i));
+        doc.SetCurrentObject(doc.GetRoot());
+        goals().Clear();
+        return LoadTiming::Seconds([&] { goals().Load(doc); });
+    });
+    ASSERT_EQ(goals().GetGoals().size(), 75000u);  // every fourth repeats the first goal
+    EXPECT_EQ(goals().GetGoals()[1], "g1");
+    EXPECT_EQ(goals().GetGoals().back(), "g99998");
+    EXPECT_LE(ratio, 20.0);
+    std::printf("goals load time, 100,000 / 10,000 entries: %.1f\n", ratio);
+    // Removing and adding again still refuses duplicates.
+    goals().RemoveGoal("g1");
+    goals().AddGoal("g1", false);
+    goals().AddGoal("g1", false);
+    EXPECT_EQ(goals().GetGoals().size(), 75000u);
+    EXPECT_EQ(goals().GetGoals().back(), "g1");
 }
 
 TEST_F(GoalsList, ADeletedPanelIsForgotten) {

@@ -7,6 +7,10 @@
 #include "scene/ObjectTestSupport.h"
 #include "scene/cObject.h"
 #include "script/cScriptBlock.h"
+#include "support/LoadTiming.h"
+
+#include <cstdio>
+#include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -279,6 +283,38 @@ TEST(InventorySave, BadStoredValuesChangeNothing) {
         EXPECT_EQ(coin->used, c.used) << c.json;
         EXPECT_GE(coin->count, 0);
     }
+}
+
+// One item stored 10,000 times at 65,535 each added 655 million units one call at a time:
+// minutes per continue. A repeated name is logged once, its first copy counts, in one call.
+TEST(InventorySave, ARepeatedItemCountsOnceAndLoadsGrowLinearly) {
+    size_t logLines = 0;
+    int coins = 0, lamps = 0;
+    bool glass = false;
+    const double ratio = LoadTiming::Ratio([&](size_t n) {
+        cInventory inv;
+        Load(inv);
+        cSaveDocument doc;
+        doc.PutInt("inv_lamp", 2);
+        for (size_t i = 0; i < n; ++i) doc.PutInt("inv_coin", i == 0 ? 65535 : 65535 - int(i % 7));
+        doc.PutBool("subinv_lamp_glass", true);
+        doc.PutInt("inv_lamp", 5);
+        doc.SetCurrentObject(doc.GetRoot());
+        LogCapture log;
+        const double seconds = LoadTiming::Seconds([&] { inv.RestoreItems(&doc); });
+        logLines = 0;
+        for (const std::string& line : log.Lines()) logLines += line.find("stored more than once") != std::string::npos;
+        coins = inv.FindItemDef("inv_coin")->count;
+        lamps = inv.FindItemDef("inv_lamp")->count;
+        glass = PartCollected(inv, "inv_lamp_glass");
+        return seconds;
+    });
+    EXPECT_EQ(coins, 65535);
+    EXPECT_EQ(lamps, 2);
+    EXPECT_TRUE(glass);
+    EXPECT_EQ(logLines, 2u);  // one per repeated name
+    EXPECT_LE(ratio, 20.0);
+    std::printf("inventory load time, 100,000 / 10,000 entries: %.1f\n", ratio);
 }
 
 TEST(InventorySave, CountAboveSixteenBitsIsClampedWhenSaved) {

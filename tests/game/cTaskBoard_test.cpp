@@ -6,6 +6,9 @@
 #include "gui/cStaticText.h"
 #include "scene/cGraphics.h"
 #include "scene/cTextKindPart.h"
+#include "support/LoadTiming.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -128,6 +131,32 @@ TEST_F(TaskBoard, SavedTasksComeBack) {
     EXPECT_TRUE(board().GetTasks()[0].completed);
     EXPECT_EQ(board().GetTasks()[1].text, "lamp");
     EXPECT_FALSE(board().GetTasks()[1].completed);
+}
+
+// 200,000 stored members took minutes: two searches of the document and one of the tasks per
+// entry.
+TEST_F(TaskBoard, LoadsOfDamagedSavesGrowLinearlyWithTheirEntries) {
+    const double ratio = LoadTiming::Ratio([&](size_t n) {
+        cSaveDocument doc;
+        for (size_t i = 0; i < n; ++i) {
+            const std::string index = std::to_string(i);
+            doc.PutString(index + ".text", i % 5 == 4 ? "t0" : "t" + index);  // every fifth repeats
+            doc.PutBool(index + ".completed", i % 2 == 0);
+        }
+        doc.SetCurrentObject(doc.GetRoot());
+        board().Clear();
+        board().AddTask("t1", false);  // present before: keeps its place and state
+        return LoadTiming::Seconds([&] { board().Load(doc); });
+    });
+    const auto& tasks = board().GetTasks();
+    ASSERT_EQ(tasks.size(), 80000u);
+    EXPECT_EQ(tasks[0].text, "t1");
+    EXPECT_FALSE(tasks[0].completed);
+    EXPECT_EQ(tasks[1].text, "t0");
+    EXPECT_TRUE(tasks[1].completed);
+    EXPECT_EQ(tasks.back().text, "t99998");
+    EXPECT_LE(ratio, 20.0);
+    std::printf("task board load time, 100,000 / 10,000 entries: %.1f\n", ratio);
 }
 
 TEST_F(TaskBoard, WithoutRowsThereIsOnePage) {

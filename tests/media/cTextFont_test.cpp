@@ -123,6 +123,47 @@ TEST_F(TextFont, IniReadsHexCodesAndDropsKerningsOfMissingGlyphs) {
     EXPECT_EQ(font->FindGlyph(0x58), nullptr);
 }
 
+// A line height of three billion was clamped to INT_MAX and overflowed the text layout's
+// sums. Metrics beyond any real font's are refused in all three formats, one line per font.
+TEST_F(TextFont, MetricsOutsideFourThousandPixelsAreRefusedOnceLogged) {
+    {
+        LogCapture log;
+        cTextFont font;
+        ASSERT_EQ(font.Load("media/fonts/hostile_metrics"), 1);
+        EXPECT_EQ(font.size, 16u);
+        EXPECT_EQ(font.lineHeight, 16.0f);  // the size instead
+        EXPECT_EQ(font.base, 0.0f);
+        EXPECT_NE(font.FindGlyph('a'), nullptr);
+        EXPECT_EQ(font.FindGlyph('e')->xadvance, -4096.0f);  // the bound itself is kept
+        for (char dropped : {'b', 'c', 'd'}) EXPECT_EQ(font.FindGlyph(uint16_t(dropped)), nullptr) << dropped;
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_TRUE(log.Contains("hostile_metrics.fnt", "lineHeight 3e+09"));
+        EXPECT_TRUE(log.Contains("hostile_metrics.fnt", "3 glyphs"));
+    }
+    {
+        LogCapture log;
+        cTextFont font;
+        ASSERT_EQ(font.Load("media/fonts/hostile_size"), 0);
+        EXPECT_EQ(font.size, 0u);
+        EXPECT_EQ(font.lineHeight, 0.0f);
+        EXPECT_EQ(font.base, 4096.0f);
+        ASSERT_NE(font.FindGlyph('a'), nullptr);
+        EXPECT_EQ(font.FindGlyph('a')->rect, GX50::TRect(0, 0, 6, 10));
+        EXPECT_EQ(font.FindGlyph('a')->xadvance, 6.0f);
+        EXPECT_EQ(font.FindGlyph('b'), nullptr);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_TRUE(log.Contains("hostile_size.xml", "size -32"));
+    }
+    {
+        LogCapture log;
+        cTextFont font;
+        ASSERT_EQ(font.Load("media/fonts/hostile_glyphs"), 2);
+        EXPECT_EQ(font.glyphs.size(), 1u);
+        EXPECT_EQ(font.lineHeight, 18.0f);  // the tallest glyph kept
+        EXPECT_TRUE(log.Contains("hostile_glyphs.ini", "1 glyphs"));
+    }
+}
+
 TEST_F(TextFont, RegistryLoadsEachNameOnce) {
     cFontManager& fonts = cFontManager::Instance();
     std::shared_ptr<cTextFont> first = Font("formats_both");

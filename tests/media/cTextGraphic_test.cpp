@@ -188,6 +188,25 @@ TEST_F(BitmapText, BoundsFollowAlignmentAndAnEmptyTextGivesTheSentinel) {
     EXPECT_EQ(bounds.right, 24);
 }
 
+// Line heights and paddings summed over lines overflowed an int: the bounds saturate instead.
+TEST_F(BitmapText, BoundsOfHugeLinesDoNotOverflow) {
+    TRect bounds;
+    std::unique_ptr<cTextGraphic> text = Make("a<br/>a<br/>a", 100, 50, cTextGraphic::kBottom);
+    text->SetLinePadding(INT_MAX);
+    text->GetTextBounds(&bounds, 1.0f);
+    EXPECT_EQ(bounds.bottom, 50);
+    EXPECT_EQ(bounds.top, INT_MIN);
+    text = Make("a<br/>a", 100, 50, cTextGraphic::kMiddle);
+    text->SetLinePadding(INT_MIN + 1);
+    text->GetTextBounds(&bounds, 1.0f);
+    EXPECT_GT(bounds.top, 0);
+    // A font that claimed a line height of three billion lays out at its size.
+    text = Make("a<br/>a", 100, 50, 0, "media/fonts/hostile_metrics");
+    EXPECT_EQ(text->GetLineHeight(0, 1.0f), 10);  // 16 scaled to the text's size 10
+    text->GetTextBounds(&bounds, 1.0f);
+    EXPECT_LT(bounds.bottom - bounds.top, 40);
+}
+
 TEST_F(BitmapText, AFontWithoutSizeDrawsAtItsOwnSize) {
     // Size 0 would divide by zero; a line height of 3 would too for the underline.
     std::unique_ptr<cTextGraphic> text =

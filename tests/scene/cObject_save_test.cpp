@@ -1,6 +1,7 @@
 #include "ObjectTestSupport.h"
 
 #include "core/cSaveDocument.h"
+#include "framework/XmlSafety.h"
 #include "scene/cController.h"
 #include "scene/cGraphics.h"
 #include "support/TestEnv.h"
@@ -198,4 +199,37 @@ TEST(ObjectSave, BackRenderTargetKeepsTheXmlTransformation) {
     loaded->LoadState(doc);
     EXPECT_EQ(loaded->GetPosition(), GX50::TVec2(3, 4));
     EXPECT_EQ(loaded->GetOpacity(), 1.0f);  // visible: fully opaque
+}
+
+// The object loader takes trees 256 objects deep; each level nests the save one level deeper,
+// so such a tree stays well within the depth a stored document may have.
+TEST(ObjectSave, ATreeAsDeepAsTheLoaderTakesSavesAndLoadsBack) {
+    Env env;
+    auto chain = [](std::unique_ptr<cObject>& root) {
+        root = std::make_unique<cObject>();
+        root->name = "o0";
+        cObject* last = root.get();
+        for (int level = 1; level < GX50::kMaxXmlDepth; ++level) {
+            auto* child = new cObject();
+            child->name = "o" + std::to_string(level);
+            last->AddChild(child, true);
+            last = child;
+        }
+        return last;
+    };
+    std::unique_ptr<cObject> saved, loaded;
+    cObject* deepest = chain(saved);
+    deepest->cursor = "deepest";
+    deepest->id = 256;
+    cSaveDocument doc;
+    saved->SaveState(doc);
+    const uint8_t* bytes = nullptr;
+    size_t size = 0;
+    ASSERT_TRUE(doc.Serialize("objects", &bytes, &size));
+    cSaveDocument stored;
+    ASSERT_TRUE(stored.Parse(bytes, size, "objects"));
+    cObject* target = chain(loaded);
+    loaded->LoadState(stored);
+    EXPECT_EQ(target->cursor, "deepest");
+    EXPECT_EQ(target->id, 256);
 }
