@@ -24,12 +24,22 @@ double Seconds(F&& run) {
     return ThreadSeconds() - start;
 }
 
+// The two sizes take turns, so that a busy spell of the machine (other processes sharing the
+// caches) weighs on both alike. A linear load still reads about 15 at these sizes once the larger
+// document outgrows the caches, so a ratio above `retryAbove` is measured again, twice at most,
+// and the lowest counts; a load that searches per entry reads about 100 every time.
 template <class F>
-double Ratio(F&& timed, size_t small = 10000, size_t large = 100000) {
-    double smallTime = 1e30, largeTime = 1e30;
-    for (int i = 0; i < 5; ++i) smallTime = std::min(smallTime, timed(small));
-    for (int i = 0; i < 3; ++i) largeTime = std::min(largeTime, timed(large));
-    return largeTime / std::max(smallTime, 1e-6);
+double Ratio(F&& timed, size_t small = 10000, size_t large = 100000, double retryAbove = 20.0) {
+    double best = 1e30;
+    for (int attempt = 0; attempt < 3 && best > retryAbove; ++attempt) {
+        double smallTime = 1e30, largeTime = 1e30;
+        for (int i = 0; i < 5; ++i) {
+            smallTime = std::min(smallTime, timed(small));
+            largeTime = std::min(largeTime, timed(large));
+        }
+        best = std::min(best, largeTime / std::max(smallTime, 1e-6));
+    }
+    return best;
 }
 
 } // namespace LoadTiming
