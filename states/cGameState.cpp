@@ -51,6 +51,11 @@ void cGameState::Leave() { mActive = false; }
 void cGameState::Reset() {
     mEnteredOnce = false;
     mActive = false;
+    // A reset ends every pause: the sounds its first pause suspended must not stay silent.
+    if (mPauseCounter > 0) {
+        mPauseCounter = 1;
+        PauseGame(false);
+    }
     mPauseCounter = 0;
 }
 

@@ -268,6 +268,21 @@ TEST_F(GameStatePauseSounds, AnUnmatchedResumeLeavesSoundsSuspendedByOthers) {
     EXPECT_EQ(state.GetPauseCounter(), 0);
 }
 
+TEST_F(GameStatePauseSounds, AResetEndsThePauseAndTheSoundsPlayAgain) {
+    cTestState state;
+    state.PauseGame(true);
+    state.PauseGame(true);
+    ASSERT_TRUE(Paused());
+    state.Reset();
+    EXPECT_EQ(state.GetPauseCounter(), 0);
+    EXPECT_FALSE(Paused());
+    EXPECT_TRUE(fountain->GetSuspendedSounds().empty());
+    // A reset without a pause leaves sounds suspended by others alone.
+    fountain->SuspendSounds();
+    state.Reset();
+    EXPECT_TRUE(Paused());
+}
+
 TEST_F(GameStatePauseSounds, WithoutALocationOnlyTheCounterMoves) {
     cTestState state;
     gc().mCurrentLocation = nullptr;
