@@ -6,6 +6,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 target="${1:?usage: tools/fuzz.sh <target> [seconds] [libFuzzer options...]}"
 seconds="${2:-600}"
 shift $(( $# > 1 ? 2 : 1 ))
+bash "$root/tools/install-deps.sh"  # clang and its fuzzer runtime among them
 command -v clang++ >/dev/null || { echo "clang is not installed (apt-get install clang)"; exit 1; }
 [ -f "$root/fuzz/${target}_fuzz.cpp" ] || { echo "no fuzz target \"$target\" in fuzz/"; exit 1; }
 
