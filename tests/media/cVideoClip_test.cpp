@@ -246,8 +246,8 @@ TEST_F(VideoClip, ConvertsStudioRangeGreys) {
     }
 }
 
-TEST_F(VideoClip, AnOddPictureAtAnOffsetIsConvertedWholeAndNoFurther) {
-    ClipFolder folder("video_odd");
+// A 101 x 61 picture at (16, 16) of a 128 x 96 frame: odd in both sizes, off the frame's corner.
+static stClipSpec OddPictureSpec() {
     stClipSpec spec;
     spec.frameWidth = 128;
     spec.frameHeight = 96;
@@ -255,6 +255,12 @@ TEST_F(VideoClip, AnOddPictureAtAnOffsetIsConvertedWholeAndNoFurther) {
     spec.picHeight = 61;
     spec.picX = 16;
     spec.picY = 16;
+    return spec;
+}
+
+TEST_F(VideoClip, AnOddPictureAtAnOffsetIsConvertedWholeAndNoFurther) {
+    ClipFolder folder("video_odd");
+    const stClipSpec spec = OddPictureSpec();
     // The picture's first 16 x 16 pixels are black, the rest one colour; the encoder pads what
     // lies outside the picture itself. Edges fall on block edges of the lossy coder.
     const std::string bytes = EncodeTheoraClip(spec, 1, [](int, th_ycbcr_buffer planes) {
@@ -294,13 +300,7 @@ TEST_F(VideoClip, AnOddPictureAtAnOffsetIsConvertedWholeAndNoFurther) {
 // of the picture or the texture, whichever comes first.
 TEST_F(VideoClip, TheMaskVariantWritesOddSizesUpToTheirEdges) {
     ClipFolder folder("video_odd_alpha");
-    stClipSpec spec;
-    spec.frameWidth = 128;
-    spec.frameHeight = 96;
-    spec.picWidth = 101;
-    spec.picHeight = 61;
-    spec.picX = 16;
-    spec.picY = 16;
+    const stClipSpec spec = OddPictureSpec();
     const std::string bytes = EncodeTheoraClip(spec, 1, [](int, th_ycbcr_buffer planes) {
         FillClipRect(planes, 0, 0, planes[0].width, planes[0].height, 235, 128, 128);
     });
