@@ -1,7 +1,6 @@
 #include "game/cGameController.h"
 
 #include "app/cApplication.h"
-#include "core/MathHelpers.h"
 #include "framework/kvWriteDbg.h"
 #include "game/cGlintScheduler.h"
 #include "game/cHint.h"
@@ -103,14 +102,8 @@ void cGameController::ChangeLocation(const std::string& requested, float fadeOut
 void cGameController::StartLocationZoom(cObject* object) {
     cObject* root = mCurrentLocation ? mCurrentLocation->root.get() : nullptr;
     if (!root || !object || !mAutoZoomController) return;
-    const GX50::TRect bounds = object->GetBoundingRect(true);
-    // An object with nothing to measure (its pictures hidden or not loaded) has the empty
-    // rectangle, not a size: the zoom starts from its own place. Edges add up in double, where
-    // they cannot overflow.
-    const GX50::TVec2 centre =
-        bounds.IsEmpty() ? Mat3TransformPoint(GX50::TVec2(0.0f, 0.0f), object->UpdateMatrix())
-                         : GX50::TVec2(float((double(bounds.left) + double(bounds.right)) * 0.5),
-                                       float((double(bounds.top) + double(bounds.bottom)) * 0.5));
+    // An object with nothing to measure (its pictures hidden or not loaded) zooms from its place.
+    const GX50::TVec2 centre = object->GetBoundingCentre();
     root->SetController(mAutoZoomController, false);
     mAutoZoomController->AddRef();
     root->SetPivot(centre);

@@ -36,14 +36,7 @@ float Random01() {
     return gApplication ? gApplication->mRandom.RandFloat() : fallback.RandFloat();
 }
 
-// The centre of the object's rectangle. An object with nothing to measure has the empty
-// rectangle, whose width would overflow: it stands for its own place.
-GX50::TVec2 CentreOf(cObject* object) {
-    if (!object) return GX50::TVec2();
-    const GX50::TRect r = object->GetBoundingRect(true);
-    if (r.IsEmpty()) return Mat3TransformPoint(GX50::TVec2(0.0f, 0.0f), object->UpdateMatrix());
-    return GX50::TVec2(float((double(r.left) + double(r.right)) * 0.5), float((double(r.top) + double(r.bottom)) * 0.5));
-}
+GX50::TVec2 CentreOf(cObject* object) { return object ? object->GetBoundingCentre() : GX50::TVec2(); }
 
 void BeamEmitCallback(PyroParticles::CParticle* particle, void* context) {
     static_cast<cHint*>(context)->PlaceBeamParticle(particle);

@@ -274,7 +274,7 @@ cTutorial::stRect64 cTutorial::TargetRect(cObject* target) {
     if (r.IsEmpty()) r = target->GetBoundingRect(true);
     if (r.IsEmpty()) {
         // Nothing to measure (no graphics loaded, no area): the object's place on screen.
-        const GX50::TVec2 p = Mat3TransformPoint(GX50::TVec2(0.0f, 0.0f), target->UpdateMatrix());
+        const GX50::TVec2 p = target->GetScreenOrigin();
         out.left = out.right = FloatToIntSaturated(p.x);
         out.top = out.bottom = FloatToIntSaturated(p.y);
         return out;

@@ -311,6 +311,11 @@ public:
 
     // --- Bounds (cObject_bounds.cpp) ---
     virtual GX50::TRect GetBoundingRect(bool includeChildren);
+    // Where the object's own origin lies on screen.
+    GX50::TVec2 GetScreenOrigin();
+    // The centre of the bounding rectangle with children. An object with nothing to measure has
+    // the empty rectangle, a marker rather than a size: it stands for its screen origin.
+    GX50::TVec2 GetBoundingCentre();
     void ComputeBoundingRect(bool includeChildren);
     void InvalidateTransform();
     void RefreshBounds();

@@ -103,3 +103,12 @@ void cObject::CenterGraphicsPivots() {
         g->InvalidateMatrix();
     }
 }
+
+GX50::TVec2 cObject::GetScreenOrigin() { return Mat3TransformPoint(GX50::TVec2(0.0f, 0.0f), UpdateMatrix()); }
+
+GX50::TVec2 cObject::GetBoundingCentre() {
+    const GX50::TRect r = GetBoundingRect(true);
+    if (r.IsEmpty()) return GetScreenOrigin();
+    // Edges add up in double, where they cannot overflow.
+    return GX50::TVec2(float((double(r.left) + double(r.right)) * 0.5), float((double(r.top) + double(r.bottom)) * 0.5));
+}

@@ -1,7 +1,6 @@
 #include "states/OverlaySupport.h"
 
 #include "app/cApplication.h"
-#include "core/MathHelpers.h"
 #include "framework/TPlatform.h"
 #include "framework/TStringTable.h"
 #include "game/cGameController.h"
@@ -82,7 +81,7 @@ void PlaceTooltip(cObject* tooltip, cObject* target) {
     // in double, where no edge can overflow.
     double left, top, bottom, width;
     if (area.IsEmpty()) {
-        const GX50::TVec2 place = Mat3TransformPoint(GX50::TVec2(0.0f, 0.0f), target->UpdateMatrix());
+        const GX50::TVec2 place = target->GetScreenOrigin();
         left = place.x;
         top = bottom = place.y;
         width = 0.0;

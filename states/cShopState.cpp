@@ -1,7 +1,6 @@
 #include "states/cShopState.h"
 
 #include "app/cApplication.h"
-#include "core/MathHelpers.h"
 #include "core/XmlHelpers.h"
 #include "core/cSaveDocument.h"
 #include "framework/kvStrFormat.h"
@@ -27,13 +26,7 @@ void SetCounterText(cObject* counter, int value) {
     else SetGraphicsText(counter, "text", text);
 }
 
-// The centre of the object's rectangle; an object with nothing to measure (the empty
-// rectangle) stands for its own place.
-GX50::TVec2 CentreOf(cObject* object) {
-    const GX50::TRect r = object->GetBoundingRect(true);
-    if (r.IsEmpty()) return Mat3TransformPoint(GX50::TVec2(0.0f, 0.0f), object->UpdateMatrix());
-    return GX50::TVec2(float((double(r.left) + double(r.right)) * 0.5), float((double(r.top) + double(r.bottom)) * 0.5));
-}
+GX50::TVec2 CentreOf(cObject* object) { return object->GetBoundingCentre(); }
 
 cObject* FindInGui(const char* name) {
     cGameController* controller = GetGameController();
