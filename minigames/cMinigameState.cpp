@@ -161,11 +161,12 @@ void cMinigameState::ResetBase() {
     mSkipRechargeTime = 0.0f;
     mStarted = false;
     mComplete = false;
+    // Hidden while the handles still reach the skip buttons.
+    ShowMinigameGui(false);
     mSkipButton.Reset();
     mAdditionalSkipButton.Reset();
     mSkipFill[0].Reset();
     mSkipFill[1].Reset();
-    ShowMinigameGui(false);
     cGameState::Reset();
 }
 

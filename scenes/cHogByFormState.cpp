@@ -109,6 +109,7 @@ void cHogByFormState::ReadSettings() {
 void cHogByFormState::Enter() {
     if (mActive) return;
     cGameState::Enter();
+    mLeaveOwed = true;
     cGameController* controller = mGameController;
     if (!controller) return;
     cObject* root = controller->GetCurrentLocationRoot();
@@ -208,7 +209,8 @@ void cHogByFormState::CollectTools(cObject* object) { CollectHoTools(object, mTo
 void cHogByFormState::DeleteRecords() { mRecords.clear(); }
 
 void cHogByFormState::Leave() {
-    if (!mActive) return;
+    if (!mLeaveOwed) return;
+    mLeaveOwed = false;
     if (cGameController* controller = mGameController) LeaveHoInterface(*controller, mListObject.Get(), mInventoryObject.Get());
     DeleteRecords();
     mCursorTools.Cancel(mGameController);

@@ -149,4 +149,7 @@ private:
     bool mRecountPending = true;
     bool mAwardsEnabled = true;
     bool mCompletionRan = false;  // completion runs once per visit
+    // Enter ran and Leave has not yet. A reset while the state runs clears the active flag but
+    // not this, so the switch's Leave still undoes what Enter did to the interface.
+    bool mLeaveOwed = false;
 };

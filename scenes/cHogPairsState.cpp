@@ -66,6 +66,7 @@ void cHogPairsState::FindInterfaceObjects() {
 void cHogPairsState::Enter() {
     if (mActive) return;
     cGameState::Enter();
+    mLeaveOwed = true;
     cGameController* controller = mGameController;
     if (!controller) return;
     cObject* root = controller->GetCurrentLocationRoot();
@@ -187,11 +188,19 @@ cObject* cHogPairsState::ChosenObject(const stChosen& chosen) const {
 }
 
 void cHogPairsState::Leave() {
-    if (!mActive) return;
+    if (!mLeaveOwed) return;
+    mLeaveOwed = false;
     mJudgeTimer = 0.0f;
     if (cGameController* controller = mGameController) {
-        LeaveHoInterface(*controller, mListPanel.Get(), mInventoryPanel.Get());
-        ShowAtOnce(mFinalPanel.Get(), false);
+        // A reset while the scene ran forgot the panels, which the interface still shows.
+        cObject* list = mListPanel.Get();
+        cObject* finalPanel = mFinalPanel.Get();
+        if (cObject* gui = controller->mGuiRoot) {
+            if (!list) list = gui->FindChild("ho_list_pairs", true);
+            if (!finalPanel) finalPanel = gui->FindChild("ho_list_final", true);
+        }
+        LeaveHoInterface(*controller, list, mInventoryPanel.Get());
+        ShowAtOnce(finalPanel, false);
     }
     DeleteFlights();
     mGroups.clear();

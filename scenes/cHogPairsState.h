@@ -117,4 +117,7 @@ private:
     cFastPickLadder mFastPicks;
     cHoLocationList mHintedLocations;
     cHoLocationList mMissClickedLocations;
+    // Enter ran and Leave has not yet. A reset while the state runs clears the active flag but
+    // not this, so the switch's Leave still undoes what Enter did to the interface.
+    bool mLeaveOwed = false;
 };

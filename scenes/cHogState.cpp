@@ -159,6 +159,7 @@ void cHogState::PreInit() {
 void cHogState::Enter() {
     if (mActive) return;
     cGameState::Enter();
+    mLeaveOwed = true;
     cGameController* controller = mGameController;
     if (!controller) return;
     cObject* root = controller->GetCurrentLocationRoot();
@@ -194,7 +195,8 @@ void cHogState::UpdatePenaltySwitch(bool off) {
 }
 
 void cHogState::Leave() {
-    if (!mActive) return;
+    if (!mLeaveOwed) return;
+    mLeaveOwed = false;
     cGameController* controller = mGameController;
     if (controller) LeaveHoInterface(*controller, mListPanel.Get(), mInventoryPanel.Get());
     DeletePickFlights();

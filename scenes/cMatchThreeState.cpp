@@ -65,6 +65,7 @@ void cMatchThreeState::Enter() {
     if (!mActive) {
         // 1.
         cPlayState::Enter();
+        mLeaveOwed = true;
         cGameController* controller = mGameController;
         // 2.
         mCollected.assign(mChipDefinitions.size() + mItemDefinitions.size(), 0);
@@ -196,7 +197,8 @@ void cMatchThreeState::PreInit() {
 }
 
 void cMatchThreeState::Leave() {
-    if (!mActive) return;
+    if (!mLeaveOwed) return;
+    mLeaveOwed = false;
     cGameController* controller = mGameController;
     // 1.
     if (cObject* goals = GameGoals()) {

@@ -246,4 +246,7 @@ private:
     std::vector<int> mDropEffectKinds;     // parallel to mDropEffects
     std::vector<cMatchThreeBoard::stFillMove> mFillMoves;
     std::vector<int> mMatchCells;
+    // Enter ran and Leave has not yet. A reset while the state runs clears the active flag but
+    // not this, so the switch's Leave still undoes what Enter did to the interface.
+    bool mLeaveOwed = false;
 };
