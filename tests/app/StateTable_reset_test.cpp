@@ -155,7 +155,9 @@ TEST(StateTableReset, AStateResetWhileItRunsIsStillLeftAtTheSwitch) {
         {"hog", [] { return new cHogState; }, nullptr},
         {"hog_by_form", [] { return new cHogByFormState; }, nullptr},
         {"hog_pairs", [] { return new cHogPairsState; }, nullptr},
-        {"puzzle", [] { return new cPuzzle; }, [](cGameState* state) { static_cast<cPuzzle*>(state)->StartMinigame(); }},
+        // Started, so that its interface (the additional skip in the room among it) shows.
+        {"puzzle", [] { return new cPuzzle; },
+         [](cGameState* state) { static_cast<cPuzzle*>(state)->StartMinigame(); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
