@@ -175,6 +175,8 @@ cGameState* GetPreviousGameState() {
 bool SetGameStateByName(const std::string& name) {
     cGameState* state = FindStateByName(name);
     if (!state) return false;
+    // Of all lookups, only this one asks the custom-minigame state for another minigame.
+    if (auto* custom = dynamic_cast<cCustomMGState*>(state)) custom->RequestMinigame(name);
     state->PreInit();
     gApplication->mPendingStateId = state->GetId();
     return true;
@@ -215,6 +217,9 @@ bool RunCallFunction(cAction& action, cObject* target, int eventType, const cObj
     cGameState* state = action.state.empty() ? (gApplication ? gApplication->mCurrentState : nullptr)
                                             : FindStateByName(action.state);
     if (!state) return false;
+    // A minigame the custom-minigame state hosts beside the running one runs its own callbacks.
+    if (auto* custom = dynamic_cast<cCustomMGState*>(state); custom && !action.state.empty())
+        state = custom->CallTarget(action.state);
     if (state->CallGlobal(action.function, eventType, target, &action.arguments)) return true;
     if (state->CallLocal(action.function, eventType, target, &action.arguments)) return true;
     // The state being switched to may know the name: try again once the switch is done.

@@ -30,7 +30,8 @@ std::span<const StateFactory> GetMinigameFactories();
 
 // The first state of the table, in id order, whose name equals name exactly; null when none.
 // The custom-minigame state first selects (without entering) a minigame it hosts under that
-// name, and then answers to it.
+// name, and then answers to it; while it is current it answers to every name it hosts and the
+// lookup selects nothing.
 cGameState* FindStateByName(const std::string& name);
 // The current state (null before the first switch or after a switch to an empty slot); while
 // the custom-minigame state is current, the minigame it hosts (null when none).
@@ -38,8 +39,9 @@ cGameState* GetActiveState();
 // The newest entry of the history; null when it is empty.
 cGameState* GetPreviousGameState();
 
-// "SetGameState": the state of that name gets its PreInit and its id is requested. False
-// (nothing requested) when no state has the name.
+// "SetGameState": the state of that name gets its PreInit and its id is requested (for a
+// minigame the current custom-minigame state hosts, that minigame too). False (nothing
+// requested) when no state has the name.
 bool SetGameStateByName(const std::string& name);
 // "ResetGameState": the state of that name is reset (for a minigame the custom-minigame state
 // hosts, that minigame). False when no state has the name.
@@ -54,7 +56,8 @@ void ApplySkipSettingsToMinigames();
 
 // "CallFunction" with its target already resolved: the state named by the action's "state"
 // (the current state when empty) runs the callback named by "function", a global one before
-// a local one. Returns whether the script goes on:
+// a local one; a minigame the current custom-minigame state hosts beside the running one runs
+// its own. Returns whether the script goes on:
 // - an empty function name, or a callback found and run: true;
 // - "state" names no state (or there is no current state): false;
 // - no callback of that name: false while no state switch is pending; while one is pending

@@ -104,7 +104,18 @@ cMinigameState* cCustomMGState::FindMinigame(const std::string& name) const {
 }
 
 bool cCustomMGState::AnswersToName(const std::string& name) const {
-    return GetName() == name || (!mRequestedMinigame.empty() && mRequestedMinigame == name);
+    return GetName() == name || (IsCurrentState() && FindMinigame(name));
+}
+
+void cCustomMGState::RequestMinigame(const std::string& name) {
+    if (!IsCurrentState()) return;
+    if (mCurrentMinigame && mCurrentMinigame->GetName() == name) mRequestedMinigame.clear();
+    else if (FindMinigame(name)) mRequestedMinigame = name;
+}
+
+cGameState* cCustomMGState::CallTarget(const std::string& name) {
+    cMinigameState* hosted = IsCurrentState() ? FindMinigame(name) : nullptr;
+    return hosted && hosted != mCurrentMinigame ? static_cast<cGameState*>(hosted) : this;
 }
 
 void cCustomMGState::Embed(cMinigameState* minigame, bool leaveReplaced) {
@@ -116,6 +127,9 @@ void cCustomMGState::Embed(cMinigameState* minigame, bool leaveReplaced) {
 }
 
 void cCustomMGState::CreateMinigame(const std::string& name, const std::string& typeName, bool enter) {
+    // A lookup must not swap the board in front of the player, nor decide a later switch:
+    // only "SetGameState" asks for another minigame (RequestMinigame).
+    if (!enter && IsCurrentState()) return;
     if (mCurrentMinigame && mCurrentMinigame->GetName() == name) {
         // Asked for the running minigame: an earlier request for another one is dropped.
         mRequestedMinigame.clear();
@@ -127,12 +141,6 @@ void cCustomMGState::CreateMinigame(const std::string& name, const std::string& 
         return;
     }
     if (cMinigameState* found = FindMinigame(name)) {
-        if (!enter && IsCurrentState()) {
-            // A lookup must not swap the board in front of the player: the state answers to
-            // the name, and the minigame changes at the switch (SwitchToRequestedMinigame).
-            mRequestedMinigame = name;
-            return;
-        }
         Embed(found, enter);
     } else {
         if (!enter) return;

@@ -47,18 +47,26 @@ public:
     // (a plain minigame when no minigame state has that name) when it does not exist yet.
     // With enter, the minigame replaced is left and the selected one gets PreInit and Enter.
     // Without enter (a lookup by name) only an existing minigame is selected: nothing is
-    // created and nothing is entered; while this state is current the running minigame stays
-    // and the name is only remembered as requested (AnswersToName, SwitchToRequestedMinigame).
+    // created and nothing is entered; while this state is current a lookup changes nothing at
+    // all (the running minigame and any request stay; AnswersToName).
     void CreateMinigame(const std::string& name, const std::string& typeName, bool enter);
-    // True when a lookup of name finds this state: the embedded minigame's name, or the hosted
-    // minigame last requested by a lookup while this state was current.
+    // True when a lookup of name finds this state: the embedded minigame's name or, while this
+    // state is current, the name of any minigame it hosts.
     bool AnswersToName(const std::string& name) const;
+    // "SetGameState" by name while this state is current: a hosted minigame other than the
+    // running one is requested for the next switch here; the running one's name drops an
+    // earlier request. Nothing while the state is not current (the lookup selected it).
+    void RequestMinigame(const std::string& name);
     // The switch to this state while it is current: the requested minigame, when there is one
     // and it is not the running one, replaces the running one (Leave, then Enter). The request
     // is dropped either way.
     void SwitchToRequestedMinigame();
     // The hosted minigame of that name; null when there is none.
     cMinigameState* FindMinigame(const std::string& name) const;
+    // The state whose callbacks a script call naming name runs, once a lookup of name found
+    // this state: while this state is current, a hosted minigame of that name other than the
+    // running one; this state otherwise.
+    cGameState* CallTarget(const std::string& name);
     const std::string& GetRequestedMinigame() const { return mRequestedMinigame; }
 
     cMinigameState* GetCurrentMinigame() const { return mCurrentMinigame; }
@@ -85,6 +93,6 @@ private:
 
     std::map<std::string, std::unique_ptr<cMinigameState>> mMinigames;
     cMinigameState* mCurrentMinigame = nullptr;  // one of mMinigames, or null
-    // A hosted minigame asked for by a lookup while this state was current; empty otherwise.
+    // A hosted minigame asked for by "SetGameState" while this state was current; empty otherwise.
     std::string mRequestedMinigame;
 };

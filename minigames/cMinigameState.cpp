@@ -6,6 +6,7 @@
 #include "core/cSaveDocument.h"
 #include "framework/kvWriteDbg.h"
 #include "game/cGameController.h"
+#include "minigames/cCustomMGState.h"
 #include "scene/cObject.h"
 #include "scenes/MatchThreeLevels.h"
 #include "script/EventNames.h"
@@ -17,7 +18,28 @@ cMinigameState::cMinigameState() { RegisterMinigameCallbacks(); }
 
 cMinigameState::~cMinigameState() = default;
 
-cMinigameState* cMinigameState::GetRunning() { return dynamic_cast<cMinigameState*>(GetActiveState()); }
+namespace {
+cCustomMGState* CurrentCustomState() {
+    return gApplication ? dynamic_cast<cCustomMGState*>(gApplication->mCurrentState) : nullptr;
+}
+} // namespace
+
+cMinigameState* cMinigameState::GetRunning() {
+    // A script call naming a hosted minigame that is not on the board acts on that minigame;
+    // a fixed minigame state called meanwhile still acts on the board's.
+    if (cCustomMGState* custom = CurrentCustomState()) {
+        auto* caller = dynamic_cast<cMinigameState*>(GetCallingState());
+        if (caller && custom->FindMinigame(caller->mName) == caller) return caller;
+    }
+    return GetOnScreen();
+}
+
+cMinigameState* cMinigameState::GetOnScreen() { return dynamic_cast<cMinigameState*>(GetActiveState()); }
+
+bool cMinigameState::IsOnScreen() const {
+    cCustomMGState* custom = CurrentCustomState();
+    return !custom || custom->GetCurrentMinigame() == this || custom->FindMinigame(mName) != this;
+}
 
 void cMinigameState::Enter() {
     if (mActive) return;

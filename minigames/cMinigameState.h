@@ -21,8 +21,10 @@ struct stXmlDoc;
 //
 // The skip widgets and fill objects belong to the scene or the interface panel; the state holds
 // them weakly and never deletes them. Every named callback acts on the running minigame
-// (GetRunning) and does nothing without one. Awards go through the award sink of the scenes
-// (RaiseHoAward), one step each with its announcement.
+// (GetRunning) and does nothing without one. A minigame the custom-minigame state hosts beside
+// the one on its board keeps what is its own when called (marks, events, flags, awards), but
+// leaves the shared interface and the opener to the one on the board (IsOnScreen). Awards go
+// through the award sink of the scenes (RaiseHoAward), one step each with its announcement.
 class cMinigameState : public cGameState {
 public:
     cMinigameState();
@@ -51,8 +53,15 @@ public:
     virtual void ShowMinigameGui(bool show);
 
     // The minigame the callbacks act on: the current state, or the minigame the custom-minigame
-    // state hosts while that is current; null when that is no minigame.
+    // state hosts while that is current; null when that is no minigame. While that state is
+    // current, a call made on another minigame it hosts acts on that minigame.
     static cMinigameState* GetRunning();
+    // The minigame whose board is on screen: the current state, or the minigame the
+    // custom-minigame state embeds while that is current; null when that is no minigame.
+    static cMinigameState* GetOnScreen();
+    // False only for a minigame the current custom-minigame state hosts beside the embedded
+    // one: the shared interface and the opener's hint priority are not its to change.
+    bool IsOnScreen() const;
     // The play state's callback of that name, with the arguments of the call in progress: the
     // inventory and hint handlers are the play state's, shared by the minigames. True.
     static bool ForwardToPlayState(const char* name, int eventArgument, cObject* target);
@@ -150,7 +159,7 @@ private:
     void UpdateSkipFill();
     void UpdatePercentText(cObject* skip) const;
     // The object of the location that opened the minigame's modal object (null when the
-    // minigame runs in the location itself or none is found).
+    // minigame runs in the location itself, none is found, or the minigame is not on screen).
     cObject* FindOpener() const;
     void RegisterMinigameCallbacks();
     // "$match3_btn_hide" to the interface panel.

@@ -61,7 +61,8 @@ bool ShowHelpCallback(int, cObject*) {
 }
 
 bool ShowHintCallback(int eventArgument, cObject* target) {
-    cMinigameState* minigame = cMinigameState::GetRunning();
+    // The hint belongs to the board on screen, whichever minigame was named.
+    cMinigameState* minigame = cMinigameState::GetOnScreen();
     // While the skip button stands in for the hint, the hint is not asked.
     if (!minigame || minigame->BlocksHint()) return true;
     return cMinigameState::ForwardToPlayState("ShowHint", eventArgument, target);
@@ -138,7 +139,8 @@ void cMinigameState::CompleteMinigame(int eventArgument, cObject* target) {
     if (mComplete) return;
     mComplete = true;
     mStarted = false;
-    if (auto* skip = dynamic_cast<GUI::cCooldown*>(mSkipButton.Get())) {
+    // The skip widget is shared: a minigame not on screen only holds it from an earlier Enter.
+    if (auto* skip = IsOnScreen() ? dynamic_cast<GUI::cCooldown*>(mSkipButton.Get()) : nullptr) {
         if (skip->enabled) skip->SetEnabled(false, false);
         skip->SetValue(0.0f);
     }
@@ -179,7 +181,7 @@ void cMinigameState::SignalMatchThreeHide() {
 
 cObject* cMinigameState::FindOpener() const {
     cGameController* controller = mGameController ? mGameController : GetGameController();
-    if (!controller) return nullptr;
+    if (!controller || !IsOnScreen()) return nullptr;
     cObject* root = controller->GetCurrentLocationRoot();
     cObject* receiver = controller->GetInputReceiver(false);
     if (!root || !receiver || receiver == root) return nullptr;
@@ -188,7 +190,8 @@ cObject* cMinigameState::FindOpener() const {
 
 void cMinigameState::ShowMinigameGui(bool show) {
     cGameController* controller = mGameController ? mGameController : GetGameController();
-    if (!controller) return;
+    // The interface shows the board on screen; another hosted minigame leaves it alone.
+    if (!controller || !IsOnScreen()) return;
     const std::string flag = "$" + mName;
     controller->SetFlag(flag, true);
     cObject* panel = controller->mGuiRoot;

@@ -1,13 +1,20 @@
 // The custom-minigame state: minigames made and picked by name, the lookup by name that
-// selects without entering, the forwarding to the hosted minigame, and its save.
+// selects without entering, the forwarding to the hosted minigame, script calls to a hosted
+// minigame beside the running one, and its save.
 #include "MinigameFixture.h"
 
+#include "core/XmlHelpers.h"
 #include "core/cSaveDocument.h"
 #include "framework/TPrefsDB.h"
+#include "game/cGoalsList.h"
 #include "minigames/cCustomMGState.h"
 #include "minigames/cMinigameDevilsLock.h"
+#include "script/cAction.h"
+
+#include <tinyxml.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -99,7 +106,7 @@ TEST_F(CustomMinigames, ALookupWhileTheStateRunsKeepsTheBoardUntilTheSwitch) {
     EXPECT_TRUE(first->IsActive());
     EXPECT_FALSE(second->IsActive());
     EXPECT_EQ(FindStateByName("third"), nullptr);
-    EXPECT_EQ(custom->GetRequestedMinigame(), "second");
+    EXPECT_EQ(custom->GetRequestedMinigame(), "");
 
     // A later lookup of the running one drops the request: the switch keeps the board.
     ASSERT_TRUE(SetGameStateByName("second"));
@@ -127,6 +134,75 @@ TEST_F(CustomMinigames, ALookupWhileTheStateRunsKeepsTheBoardUntilTheSwitch) {
     EXPECT_TRUE(ResetGameStateByName("first"));
     EXPECT_FALSE(first->IsStarted());
     EXPECT_TRUE(second->IsStarted());
+}
+
+// "CallFunction" from a script (no target, no arguments).
+cAction CallAction(const std::string& function, const std::string& state) {
+    cAction action;
+    action.type = ActionType::CallFunction;
+    action.function = function;
+    action.state = state;
+    return action;
+}
+
+TEST_F(CustomMinigames, OnlySetGameStateAsksForAnotherMinigameWhileTheStateRuns) {
+    custom->CreateMinigame("second", "", true);
+    custom->CreateMinigame("third", "", true);
+    CreateCustomMinigame("first", "");
+    app.SwitchGameState();
+    ASSERT_EQ(app.mCurrentState, custom);
+    cMinigameState* first = Hosted("first");
+    cMinigameState* second = Hosted("second");
+    cMinigameState* third = Hosted("third");
+    ASSERT_TRUE(first->IsActive());
+
+    // Each lookup of "second" answers the state, and a switch to it afterwards keeps the board.
+    struct Lookup {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Lookup lookups[] = {
+        {"CallFunction",
+         [] {
+             cAction call = CallAction("StartMinigame", "second");
+             EXPECT_TRUE(RunCallFunction(call, nullptr, 0));
+         }},
+        {"ResetGameState", [] { EXPECT_TRUE(ResetGameStateByName("second")); }},
+        {"a location list entry",
+         [this] {
+             TiXmlElement element("location");
+             element.SetAttribute("id", "vault");
+             element.SetAttribute("source", "vault.xml");
+             element.SetAttribute("game_state", "second");
+             controller->RegisterLocationElement(&element);
+             EXPECT_EQ(controller->mLocations.at("vault").game_state, StateId::kCustomMinigame);
+         }},
+    };
+    for (const Lookup& lookup : lookups) {
+        SCOPED_TRACE(lookup.what);
+        lookup.run();
+        EXPECT_EQ(custom->GetRequestedMinigame(), "");
+        app.mPendingStateId = StateId::kCustomMinigame;
+        app.SwitchGameState();
+        EXPECT_EQ(app.mCurrentState, custom);
+        EXPECT_EQ(custom->GetCurrentMinigame(), first);
+        EXPECT_EQ(GetActiveState(), first);
+        EXPECT_TRUE(first->IsActive());
+        EXPECT_FALSE(second->IsActive());
+    }
+
+    // Calls naming the running minigame or a third one neither drop nor replace the request.
+    ASSERT_TRUE(SetGameStateByName("second"));
+    cAction toFirst = CallAction("StartMinigame", "first");
+    cAction toThird = CallAction("StartMinigame", "third");
+    EXPECT_TRUE(RunCallFunction(toFirst, nullptr, 0));
+    EXPECT_TRUE(RunCallFunction(toThird, nullptr, 0));
+    EXPECT_EQ(custom->GetRequestedMinigame(), "second");
+    app.SwitchGameState();
+    EXPECT_EQ(custom->GetCurrentMinigame(), second);
+    EXPECT_TRUE(second->IsActive());
+    EXPECT_FALSE(first->IsActive());
+    EXPECT_FALSE(third->IsActive());
 }
 
 TEST_F(CustomMinigames, CreatingAnotherMinigameLeavesTheOneItReplaces) {
@@ -189,6 +265,140 @@ TEST_F(CustomMinigames, TheStateForwardsToItsHostedMinigame) {
     EXPECT_EQ(custom->GetName(), "custom_mg_state");
     EXPECT_FALSE(custom->CallGlobal("StartMinigame", 0, nullptr, nullptr));
 }
+
+// "first" runs in a close-up opened by the room's door and has started; "second" was played
+// there before and left, so it still holds the handles of the shared skip buttons.
+struct NamedCall {
+    const char* function;
+    bool secondStarted;      // "second" started while it was on the board
+    const char* event;       // what "second" fires for the scripts; null: nothing
+    bool started, complete;  // "second" afterwards
+    size_t awards;
+};
+
+void PrintTo(const NamedCall& call, std::ostream* out) { *out << call.function; }
+
+// The play state as far as the minigames' hint goes: it counts the hints asked of it.
+class cHintCountingPlay : public cGameState {
+public:
+    cHintCountingPlay() {
+        sAsked = 0;
+        RegisterGlobalCallback("ShowHint", [](int, cObject*) { return ++sAsked > 0; });
+    }
+    int GetId() const override { return StateId::kPlay; }
+    std::string GetName() const override { return "play"; }
+    static inline int sAsked = 0;
+};
+
+class HostedBeside : public Minigames, public ::testing::WithParamInterface<NamedCall> {
+protected:
+    HostedBeside() : Minigames("minigames/hosted.xml") {
+        BuildStateTable(app);
+        SetHoAwardSink(&RecordAward);  // the table brought its own
+        delete app.mStates[StateId::kPlay];
+        app.mStates[StateId::kPlay] = new cHintCountingPlay;
+        custom = dynamic_cast<cCustomMGState*>(app.mStates[StateId::kCustomMinigame]);
+        WatchedFlags() = {"$first", "$second"};
+        cObject* goals = AddChild(controller->mGuiRoot, "goals");
+        cGoalsList::Instance().SetPanel(goals);
+        cGoalsList::Instance().AddGoal("key", false);
+
+        stXmlDoc doc;
+        XmlParseDocument(&doc, R"(<object name="door" hint_priority="37">
+            <event type="OnMouseClick"><action type="ShowObject" object="closeup"/></event>
+          </object>)");
+        door = new cObject;
+        door->Load(&doc, doc.document->FirstChildElement());
+        XmlFreeDocument(&doc);
+        Room()->AddChild(door, true);
+        closeup = AddChild(Room(), "closeup");
+        auto* extra = new GUI::cCooldown;
+        extra->name = "close_skip";
+        extra->visible = false;
+        closeup->AddChild(extra, true);
+        controller->PushModalObject(closeup);
+
+        custom->CreateMinigame("second", "", true);
+        second = custom->FindMinigame("second");
+        if (GetParam().secondStarted) second->StartMinigame();
+        CreateCustomMinigame("first", "");
+        app.SwitchGameState();
+        first = custom->FindMinigame("first");
+        first->StartMinigame();
+        for (int i = 0; i < 3; ++i) custom->Update(4.0f);  // fully charged
+        Journal().clear();
+        Awards().clear();
+    }
+    ~HostedBeside() override {
+        controller->RemoveModalObject(closeup, false);
+        cGoalsList::Instance().SetPanel(nullptr);
+        cGoalsList::Instance().Clear();
+    }
+    // What the board on screen shows: the shared interface, the skip's widget, the opener.
+    std::string Screen() {
+        std::string text;
+        for (const char* name : {"hint", "minigame_skip", "help", "minigame_reset", "goals", "close_skip"}) {
+            const cObject* object = Gui(name) ? Gui(name) : closeup->FindChild(name, true);
+            text += std::string(name) + (object && object->visible ? "=shown " : "=hidden ");
+        }
+        const auto* skip = static_cast<const GUI::cCooldown*>(Gui("minigame_skip"));
+        return text + "skip enabled=" + std::to_string(skip->enabled) + " value=" +
+               std::to_string(skip->GetValue()) + " door=" + std::to_string(door->hint_priority);
+    }
+
+    cCustomMGState* custom = nullptr;
+    cMinigameState* first = nullptr;
+    cMinigameState* second = nullptr;
+    cObject* door = nullptr;
+    cObject* closeup = nullptr;
+};
+
+TEST_P(HostedBeside, ACallNamingTheOtherMinigameActsOnItAndLeavesTheBoardAlone) {
+    const NamedCall& c = GetParam();
+    ASSERT_EQ(GetActiveState(), first);
+    ASSERT_EQ(second->GetSkipButton(), Gui("minigame_skip"));
+    ASSERT_NE(second->GetAdditionalSkipButton(), nullptr);
+    const std::string screen = Screen();
+    ASSERT_EQ(door->hint_priority, 120);
+    const float charge = first->GetSkipCharge();
+    ASSERT_GT(charge, 0.0f);
+
+    cAction call = CallAction(c.function, "second");
+    EXPECT_TRUE(RunCallFunction(call, nullptr, 0));
+
+    // "second" gets the call: its marks, its events, its flag and its awards.
+    EXPECT_EQ(second->IsStarted(), c.started);
+    EXPECT_EQ(second->IsComplete(), c.complete);
+    EXPECT_EQ(controller->GetFlag("second_complete"), c.complete);
+    EXPECT_EQ(Awards().size(), c.awards);
+    std::vector<std::string> events;
+    if (c.event) events.push_back(c.event);
+    EXPECT_EQ(Journal(), events);
+    // "first" stays the running minigame, untouched, and so does the screen.
+    EXPECT_EQ(app.mCurrentState, custom);
+    EXPECT_EQ(custom->GetCurrentMinigame(), first);
+    EXPECT_EQ(GetActiveState(), first);
+    EXPECT_TRUE(first->IsActive());
+    EXPECT_FALSE(second->IsActive());
+    EXPECT_TRUE(first->IsStarted());
+    EXPECT_FALSE(first->IsComplete());
+    EXPECT_FLOAT_EQ(first->GetSkipCharge(), charge);
+    EXPECT_FALSE(controller->GetFlag("first_complete"));
+    EXPECT_EQ(Screen(), screen);
+    EXPECT_EQ(cHintCountingPlay::sAsked, 0);  // "first" shows its skip instead
+}
+
+const NamedCall kNamedCalls[] = {
+    {"StartMinigame", false, nullptr, true, false, 0},
+    {"CompleteMinigame", false, "room:OnComplete $second", false, true, 10},
+    {"ResetMinigame", true, "room:OnReset $second", true, false, 0},
+    // The interface is the board's whichever minigame is named.
+    {"HideMinigameGUI", false, nullptr, false, false, 0},
+    {"ShowHint", false, nullptr, false, false, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(CustomMinigames, HostedBeside, ::testing::ValuesIn(kNamedCalls),
+                         [](const ::testing::TestParamInfo<NamedCall>& info) { return std::string(info.param.function); });
 
 TEST_F(CustomMinigames, ThreeMinigamesAreSavedAndLoaded) {
     UseProfile();
