@@ -55,10 +55,23 @@ public:
     std::string GetKeyAt(unsigned index);
 
     // The document's own root (put it into a parent with PutValue) and its current object.
-    Value* GetRoot() { return &mRoot; }
-    Value* GetCurrentObject() { return mCurrent; }
+    // Both hand out a writable value, so asking for one forgets what lookups knew of the
+    // object's names: changes made through a value kept across later lookups are not seen
+    // until the value is asked for again. (FindValue's results are not covered: a parent's
+    // lookups stay linear while each child is read through its own document.)
+    Value* GetRoot() {
+        ForgetLookups();
+        return &mRoot;
+    }
+    Value* GetCurrentObject() {
+        ForgetLookups();
+        return mCurrent;
+    }
     // Binds a nested object (found with a parent's FindValue) for reading; null unbinds.
-    void SetCurrentObject(Value* object) { mCurrent = object; }
+    void SetCurrentObject(Value* object) {
+        ForgetLookups();
+        mCurrent = object;
+    }
 
     // Produces the stored form of the current object (or root) under key. The bytes stay
     // owned by this document until the next Serialize or Parse. The content is moved out:
@@ -100,6 +113,11 @@ private:
     void Append(const std::string& key, Value& value);
     const Value* Find(const std::string& key);
     void DropIndex() { mIndexed = nullptr; }
+    // The name index and the "member after the last match" shortcut, both rebuilt on the next lookup.
+    void ForgetLookups() {
+        DropIndex();
+        mCursor = 0;
+    }
     void BuildIndex();
 
     // Objects up to this many members are searched; larger ones get a name index.

@@ -74,6 +74,9 @@ std::vector<std::pair<std::string, std::string>> ReadPairs(std::string_view line
 // layout's integer sums.
 constexpr float kMaxMetric = 4096.0f;
 
+// Page counts above this are refused.
+constexpr int kMaxPages = 4096;
+
 bool IsMetric(float value) { return value >= 1.0f && value <= kMaxMetric; }  // NaN is not
 bool IsGlyphMetric(float value) { return value >= -kMaxMetric && value <= kMaxMetric; }
 bool IsGlyphSize(const stGlyph& glyph, int width, int height) {
@@ -196,7 +199,15 @@ bool cTextFont::LoadXml(const std::string& path) {
         hasBase = XmlAttrFloat(common, "base", &givenBase);
         XmlAttrFloat(common, "scaleW", &scaleW);
         XmlAttrFloat(common, "scaleH", &scaleH);
-        XmlAttrInt(common, "pages", &pages);
+        // The count sizes the page list: one beyond any real font's would ask for gigabytes.
+        int givenPages = 0;
+        if (XmlAttrInt(common, "pages", &givenPages)) {
+            if (givenPages >= 0 && givenPages <= kMaxPages)
+                pages = givenPages;
+            else
+                kvWriteDbg("%s: pages %d outside 0..%d refused; read as if not given", path.c_str(), givenPages,
+                           kMaxPages);
+        }
         XmlAttrInt(common, "packed", &packed);
         XmlAttrInt(common, "alphaChnl", &alphaChnl);
         XmlAttrInt(common, "redChnl", &redChnl);

@@ -35,6 +35,10 @@ int Round(float v) {
     return int(r);
 }
 
+// Widths are summed wide and kept in the int range: a huge markup size makes a single glyph
+// nearly as wide as an int holds.
+int ClampToInt(long long v) { return int(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
+
 std::string ToUtf8(const std::u32string& text) { return kv_utf8::from_utf32(text); }
 
 void EraseAll(std::u32string& text, const std::u32string& what) {
@@ -274,13 +278,13 @@ void cTextGraphic::ResolveStyles(const std::u32string& text, std::vector<stChar>
 
 int cTextGraphic::WordWidth(const std::vector<stChar>& chars, size_t first, size_t count) const {
     float sum = 0.0f;
-    int bold = 0;
+    long long bold = 0;  // stays in the int range: each step is clamped
     for (size_t i = first; i < first + count; ++i) {
         const stChar& ch = chars[i];
         sum += (ch.glyph->xadvance + float(mCharSpacing)) * ch.scale;
-        if (mStyles[ch.style].bold) bold += Round(ch.scale);
+        if (mStyles[ch.style].bold) bold = ClampToInt(bold + Round(ch.scale));
     }
-    return Round(sum) + bold;
+    return ClampToInt(bold + Round(sum));
 }
 
 void cTextGraphic::Layout() {
@@ -331,7 +335,7 @@ void cTextGraphic::Layout() {
     }
 
     stLine line;
-    int width = 0;
+    long long width = 0;  // clamped to the int range as each word is added
     for (const stWord& word : kept) {
         const int wordWidth = word.lineBreak ? 0 : WordWidth(all, word.first, word.count);
         const bool wrap = !(mFlags & kNoWrap) && mBoxWidth < width + wordWidth;
@@ -345,7 +349,7 @@ void cTextGraphic::Layout() {
         mChars.insert(mChars.end(), all.begin() + std::ptrdiff_t(word.first),
                       all.begin() + std::ptrdiff_t(word.first + word.count));
         line.count += word.count;
-        width += wordWidth;
+        width = ClampToInt(width + wordWidth);
     }
     if (line.count > 0) mLines.push_back(line);
     while (!mLines.empty() && mLines.front().count == 0) mLines.erase(mLines.begin());
@@ -363,13 +367,13 @@ int cTextGraphic::GetLineWidth(size_t index, float scale) const {
     if (index >= mLines.size()) return 0;
     const stLine& line = mLines[index];
     float sum = 0.0f;
-    int bold = 0;
+    long long bold = 0;
     for (size_t i = line.first; i < line.first + line.count; ++i) {
         const stChar& ch = mChars[i];
         sum += (ch.glyph->xadvance + float(mCharSpacing)) * ch.scale * scale;
-        if (mStyles[ch.style].bold) bold += Round(ch.scale * scale);
+        if (mStyles[ch.style].bold) bold = ClampToInt(bold + Round(ch.scale * scale));
     }
-    return Round(sum) + bold;
+    return ClampToInt(bold + Round(sum));
 }
 
 int cTextGraphic::GetLineHeight(size_t index, float scale) const {
@@ -455,7 +459,7 @@ void cTextGraphic::Draw(const TVec2& position, float scale, float opacity) {
 
     TRect bounds;
     GetTextBounds(&bounds, scale);
-    const float blockHeight = float(bounds.bottom - bounds.top);
+    const float blockHeight = float(double(bounds.bottom) - double(bounds.top));
     float lineTop = position.y;
     if (mFlags & kMiddle) lineTop += (float(mBoxHeight) - blockHeight) / 2.0f;
     else if (mFlags & kBottom) lineTop += float(mBoxHeight) - blockHeight;

@@ -10,6 +10,7 @@
 #include "script/cScriptBlock.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 namespace {
@@ -43,6 +44,8 @@ void PlaceByIndex(std::vector<T*>& list) {
     }
     list.swap(result);
 }
+
+int ClampToInt(long long v) { return int(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
 
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
@@ -128,8 +131,9 @@ void cObject::LoadBase(stXmlDoc* doc, TiXmlElement* element) {
         XmlAttrInt(area, "y", &mArea.top);
         XmlAttrInt(area, "w", &mArea.right);
         XmlAttrInt(area, "h", &mArea.bottom);
-        mArea.right += mArea.left;
-        mArea.bottom += mArea.top;
+        // Summed wide: a file's width and height may be anything an int holds.
+        mArea.right = ClampToInt(static_cast<long long>(mArea.right) + mArea.left);
+        mArea.bottom = ClampToInt(static_cast<long long>(mArea.bottom) + mArea.top);
         XmlAttrBool(area, "relative", &mAreaRelative);
         InvalidateBounds();
     }

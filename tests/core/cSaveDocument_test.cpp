@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -376,6 +377,46 @@ TEST(cSaveDocument, LookupsInLargeObjectsFindTheFirstMemberOfEachName) {
     EXPECT_TRUE(small.GetInt("b39", &big));
     small.SetCurrentObject(small.GetRoot());
     EXPECT_FALSE(small.GetInt("b39", &big));
+}
+
+// A value handed out by the document may be changed behind its back: asking for it again drops
+// what the document knew of the object's names.
+TEST(cSaveDocument, ChangesThroughAHandedOutObjectAreSeenByLaterLookups) {
+    auto fill = [](cSaveDocument& doc) {
+        char key[16];
+        for (int i = 0; i < 30; ++i) {
+            std::snprintf(key, sizeof key, "k%02d", i);
+            doc.PutInt(key, i);
+        }
+        doc.SetCurrentObject(doc.GetRoot());
+    };
+    int v = 0;
+    {
+        // One member removed and another added: the same count in the same array.
+        cSaveDocument doc;
+        fill(doc);
+        EXPECT_TRUE(doc.GetInt("k00", &v));
+        cSaveDocument::Value* object = doc.GetCurrentObject();
+        ASSERT_TRUE(object->RemoveMember("k05"));  // the last member takes its place
+        cSaveDocument writer;
+        writer.SetCurrentObject(object);
+        writer.PutInt("k05", 105);
+        ASSERT_EQ(object->MemberCount(), 30u);
+        EXPECT_TRUE(doc.GetInt("k29", &v));
+        EXPECT_EQ(v, 29);
+        EXPECT_TRUE(doc.GetInt("k05", &v));
+        EXPECT_EQ(v, 105);
+    }
+    {
+        // A member renamed right after the lookup of the one before it: the first of the name
+        // still answers.
+        cSaveDocument doc;
+        fill(doc);
+        EXPECT_TRUE(doc.GetInt("k19", &v));
+        (doc.GetCurrentObject()->MemberBegin() + 20)->name.SetString(rapidjson::StringRef("k10"));
+        EXPECT_TRUE(doc.GetInt("k10", &v));
+        EXPECT_EQ(v, 10);
+    }
 }
 
 } // namespace

@@ -164,6 +164,27 @@ TEST_F(TextFont, MetricsOutsideFourThousandPixelsAreRefusedOnceLogged) {
     }
 }
 
+// A page count sizes the page list: one beyond any real font's is refused and read as absent.
+TEST_F(TextFont, PageCountsBeyond4096AreRefusedAndLogged) {
+    const struct {
+        const char* name;
+        const char* logged;
+    } cases[] = {
+        {"hostile_pages", "pages 200000000"},
+        {"hostile_pages_max", "pages 2147483647"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        cTextFont font;
+        ASSERT_EQ(font.Load(std::string("media/fonts/") + c.name), 0);
+        EXPECT_EQ(font.pages, 0);
+        EXPECT_TRUE(font.pageTextures.empty());
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_TRUE(log.Contains(std::string(c.name) + ".xml", c.logged));
+    }
+}
+
 TEST_F(TextFont, RegistryLoadsEachNameOnce) {
     cFontManager& fonts = cFontManager::Instance();
     std::shared_ptr<cTextFont> first = Font("formats_both");

@@ -207,6 +207,32 @@ TEST_F(BitmapText, BoundsOfHugeLinesDoNotOverflow) {
     EXPECT_LT(bounds.bottom - bounds.top, 40);
 }
 
+// A size of two billion makes every word and line wider than an int: widths saturate instead.
+TEST_F(BitmapText, WidthsOfHugeSizesSaturate) {
+    const struct {
+        const char* text;
+        unsigned flags;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"<font size=2000000000 bold=true>aa</font>", 0, {"aa"}},
+        {"<font size=2000000000>aa bb</font>", 0, {"aa", " ", "bb"}},
+        {"<font size=2000000000>aa bb</font>", cTextGraphic::kNoWrap, {"aa bb"}},
+        {"<font size=2000000000 bold=true>aa bb</font>", cTextGraphic::kNoWrap | cTextGraphic::kCenter |
+                                                             cTextGraphic::kMiddle, {"aa bb"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::unique_ptr<cTextGraphic> text = Make(c.text, 1000, 100, c.flags);
+        EXPECT_EQ(text->GetLines(), c.lines);
+        EXPECT_EQ(text->GetLineWidth(0, 1.0f), INT_MAX);
+        EXPECT_EQ(text->GetLineWidth(0, 20.0f), INT_MAX);  // bold pixels alone pass the int range
+        TRect bounds;
+        text->GetTextBounds(&bounds, 1.0f);
+        EXPECT_NEAR(double(bounds.right) - double(bounds.left), double(INT_MAX), 512.0);  // float steps there
+        Draw(*text);
+    }
+}
+
 TEST_F(BitmapText, AFontWithoutSizeDrawsAtItsOwnSize) {
     // Size 0 would divide by zero; a line height of 3 would too for the underline.
     std::unique_ptr<cTextGraphic> text =

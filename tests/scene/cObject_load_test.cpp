@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace ObjectTest;
 
 namespace {
@@ -76,6 +78,25 @@ TEST(ObjectLoad, AttributesSettingsAreaAndMaskSequence) {
     EXPECT_TRUE(o->IsAreaRelative());
     EXPECT_TRUE(o->GetMaskSequence().active);
     EXPECT_EQ(o->GetMaskSequence().names, (std::vector<std::string>{"m1", "m2", "m3"}));
+}
+
+// Right and bottom arrive as width and height; their sums saturate at the int range.
+TEST(ObjectLoad, AreaSumsStayInTheIntRange) {
+    Env env;
+    const struct {
+        const char* area;
+        GX50::TRect expected;
+    } cases[] = {
+        {R"(<area x="1" w="2147483647"/>)", GX50::TRect(1, 0, INT_MAX, 0)},
+        {R"(<area y="-2" h="-2147483647"/>)", GX50::TRect(0, -2, 0, INT_MIN)},
+        {R"(<area x="-5" y="7" w="2147483647" h="-3"/>)", GX50::TRect(-5, 7, INT_MAX - 5, 4)},
+        {R"(<area x="4"/>)", GX50::TRect(4, 0, 4, 0)},
+    };
+    for (const auto& c : cases) {
+        auto o = Parse(std::string("<root><object>") + c.area + "</object></root>");
+        ASSERT_NE(o, nullptr) << c.area;
+        EXPECT_EQ(o->GetRawArea(), c.expected) << c.area;
+    }
 }
 
 TEST(ObjectLoad, TemplateComesFirstAndResolvesAgainstItsOwnFolder) {
