@@ -151,11 +151,17 @@ public:
     // a second entry.
     void PushModalObject(cObject* object);
     // Erases every entry of object (nothing when it is not stacked). For each entry: with
-    // retarget the new receiver's remembered sounds resume and object's sounds are suspended;
+    // retarget the new receiver's remembered sounds resume (the location's only when
+    // MayLocationSoundsPlay) and object's sounds are suspended;
     // a lock with mAutoResumeInput lifts when object belongs to the location's tree; a running
     // hint stops unless object belongs to the interface tree; the item-maker panel fires
     // "OnHideModalObject" into its visible group objects.
     void RemoveModalObject(cObject* object, bool retarget);
+    // Whether the current location's sounds may play again: no state of the application's
+    // table is paused, no modal object covers the location and no location change is pending.
+    // Worked out afresh at every question, so that a cleared stack or a deleted state cannot
+    // keep the location silent.
+    bool MayLocationSoundsPlay() const;
     // Moves the first stacked object of that name to the top or the bottom; no sound changes.
     void MoveModalObject(const std::string& name, bool toTop);
     // True while a hint is shown.

@@ -204,7 +204,7 @@ void cGameController::EnterPendingLocation() {
         // The location the player stays in appears again.
         mLocationFadeTimer = 0.0f;
         if (cObject* old = mCurrentLocation ? mCurrentLocation->root.get() : nullptr) {
-            old->ResumeSuspendedSounds();
+            if (MayLocationSoundsPlay()) old->ResumeSuspendedSounds();
             RestartLoopingSounds(old);
         }
         return;
@@ -320,8 +320,9 @@ void cGameController::EnterPendingLocation() {
         root->InvalidateTransform();
     }
 
-    // 33.
+    // 33. A paused state, a close-up refilled above or a change its scripts began keeps the
+    // sounds held; whatever lets go last gives them back.
     root->FireEvent(EventType::OnEnterLocation, true);
-    if (!root->IsDestroyPending()) root->ResumeSuspendedSounds();
+    if (!root->IsDestroyPending() && MayLocationSoundsPlay()) root->ResumeSuspendedSounds();
     if (mGuiRoot) mGuiRoot->FireEvent(EventType::OnEnterLocation, true);
 }

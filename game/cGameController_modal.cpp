@@ -1,8 +1,10 @@
 #include "game/cGameController.h"
 
+#include "app/cApplication.h"
 #include "game/cHint.h"
 #include "scene/cObject.h"
 #include "script/EventNames.h"
+#include "states/cGameState.h"
 
 #include <algorithm>
 
@@ -35,7 +37,10 @@ void cGameController::RemoveModalObject(cObject* object, bool retarget) {
         }
         mModalObjects.erase(mModalObjects.begin() + std::ptrdiff_t(i));
         if (retarget) {
-            if (cObject* uncovered = CurrentReceiver(*this)) uncovered->ResumeSuspendedSounds();
+            // With the stack empty the location is uncovered: it plays only when nothing else
+            // (a pause, a change under way) still holds it.
+            cObject* uncovered = CurrentReceiver(*this);
+            if (uncovered && (!mModalObjects.empty() || MayLocationSoundsPlay())) uncovered->ResumeSuspendedSounds();
             object->SuspendSounds();
         }
 
@@ -59,6 +64,14 @@ void cGameController::RemoveModalObject(cObject* object, bool retarget) {
             }
         }
     }
+}
+
+bool cGameController::MayLocationSoundsPlay() const {
+    if (!mModalObjects.empty() || IsLocationChangePending()) return false;
+    if (gApplication)
+        for (const cGameState* state : gApplication->mStates)
+            if (state && state->IsPaused()) return false;
+    return true;
 }
 
 void cGameController::MoveModalObject(const std::string& name, bool toTop) {

@@ -232,7 +232,7 @@ void cMatchThreeState::ReturnOnExit() {
 void cMatchThreeState::Reset() {
     mEnteredOnce = false;
     mActive = false;
-    mPauseCounter = 0;
+    EndPause();
     mLevels.clear();
     mCurrentLevel = nullptr;
     for (cAnimator* effect : mDropEffects) delete effect;

@@ -219,4 +219,5 @@ void cCutsceneState::Reset() {
     DropCutscene();
     mPrevStateId = StateId::kNone;
     mNestedStart = false;
+    EndPause();
 }

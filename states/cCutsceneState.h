@@ -26,8 +26,8 @@ public:
     void Update(float dt) override;
     void Save(cSaveDocument& document) override;
     void Load(cSaveDocument& document) override;
-    // Drops the running cutscene and the return target. The template is configuration and
-    // stays for the cutscenes of the next game.
+    // Drops the running cutscene and the return target and ends a pause. The template is
+    // configuration and stays for the cutscenes of the next game.
     void Reset() override;
     // Only between a cutscene's start and the save its first update makes.
     bool IsInGame() const override { return mSavePending; }

@@ -51,7 +51,11 @@ void cGameState::Leave() { mActive = false; }
 void cGameState::Reset() {
     mEnteredOnce = false;
     mActive = false;
-    // A reset ends every pause: the sounds its first pause suspended must not stay silent.
+    EndPause();
+}
+
+void cGameState::EndPause() {
+    // The sounds its first pause suspended must not stay silent.
     if (mPauseCounter > 0) {
         mPauseCounter = 1;
         PauseGame(false);
@@ -88,7 +92,8 @@ void cGameState::PauseGame(bool pause) {
         // An unmatched resume would drive the counter below 0, and the next pause would then
         // not pause at all.
         if (mPauseCounter <= 0) return;
-        if (--mPauseCounter == 0 && root) root->ResumeSuspendedSounds();
+        // Another state's pause, a close-up or a change under way may still hold the sounds.
+        if (--mPauseCounter == 0 && root && controller->MayLocationSoundsPlay()) root->ResumeSuspendedSounds();
     }
 }
 

@@ -75,9 +75,10 @@ public:
                            const std::string* arguments);
 
     // "PauseGame": pause raises the pause counter, resume lowers it. The sounds of the current
-    // location are suspended when the counter leaves 0 and resumed when it returns to 0. A
-    // resume while the counter is 0 does nothing, so an unmatched resume never leaves the
-    // state unable to pause.
+    // location are suspended when the counter leaves 0 and resumed when it returns to 0, unless
+    // something else still holds them (cGameController::MayLocationSoundsPlay). A resume while
+    // the counter is 0 does nothing, so an unmatched resume never leaves the state unable to
+    // pause.
     void PauseGame(bool pause);
     int GetPauseCounter() const { return mPauseCounter; }
     bool IsPaused() const { return mPauseCounter > 0; }
@@ -105,6 +106,10 @@ protected:
     // Both callback maps become copies of source's. The local copies call source's callbacks
     // and do not own them: source must outlive them (clear them first).
     void CopyCallbacksFrom(const cGameState& source);
+    // Ends every pause at once, as a reset does: the counter goes to 0 and the location's
+    // sounds come back unless something else holds them. A state that overrides Reset without
+    // calling the base's ends its pause with this.
+    void EndPause();
     // Binds a member function of this state under name, replacing one registered before.
     template <class T>
     void RegisterLocalCallback(const std::string& name, bool (T::*method)(int, cObject*)) {

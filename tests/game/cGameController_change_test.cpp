@@ -4,6 +4,8 @@
 
 #include "app/RecordingState.h"
 #include "framework/TRect.h"
+#include "media/cSoundChannel.h"
+#include "media/stSoundDesc.h"
 #include "scene/cController.h"
 #include "scene/cGraphics.h"
 
@@ -263,6 +265,40 @@ TEST_F(Change, EntryRequestsTheStateItsLocationNames) {
     Frames(2);
     EXPECT_EQ(Current(), "board");
     EXPECT_EQ(env.app.mCurrentState, env.app.mStates[0]);
+}
+
+// Entering gives the location its sounds back only when nothing holds them: a paused state
+// keeps them silent until its resume, also when the change fails and the player stays.
+TEST_F(Change, EnteringResumesTheLocationsSoundsOnlyWhenNoStateIsPaused) {
+    StartGame();
+    stSoundDesc desc;
+    std::string id = "hum";
+    auto* hum = new cSoundChannel(&desc, &id);
+    Find("lamp")->AdoptSoundChannel(hum);
+    cGameState* play = env.app.mStates[StateId::kPlay];
+    struct Case {
+        const char* through;  // the hall is left for it and entered again; a missing one fails
+        bool paused;
+    };
+    const Case cases[] = {{"garden", false}, {"garden", true}, {"attic", false}, {"attic", true}};
+    for (const Case& c : cases) {
+        if (c.paused) play->PauseGame(true);
+        gc().ChangeLocation(c.through, 0.0f, 0.0f, 0);
+        gc().EnterPendingLocation();
+        if (Current() != "hall") {
+            gc().ChangeLocation("hall", 0.0f, 0.0f, 0);
+            gc().EnterPendingLocation();
+        }
+        ASSERT_EQ(Current(), "hall") << c.through;
+        // A channel without playback starts its fade-out when paused.
+        EXPECT_EQ(hum->IsFadingOut(), c.paused) << c.through << (c.paused ? ", paused" : "");
+        if (c.paused) play->PauseGame(false);
+        EXPECT_FALSE(hum->IsFadingOut()) << c.through;
+    }
+    // The object's reference goes with the root; the other is the sound manager's, absent here.
+    gc().mCurrentLocation = nullptr;
+    gc().mLocations.clear();
+    hum->DropReference();
 }
 
 } // namespace

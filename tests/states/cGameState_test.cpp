@@ -6,6 +6,8 @@
 #include "media/cSoundChannel.h"
 #include "media/stSoundDesc.h"
 #include "scene/cObject.h"
+#include "scenes/cMatchThreeState.h"
+#include "states/cCutsceneState.h"
 
 #include <gtest/gtest.h>
 
@@ -218,12 +220,16 @@ TEST(GameStatePause, CounterFollowsPausesAndIgnoresUnmatchedResumes) {
     }
 }
 
-// A location whose fountain plays a sound; pausing a state stops it for the whole pause.
+// A location whose fountain plays a sound; pausing a state stops it for the whole pause. The
+// location has a close-up, and another location is registered (a change can be pending).
 class GameStatePauseSounds : public GameFlowTest::GameFlow {
 protected:
     GameStatePauseSounds() {
-        EnterLocation("loc", R"(<object name="loc"><object name="fountain"/></object>)");
+        EnterLocation("loc", R"(<object name="loc"><object name="fountain"/>
+                                  <object name="closeup" modal="true" visible="false"/></object>)");
+        gc().mLocations["elsewhere"];
         fountain = Find("fountain");
+        closeup = Find("closeup");
         sound = new cSoundChannel(&desc, &id);
         fountain->AdoptSoundChannel(sound);
     }
@@ -238,6 +244,7 @@ protected:
     stSoundDesc desc;
     std::string id = "splash";
     cObject* fountain = nullptr;
+    cObject* closeup = nullptr;
     cSoundChannel* sound = nullptr;
 };
 
@@ -291,6 +298,86 @@ TEST_F(GameStatePauseSounds, WithoutALocationOnlyTheCounterMoves) {
     EXPECT_FALSE(Paused());
     state.PauseGame(false);
     EXPECT_EQ(state.GetPauseCounter(), 0);
+}
+
+// The location plays again only when no state of the table is paused, no close-up is open and
+// no location change is pending, whichever of them lets go last.
+TEST_F(GameStatePauseSounds, TheLocationPlaysAgainOnlyWhenNothingHoldsIt) {
+    struct Step {
+        const char* op;  // A/B + pause, - resume, r reset, d deleted; C+ open, C- close, Cx stack
+                         // cleared; L+ change pending, L- none
+        bool silent;     // the fountain afterwards
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"A and B paused, A reset",
+         {{"A+", true}, {"B+", true}, {"B+", true}, {"Ar", true}, {"B-", true}, {"B-", false}}},
+        {"A's last resume while B is paused", {{"A+", true}, {"B+", true}, {"A-", true}, {"B-", false}}},
+        {"paused, a close-up opened and closed", {{"A+", true}, {"C+", true}, {"C-", true}, {"A-", false}}},
+        {"a close-up open, a pause and its resume", {{"C+", true}, {"A+", true}, {"A-", true}, {"C-", false}}},
+        {"a close-up closed inside a pause", {{"C+", true}, {"A+", true}, {"C-", true}, {"A-", false}}},
+        {"a resume while a change is pending", {{"A+", true}, {"L+", true}, {"A-", true}, {"L-", true}}},
+        {"a close-up closed while a change is pending", {{"C+", true}, {"L+", true}, {"C-", true}}},
+        // Nothing is counted apart: a deleted state or a cleared stack holds nothing.
+        {"a paused state deleted", {{"A+", true}, {"B+", true}, {"Ad", true}, {"B-", false}}},
+        {"the close-ups cleared", {{"C+", true}, {"Cx", true}, {"A+", true}, {"A-", false}}},
+    };
+    for (const Case& c : cases) {
+        GameFlowTest::cScriptedState* a = AddState(StateId::kPlay, "a");
+        GameFlowTest::cScriptedState* b = AddState(StateId::kHog, "b");
+        int n = 0;
+        for (const Step& s : c.steps) {
+            const std::string op = s.op;
+            GameFlowTest::cScriptedState* state = op[0] == 'A' ? a : b;
+            if (op == "C+") gc().PushModalObject(closeup);
+            else if (op == "C-") gc().RemoveModalObject(closeup, true);
+            else if (op == "Cx") gc().mModalObjects.clear();
+            else if (op == "L+") gc().mPendingLocation = gc().mLocations.find("elsewhere");
+            else if (op == "L-") gc().mPendingLocation = gc().mLocations.end();
+            else if (op[1] == 'r') state->Reset();
+            else if (op[1] == 'd') {
+                env.app.mStates[state->GetId()] = nullptr;
+                if (env.app.mCurrentState == state) env.app.mCurrentState = nullptr;
+                delete state;
+            } else state->PauseGame(op[1] == '+');
+            EXPECT_EQ(Paused(), s.silent) << c.name << ", step " << n << " (" << op << ")";
+            ++n;
+        }
+        // Back to a playing location and an empty table for the next case.
+        gc().mModalObjects.clear();
+        gc().mPendingLocation = gc().mLocations.end();
+        env.app.DeleteStates();
+        fountain->ResumeSuspendedSounds();
+        ASSERT_FALSE(Paused()) << c.name;
+    }
+}
+
+// Every state's reset ends its pause as the base's does, overriding or not.
+TEST_F(GameStatePauseSounds, APausedStateThatIsResetLetsTheLocationPlay) {
+    struct Case {
+        const char* name;
+        cGameState* (*make)();
+    };
+    const Case cases[] = {
+        {"base", [] { return static_cast<cGameState*>(new cTestState(StateId::kPlay)); }},
+        {"match-three", [] { return static_cast<cGameState*>(new cMatchThreeState); }},
+        {"cutscene", [] { return static_cast<cGameState*>(new cCutsceneState); }},
+    };
+    for (const Case& c : cases) {
+        cGameState* state = c.make();
+        env.app.mStates[state->GetId()] = state;
+        state->PauseGame(true);
+        state->PauseGame(true);
+        ASSERT_TRUE(Paused()) << c.name;
+        state->Reset();
+        EXPECT_EQ(state->GetPauseCounter(), 0) << c.name;
+        EXPECT_FALSE(Paused()) << c.name;
+        env.app.DeleteStates();
+        fountain->ResumeSuspendedSounds();
+    }
 }
 
 TEST(GameStateLifecycle, EnterLeaveAndReset) {
