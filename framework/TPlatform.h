@@ -71,8 +71,10 @@ public:
     static bool FollowWindowSize();
     // Test hook: headless, the window keeps width x height whatever SetDisplay asks, as under
     // a window system that refuses modes; 0 x 0 ends it. FollowWindowSize then takes the new
-    // size, as after the window's size-change event.
-    static void SimulateWindowSize(unsigned width, unsigned height);
+    // size, as after the window's size-change event. With onlyFullscreen the window keeps it
+    // only while it is fullscreen and gets every window size asked, borderless or not, as on
+    // an X server without a window manager.
+    static void SimulateWindowSize(unsigned width, unsigned height, bool onlyFullscreen = false);
     static bool IsFullscreen();
     // The modes of the primary display, true colour reported as 32 bits, duplicates removed;
     // the desktop mode alone when the driver lists nothing usable.

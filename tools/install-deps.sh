@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ pkg-config ccache
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libx11-dev
   libtinyxml-dev rapidjson-dev zlib1g-dev
   libogg-dev libtheora-dev liblua5.4-dev libsndfile1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
