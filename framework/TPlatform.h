@@ -61,9 +61,12 @@ public:
                            unsigned* bits = nullptr, unsigned* refresh = nullptr);
     // Windowed: a window of width x height, centred. Fullscreen: always the desktop size
     // (fullscreen desktop, no mode switch); width and height are then ignored. bits and refresh
-    // are accepted and ignored. The window is shown unless headless. The window system may
-    // give the window another size than asked (a system that refuses the mode): the screen then
-    // takes the size the window got, which GetDisplay reports. False when it cannot.
+    // are accepted and ignored. The window is shown unless headless. When the window system
+    // keeps a fullscreen window at another size (an X server without a window manager), the
+    // window leaves fullscreen for a borderless one at the display's bounds, and stays so until
+    // a window is asked; it still counts as fullscreen. The window system may give the window
+    // another size than asked (a system that refuses the mode): the screen then takes the size
+    // the window got, which GetDisplay reports. False when it cannot.
     static bool SetDisplay(unsigned width, unsigned height, bool fullscreen, unsigned bits = 0,
                            unsigned refresh = 0);
     // After the window reported a size change: the screen takes the window's drawable size.
@@ -71,8 +74,10 @@ public:
     static bool FollowWindowSize();
     // Test hook: headless, the window keeps width x height whatever SetDisplay asks, as under
     // a window system that refuses modes; 0 x 0 ends it. FollowWindowSize then takes the new
-    // size, as after the window's size-change event.
-    static void SimulateWindowSize(unsigned width, unsigned height);
+    // size, as after the window's size-change event. With onlyFullscreen the window keeps it
+    // only while it is fullscreen and gets every window size asked, borderless or not, as on
+    // an X server without a window manager.
+    static void SimulateWindowSize(unsigned width, unsigned height, bool onlyFullscreen = false);
     static bool IsFullscreen();
     // The modes of the primary display, true colour reported as 32 bits, duplicates removed;
     // the desktop mode alone when the driver lists nothing usable.

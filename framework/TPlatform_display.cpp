@@ -2,6 +2,7 @@
 #include "THeadlessSettings.h"
 #include "TRenderer.h"
 #include "TTask.h"
+#include "TX11Window.h"
 #include "kvWriteDbg.h"
 
 #include <SDL.h>
@@ -20,6 +21,7 @@ struct DisplayState {
     unsigned width = 1024;
     unsigned height = 768;
     bool fullscreen = false;
+    bool borderless = false;  // fullscreen as a borderless window at the display's bounds
     bool shown = false;
     bool foreground = true;
     bool exiting = false;
@@ -28,6 +30,7 @@ struct DisplayState {
     std::vector<TTask*> listeners;
     unsigned simulatedWidth = 0;  // headless: the size a refusing window system keeps
     unsigned simulatedHeight = 0;
+    bool simulatedOnlyFullscreen = false;  // ... of a fullscreen window alone
 };
 
 DisplayState& State() {
@@ -73,10 +76,12 @@ SDL_Renderer* CreateSdlRenderer(SDL_Window* window, std::string& name) {
 }
 
 // The drawable size the window really has; false when the window has no say (headless
-// without a simulated window: the screen is whatever was asked).
-bool WindowPixels(const DisplayState& s, unsigned* width, unsigned* height) {
+// without a simulated window: the screen is whatever was asked). fullscreenWindow: the
+// window is (asked to be) fullscreen.
+bool WindowPixels(const DisplayState& s, bool fullscreenWindow, unsigned* width, unsigned* height) {
     if (THeadlessSettings::Get().headless) {
         if (!s.simulatedWidth || !s.simulatedHeight) return false;
+        if (s.simulatedOnlyFullscreen && !fullscreenWindow) return false;
         *width = s.simulatedWidth;
         *height = s.simulatedHeight;
         return true;
@@ -90,6 +95,37 @@ bool WindowPixels(const DisplayState& s, unsigned* width, unsigned* height) {
     *width = unsigned(w);
     *height = unsigned(h);
     return true;
+}
+
+// Whether the window system keeps the fullscreen window at another size than asked; the size
+// it keeps in width and height. SDL reports the size it asked for, so on X11 the server is
+// asked. A window manager grants fullscreen a moment later: it is given that moment.
+bool FullscreenKept(const DisplayState& s, unsigned askedWidth, unsigned askedHeight, unsigned* width,
+                    unsigned* height) {
+    if (THeadlessSettings::Get().headless)
+        return WindowPixels(s, true, width, height) && (*width != askedWidth || *height != askedHeight);
+    if (!TX11Window::GetSize(s.window, width, height)) return false;
+    if (*width == askedWidth && *height == askedHeight) return false;
+    if (!TX11Window::HasWindowManager(s.window)) return true;
+    const Uint64 until = SDL_GetTicks64() + 1000;
+    while (SDL_GetTicks64() < until) {
+        SDL_Delay(10);
+        SDL_PumpEvents();
+        if (!TX11Window::GetSize(s.window, width, height)) return false;
+        if (*width == askedWidth && *height == askedHeight) return false;
+    }
+    return true;
+}
+
+// Leaves fullscreen for a window without a border that covers the display.
+void PlaceBorderless(const DisplayState& s, unsigned width, unsigned height) {
+    SDL_Rect bounds{0, 0, int(width), int(height)};
+    SDL_Rect display;
+    if (SDL_GetDisplayBounds(0, &display) == 0 && display.w > 0 && display.h > 0) bounds = display;
+    SDL_SetWindowFullscreen(s.window, 0);
+    SDL_SetWindowBordered(s.window, SDL_FALSE);
+    SDL_SetWindowPosition(s.window, bounds.x, bounds.y);
+    SDL_SetWindowSize(s.window, bounds.w, bounds.h);
 }
 
 } // namespace
@@ -199,21 +235,36 @@ bool TPlatform::SetDisplay(unsigned width, unsigned height, bool fullscreen, uns
     const bool headless = THeadlessSettings::Get().headless;
     // Headless, the window is never shown: only the screen texture takes the new size.
     if (!headless) {
-        if (fullscreen) {
+        if (fullscreen && s.borderless) {
+            PlaceBorderless(s, width, height);
+        } else if (fullscreen) {
             if (SDL_SetWindowFullscreen(s.window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
                 kvWriteDbg("display: fullscreen refused: %s", SDL_GetError());
                 return false;
             }
         } else {
             SDL_SetWindowFullscreen(s.window, 0);
+            if (s.borderless) SDL_SetWindowBordered(s.window, SDL_TRUE);
             SDL_SetWindowSize(s.window, int(width), int(height));
             SDL_SetWindowPosition(s.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         }
     }
+    if (!fullscreen) s.borderless = false;
     ShowWindow();
+    // An X server without a window manager ignores fullscreen but gives a plain window any
+    // size and place; SDL believes it got fullscreen either way, so the server is asked.
+    unsigned keptWidth = 0, keptHeight = 0;
+    if (fullscreen && !s.borderless && FullscreenKept(s, width, height, &keptWidth, &keptHeight)) {
+        kvWriteDbg("display: the window system keeps the fullscreen window at %ux%u; a borderless window "
+                   "covers the display instead",
+                   keptWidth, keptHeight);
+        s.borderless = true;
+        if (!headless) PlaceBorderless(s, width, height);
+    }
     // Drawing and the mouse both go by the screen, so the screen is the size the window got.
     unsigned gotWidth = width, gotHeight = height;
-    if (WindowPixels(s, &gotWidth, &gotHeight) && (gotWidth != width || gotHeight != height))
+    if (WindowPixels(s, fullscreen && !s.borderless, &gotWidth, &gotHeight) &&
+        (gotWidth != width || gotHeight != height))
         kvWriteDbg("display: %ux%u asked, the window has %ux%u", width, height, gotWidth, gotHeight);
     if (!TRenderer::GetInstance()->SetScreenSize(gotWidth, gotHeight)) return false;
     s.width = gotWidth;
@@ -225,7 +276,7 @@ bool TPlatform::SetDisplay(unsigned width, unsigned height, bool fullscreen, uns
 bool TPlatform::FollowWindowSize() {
     DisplayState& s = State();
     unsigned width = 0, height = 0;
-    if (!s.up || !WindowPixels(s, &width, &height)) return false;
+    if (!s.up || !WindowPixels(s, s.fullscreen && !s.borderless, &width, &height)) return false;
     if (width == s.width && height == s.height) return false;
     if (!TRenderer::GetInstance()->SetScreenSize(width, height)) return false;
     s.width = width;
@@ -233,10 +284,11 @@ bool TPlatform::FollowWindowSize() {
     return true;
 }
 
-void TPlatform::SimulateWindowSize(unsigned width, unsigned height) {
+void TPlatform::SimulateWindowSize(unsigned width, unsigned height, bool onlyFullscreen) {
     DisplayState& s = State();
     s.simulatedWidth = width && height ? width : 0;
     s.simulatedHeight = width && height ? height : 0;
+    s.simulatedOnlyFullscreen = onlyFullscreen;
 }
 
 bool TPlatform::IsFullscreen() { return State().fullscreen; }

@@ -4,12 +4,13 @@ set -euo pipefail
 
 packages=(
   cmake g++ pkg-config ccache
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libx11-dev
   libtinyxml-dev rapidjson-dev zlib1g-dev
   libogg-dev libtheora-dev liblua5.4-dev libsndfile1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libegl-mesa0 libgles2 fonts-dejavu-core
   clang clang-tools libclang-rt-dev
+  xvfb
 )
 
 missing=()

@@ -77,6 +77,55 @@ TEST_F(PlatformDisplayTest, TheScreenTakesTheSizeTheWindowGotNotTheSizeAsked) {
     EXPECT_EQ(h, DisplayTest::kScreenH);
 }
 
+TEST_F(PlatformDisplayTest, FullscreenThatTheWindowSystemRefusesBecomesABorderlessWindowAtTheDisplaysBounds) {
+    struct Refusal {
+        ~Refusal() {
+            TPlatform::SimulateWindowSize(0, 0);
+            TPlatform::SetDisplay(DisplayTest::kScreenW, DisplayTest::kScreenH, false);
+        }
+    } refusal;
+    unsigned dw = 0, dh = 0;
+    TPlatform::GetDesktopSize(&dw, &dh);
+    struct Case {
+        const char* what;
+        bool refusesFullscreen;  // the window stays 120 x 90 while fullscreen
+        bool refusesEverySize;   // ... and whatever else is asked
+        bool fallsBack;          // the borderless window is tried
+        unsigned width, height;  // the screen then
+    };
+    const Case cases[] = {
+        {"fullscreen granted", false, false, false, dw, dh},
+        {"no window manager", true, false, true, dw, dh},
+        {"nothing granted", true, true, true, 120, 90},
+    };
+    for (const Case& c : cases) {
+        if (c.refusesFullscreen) TPlatform::SimulateWindowSize(120, 90, !c.refusesEverySize);
+        LogCapture log;
+        ASSERT_TRUE(TPlatform::SetDisplay(640, 480, true)) << c.what;
+        EXPECT_EQ(log.Contains("keeps the fullscreen window at 120x90"), c.fallsBack) << c.what;
+        unsigned w = 0, h = 0;
+        bool fullscreen = false;
+        TPlatform::GetDisplay(&w, &h, &fullscreen);
+        EXPECT_EQ(w, c.width) << c.what;
+        EXPECT_EQ(h, c.height) << c.what;
+        EXPECT_TRUE(fullscreen) << c.what;
+        EXPECT_EQ(renderer->GetViewport(), TURect(0, 0, c.width, c.height)) << c.what;
+
+        // Fullscreen asked again keeps the window as it is; a window asked leaves it.
+        log.Clear();
+        ASSERT_TRUE(TPlatform::SetDisplay(640, 480, true)) << c.what;
+        EXPECT_FALSE(log.Contains("keeps the fullscreen window")) << c.what;
+        TPlatform::GetDisplay(&w, &h);
+        EXPECT_EQ(w, c.width) << c.what;
+        TPlatform::SimulateWindowSize(0, 0);
+        ASSERT_TRUE(TPlatform::SetDisplay(200, 100, false)) << c.what;
+        TPlatform::GetDisplay(&w, &h, &fullscreen);
+        EXPECT_EQ(w, 200u) << c.what;
+        EXPECT_EQ(h, 100u) << c.what;
+        EXPECT_FALSE(fullscreen) << c.what;
+    }
+}
+
 TEST_F(PlatformDisplayTest, DisplayModesAreNeverEmptyAndTrueColourIs32Bits) {
     TDisplayModeList modes = TPlatform::GetDisplayModes();
     ASSERT_GT(modes.GetCount(), 0u);
