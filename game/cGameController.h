@@ -162,6 +162,10 @@ public:
     // Worked out afresh at every question, so that a cleared stack or a deleted state cannot
     // keep the location silent.
     bool MayLocationSoundsPlay() const;
+    // What plays again when a pause ends: the top of the modal stack (a close-up playing a video
+    // was suspended with the location), or the location when nothing covers it. Null while
+    // another state is paused or a location change is pending.
+    cObject* GetReceiverAfterPause() const;
     // Moves the first stacked object of that name to the top or the bottom; no sound changes.
     void MoveModalObject(const std::string& name, bool toTop);
     // True while a hint is shown.

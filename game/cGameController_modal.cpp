@@ -66,12 +66,22 @@ void cGameController::RemoveModalObject(cObject* object, bool retarget) {
     }
 }
 
-bool cGameController::MayLocationSoundsPlay() const {
-    if (!mModalObjects.empty() || IsLocationChangePending()) return false;
+namespace {
+bool AnyStatePaused() {
     if (gApplication)
         for (const cGameState* state : gApplication->mStates)
-            if (state && state->IsPaused()) return false;
-    return true;
+            if (state && state->IsPaused()) return true;
+    return false;
+}
+} // namespace
+
+bool cGameController::MayLocationSoundsPlay() const {
+    return mModalObjects.empty() && !IsLocationChangePending() && !AnyStatePaused();
+}
+
+cObject* cGameController::GetReceiverAfterPause() const {
+    if (IsLocationChangePending() || AnyStatePaused()) return nullptr;
+    return CurrentReceiver(*this);
 }
 
 void cGameController::MoveModalObject(const std::string& name, bool toTop) {

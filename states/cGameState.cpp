@@ -92,8 +92,10 @@ void cGameState::PauseGame(bool pause) {
         // An unmatched resume would drive the counter below 0, and the next pause would then
         // not pause at all.
         if (mPauseCounter <= 0) return;
-        // Another state's pause, a close-up or a change under way may still hold the sounds.
-        if (--mPauseCounter == 0 && root && controller->MayLocationSoundsPlay()) root->ResumeSuspendedSounds();
+        // Another state's pause or a change under way may still hold the sounds; a close-up
+        // plays again but still covers the location.
+        if (--mPauseCounter == 0 && root)
+            if (cObject* receiver = controller->GetReceiverAfterPause()) receiver->ResumeSuspendedSounds();
     }
 }
 

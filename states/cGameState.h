@@ -75,8 +75,9 @@ public:
                            const std::string* arguments);
 
     // "PauseGame": pause raises the pause counter, resume lowers it. The sounds of the current
-    // location are suspended when the counter leaves 0 and resumed when it returns to 0, unless
-    // something else still holds them (cGameController::MayLocationSoundsPlay). A resume while
+    // location are suspended when the counter leaves 0; when it returns to 0 the top close-up,
+    // or the location when none covers it, plays again unless another state's pause or a
+    // location change still holds them (cGameController::GetReceiverAfterPause). A resume while
     // the counter is 0 does nothing, so an unmatched resume never leaves the state unable to
     // pause.
     void PauseGame(bool pause);

@@ -8,6 +8,7 @@
 #include "scene/cObject.h"
 #include "scenes/cMatchThreeState.h"
 #include "states/cCutsceneState.h"
+#include "support/VideoTestClips.h"
 
 #include <gtest/gtest.h>
 
@@ -288,6 +289,41 @@ TEST_F(GameStatePauseSounds, AResetEndsThePauseAndTheSoundsPlayAgain) {
     fountain->SuspendSounds();
     state.Reset();
     EXPECT_TRUE(Paused());
+}
+
+// A close-up playing a video is suspended with the location by a pause. When the pause ends
+// the close-up plays again; the location it covers stays silent until it closes.
+TEST_F(GameStatePauseSounds, TheCloseUpOnTopPlaysAgainWhenThePauseEnds) {
+    VideoTest::ClipFolder folder("pause_closeup");
+    stClipSpec spec;
+    spec.frameWidth = spec.picWidth = 16;
+    spec.frameHeight = spec.picHeight = 16;
+    folder.Put("clips/film.ogv", VideoTest::FlatClip(spec, 50));
+    cObject* root = EnterLocation("cinema", R"(<object name="cinema"><object name="fan"/>
+        <object name="screen" modal="true"><graphics name="film" type="video" source="clips/film.ogv"/>
+        <object name="voice"/></object></object>)");
+    cObject* screen = root->FindChild("screen", true);
+    std::string fanId = "fan", voiceId = "voice";
+    auto* fan = new cSoundChannel(&desc, &fanId);
+    auto* voice = new cSoundChannel(&desc, &voiceId);
+    root->FindChild("fan", true)->AdoptSoundChannel(fan);
+    root->FindChild("voice", true)->AdoptSoundChannel(voice);
+    // The objects hold the channels from here on.
+    fan->DropReference();
+    voice->DropReference();
+    ASSERT_TRUE(screen->IsPlayingVideo());
+
+    GameFlowTest::cScriptedState* a = AddState(StateId::kPlay, "a");
+    gc().PushModalObject(screen);
+    EXPECT_TRUE(fan->IsFadingOut());
+    EXPECT_FALSE(voice->IsFadingOut());
+    a->PauseGame(true);
+    EXPECT_TRUE(voice->IsFadingOut());
+    a->PauseGame(false);
+    EXPECT_FALSE(voice->IsFadingOut()) << "the close-up plays again";
+    EXPECT_TRUE(fan->IsFadingOut()) << "the covered location stays silent";
+    gc().RemoveModalObject(screen, true);
+    EXPECT_FALSE(fan->IsFadingOut());
 }
 
 TEST_F(GameStatePauseSounds, WithoutALocationOnlyTheCounterMoves) {
