@@ -15,17 +15,8 @@
 
 namespace {
 
-class DemoAwards : public DemoGame {
+class DemoAwards : public DemoGameInEnglish {
 protected:
-    void SetUp() override {
-        DemoGame::SetUp();
-        ASSERT_TRUE(GX50::TPlatform::GetStringTable()->Load("strings.xml", "english"));
-    }
-    void TearDown() override {
-        // The overlay states go while the controller still holds the interface.
-        app.DeleteStates();
-        DemoGame::TearDown();
-    }
     // Runs frames 1..last of the script; the state and location of every frame.
     std::vector<std::string> Play(const std::string& script, unsigned last) {
         std::vector<std::string> where;

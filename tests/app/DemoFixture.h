@@ -6,6 +6,8 @@
 #include "framework/DisplayFixture.h"
 #include "framework/TEventReplay.h"
 #include "framework/TPathResolver.h"
+#include "framework/TPlatform.h"
+#include "framework/TStringTable.h"
 #include "framework/TRenderer.h"
 #include "framework/TTexture.h"
 #include "game/cGameController.h"
@@ -121,4 +123,18 @@ protected:
     RuntimeTest::StubInput input;
     cParticlesManager particles;  // outlives the controller and its effects
     std::unique_ptr<cGameController> controller;
+};
+
+// The demo with its English strings. The states go first at the end: overlays and scenes still
+// hold parts of the controller's interface.
+class DemoGameInEnglish : public DemoGame {
+protected:
+    void SetUp() override {
+        DemoGame::SetUp();
+        ASSERT_TRUE(GX50::TPlatform::GetStringTable()->Load("strings.xml", "english"));
+    }
+    void TearDown() override {
+        app.DeleteStates();
+        DemoGame::TearDown();
+    }
 };

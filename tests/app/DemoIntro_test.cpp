@@ -15,20 +15,15 @@
 
 namespace {
 
-class DemoIntro : public DemoGame {
+class DemoIntro : public DemoGameInEnglish {
 protected:
     void SetUp() override {
-        DemoGame::SetUp();
-        ASSERT_TRUE(GX50::TPlatform::GetStringTable()->Load("strings.xml", "english"));
+        DemoGameInEnglish::SetUp();
         // The game's own picture size: the bars and the subtitle box are laid out in it.
         app.mModeWidth = 800;
         app.mModeHeight = 600;
         app.mVideoWidth = 800;
         app.mVideoHeight = 600;
-    }
-    void TearDown() override {
-        app.DeleteStates();
-        DemoGame::TearDown();
     }
     cCutscene* Cutscene() {
         auto* state = dynamic_cast<cCutsceneState*>(app.mStates[StateId::kCutscene]);

@@ -23,17 +23,8 @@ struct stMenuCase {
     const char* end;               // state@location
 };
 
-class DemoPause : public DemoGame, public ::testing::WithParamInterface<stMenuCase> {
+class DemoPause : public DemoGameInEnglish, public ::testing::WithParamInterface<stMenuCase> {
 protected:
-    void SetUp() override {
-        DemoGame::SetUp();
-        ASSERT_TRUE(GX50::TPlatform::GetStringTable()->Load("strings.xml", "english"));
-    }
-    void TearDown() override {
-        // The overlay states go while the controller still holds the interface.
-        app.DeleteStates();
-        DemoGame::TearDown();
-    }
     bool AnyStatePaused() const {
         for (const cGameState* state : app.mStates)
             if (state && state->IsPaused()) return true;

@@ -10,17 +10,8 @@
 
 namespace {
 
-class DemoStudy : public DemoGame {
+class DemoStudy : public DemoGameInEnglish {
 protected:
-    void SetUp() override {
-        DemoGame::SetUp();
-        ASSERT_TRUE(GX50::TPlatform::GetStringTable()->Load("strings.xml", "english"));
-    }
-    void TearDown() override {
-        // The scene's state goes while the controller still holds the interface.
-        app.DeleteStates();
-        DemoGame::TearDown();
-    }
     cHogState* Hog() { return dynamic_cast<cHogState*>(app.mStates[StateId::kHog]); }
     // The texts of the list's lines ("" for a hidden line).
     std::vector<std::string> ListTexts() {

@@ -14,19 +14,14 @@
 
 namespace {
 
-class DemoTutorial : public DemoGame {
+class DemoTutorial : public DemoGameInEnglish {
 protected:
     void SetUp() override {
-        DemoGame::SetUp();
-        ASSERT_TRUE(GX50::TPlatform::GetStringTable()->Load("strings.xml", "english"));
+        DemoGameInEnglish::SetUp();
         // As a game start does: the normal difficulty switches the penalty on. The game's
         // difficulty asks for the tutorial (the hall is entered in the first frame).
         controller->ApplyDifficulty();
         controller->SetFlag("show_tutorial_request", true);
-    }
-    void TearDown() override {
-        app.DeleteStates();
-        DemoGame::TearDown();
     }
     static int MaskAlpha(int x, int y) {
         cTutorial& tutorial = GetTutorial();
