@@ -62,6 +62,10 @@ int FloatToIntSaturated(double v) {
     return int(v);
 }
 
+int SaturateToInt(long long v) { return int(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
+
+int SaturatingAdd(int a, int b) { return SaturateToInt(static_cast<long long>(a) + b); }
+
 GX50::TRect Mat3BoundingRect(const TMat3& m, const TVec2 (&corners)[4]) {
     GX50::TRect r(INT_MAX, INT_MAX, -INT_MAX, -INT_MAX);
     for (const TVec2& c : corners) {

@@ -26,6 +26,10 @@ float VectorAngleDeg(const GX50::TVec2& v);
 // v truncated toward zero; beyond the int range it saturates and NaN gives 0 (a plain cast of
 // such values is undefined).
 int FloatToIntSaturated(double v);
+// v clamped to the int range.
+int SaturateToInt(long long v);
+// a + b kept in the int range: data from files may hold any int, an x plus a width among them.
+int SaturatingAdd(int a, int b);
 
 // The rectangle's centre: (left + 0.5 (right - left), top + 0.5 (bottom - top)).
 GX50::TVec2 RectCenter(const GX50::TRect& r);

@@ -1,5 +1,7 @@
 #include "core/XmlHelpers.h"
 
+#include "core/MathHelpers.h"
+
 #include "framework/TFile.h"
 #include "framework/XmlSafety.h"
 #include "framework/kvWriteDbg.h"
@@ -213,8 +215,7 @@ float ParseFloat(const char* text) {
 
 // atoi semantics, but a value beyond the int range saturates instead of being undefined.
 int ParseInt(const char* text) {
-    const long long v = std::strtoll(text, nullptr, 10);
-    return int(std::clamp<long long>(v, INT_MIN, INT_MAX));
+    return SaturateToInt(std::strtoll(text, nullptr, 10));
 }
 
 TiXmlElement* ChildElement(TiXmlNode* element, const char* child) {
@@ -333,6 +334,5 @@ GX50::TRect XmlAttrRectXYWH(TiXmlNode* node) {
     XmlAttrInt(node, "y", &y);
     XmlAttrInt(node, "w", &w);
     XmlAttrInt(node, "h", &h);
-    auto add = [](int a, int b) { return int(std::clamp<long long>(static_cast<long long>(a) + b, INT_MIN, INT_MAX)); };
-    return GX50::TRect(x, y, add(x, w), add(y, h));
+    return GX50::TRect(x, y, SaturatingAdd(x, w), SaturatingAdd(y, h));
 }

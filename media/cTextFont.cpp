@@ -1,6 +1,7 @@
 #include "media/cTextFont.h"
 
 #include "core/IncludeTextReader.h"
+#include "core/MathHelpers.h"
 #include "core/StringHelpers.h"
 #include "core/XmlHelpers.h"
 #include "core/cTextFileReader.h"
@@ -21,12 +22,6 @@ namespace {
 
 int ToInt(std::string_view text) { return GX50::str(text).to_int(); }
 float ToFloat(std::string_view text) { return float(GX50::str(text).to_float()); }
-
-// x + w of data, kept in the int range.
-int SaturatingAdd(int a, int b) {
-    const long long sum = (long long)a + b;
-    return int(std::clamp<long long>(sum, INT_MIN, INT_MAX));
-}
 
 void ReadPadding(std::string_view text, int padding[4]) {
     const std::vector<std::string> items = SplitString(text, ",", true);

@@ -1,5 +1,7 @@
 #include "media/cTextGraphic.h"
 
+#include "core/MathHelpers.h"
+
 #include "framework/TEffect.h"
 #include "framework/TRenderer.h"
 #include "framework/TTexture.h"
@@ -34,10 +36,6 @@ int Round(float v) {
     if (r >= float(INT_MAX)) return INT_MAX;
     return int(r);
 }
-
-// Widths are summed wide and kept in the int range: a huge markup size makes a single glyph
-// nearly as wide as an int holds.
-int ClampToInt(long long v) { return int(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
 
 std::string ToUtf8(const std::u32string& text) { return kv_utf8::from_utf32(text); }
 
@@ -278,13 +276,14 @@ void cTextGraphic::ResolveStyles(const std::u32string& text, std::vector<stChar>
 
 int cTextGraphic::WordWidth(const std::vector<stChar>& chars, size_t first, size_t count) const {
     float sum = 0.0f;
-    long long bold = 0;  // stays in the int range: each step is clamped
+    // Widths saturate: a huge markup size makes a single glyph nearly as wide as an int holds.
+    int bold = 0;
     for (size_t i = first; i < first + count; ++i) {
         const stChar& ch = chars[i];
         sum += (ch.glyph->xadvance + float(mCharSpacing)) * ch.scale;
-        if (mStyles[ch.style].bold) bold = ClampToInt(bold + Round(ch.scale));
+        if (mStyles[ch.style].bold) bold = SaturatingAdd(bold, Round(ch.scale));
     }
-    return ClampToInt(bold + Round(sum));
+    return SaturatingAdd(bold, Round(sum));
 }
 
 void cTextGraphic::Layout() {
@@ -349,7 +348,7 @@ void cTextGraphic::Layout() {
         mChars.insert(mChars.end(), all.begin() + std::ptrdiff_t(word.first),
                       all.begin() + std::ptrdiff_t(word.first + word.count));
         line.count += word.count;
-        width = ClampToInt(width + wordWidth);
+        width = SaturateToInt(width + wordWidth);
     }
     if (line.count > 0) mLines.push_back(line);
     while (!mLines.empty() && mLines.front().count == 0) mLines.erase(mLines.begin());
@@ -367,13 +366,13 @@ int cTextGraphic::GetLineWidth(size_t index, float scale) const {
     if (index >= mLines.size()) return 0;
     const stLine& line = mLines[index];
     float sum = 0.0f;
-    long long bold = 0;
+    int bold = 0;
     for (size_t i = line.first; i < line.first + line.count; ++i) {
         const stChar& ch = mChars[i];
         sum += (ch.glyph->xadvance + float(mCharSpacing)) * ch.scale * scale;
-        if (mStyles[ch.style].bold) bold = ClampToInt(bold + Round(ch.scale * scale));
+        if (mStyles[ch.style].bold) bold = SaturatingAdd(bold, Round(ch.scale * scale));
     }
-    return ClampToInt(bold + Round(sum));
+    return SaturatingAdd(bold, Round(sum));
 }
 
 int cTextGraphic::GetLineHeight(size_t index, float scale) const {

@@ -1,6 +1,7 @@
 #include "scene/cObject.h"
 
 #include "app/cApplication.h"
+#include "core/MathHelpers.h"
 #include "core/XmlHelpers.h"
 #include "core/cLoadDepthGuard.h"
 #include "framework/kvWriteDbg.h"
@@ -44,8 +45,6 @@ void PlaceByIndex(std::vector<T*>& list) {
     }
     list.swap(result);
 }
-
-int ClampToInt(long long v) { return int(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
 
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
@@ -132,8 +131,8 @@ void cObject::LoadBase(stXmlDoc* doc, TiXmlElement* element) {
         XmlAttrInt(area, "w", &mArea.right);
         XmlAttrInt(area, "h", &mArea.bottom);
         // Summed wide: a file's width and height may be anything an int holds.
-        mArea.right = ClampToInt(static_cast<long long>(mArea.right) + mArea.left);
-        mArea.bottom = ClampToInt(static_cast<long long>(mArea.bottom) + mArea.top);
+        mArea.right = SaturatingAdd(mArea.right, mArea.left);
+        mArea.bottom = SaturatingAdd(mArea.bottom, mArea.top);
         XmlAttrBool(area, "relative", &mAreaRelative);
         InvalidateBounds();
     }

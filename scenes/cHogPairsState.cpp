@@ -17,6 +17,10 @@
 
 namespace {
 
+// The interface's panels of the scene: the list of pairs and the one shown when it is done.
+constexpr const char* kListPanel = "ho_list_pairs";
+constexpr const char* kFinalPanel = "ho_list_final";
+
 cHogPairsState* TablePairs() {
     if (!gApplication) return nullptr;
     return dynamic_cast<cHogPairsState*>(gApplication->mStates[StateId::kHogPairs]);
@@ -56,7 +60,7 @@ void cHogPairsState::FindInterfaceObjects() {
     cObject* gui = mGameController->mGuiRoot;
     if (!gui) return;
     if (!mInventoryPanel) mInventoryPanel = cObjectHandle(gui->FindChild("inventory", true));
-    if (!mListPanel) mListPanel = cObjectHandle(gui->FindChild("ho_list_pairs", true));
+    if (!mListPanel) mListPanel = cObjectHandle(gui->FindChild(kListPanel, true));
     if (cObject* list = mListPanel.Get()) {
         mInfo = cObjectHandle(list->FindDescendantByType("info", cObject::kTypeText));
         mSilhouettes = cObjectHandle(list->FindChild("silhouets", true));
@@ -82,7 +86,7 @@ void cHogPairsState::Enter() {
             container->SetEnabled(false, false);
         }
         if (TiXmlNode* block = PairsBlock(controller)) {
-            if (!mFinalPanel && controller->mGuiRoot) mFinalPanel = cObjectHandle(controller->mGuiRoot->FindChild("ho_list_final", true));
+            if (!mFinalPanel && controller->mGuiRoot) mFinalPanel = cObjectHandle(controller->mGuiRoot->FindChild(kFinalPanel, true));
             if (TiXmlNode* effect = XmlFindPath(block, "pick_effect")) XmlAttrString(effect, "effect", &mPickEffectFile);
             if (TiXmlNode* effect = XmlFindPath(block, "pick_pair_object_effect"))
                 XmlAttrString(effect, "effect", &mPairEffectFile);
@@ -196,8 +200,8 @@ void cHogPairsState::Leave() {
         cObject* list = mListPanel.Get();
         cObject* finalPanel = mFinalPanel.Get();
         if (cObject* gui = controller->mGuiRoot) {
-            if (!list) list = gui->FindChild("ho_list_pairs", true);
-            if (!finalPanel) finalPanel = gui->FindChild("ho_list_final", true);
+            if (!list) list = gui->FindChild(kListPanel, true);
+            if (!finalPanel) finalPanel = gui->FindChild(kFinalPanel, true);
         }
         LeaveHoInterface(*controller, list, mInventoryPanel.Get());
         ShowAtOnce(finalPanel, false);
