@@ -92,6 +92,16 @@ cMinigameState* cCustomMGState::CreateMinigameOfType(int typeId) {
     return nullptr;
 }
 
+int cCustomMGState::FindKindId(const std::string& typeName) {
+    // Only the fixed minigame states, by their own names: a hosted minigame named like a kind
+    // must not stand in for it.
+    if (!gApplication || typeName.empty()) return StateId::kNone;
+    for (int id = StateId::kFirstMinigame; id < StateId::kCount; ++id)
+        if (const cGameState* state = gApplication->mStates[size_t(id)]; state && state->GetName() == typeName)
+            return id;
+    return StateId::kNone;
+}
+
 std::string cCustomMGState::DocumentKey(const std::string& name, bool bonus) {
     return "custom_mg/" + name + (bonus ? "_ce" : "");
 }
@@ -145,8 +155,7 @@ void cCustomMGState::CreateMinigame(const std::string& name, const std::string& 
     } else {
         if (!enter) return;
         cMinigameState* minigame = nullptr;
-        if (const cGameState* kind = FindStateByName(typeName)) minigame = CreateMinigameOfType(kind->GetId());
-        else minigame = new cMinigameState;
+        minigame = CreateMinigameOfType(FindKindId(typeName));
         if (!minigame) return;
         minigame->SetName(name);
         mMinigames[name].reset(minigame);

@@ -75,6 +75,8 @@ public:
     // A new minigame of that type id: 17..26 through the minigame factory list, anything else
     // a plain minigame. Null only when a factory of the list makes no minigame.
     static cMinigameState* CreateMinigameOfType(int typeId);
+    // The id of the fixed minigame state (17-26) named typeName; kNone for none.
+    static int FindKindId(const std::string& typeName);
     // The profile key of a hosted minigame's document: "custom_mg/" + name, "_ce" added in the
     // bonus game.
     static std::string DocumentKey(const std::string& name, bool bonus);

@@ -28,6 +28,7 @@ bool CompleteCallback(int eventArgument, cObject* target) {
 }
 
 bool ShowHintCallback(int eventArgument, cObject* target) {
+    if (cMinigameState::IsCallBesideTheBoard()) return cMinigameState::ShowHintOnScreen(eventArgument, target);
     if (auto* board = dynamic_cast<cMinigameCoatOfArms*>(cMinigameState::GetRunning()))
         return board->ShowBoardHint(eventArgument, target);
     return cMinigameState::ForwardToPlayState("ShowHint", eventArgument, target);
@@ -181,20 +182,25 @@ bool cMinigameCoatOfArms::CheckArrangement(bool fire) {
     return result;
 }
 
+cGameController* cMinigameCoatOfArms::CursorController() const {
+    if (!IsOnScreen()) return nullptr;
+    return mGameController ? mGameController : GetGameController();
+}
+
 bool cMinigameCoatOfArms::HandHolds() const {
-    const cGameController* controller = mGameController ? mGameController : GetGameController();
+    const cGameController* controller = CursorController();
     return controller && (controller->mActiveItem || controller->mHeldObject);
 }
 
 cObject* cMinigameCoatOfArms::PieceInHand() const {
-    const cGameController* controller = mGameController ? mGameController : GetGameController();
+    const cGameController* controller = CursorController();
     if (!controller) return nullptr;
     if (controller->mActiveItem) return FindObject(controller->mActiveItem->GetName());
     return controller->mHeldObject;
 }
 
 void cMinigameCoatOfArms::TakeOnCursor(cObject* item) {
-    cGameController* controller = mGameController ? mGameController : GetGameController();
+    cGameController* controller = CursorController();
     if (!controller || !item) return;
     const cObjectHandle handle(item);
     if (cObject* parent = item->GetParent()) parent->MoveChildOnTop(item);
@@ -224,7 +230,7 @@ void cMinigameCoatOfArms::BringToPlace(cObject* piece, cObject* place, float fad
 }
 
 void cMinigameCoatOfArms::ReleaseCursor(cObject* piece) {
-    cGameController* controller = mGameController ? mGameController : GetGameController();
+    cGameController* controller = CursorController();
     if (!controller) return;
     const cObjectHandle held(controller->mHeldObject);
     controller->SetHeldObject(nullptr, 0.0f);
@@ -299,7 +305,7 @@ stCouple* cMinigameCoatOfArms::PutHeldInFreePlace() {
 }
 
 stCouple* cMinigameCoatOfArms::ReturnHeldToPlace() {
-    cGameController* controller = mGameController ? mGameController : GetGameController();
+    cGameController* controller = CursorController();
     cObject* held = controller ? controller->mHeldObject : nullptr;
     if (!held) return nullptr;
     stCouple* owner = nullptr;

@@ -88,6 +88,9 @@ protected:
     void LoadCouple(TiXmlElement* element, stCouple& couple) const;
     cObject* FindObject(const std::string& name) const;
 
+    // The controller whose cursor the board plays with; null for a board hosted beside the one
+    // on screen, which leaves the cursor alone.
+    cGameController* CursorController() const;
     // The inventory item's scene object when one is on the cursor, else the held object.
     cObject* PieceInHand() const;
     // Whether an inventory item or an object is on the cursor.

@@ -157,12 +157,15 @@ std::string cMinigameCoatOfArmsMultipleStages::StageTextId() const {
 }
 
 void cMinigameCoatOfArmsMultipleStages::ShowStageText() {
+    // The panel and the location belong to the board on screen.
+    if (!IsOnScreen()) return;
     const cGameController* controller = mGameController ? mGameController : GetGameController();
     cObject* panel = controller && controller->mGuiRoot ? controller->mGuiRoot->FindChild(mPanelName, true) : nullptr;
     if (cGraphics* text = panel ? panel->FindGraphics(mPanelTextName) : nullptr) text->SetText(StageTextId(), true, true);
 }
 
 void cMinigameCoatOfArmsMultipleStages::RaiseStageMessage() {
+    if (!IsOnScreen()) return;
     cGameController* controller = mGameController ? mGameController : GetGameController();
     if (controller) controller->SendMessage(controller->GetCurrentLocationRoot(), "$" + StageTextId(), false);
 }

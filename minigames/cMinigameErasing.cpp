@@ -62,8 +62,12 @@ GX50::TRect FrameOf(cGraphics& graphic) {
 
 cMinigameErasing::cMinigameErasing() {
     mName = "minigame_erasing";
-    // The play state's hint, not the minigame base's.
-    RegisterGlobalCallback("ShowHint", &cPlayState::ShowHint);
+    // The play state's hint, not the minigame base's; named beside the board on screen, the
+    // board's hint.
+    RegisterGlobalCallback("ShowHint", [](int eventArgument, cObject* target) {
+        if (IsCallBesideTheBoard()) return ShowHintOnScreen(eventArgument, target);
+        return cPlayState::ShowHint(eventArgument, target);
+    });
 }
 
 cMinigameErasing::~cMinigameErasing() = default;

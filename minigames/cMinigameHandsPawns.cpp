@@ -32,6 +32,7 @@ int ClampCount(stXmlDoc* doc, const std::string& path, const char* key, int valu
 }
 
 bool ShowHintCallback(int eventArgument, cObject* target) {
+    if (cMinigameState::IsCallBesideTheBoard()) return cMinigameState::ShowHintOnScreen(eventArgument, target);
     cGameController* controller = GetGameController();
     if (!controller || !controller->mHint || !controller->mHint->IsReady()) return true;
     auto* pawns = dynamic_cast<cMinigameHandsPawns*>(cMinigameState::GetRunning());

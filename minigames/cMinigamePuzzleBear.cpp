@@ -140,10 +140,13 @@ int cMinigamePuzzleBear::GetStep(const cObject* part) const {
 
 void cMinigamePuzzleBear::Take(cObject* part) {
     if (cObject* parent = part->GetParent()) parent->MoveChildOnTop(part);
+    // A board beside the one on screen leaves the cursor alone.
+    if (!IsOnScreen()) return;
     if (cGameController* controller = GetGameController()) controller->SetHeldObject(part, kTakeTime);
 }
 
-void cMinigamePuzzleBear::Release() {
+void cMinigamePuzzleBear::Release() const {
+    if (!IsOnScreen()) return;
     if (cGameController* controller = GetGameController()) controller->SetHeldObject(nullptr, 0.0f);
 }
 

@@ -70,7 +70,8 @@ private:
     stPuzzlePart* RecordOf(const cObject* part);
     // Takes part on the cursor and on top of its siblings.
     void Take(cObject* part);
-    static void Release();
+    // Empties the cursor. Both leave the cursor alone for a board not on screen.
+    void Release() const;
     // Puts part at once where point is.
     static void PutAt(cObject* part, const GX50::TVec2& point);
     // The cursor, moved against the part's pivot.

@@ -23,7 +23,8 @@ struct stXmlDoc;
 // them weakly and never deletes them. Every named callback acts on the running minigame
 // (GetRunning) and does nothing without one. A minigame the custom-minigame state hosts beside
 // the one on its board keeps what is its own when called (marks, events, flags, awards), but
-// leaves the shared interface and the opener to the one on the board (IsOnScreen). Awards go
+// leaves the hint, the object on the cursor, the shared interface, messages to the location and
+// the opener to the one on the board (IsOnScreen). Awards go
 // through the award sink of the scenes (RaiseHoAward), one step each with its announcement.
 class cMinigameState : public cGameState {
 public:
@@ -65,6 +66,12 @@ public:
     // The play state's callback of that name, with the arguments of the call in progress: the
     // inventory and hint handlers are the play state's, shared by the minigames. True.
     static bool ForwardToPlayState(const char* name, int eventArgument, cObject* target);
+    // "ShowHint" as the board on screen answers it, whichever minigame was named: nothing while
+    // its skip stands in for the hint, else the play state's hint. True.
+    static bool ShowHintOnScreen(int eventArgument, cObject* target);
+    // True while a script call acts on a hosted minigame that is not on screen: a kind's own
+    // callbacks then leave the hint and the cursor to the board on screen.
+    static bool IsCallBesideTheBoard();
 
     // Starts (or restarts, charge back to 0) a minigame that is not complete.
     void StartMinigame();

@@ -60,14 +60,6 @@ bool ShowHelpCallback(int, cObject*) {
     return true;
 }
 
-bool ShowHintCallback(int eventArgument, cObject* target) {
-    // The hint belongs to the board on screen, whichever minigame was named.
-    cMinigameState* minigame = cMinigameState::GetOnScreen();
-    // While the skip button stands in for the hint, the hint is not asked.
-    if (!minigame || minigame->BlocksHint()) return true;
-    return cMinigameState::ForwardToPlayState("ShowHint", eventArgument, target);
-}
-
 bool ShowMinigameGuiCallback(int, cObject*) {
     if (cMinigameState* minigame = cMinigameState::GetRunning()) minigame->ShowMinigameGui(true);
     return true;
@@ -89,6 +81,19 @@ bool cMinigameState::ForwardToPlayState(const char* name, int eventArgument, cOb
     return true;
 }
 
+bool cMinigameState::ShowHintOnScreen(int eventArgument, cObject* target) {
+    // The hint belongs to the board on screen, whichever minigame was named.
+    cMinigameState* minigame = GetOnScreen();
+    // While the skip button stands in for the hint, the hint is not asked.
+    if (!minigame || minigame->BlocksHint()) return true;
+    return ForwardToPlayState("ShowHint", eventArgument, target);
+}
+
+bool cMinigameState::IsCallBesideTheBoard() {
+    const cMinigameState* running = GetRunning();
+    return running && !running->IsOnScreen();
+}
+
 void cMinigameState::RegisterMinigameCallbacks() {
     RegisterGlobalCallback("ExitGame", &ExitGameCallback);
     RegisterGlobalCallback("GetItemFromInventory",
@@ -102,7 +107,7 @@ void cMinigameState::RegisterMinigameCallbacks() {
     RegisterGlobalCallback("ResetMinigame", &ResetMinigameCallback);
     RegisterGlobalCallback("CompleteMinigame", &CompleteMinigameCallback);
     RegisterGlobalCallback("ShowHelp", &ShowHelpCallback);
-    RegisterGlobalCallback("ShowHint", &ShowHintCallback);
+    RegisterGlobalCallback("ShowHint", &ShowHintOnScreen);
     RegisterGlobalCallback("ShowMinigameGUI", &ShowMinigameGuiCallback);
     RegisterGlobalCallback("HideMinigameGUI", &HideMinigameGuiCallback);
 }

@@ -410,8 +410,9 @@ void cMinigameStones::CheckComplete() {
     for (const stStonePlace& place : mPlaces)
         if (!place.needed.empty() && !place.Needs(place.item.Get())) return;
     cGameController* controller = mGameController ? mGameController : GetGameController();
-    if (cObject* receiver = controller ? controller->GetInputReceiver(mIgnoreItemMakerZoom) : nullptr)
-        receiver->FireEvent(EventType::OnSliderMoves, false);
+    // The location on screen is told only of its own board.
+    cObject* receiver = controller && IsOnScreen() ? controller->GetInputReceiver(mIgnoreItemMakerZoom) : nullptr;
+    if (receiver) receiver->FireEvent(EventType::OnSliderMoves, false);
     CompleteMinigame(EventType::OnComplete, nullptr);
 }
 

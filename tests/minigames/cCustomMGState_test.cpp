@@ -5,10 +5,16 @@
 
 #include "core/XmlHelpers.h"
 #include "core/cSaveDocument.h"
+#include "framework/DisplayFixture.h"
 #include "framework/TPrefsDB.h"
 #include "game/cGoalsList.h"
+#include "game/cHint.h"
 #include "minigames/cCustomMGState.h"
 #include "minigames/cMinigameDevilsLock.h"
+#include "minigames/cMinigameHandsPawns.h"
+#include "minigames/cMinigameStones.h"
+#include "scene/cGraphics.h"
+#include "scene/cTextKindPart.h"
 #include "script/cAction.h"
 
 #include <tinyxml.h>
@@ -134,6 +140,25 @@ TEST_F(CustomMinigames, ALookupWhileTheStateRunsKeepsTheBoardUntilTheSwitch) {
     EXPECT_TRUE(ResetGameStateByName("first"));
     EXPECT_FALSE(first->IsStarted());
     EXPECT_TRUE(second->IsStarted());
+}
+
+TEST_F(CustomMinigames, AMinigameNamedLikeAKindLeavesThatKindToLaterMinigames) {
+    for (const bool running : {false, true}) {
+        SCOPED_TRACE(running ? "the state is current" : "the state is not current");
+        CreateCustomMinigame("minigame_stones", "minigame_stones");
+        if (running) {
+            app.SwitchGameState();
+            ASSERT_EQ(app.mCurrentState, custom);
+        }
+        custom->CreateMinigame("stones_two", "minigame_stones", true);
+        for (const char* name : {"minigame_stones", "stones_two"}) {
+            ASSERT_NE(Hosted(name), nullptr) << name;
+            EXPECT_NE(dynamic_cast<cMinigameStones*>(Hosted(name)), nullptr) << name;
+            EXPECT_EQ(Hosted(name)->GetId(), StateId::kFirstMinigame) << name;
+        }
+        app.mCurrentState = nullptr;
+        custom->Reset();
+    }
 }
 
 // "CallFunction" from a script (no target, no arguments).
@@ -268,15 +293,24 @@ TEST_F(CustomMinigames, TheStateForwardsToItsHostedMinigame) {
 
 // "first" runs in a close-up opened by the room's door and has started; "second" was played
 // there before and left, so it still holds the handles of the shared skip buttons.
+// The minigame named may be a board of another kind, laid out in the close-up; its own events
+// are then not listed.
 struct NamedCall {
     const char* function;
     bool secondStarted;      // "second" started while it was on the board
     const char* event;       // what "second" fires for the scripts; null: nothing
     bool started, complete;  // "second" afterwards
     size_t awards;
+    const char* name = "second";
+    const char* kind = "";          // its template; "" a plain minigame
+    const char* target = nullptr;   // the close-up's object the call is made with
 };
 
-void PrintTo(const NamedCall& call, std::ostream* out) { *out << call.function; }
+std::string RowName(const NamedCall& call) {
+    return std::string(call.function) + (std::string(call.name) == "second" ? "" : "_" + std::string(call.name));
+}
+
+void PrintTo(const NamedCall& call, std::ostream* out) { *out << RowName(call); }
 
 // The play state as far as the minigames' hint goes: it counts the hints asked of it.
 class cHintCountingPlay : public cGameState {
@@ -292,13 +326,16 @@ public:
 
 class HostedBeside : public Minigames, public ::testing::WithParamInterface<NamedCall> {
 protected:
-    HostedBeside() : Minigames("minigames/hosted.xml") {
+    HostedBeside() : Minigames("minigames/hosted.xml") {}
+    void SetUp() override {
         BuildStateTable(app);
         SetHoAwardSink(&RecordAward);  // the table brought its own
         delete app.mStates[StateId::kPlay];
         app.mStates[StateId::kPlay] = new cHintCountingPlay;
         custom = dynamic_cast<cCustomMGState*>(app.mStates[StateId::kCustomMinigame]);
-        WatchedFlags() = {"$first", "$second"};
+        const NamedCall& c = GetParam();
+        WatchedFlags() = {"$first", "$" + std::string(c.name), "$hint_start", "$hint_clicked", "$hint_failed"};
+        for (int stage = 0; stage < 3; ++stage) WatchedFlags().push_back("$staged_info_" + std::to_string(stage));
         cObject* goals = AddChild(controller->mGuiRoot, "goals");
         cGoalsList::Instance().SetPanel(goals);
         cGoalsList::Instance().AddGoal("key", false);
@@ -316,20 +353,46 @@ protected:
         extra->name = "close_skip";
         extra->visible = false;
         closeup->AddChild(extra, true);
+        // The boards' objects, and the piece "first" holds on the cursor.
+        for (const char* name : {"p1", "p2", "p3", "a", "b", "c", "s0", "s1", "s2", "x", "y", "z", "chip_1",
+                                 "chip_2", "chip_3", "pawn_1", "pawn_2", "pawn_3", "piece"})
+            AddChild(closeup, name);
         controller->PushModalObject(closeup);
+        AddChild(AddChild(Room(), "grid"), "g0");
+        AddChild(AddChild(Room(), "items"), "i0");
+        // The panel whose text a staged board shows; it reads what "first" put there.
+        ASSERT_TRUE(DisplayTest::Up());
+        XmlParseDocument(&doc, R"(<object name="panel_help">
+            <graphics name="help_text" type="text" text="first_words" width="64" height="16"/>
+          </object>)");
+        auto* panel = new cObject;
+        panel->Load(&doc, doc.document->FirstChildElement());
+        XmlFreeDocument(&doc);
+        controller->mGuiRoot->AddChild(panel, true);
+        // A hint started anywhere is heard at its button.
+        controller->mHint->mButton = Gui("hint");
 
-        custom->CreateMinigame("second", "", true);
-        second = custom->FindMinigame("second");
-        if (GetParam().secondStarted) second->StartMinigame();
+        custom->CreateMinigame(c.name, c.kind, true);
+        second = custom->FindMinigame(c.name);
+        ASSERT_NE(second, nullptr);
+        if (c.secondStarted) second->StartMinigame();
+        // A pawn board played beside has a pawn of its own in hand.
+        if (auto* pawns = dynamic_cast<cMinigameHandsPawns*>(second); pawns && c.secondStarted) {
+            pawns->ClickOnChip(EventType::OnMouseClick, closeup->FindChild("chip_1", true));
+            ASSERT_NE(pawns->GetHeldPawn(), nullptr);
+        }
         CreateCustomMinigame("first", "");
         app.SwitchGameState();
         first = custom->FindMinigame("first");
         first->StartMinigame();
         for (int i = 0; i < 3; ++i) custom->Update(4.0f);  // fully charged
+        controller->SetHeldObject(closeup->FindChild("piece", true), 0.0f);
         Journal().clear();
         Awards().clear();
     }
     ~HostedBeside() override {
+        controller->SetHeldObject(nullptr, 0.0f);
+        controller->mHint->mButton = nullptr;
         controller->RemoveModalObject(closeup, false);
         cGoalsList::Instance().SetPanel(nullptr);
         cGoalsList::Instance().Clear();
@@ -342,8 +405,12 @@ protected:
             text += std::string(name) + (object && object->visible ? "=shown " : "=hidden ");
         }
         const auto* skip = static_cast<const GUI::cCooldown*>(Gui("minigame_skip"));
+        const cGraphics* panelText = Gui("panel_help")->FindGraphics("help_text");
+        const cObject* held = controller->mHeldObject;
         return text + "skip enabled=" + std::to_string(skip->enabled) + " value=" +
-               std::to_string(skip->GetValue()) + " door=" + std::to_string(door->hint_priority);
+               std::to_string(skip->GetValue()) + " door=" + std::to_string(door->hint_priority) +
+               " panel=" + panelText->GetTextPart()->GetShownText() + " held=" + (held ? held->name : "none") +
+               " hints=" + std::to_string(controller->mHint->GetStartCount());
     }
 
     cCustomMGState* custom = nullptr;
@@ -363,17 +430,32 @@ TEST_P(HostedBeside, ACallNamingTheOtherMinigameActsOnItAndLeavesTheBoardAlone) 
     const float charge = first->GetSkipCharge();
     ASSERT_GT(charge, 0.0f);
 
-    cAction call = CallAction(c.function, "second");
-    EXPECT_TRUE(RunCallFunction(call, nullptr, 0));
+    const auto* pawns = dynamic_cast<const cMinigameHandsPawns*>(second);
+    const stHandsPawn* pawnInHand = pawns ? pawns->GetHeldPawn() : nullptr;
+
+    cAction call = CallAction(c.function, c.name);
+    EXPECT_TRUE(RunCallFunction(call, c.target ? Room()->FindChild(c.target, true) : nullptr, 0));
 
     // "second" gets the call: its marks, its events, its flag and its awards.
     EXPECT_EQ(second->IsStarted(), c.started);
     EXPECT_EQ(second->IsComplete(), c.complete);
-    EXPECT_EQ(controller->GetFlag("second_complete"), c.complete);
+    EXPECT_EQ(controller->GetFlag(std::string(c.name) + "_complete"), c.complete);
     EXPECT_EQ(Awards().size(), c.awards);
-    std::vector<std::string> events;
-    if (c.event) events.push_back(c.event);
-    EXPECT_EQ(Journal(), events);
+    if (!*c.kind) {
+        std::vector<std::string> events;
+        if (c.event) events.push_back(c.event);
+        EXPECT_EQ(Journal(), events);
+    }
+    // No hint, and no stage message or news of a solved board to the location on screen.
+    for (const std::string& line : Journal()) {
+        EXPECT_EQ(line.find("$hint_"), std::string::npos) << line;
+        EXPECT_EQ(line.find("_info_"), std::string::npos) << line;
+        EXPECT_NE(line, "closeup:OnSliderMoves");
+    }
+    // A pawn in the board's own hand stays there.
+    if (pawns) {
+        EXPECT_EQ(pawns->GetHeldPawn(), pawnInHand);
+    }
     // "first" stays the running minigame, untouched, and so does the screen.
     EXPECT_EQ(app.mCurrentState, custom);
     EXPECT_EQ(custom->GetCurrentMinigame(), first);
@@ -395,10 +477,22 @@ const NamedCall kNamedCalls[] = {
     // The interface is the board's whichever minigame is named.
     {"HideMinigameGUI", false, nullptr, false, false, 0},
     {"ShowHint", false, nullptr, false, false, 0},
+    // A board of another kind keeps the hint, the cursor, the panel and the location's messages
+    // to "first" too.
+    {"ShowHint", true, nullptr, true, false, 0, "arms", "minigame_coat_of_arms"},
+    {"CompleteMinigame", true, nullptr, false, true, 10, "arms", "minigame_coat_of_arms", "a"},
+    {"ShowHint", true, nullptr, true, false, 0, "staged", "minigame_coat_of_arms_multiple_stages"},
+    {"StartMinigame", false, nullptr, true, false, 0, "staged", "minigame_coat_of_arms_multiple_stages"},
+    {"NextStage", true, nullptr, true, false, 0, "staged", "minigame_coat_of_arms_multiple_stages"},
+    {"DropObjectFromCursor", true, nullptr, true, false, 0, "staged", "minigame_coat_of_arms_multiple_stages"},
+    {"ShowHint", true, nullptr, true, false, 0, "pawns", "minigame_hands_pawns", "chip_2"},
+    {"ShowHint", true, nullptr, true, false, 0, "eraser", "minigame_erasing"},
+    {"ItemOnPlace", true, nullptr, false, true, 10, "stones", "minigame_stones", "i0"},
+    {"ResetMinigame", true, nullptr, true, false, 0, "bear", "minigame_puzzle_bear"},
 };
 
 INSTANTIATE_TEST_SUITE_P(CustomMinigames, HostedBeside, ::testing::ValuesIn(kNamedCalls),
-                         [](const ::testing::TestParamInfo<NamedCall>& info) { return std::string(info.param.function); });
+                         [](const ::testing::TestParamInfo<NamedCall>& info) { return RowName(info.param); });
 
 TEST_F(CustomMinigames, ThreeMinigamesAreSavedAndLoaded) {
     UseProfile();
