@@ -99,29 +99,25 @@ bool WindowPixels(const DisplayState& s, bool fullscreenWindow, unsigned* width,
 
 // Whether the window system keeps the fullscreen window at another size than asked; the size
 // it keeps in width and height. SDL reports the size it asked for, so on X11 the server is
-// asked. A window manager grants fullscreen a moment later: it is given that moment.
+// asked. Only an X server without a window manager ignores fullscreen. A manager grants it in
+// its own time, at the size of the monitor the window is on, and the screen follows the size
+// the window gets: beside one, fullscreen is left as SDL asked it.
 bool FullscreenKept(const DisplayState& s, unsigned askedWidth, unsigned askedHeight, unsigned* width,
                     unsigned* height) {
     if (THeadlessSettings::Get().headless)
         return WindowPixels(s, true, width, height) && (*width != askedWidth || *height != askedHeight);
+    if (TX11Window::HasWindowManager(s.window)) return false;
     if (!TX11Window::GetSize(s.window, width, height)) return false;
-    if (*width == askedWidth && *height == askedHeight) return false;
-    if (!TX11Window::HasWindowManager(s.window)) return true;
-    const Uint64 until = SDL_GetTicks64() + 1000;
-    while (SDL_GetTicks64() < until) {
-        SDL_Delay(10);
-        SDL_PumpEvents();
-        if (!TX11Window::GetSize(s.window, width, height)) return false;
-        if (*width == askedWidth && *height == askedHeight) return false;
-    }
-    return true;
+    return *width != askedWidth || *height != askedHeight;
 }
 
-// Leaves fullscreen for a window without a border that covers the display.
+// Leaves fullscreen for a window without a border that covers the display it is on.
 void PlaceBorderless(const DisplayState& s, unsigned width, unsigned height) {
     SDL_Rect bounds{0, 0, int(width), int(height)};
     SDL_Rect display;
-    if (SDL_GetDisplayBounds(0, &display) == 0 && display.w > 0 && display.h > 0) bounds = display;
+    const int index = SDL_GetWindowDisplayIndex(s.window);
+    if (index >= 0 && SDL_GetDisplayBounds(index, &display) == 0 && display.w > 0 && display.h > 0)
+        bounds = display;
     SDL_SetWindowFullscreen(s.window, 0);
     SDL_SetWindowBordered(s.window, SDL_FALSE);
     SDL_SetWindowPosition(s.window, bounds.x, bounds.y);

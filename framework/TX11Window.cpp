@@ -40,6 +40,26 @@ Window WindowProperty(Display* display, Window window, Atom property) {
     return found;
 }
 
+// Asking for a window that is gone is an X error, which ends the program under Xlib's default
+// handler (and is logged as a fault under SDL's): the error is caught for this one request.
+bool failed = false;
+
+int NoteFailure(Display*, XErrorEvent*) {
+    failed = true;
+    return 0;
+}
+
+bool WindowExists(Display* display, Window window) {
+    XSync(display, False);  // errors of earlier requests go to the usual handler
+    failed = false;
+    XErrorHandler previous = XSetErrorHandler(NoteFailure);
+    XWindowAttributes attributes;
+    const Status status = XGetWindowAttributes(display, window, &attributes);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return status != 0 && !failed;
+}
+
 } // namespace
 
 bool TX11Window::GetSize(SDL_Window* window, unsigned* width, unsigned* height) {
@@ -59,14 +79,14 @@ bool TX11Window::HasWindowManager(SDL_Window* window) {
     Display* display = nullptr;
     Window x11 = 0;
     if (!X11Of(window, &display, &x11)) return false;
-    // The manager names a window of its own on the root. (Its window is not asked in turn: a
-    // manager that died leaves a stale name, and asking a gone window ends the program under
-    // Xlib's default error handler. A stale name costs only a wait.)
+    // A manager names a window of its own on the root. One that died leaves the name behind,
+    // so the named window must still exist.
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
     if (check == None) return false;
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, x11, &attributes)) return false;
-    return WindowProperty(display, attributes.root, check) != 0;
+    const Window named = WindowProperty(display, attributes.root, check);
+    return named && WindowExists(display, named);
 }
 
 #else

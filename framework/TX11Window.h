@@ -14,8 +14,8 @@ public:
     // sent so far.
     static bool GetSize(SDL_Window* window, unsigned* width, unsigned* height);
     // Whether a window manager runs on the window's screen (one that announces itself, as
-    // every current one does). Without one the server gives windows exactly what they ask,
-    // at once, except fullscreen.
+    // every current one does, with a window that still exists). Without one the server gives
+    // windows exactly what they ask, at once, except fullscreen.
     static bool HasWindowManager(SDL_Window* window);
 };
 

@@ -1,5 +1,6 @@
 // These run against a real X server without a window manager: tests/framework/under-xvfb.sh
-// starts one and sets KV_X11_DISPLAY_TEST. Elsewhere (the headless suite) they are skipped.
+// starts one and sets KV_X11_DISPLAY_TEST. Elsewhere (the headless suite) they are skipped. A
+// test that stands a manager in deletes its name again, so the others still see a bare server.
 #include "framework/KorvendExec.h"
 #include "framework/TPlatform.h"
 #include "framework/TX11Window.h"
@@ -10,9 +11,48 @@
 
 #include <cstdlib>
 
+// Xlib comes with the engine's X11 support (linked through the framework's library).
+#if __has_include(<X11/Xlib.h>)
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#define KV_TEST_XLIB 1
+#endif
+
 using namespace GX50;
 
 namespace {
+
+#ifdef KV_TEST_XLIB
+// Names a window in the root's _NET_SUPPORTING_WM_CHECK, as a window manager does, from a
+// connection of its own as a manager's would be. alive false names a window that is already
+// destroyed: what a manager that died leaves behind. The name goes when this does.
+class ManagerName {
+public:
+    explicit ManagerName(bool alive) : mDisplay(XOpenDisplay(nullptr)) {
+        if (!mDisplay) return;
+        const Window root = DefaultRootWindow(mDisplay);
+        Window named = XCreateSimpleWindow(mDisplay, root, 0, 0, 1, 1, 0, 0, 0);
+        if (!alive) XDestroyWindow(mDisplay, named);
+        mCheck = XInternAtom(mDisplay, "_NET_SUPPORTING_WM_CHECK", False);
+        XChangeProperty(mDisplay, root, mCheck, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&named), 1);
+        XSync(mDisplay, False);
+    }
+    ~ManagerName() {
+        if (!mDisplay) return;
+        XDeleteProperty(mDisplay, DefaultRootWindow(mDisplay), mCheck);
+        XSync(mDisplay, False);
+        XCloseDisplay(mDisplay);
+    }
+    ManagerName(const ManagerName&) = delete;
+    ManagerName& operator=(const ManagerName&) = delete;
+    bool Ready() const { return mDisplay != nullptr; }
+
+private:
+    Display* mDisplay;
+    Atom mCheck = None;
+};
+#endif
 
 TEST(X11Display, FullscreenTheServerIgnoresBecomesABorderlessWindowThatReallyCoversTheDisplay) {
     if (!std::getenv("KV_X11_DISPLAY_TEST")) GTEST_SKIP() << "needs an X server without a window manager";
@@ -51,6 +91,66 @@ TEST(X11Display, FullscreenTheServerIgnoresBecomesABorderlessWindowThatReallyCov
         EXPECT_EQ(y, 0);
         EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_BORDERLESS);
     }
+}
+
+// A running manager grants fullscreen itself, in its own time and at the size of the monitor
+// the window is on: the display leaves it to the manager, at once. Only a manager's window that
+// still exists counts; a stale name is a bare server, which gets the borderless window at once.
+TEST(X11Display, FullscreenIsLeftToARunningWindowManagerAndNotToAStaleName) {
+    if (!std::getenv("KV_X11_DISPLAY_TEST")) GTEST_SKIP() << "needs an X server without a window manager";
+#ifndef KV_TEST_XLIB
+    GTEST_SKIP() << "built without Xlib";
+#else
+    ASSERT_TRUE(kvGXInit());
+    ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+    SDL_Window* window = TPlatform::GetWindow();
+    unsigned dw = 0, dh = 0;
+    TPlatform::GetDesktopSize(&dw, &dh);
+    ASSERT_FALSE(dw == 800 && dh == 600) << "the window's size must differ from the desktop's";
+
+    struct Case {
+        const char* name;
+        bool alive;  // the named window exists
+    };
+    for (const Case& c : {Case{"a running manager", true}, Case{"a manager that died", false}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(TPlatform::SetDisplay(800, 600, false));
+        ASSERT_FALSE(SDL_GetWindowFlags(window) & SDL_WINDOW_BORDERLESS);
+        ManagerName manager(c.alive);
+        ASSERT_TRUE(manager.Ready());
+        // The handler that catches a gone window's error is set for that one request alone.
+        const XErrorHandler before = XSetErrorHandler(nullptr);
+        XSetErrorHandler(before);
+        EXPECT_EQ(TX11Window::HasWindowManager(window), c.alive);
+        EXPECT_EQ(XSetErrorHandler(before), before);
+
+        LogCapture log;
+        const Uint64 start = SDL_GetTicks64();
+        ASSERT_TRUE(TPlatform::SetDisplay(640, 480, true));
+        const Uint64 took = SDL_GetTicks64() - start;
+        // SDL's own requests take a few tenths of a second on Xvfb; the wait for a manager
+        // took a whole second by itself.
+        EXPECT_LT(took, 800u) << "nothing is waited for";
+        EXPECT_TRUE(TPlatform::IsFullscreen());
+        const bool fellBack = log.Contains("keeps the fullscreen window at", "a borderless window covers the display");
+        EXPECT_EQ(fellBack, !c.alive);
+        EXPECT_EQ(bool(SDL_GetWindowFlags(window) & SDL_WINDOW_BORDERLESS), !c.alive);
+        if (c.alive) {
+            // Fullscreen as SDL asked it, for the manager to grant.
+            EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+        } else {
+            unsigned w = 0, h = 0;
+            ASSERT_TRUE(TX11Window::GetSize(window, &w, &h));
+            EXPECT_EQ(w, dw);
+            EXPECT_EQ(h, dh);
+            TPlatform::GetDisplay(&w, &h);
+            EXPECT_EQ(w, dw);
+            EXPECT_EQ(h, dh);
+        }
+    }
+    EXPECT_FALSE(TX11Window::HasWindowManager(window)) << "the name is gone again";
+    ASSERT_TRUE(TPlatform::SetDisplay(800, 600, false));
+#endif
 }
 
 } // namespace
