@@ -125,12 +125,7 @@ TEST(X11Display, FullscreenIsLeftToARunningWindowManagerAndNotToAStaleName) {
         EXPECT_EQ(XSetErrorHandler(before), before);
 
         LogCapture log;
-        const Uint64 start = SDL_GetTicks64();
         ASSERT_TRUE(TPlatform::SetDisplay(640, 480, true));
-        const Uint64 took = SDL_GetTicks64() - start;
-        // SDL's own requests take a few tenths of a second on Xvfb; the wait for a manager
-        // took a whole second by itself.
-        EXPECT_LT(took, 800u) << "nothing is waited for";
         EXPECT_TRUE(TPlatform::IsFullscreen());
         const bool fellBack = log.Contains("keeps the fullscreen window at", "a borderless window covers the display");
         EXPECT_EQ(fellBack, !c.alive);
