@@ -1,10 +1,19 @@
 // Stored save documents: the size word, the zlib stream and the JSON text, then every
 // kind of read a loader makes.
+#include "FuzzSupport.h"
+
 #include "core/cSaveDocument.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#ifdef KV_LIBFUZZER
+// Mutates the JSON text inside the stored form (see FuzzSupport.h).
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int) {
+    return FuzzSupport::MutateDeflatedText(data, size, maxSize, cSaveDocument::SizeWordFor);
+}
+#endif
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cSaveDocument doc;

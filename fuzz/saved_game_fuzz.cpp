@@ -45,6 +45,13 @@ std::unique_ptr<cObject> MakeTree(const char* rootName) {
 
 } // namespace
 
+#ifdef KV_LIBFUZZER
+// Mutates the JSON text inside the stored form (see FuzzSupport.h).
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int) {
+    return FuzzSupport::MutateDeflatedText(data, size, maxSize, cSaveDocument::SizeWordFor);
+}
+#endif
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzSupport::Setup();
     static cApplication app;
