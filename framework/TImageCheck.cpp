@@ -69,20 +69,36 @@ bool CheckPng(const uint8_t* d, size_t size, std::string& why) {
     return true;
 }
 
+// Walks the markers as SDL_image's JPEG detector does: what it does not take for a JPEG goes
+// on to the next detector (an SVG's anywhere in the first 4 KB), so such bytes are refused.
+// It ends at the start of the scan, the detector's proof; the frame sizes met on the way are
+// checked. The detector takes a TEM marker for a segment, the decoder for a lone marker
+// followed by whatever it finds: the two read different headers, so it is refused.
 bool CheckJpeg(const uint8_t* d, size_t size, std::string& why) {
     size_t pos = 2;
-    while (pos + 4 <= size) {
-        if (d[pos] != 0xFF) return true;  // not a marker: the decoder reports it
+    for (;;) {
+        if (size - pos < 2) {
+            why = "JPEG markers end at offset " + std::to_string(pos) + ", before the image data";
+            return false;
+        }
         const uint8_t marker = d[pos + 1];
+        if (d[pos] != 0xFF || marker == 0x01) {
+            why = "no JPEG marker at offset " + std::to_string(pos);
+            return false;
+        }
         if (marker == 0xFF) {
             ++pos;  // fill byte
             continue;
         }
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+        if (marker == 0xD9) return true;  // the image ends: the decoder reports no frame
+        if (marker >= 0xD0 && marker <= 0xD8) {
             pos += 2;
             continue;
         }
-        if (marker == 0xD9 || marker == 0xDA) return true;  // entropy-coded data follows
+        if (size - pos < 4) {
+            why = "segment at offset " + std::to_string(pos) + " cut short";
+            return false;
+        }
         const size_t length = Be16(d + pos + 2);
         if (length < 2 || length > size - pos - 2) {
             why = "segment at offset " + std::to_string(pos) + " claims " + std::to_string(length) + " bytes, " +
@@ -91,9 +107,78 @@ bool CheckJpeg(const uint8_t* d, size_t size, std::string& why) {
         }
         const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame && length >= 7 && !SizeWithin(Be16(d + pos + 7), Be16(d + pos + 5), why)) return false;
+        if (marker == 0xDA) return true;  // entropy-coded data follows
         pos += 2 + length;
     }
+}
+
+// Skips data sub-blocks up to the empty one that ends them; the bytes' end when they are cut short.
+size_t SkipSubBlocks(const uint8_t* d, size_t size, size_t pos) {
+    while (pos < size) {
+        const size_t count = d[pos];
+        pos += 1 + count;
+        if (count == 0) return pos;
+    }
+    return size;
+}
+
+// Finds the image descriptors as SDL_image's GIF reader does, and checks each one's size.
+// The reader skips any byte that starts no block, so a descriptor may follow any bytes it
+// falls into; the walk follows it byte for byte and leaves the reader nothing unchecked.
+bool CheckGif(const uint8_t* d, size_t size, std::string& why) {
+    if (size < 13) {
+        why = "GIF screen descriptor cut short";
+        return false;
+    }
+    if (!SizeWithin(Le16(d + 6), Le16(d + 8), why)) return false;
+    size_t pos = 13;
+    if (d[10] & 0x80) pos += 3 * (size_t(2) << (d[10] & 7));  // the global colour table
+    while (pos < size) {
+        const uint8_t c = d[pos++];
+        if (c == ';') break;  // the trailer: the reader stops
+        if (c == '!') {
+            if (pos >= size) break;
+            const uint8_t label = d[pos++];
+            // The graphic control block's first sub-block is read whatever its length, an
+            // empty one included; then sub-blocks up to an empty one.
+            if (label == 0xF9 && pos < size) pos += 1 + size_t(d[pos]);
+            pos = SkipSubBlocks(d, size, pos);
+            continue;
+        }
+        if (c != ',') continue;  // no block: the reader skips the byte
+        if (size - pos < 9) break;
+        const uint32_t width = Le16(d + pos + 4), height = Le16(d + pos + 6);
+        if (!SizeWithin(width, height, why)) return false;
+        const uint8_t flags = d[pos + 8];
+        pos += 9;
+        if (flags & 0x80) pos += 3 * (size_t(2) << (flags & 7));  // a local colour table
+        if (pos >= size) break;
+        const uint8_t codeSize = d[pos++];
+        // With a code size past 12 bits or an empty area the reader makes no image and goes on
+        // with the next byte, the first of the data sub-blocks.
+        if (codeSize > 12 || width == 0 || height == 0) continue;
+        // An image is decoded from here. The reader stops after it, but the later images of
+        // an animation are checked too.
+        pos = SkipSubBlocks(d, size, pos);
+    }
     return true;
+}
+
+bool CheckBmp(const uint8_t* d, size_t size, std::string& why) {
+    if (size < 26) {
+        why = "BMP header cut short";
+        return false;
+    }
+    const int64_t width = Le32(d + 18), height = Le32(d + 22);
+    return SizeWithin(uint64_t(width < 0 ? -width : width), uint64_t(height < 0 ? -height : height), why);
+}
+
+bool CheckTga(const uint8_t* d, size_t size, std::string& why) {
+    if (size < 18) {
+        why = "TGA header cut short";
+        return false;
+    }
+    return SizeWithin(Le16(d + 12), Le16(d + 14), why);
 }
 
 } // namespace
@@ -101,16 +186,18 @@ bool CheckJpeg(const uint8_t* d, size_t size, std::string& why) {
 bool TImageCheck::Check(const void* data, size_t size, const std::string& ext, std::string& why) {
     const auto* d = static_cast<const uint8_t*>(data);
     if (!d) size = 0;
+    // SDL_image decodes a file typed TGA as TGA whatever it holds (TGA has no signature).
+    if (strcasecmp(ext.c_str(), "tga") == 0) return CheckTga(d, size, why);
+    // Anything else is decoded by what its bytes look like, whatever its name.
     if (size >= 8 && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0) return CheckPng(d, size, why);
     if (size >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF) return CheckJpeg(d, size, why);
-    if (size >= 10 && (std::memcmp(d, "GIF87a", 6) == 0 || std::memcmp(d, "GIF89a", 6) == 0))
-        return SizeWithin(Le16(d + 6), Le16(d + 8), why);
-    if (size >= 26 && d[0] == 'B' && d[1] == 'M') {
-        const int64_t width = Le32(d + 18), height = Le32(d + 22);
-        return SizeWithin(uint64_t(width < 0 ? -width : width), uint64_t(height < 0 ? -height : height), why);
-    }
-    if (size >= 18 && strcasecmp(ext.c_str(), "tga") == 0) return SizeWithin(Le16(d + 12), Le16(d + 14), why);
-    return true;
+    if (size >= 6 && (std::memcmp(d, "GIF87a", 6) == 0 || std::memcmp(d, "GIF89a", 6) == 0))
+        return CheckGif(d, size, why);
+    if (size >= 2 && d[0] == 'B' && d[1] == 'M') return CheckBmp(d, size, why);
+    // SVG, PNM, XCF and the rest SDL_image can read: the engine reads none of them, and their
+    // decoders trust the size they declare.
+    why = "not a PNG, JPEG, GIF or BMP picture";
+    return false;
 }
 
 } // namespace GX50

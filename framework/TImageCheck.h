@@ -16,11 +16,15 @@ public:
     // Deflate's largest expansion (a PNG's pixel data is one deflate stream).
     static constexpr uint64_t kMaxInflateRatio = 1032;
 
-    // True when the bytes may be decoded. PNG: every chunk lies within the bytes, the image
-    // data chunks hold enough to inflate to the declared pixels, the size is within the
-    // limit. JPEG: every header segment lies within the bytes, the frame size is within the
-    // limit. GIF, BMP and (by ext) TGA: the declared size is within the limit. Anything
-    // else passes to the decoder unchecked. Otherwise false with why saying what was wrong.
+    // True when the bytes may be decoded. A file whose ext is "tga" is checked as TGA whatever
+    // it holds (SDL_image decodes it so); any other by its signature, as SDL_image picks its
+    // decoder. PNG: every chunk lies within the bytes, the image data chunks hold enough to
+    // inflate to the declared pixels, the size is within the limit. JPEG: the markers lead to
+    // the image data as SDL_image's detector reads them, every header segment lies within the
+    // bytes, the frame size is within the limit. GIF: the screen and every image descriptor
+    // the reader can reach are within the limit. BMP and TGA: the declared size is within the
+    // limit. Anything else (SVG, PNM, XCF...) is refused: the engine reads no other format.
+    // Otherwise false with why saying what was wrong.
     static bool Check(const void* data, size_t size, const std::string& ext, std::string& why);
 };
 

@@ -1,3 +1,4 @@
+#include "DisplayFixture.h"
 #include "framework/TCursorFile.h"
 #include "framework/TImageCheck.h"
 #include "framework/TImageCodec.h"
@@ -31,6 +32,76 @@ void PutLe(std::string& s, size_t at, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) s[at + size_t(i)] = char(value >> (8 * i));
 }
 
+std::string Le16(unsigned value) { return {char(value & 0xFF), char(value >> 8)}; }
+
+// A GIF's header with a screen of width x height and a global table of four colours: black,
+// red, green, blue.
+std::string GifHeader(unsigned width, unsigned height) {
+    return "GIF89a" + Le16(width) + Le16(height) + std::string("\x81\0\0", 3) +
+           std::string("\0\0\0\xFF\0\0\0\xFF\0\0\0\xFF", 12);
+}
+// An image descriptor at (0, 0); flags 0x81 adds a local table of four colours.
+std::string GifDescriptor(unsigned width, unsigned height, uint8_t flags = 0) {
+    return "," + Le16(0) + Le16(0) + Le16(width) + Le16(height) + char(flags);
+}
+// An image's code size and data sub-blocks for the given colour indexes (0..3). A clear code
+// before each pixel keeps every code 3 bits wide.
+std::string GifData(const std::vector<unsigned>& pixels) {
+    std::string packed;
+    uint32_t bits = 0;
+    int count = 0;
+    auto put = [&](unsigned code) {
+        bits |= code << count;
+        for (count += 3; count >= 8; count -= 8, bits >>= 8) packed += char(bits & 0xFF);
+    };
+    for (unsigned p : pixels) {
+        put(4);
+        put(p);
+    }
+    put(5);
+    if (count > 0) packed += char(bits);
+    std::string out(1, '\x02');
+    for (size_t i = 0; i < packed.size(); i += 255) {
+        const std::string block = packed.substr(i, 255);
+        out += char(block.size()) + block;
+    }
+    return out + '\0';
+}
+std::string SubBlock(const std::string& data) { return char(data.size()) + data; }
+
+// A GIF with a small screen and one image of width x height: the reader sizes its surface
+// by the image.
+std::string GifWithImage(unsigned width, unsigned height) {
+    return GifHeader(1, 1) + GifDescriptor(width, height) + GifData({1}) + ";";
+}
+
+// An uncompressed top-down 24-bit TGA of one colour.
+std::string Tga(unsigned width, unsigned height, uint8_t r, uint8_t g, uint8_t b) {
+    std::string out(18, '\0');
+    out[2] = 2;
+    out.replace(12, 4, Le16(width) + Le16(height));
+    out[16] = 24;
+    out[17] = 0x20;
+    for (unsigned i = 0; i < width * height; ++i) out += std::string{char(b), char(g), char(r)};
+    return out;
+}
+
+// A BMP of one colour, written by SDL.
+std::string Bmp(unsigned width, unsigned height, uint8_t r, uint8_t g, uint8_t b) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, int(width), int(height), 24, SDL_PIXELFORMAT_RGB24);
+    if (!surface) return std::string();
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, r, g, b));
+    std::string out(1024 + size_t(width) * height * 4, '\0');
+    SDL_RWops* rw = SDL_RWFromMem(out.data(), int(out.size()));
+    const bool ok = rw && SDL_SaveBMP_RW(surface, rw, 0) == 0;
+    out.resize(ok ? size_t(SDL_RWtell(rw)) : 0);
+    if (rw) SDL_RWclose(rw);
+    SDL_FreeSurface(surface);
+    return out;
+}
+
+std::string ExtensionOf(const std::string& file) { return file.substr(file.find_last_of('.') + 1); }
+
 // Offset of a JPEG's frame header (the SOF0 marker).
 size_t FrameOffset(const std::string& jpeg) { return jpeg.find("\xFF\xC0"); }
 
@@ -58,6 +129,28 @@ TEST(TImageCheck, RefusesWhatADecoderWouldTrustAndPassesRealPictures) {
     PutLe(bmp, 22, uint32_t(-20000), 4);  // top-down rows: a negative height
     std::string tga(40, '\0');
     PutLe(tga, 12, 40000, 2);
+    std::string jpegStray = jpeg;  // the APP0 segment (offset 2, 16 bytes) followed by a stray byte
+    jpegStray.insert(20, 1, 'x');
+
+    const std::string huge = GifDescriptor(30000, 30000) + GifData({1});
+    const std::string gifReal = GifHeader(3, 2) + GifDescriptor(3, 2) + GifData({0, 1, 2, 3, 2, 1}) + ";";
+    const std::string gifAfterJunk = GifHeader(1, 1) + "no block starts here" + huge + ";";
+    const std::string gifBadCodeSize = GifHeader(1, 1) + GifDescriptor(1, 1) + "\x0D" + SubBlock(huge) + '\0' + ";";
+    const std::string gifEmptyImage = GifHeader(1, 1) + GifDescriptor(0, 1) + "\x02" + SubBlock(huge) + '\0' + ";";
+    // A walk forgetting the local table would take its first byte for a good code size and
+    // its second for the length of a sub-block hiding the image.
+    const std::string gifLocalTable = GifHeader(1, 1) + GifDescriptor(1, 1, 0x81) +
+                                      std::string("\x02\xFF\0\0\0\0\0\0\0\0\0\0", 12) + "\x0D" + huge +
+                                      std::string(255, '\0');
+    // The reader reads the control block's first sub-block even when empty, then on to the
+    // next empty one: what follows here is sub-block data to it, not a descriptor.
+    const std::string gifControl = GifHeader(1, 1) + std::string("!\xF9\0", 3) +
+                                   SubBlock(GifDescriptor(1, 1) + "\x02\x40") + '\0' + huge + ";" +
+                                   std::string(64, '\0');
+    const std::string gifCut = GifHeader(1, 1) + GifDescriptor(30000, 30000);
+    const std::string gifSecondFrame = gifReal.substr(0, gifReal.size() - 1) + huge + ";";
+    const std::string gifCommas = GifHeader(1, 1) + std::string("!\xFE", 2) + SubBlock(huge) + '\0' +
+                                  GifDescriptor(1, 1) + "\x02" + SubBlock(huge) + '\0' + ";";
 
     const struct {
         const char* what;
@@ -67,7 +160,7 @@ TEST(TImageCheck, RefusesWhatADecoderWouldTrustAndPassesRealPictures) {
     } cases[] = {
         {"real PNG", png, "png", nullptr},
         {"real JPEG", jpeg, "jpg", nullptr},
-        {"unknown bytes", "whatever this is", "png", nullptr},
+        {"unknown bytes", "whatever this is", "png", "not a PNG, JPEG, GIF or BMP picture"},
         {"reproducer", Hostile("image-data-chunk-overclaim.png"), "png",
          "chunk \"IDAT\" claims 1191182586 bytes, 262 are there"},
         {"PNG too wide", wide, "png", "declared size 20000x8 is beyond 16384x16384"},
@@ -78,13 +171,31 @@ TEST(TImageCheck, RefusesWhatADecoderWouldTrustAndPassesRealPictures) {
         {"GIF too wide", gif, "gif", "declared size 17000x0"},
         {"BMP too tall", bmp, "bmp", "declared size 100x20000"},
         {"TGA too wide", tga, "tga", "declared size 40000x0"},
-        {"TGA header under another name", tga, "png", nullptr},
+        {"TGA header under another name", tga, "png", "not a PNG, JPEG, GIF or BMP picture"},
+        {"JPEG without image data", jpeg.substr(0, FrameOffset(jpeg)), "jpg", "before the image data"},
+        {"JPEG with a byte that is no marker", jpegStray, "jpg", "no JPEG marker at offset 20"},
+        {"BMP header cut short", "BM" + std::string(10, '\0'), "bmp", "BMP header cut short"},
+        // The GIF reader skips bytes that start no block, and goes on byte by byte after an
+        // image it cannot make; a descriptor it reaches that way is checked too.
+        {"real GIF", gifReal, "gif", nullptr},
+        {"GIF image after bytes that start no block", gifAfterJunk, "gif", "declared size 30000x30000"},
+        {"GIF image inside the data of an image of a bad code size", gifBadCodeSize, "gif",
+         "declared size 30000x30000"},
+        {"GIF image inside the data of an empty image", gifEmptyImage, "gif", "declared size 30000x30000"},
+        {"GIF image after a local table and a bad code size", gifLocalTable, "gif", "declared size 30000x30000"},
+        {"GIF image after a control block opening with an empty sub-block", gifControl, "gif",
+         "declared size 30000x30000"},
+        {"GIF image whose data is cut short", gifCut, "gif", "declared size 30000x30000"},
+        {"GIF frame beyond the limit after a small one", gifSecondFrame, "gif", "declared size 30000x30000"},
+        {"GIF with a ',' in an image's data and in a comment", gifCommas, "gif", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::string why;
-        EXPECT_EQ(TImageCheck::Check(c.bytes.data(), c.bytes.size(), c.ext, why), c.why == nullptr);
-        if (c.why) {
+        const bool passed = TImageCheck::Check(c.bytes.data(), c.bytes.size(), c.ext, why);
+        EXPECT_EQ(passed, c.why == nullptr);
+        // What should have been refused and was not is not decoded: it may take gigabytes.
+        if (c.why && !passed) {
             EXPECT_NE(why.find(c.why), std::string::npos) << why;
             // The decoder is never reached: the refusal is the error it reports.
             EXPECT_EQ(TImageCodec::Decode(c.bytes, c.ext), nullptr);
@@ -95,6 +206,84 @@ TEST(TImageCheck, RefusesWhatADecoderWouldTrustAndPassesRealPictures) {
     ASSERT_NE(surface, nullptr);
     EXPECT_EQ(surface->w, 16);
     SDL_FreeSurface(surface);
+}
+
+class TImageCheckTexture : public DisplayTest::Fixture {};
+
+// Small files that make a decoder allocate gigabytes: formats the engine does not read, whose
+// decoders SDL_image picks by the content whatever the name, and a GIF or a TGA whose size the
+// check did not look at.
+TEST_F(TImageCheckTexture, FilesThatNoCheckedDecoderReadsAreRefusedWithTheFileNamed) {
+    std::string xcf = std::string("gimp xcf file\0", 14) + std::string(21, '\0');
+    PutBe(xcf, 14, 30000, 4);
+    PutBe(xcf, 18, 30000, 4);
+    std::string bmpHeadedTga = "BM" + std::string(62, '\0');  // a 0 x 0 BMP, a 20000 x 20000 TGA
+    bmpHeadedTga[2] = 2;                                      // uncompressed true colour
+    PutLe(bmpHeadedTga, 12, 20000, 2);
+    PutLe(bmpHeadedTga, 14, 20000, 2);
+    bmpHeadedTga[16] = 32;
+    // SDL_image's JPEG detector gives up where the comment ends; its SVG detector finds the tag.
+    std::string svgBehindJpeg = "<svg width=\"30000\" height=\"30000\"></svg>";
+    svgBehindJpeg = std::string("\xFF\xD8\xFF\xFE\x01\x01", 6) + svgBehindJpeg +
+                    std::string(0x101 - 2 - svgBehindJpeg.size(), ' ');
+
+    const struct {
+        const char* file;
+        std::string bytes;
+        const char* why;
+    } cases[] = {
+        {"wide.svg", "<svg width=\"30000\" height=\"30000\"></svg>\n", "not a PNG, JPEG, GIF or BMP picture"},
+        {"wide.ppm", std::string("P6 30000 30000 255\n\0", 20), "not a PNG, JPEG, GIF or BMP picture"},
+        {"wide.xcf", xcf, "not a PNG, JPEG, GIF or BMP picture"},
+        {"wide-image.gif", GifWithImage(30000, 30000), "declared size 30000x30000 is beyond"},
+        {"bmp-header.tga", bmpHeadedTga, "declared size 20000x20000 is beyond"},
+        {"svg-behind-a-jpeg-signature.jpg", svgBehindJpeg, "JPEG markers end at offset 261"},
+        // The SVG decoder leaks on it.
+        {"open-tag.png", "<svg ", "not a PNG, JPEG, GIF or BMP picture"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string why;
+        const bool passed = TImageCheck::Check(c.bytes.data(), c.bytes.size(), ExtensionOf(c.file), why);
+        EXPECT_FALSE(passed);
+        if (passed) continue;  // never handed to a decoder here: it would take gigabytes
+        EXPECT_NE(why.find(c.why), std::string::npos) << why;
+        TestEnv::WriteFile(TestEnv::UserDir() + "/" + c.file, c.bytes);
+        const std::string name = std::string("user:") + c.file;
+        LogCapture log;
+        EXPECT_EQ(GX50::TTexture::Get(name), nullptr);
+        EXPECT_TRUE(log.Contains(name + ": image does not decode: refused before decoding: " + why));
+        EXPECT_EQ(log.Lines().size(), 1u);
+    }
+}
+
+TEST_F(TImageCheckTexture, SmallPicturesOfEveryFormatTheEngineReadsLoad) {
+    const struct {
+        const char* file;
+        std::string bytes;
+        unsigned width, height;
+        uint32_t pixel;  // at (1, 1)
+        int tolerance;
+    } cases[] = {
+        {"small.png", Encoded(false), 16, 8, 0xFF336699u, 0},
+        {"small.jpg", Encoded(true), 16, 8, 0xFF336699u, 8},
+        {"small.gif", GifHeader(3, 2) + GifDescriptor(3, 2) + GifData({0, 1, 2, 3, 2, 1}) + ";", 3, 2, 0xFF00FF00u, 0},
+        {"small.bmp", Bmp(5, 3, 0x12, 0x34, 0x56), 5, 3, 0xFF123456u, 0},
+        {"small.tga", Tga(4, 2, 0xAB, 0xCD, 0xEF), 4, 2, 0xFFABCDEFu, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_FALSE(c.bytes.empty());
+        TestEnv::WriteFile(TestEnv::UserDir() + "/" + c.file, c.bytes);
+        LogCapture log;
+        auto texture = GX50::TTexture::Get(std::string("user:") + c.file);
+        ASSERT_TRUE(texture);
+        EXPECT_EQ(texture->GetWidth(), c.width);
+        EXPECT_EQ(texture->GetHeight(), c.height);
+        EXPECT_TRUE(DisplayTest::Near(DisplayTest::PixelOf(*texture, 1, 1), c.pixel, c.tolerance))
+            << std::hex << DisplayTest::PixelOf(*texture, 1, 1);
+        EXPECT_TRUE(log.Lines().empty());
+    }
 }
 
 TEST(TImageCheck, CursorPicturesAreCheckedBeforeDecoding) {
