@@ -7,6 +7,14 @@ namespace {
 
 class PlatformDisplayTest : public DisplayTest::Fixture {};
 
+// Ends a simulated refusal of the window size and brings the test screen back.
+struct WindowSizeRefusal {
+    ~WindowSizeRefusal() {
+        TPlatform::SimulateWindowSize(0, 0);
+        TPlatform::SetDisplay(DisplayTest::kScreenW, DisplayTest::kScreenH, false);
+    }
+};
+
 TEST_F(PlatformDisplayTest, SetDisplaySizesTheScreenAndGetDisplayReportsIt) {
     ASSERT_TRUE(TPlatform::SetDisplay(200, 100, false, 0, 0));
     unsigned w = 0, h = 0, bits = 0;
@@ -37,12 +45,7 @@ TEST_F(PlatformDisplayTest, SetDisplaySizesTheScreenAndGetDisplayReportsIt) {
 }
 
 TEST_F(PlatformDisplayTest, TheScreenTakesTheSizeTheWindowGotNotTheSizeAsked) {
-    struct Refusal {
-        ~Refusal() {
-            TPlatform::SimulateWindowSize(0, 0);
-            TPlatform::SetDisplay(DisplayTest::kScreenW, DisplayTest::kScreenH, false);
-        }
-    } refusal;
+    const WindowSizeRefusal refusal;
     TPlatform::SimulateWindowSize(120, 90);
     LogCapture log;
     ASSERT_TRUE(TPlatform::SetDisplay(200, 100, false));
@@ -78,12 +81,7 @@ TEST_F(PlatformDisplayTest, TheScreenTakesTheSizeTheWindowGotNotTheSizeAsked) {
 }
 
 TEST_F(PlatformDisplayTest, FullscreenThatTheWindowSystemRefusesBecomesABorderlessWindowAtTheDisplaysBounds) {
-    struct Refusal {
-        ~Refusal() {
-            TPlatform::SimulateWindowSize(0, 0);
-            TPlatform::SetDisplay(DisplayTest::kScreenW, DisplayTest::kScreenH, false);
-        }
-    } refusal;
+    const WindowSizeRefusal refusal;
     unsigned dw = 0, dh = 0;
     TPlatform::GetDesktopSize(&dw, &dh);
     struct Case {
