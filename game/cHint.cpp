@@ -497,7 +497,13 @@ void cHint::Update(float dt) {
 }
 
 void cHint::UpdateEffect(float dt) {
-    if (mEffect) mEffect->Update(dt);
+    if (mEffect) {
+        // The effect is drawn over what it points at but never takes the mouse from it: the
+        // interface (and the hint with it) is hit-tested before the scene.
+        cObject* const target = mController ? mController->mMouseTarget : nullptr;
+        mEffect->Update(dt);
+        if (mController) mController->mMouseTarget = target;
+    }
     if (!mController || (mItemName.empty() && !mItemObject) || !IsShown()) return;
     cGraphics* item = mItemName.empty() ? nullptr : mController->mInventory.FindItem(mItemName);
     if (item && mController->mActiveItem == item) {

@@ -9,6 +9,7 @@
 #include "framework/TPlatform.h"
 #include "framework/TRenderer.h"
 #include "framework/TStringTable.h"
+#include "framework/TTexture.h"
 #include "game/cAutoGame.h"
 #include "game/cGameController.h"
 #include "game/cGlintScheduler.h"
@@ -83,6 +84,26 @@ protected:
     cObject* Gui(const std::string& name) { return controller->FindGuiObject(name); }
     cObject* InHall(const std::string& name) { return controller->GetLocationRoot("hall")->FindChild(name, true); }
 
+    // True when the hint's ring and beam, drawn alone over transparent black, leave every pixel
+    // untouched.
+    bool EffectDrawsNothing() {
+        auto shot = GX50::TTexture::Create(800, 600, true, GX50::TTexture::kTypeRenderTarget);
+        if (!shot) return false;
+        GX50::TRenderer* renderer = GX50::TRenderer::GetInstance();
+        renderer->FillRect(GX50::TURect(0, 0, 800, 600), GX50::TColor(0, 0, 0, 0), shot);
+        if (!renderer->BeginRenderTarget(shot)) return false;
+        controller->mHint->mEffect->Draw();
+        renderer->EndRenderTarget();
+        uint32_t* pixels = nullptr;
+        unsigned pitch = 0;
+        if (!shot->Lock(GX50::TTexture::kLockRead, &pixels, &pitch)) return false;
+        bool blank = true;
+        for (unsigned y = 0; y < 600 && blank; ++y)
+            for (unsigned x = 0; x < 800 && blank; ++x) blank = pixels[size_t(y) * pitch + x] == 0;
+        shot->Unlock();
+        return blank;
+    }
+
     cApplication app;
     RuntimeTest::StubInput input;
     cParticlesManager particles;
@@ -121,6 +142,40 @@ TEST_F(DemoHints, HintPointsAtTheKeyAndTheMapShowsWhereThePlayerIs) {
     EXPECT_FALSE(map->FindChild("garden_here", true)->visible);
     RunTo(190);
     EXPECT_FALSE(map->visible);
+}
+
+// The hint pressed at frame 10 in the hall: its trail arrives on the key about 2.8 s later and
+// the hint ends 4 s after the press.
+TEST_F(DemoHints, TheKeyTheRingSettlesOnIsTakenWhileTheHintRuns) {
+    Load("5 move 764 564\n8 down 764 564\n10 up 764 564\n"
+         "190 move 590 552\n200 down 590 552\n202 up 590 552\n");
+    cHint* hint = controller->mHint;
+    RunTo(4);
+    EXPECT_TRUE(EffectDrawsNothing()) << "before any hint";
+    RunTo(199);
+    ASSERT_TRUE(hint->IsShown());
+    EXPECT_EQ(hint->mRevealer, InHall("key"));
+    EXPECT_TRUE(hint->mEffect->FindChild("target", true)->visible) << "the ring has arrived";
+    EXPECT_FALSE(EffectDrawsNothing());
+    // A click on what the hint points at takes it and ends the hint.
+    RunTo(206);
+    EXPECT_NE(controller->mInventory.FindItem("inv_key"), nullptr);
+    EXPECT_FALSE(InHall("key")->visible);
+    EXPECT_FALSE(hint->IsShown());
+    RunTo(240);
+    EXPECT_TRUE(EffectDrawsNothing()) << "after the hint";
+}
+
+TEST_F(DemoHints, TheKeyIsTakenAfterTheHintHasEndedAndNothingOfItStays) {
+    Load("5 move 764 564\n8 down 764 564\n10 up 764 564\n"
+         "330 move 590 552\n340 down 590 552\n342 up 590 552\n");
+    cHint* hint = controller->mHint;
+    RunTo(335);
+    EXPECT_FALSE(hint->IsShown());
+    EXPECT_TRUE(EffectDrawsNothing());
+    RunTo(346);
+    EXPECT_NE(controller->mInventory.FindItem("inv_key"), nullptr);
+    EXPECT_FALSE(InHall("key")->visible);
 }
 
 TEST_F(DemoHints, WorkInAVisitedLocationTwoDoorsAwayIsOfferedByTheTeleportWindow) {

@@ -3,6 +3,8 @@
 // a needed item.
 #include "HintFixture.h"
 
+#include "scene/RuntimeTestSupport.h"
+
 #include "framework/DisplayFixture.h"
 
 #include "game/HintSearch.h"
@@ -332,6 +334,25 @@ TEST_F(Hint, DisplayTimeEndsTheHint) {
     hint->Update(1.5f);
     EXPECT_FALSE(hint->IsShown());
     EXPECT_EQ(hint->mTarget, nullptr);
+}
+
+TEST_F(Hint, ItsEffectIsDrawnOverTheSceneButNeverTakesTheMouse) {
+    RuntimeTest::StubInput input;
+    env.app.mInputManager = &input;
+    // The ring lies over the vase, shown and enabled as a content file may leave it.
+    cObject* ring = hint->mEffect->FindChild("target", false);
+    ring->SetArea(GX50::TRect(100, 100, 200, 200), false);
+    hint->mEffect->Activate();
+    input.MoveMouse(150, 150);
+    for (bool running : {false, true}) {
+        if (running) hint->Start(Find("vase"), true);
+        gc().mMouseTarget = nullptr;
+        // The interface, the hint among it, is updated before the scene.
+        hint->Update(0.016f);
+        Find("room")->Update(0.016f);
+        EXPECT_EQ(gc().mMouseTarget, Find("vase")) << (running ? "a hint running" : "no hint");
+    }
+    env.app.mInputManager = nullptr;
 }
 
 TEST_F(Hint, AToolOfNoHeightKeepsItsScale) {
