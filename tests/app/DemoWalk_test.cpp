@@ -83,6 +83,29 @@ TEST_F(DemoWalk, DoorsLeadThroughTheLocationsAndBack) {
     EXPECT_EQ(controller->mTransitionObject, nullptr);
 }
 
+// The cellar's up arrow names the hall: a visit to the board below the cellar does not turn it
+// into a way back to the board.
+TEST_F(DemoWalk, TheCellarsUpArrowLeadsToTheHallAfterTheBoard) {
+    const std::vector<std::string> where = Replay(R"(
+        5 move 390 530
+        8 down 390 530
+        10 up 390 530
+        100 move 740 345
+        103 down 740 345
+        105 up 740 345
+        200 move 415 570
+        203 down 415 570
+        205 up 415 570
+        300 move 400 60
+        303 down 400 60
+        305 up 400 60
+    )", 400);
+    EXPECT_EQ(where[95], "cellar");
+    EXPECT_EQ(where[195], "m3_cellar");
+    EXPECT_EQ(where[295], "cellar");  // the board's back arrow
+    EXPECT_EQ(where.back(), "hall");  // the up arrow
+}
+
 TEST_F(DemoWalk, KeyTakenFromItsSlotOpensTheChest) {
     // The key flies into the strip at the top; once it has landed, its slot (284..336, 2..54)
     // gives it back.

@@ -209,6 +209,22 @@ TEST_F(GameRun, TheInGameMenuChangesAnOptionAndLeavesForTheTitleWherePlayContinu
         << std::hex << DisplayTest::PixelOf(*end, 330, 200);
 }
 
+// The board below the cellar (demo/replay_board_menu.txt), left for the title by the in-game
+// menu and continued by Play: its back arrow leads to the cellar, where the game then ends.
+TEST_F(GameRun, TheBoardContinuedFromTheTitleLeadsBackToTheCellar) {
+    LogCapture log;
+    ASSERT_EQ(Run(760, demo + "/replay_board_menu.txt"), 0);
+    EXPECT_EQ(StateSwitches(log.Lines()), (std::vector<std::string>{"splash_screen", "loading", "main_menu", "play",
+                                                                     "matchthree", "main_menu", "matchthree", "play"}));
+    cPrefs prefs;
+    prefs.Load();
+    cSaveDocument controller;
+    ASSERT_TRUE(prefs.LoadDocument("game_controller", &controller));
+    std::string location;
+    EXPECT_TRUE(controller.GetString("current_location", &location));
+    EXPECT_EQ(location, "cellar");
+}
+
 // The extras page of the menu puts the second wallpaper on the (recorded) desktop, plainly and
 // with a calendar page, copied into the run's Documents folder; then the credits roll.
 TEST_F(GameRun, TheExtrasSetAWallpaperAndTheCreditsRoll) {
