@@ -2733,6 +2733,109 @@ def wing_pictures(demo):
             page.save(os.path.join(gui, "bestiary_%s_%s.png" % (name, look)))
 
 
+# --- cursors --------------------------------------------------------------------------------
+
+def cursor_dib(picture):
+    """A 32-bit picture as a cursor file holds it: a DIB header of twice the height, the colours
+    bottom row first, then the transparency mask."""
+    w, h = picture.w, picture.h
+    dib = struct.pack("<IiiHHIIiiII", 40, w, h * 2, 1, 32, 0, 0, 0, 0, 0, 0)
+    for y in range(h - 1, -1, -1):
+        for r, g, b, a in picture.px[y * w:(y + 1) * w]:
+            dib += bytes((b, g, r, a))
+    stride = (w + 31) // 32 * 4
+    for y in range(h - 1, -1, -1):
+        row = bytearray(stride)
+        for x in range(w):
+            if picture.px[y * w + x][3] == 0:
+                row[x // 8] |= 0x80 >> (x % 8)
+        dib += bytes(row)
+    return dib
+
+
+def cur_file(picture, hot_x, hot_y):
+    """A ".cur" file of one picture with its hot spot."""
+    dib = cursor_dib(picture)
+    return (struct.pack("<HHH", 0, 2, 1) + struct.pack("<BBBBHHII", picture.w, picture.h, 0, 0, hot_x, hot_y, len(dib), 22)
+            + dib)
+
+
+def riff_chunk(kind, data):
+    return kind + struct.pack("<I", len(data)) + data + (b"\0" if len(data) % 2 else b"")
+
+
+def ani_file(frames, hot_x, hot_y, jiffies):
+    """An ".ani" file that shows the pictures in turn, each for the given sixtieths of a second."""
+    anih = struct.pack("<9I", 36, len(frames), len(frames), 0, 0, 0, 0, jiffies, 1)
+    icons = b"fram" + b"".join(riff_chunk(b"icon", cur_file(f, hot_x, hot_y)) for f in frames)
+    body = b"ACON" + riff_chunk(b"anih", anih) + riff_chunk(b"LIST", icons)
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+def outlined(points, fill):
+    """A 32 x 32 picture of a polygon with a dark rim, as cursors are drawn to show on any
+    background."""
+    picture = Picture(32, 32)
+    for dx, dy in ((-1, 0), (1, 0), (0, -1), (0, 1), (-1, -1), (1, 1), (-1, 1), (1, -1)):
+        picture.polygon([(x + dx, y + dy) for x, y in points], (20, 14, 8, 255))
+    picture.polygon(points, fill)
+    return picture
+
+
+def gear_picture(turn):
+    """A gear of eight teeth turned by turn eighths of a tooth."""
+    picture = Picture(32, 32)
+    for rim, colour in ((1.5, (20, 14, 8, 255)), (0.0, (200, 190, 170, 255))):
+        for i in range(8):
+            a = (i + turn / 4.0) * math.pi / 4
+            tooth = [(16 + math.cos(a + d) * r, 16 + math.sin(a + d) * r) for d, r in ((-0.2, 14 + rim), (0.2, 14 + rim),
+                                                                                      (0.35, 8), (-0.35, 8))]
+            picture.polygon(tooth, colour)
+        picture.ellipse(15.5, 15.5, 10 + rim, 10 + rim, colour)
+    picture.erase_ellipse(15.5, 15.5, 4, 4)
+    return picture
+
+
+# The demo's cursors: name, picture, hot spot. The rooms name "hand" over things to take or
+# use, "go_front" and "go_back" over ways on and back, "gears" over mechanisms; "arrow" is the
+# default.
+CURSORS = [
+    ("arrow", lambda: outlined([(1, 1), (1, 24), (7, 18), (12, 28), (16, 26), (11, 17), (19, 17)], (250, 245, 230, 255)),
+     1, 1),
+    ("hand", lambda: outlined([(10, 1), (14, 1), (14, 12), (26, 13), (27, 24), (22, 30), (10, 30), (4, 20), (6, 17),
+                               (10, 20)], (250, 220, 180, 255)), 12, 1),
+    ("go_front", lambda: outlined([(16, 1), (29, 14), (21, 14), (21, 30), (11, 30), (11, 14), (3, 14)],
+                                  (120, 220, 120, 255)), 16, 1),
+    ("go_back", lambda: outlined([(1, 16), (14, 3), (14, 11), (30, 11), (30, 21), (14, 21), (14, 29)],
+                                 (240, 200, 90, 255)), 1, 16),
+    ("gears", lambda: gear_picture(0), 16, 16),
+]
+
+CURSORS_XML = """<!-- The demo's cursor set: a still picture (".cur") per cursor, with its hot spot; the
+     gears over a mechanism turn (an ".ani" shown as their animation). Made by
+     tools/make_demo_assets.py. -->
+<root default_cursor="arrow">
+{cursors}</root>
+"""
+
+
+def make_cursors(demo):
+    folder = os.path.join(demo, "gui", "cursors")
+    os.makedirs(folder, exist_ok=True)
+    lines = []
+    for name, draw, hot_x, hot_y in CURSORS:
+        with open(os.path.join(folder, name + ".cur"), "wb") as f:
+            f.write(cur_file(draw(), hot_x, hot_y))
+        attrs = f'id="{name}" source="gui/cursors/{name}" hotspot_x="{hot_x}" hotspot_y="{hot_y}"'
+        if name == "gears":
+            lines.append(f'  <cursor {attrs} loop="true">\n    <frame source="gui/cursors/gears_turning"/>\n  </cursor>\n')
+        else:
+            lines.append(f"  <cursor {attrs}/>\n")
+    with open(os.path.join(folder, "gears_turning.ani"), "wb") as f:
+        f.write(ani_file([gear_picture(t) for t in range(4)], 16, 16, 8))
+    write_text(os.path.join(folder, "cursors.xml"), CURSORS_XML.format(cursors="".join(lines)))
+
+
 def main():
     demo = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo")
     folders = {name: os.path.join(demo, "locations", name) for name in ("hall", "garden", "cellar", "main_menu", "study")}
@@ -2772,6 +2875,7 @@ def main():
     diary_pictures(demo)
     ingame_menu_pictures(os.path.join(demo, "gui"))
     wing_pictures(demo)
+    make_cursors(demo)
 
 
 if __name__ == "__main__":
