@@ -854,6 +854,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="friday" english="Friday"/>
   <string id="saturday" english="Saturday"/>
   <string id="sunday" english="Sunday"/>
+  <string id="demo_calendar_first_day" english="1"/>
   <string id="games" english="the games room"/>
   <string id="demo_games_caption" english="The games room: behind each door waits a board."/>
   <string id="demo_stones_caption" english="Click a stone, then a lit place its arrow leads to. Each stone wants the place of its colour."/>

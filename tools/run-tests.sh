@@ -23,4 +23,9 @@ env -u DISPLAY -u WAYLAND_DISPLAY KV_SKIP_BUILD=1 KV_BUILD_DIR=build-asan KV_USE
   KV_SCREENSHOT="$demo_shot" bash tools/run-demo.sh >build-asan/ci-demo.log 2>&1 ||
   { cat build-asan/ci-demo.log; echo "The demo run failed"; exit 1; }
 [ -s "$demo_shot" ] || { cat build-asan/ci-demo.log; echo "The demo run wrote no screenshot"; exit 1; }
+# A start of the demo misses nothing it asks for: no file, cursor or text.
+if grep -niE "missing|not found|unreadable|does not exist|no such|can't find|can't load|doesn't contain|no cursors loaded" \
+  build-asan/ci-demo.log; then
+  echo "The demo run logged something missing (build-asan/ci-demo.log)"; exit 1
+fi
 echo "Demo run: ok"

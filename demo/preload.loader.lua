@@ -1,0 +1,3 @@
+-- The demo's start-up script, run once by the loading screen ("common" group) before the title
+-- shows. Everything the demo shows is described by its XML files, so there is nothing to
+-- prepare here; a game with scripts of its own loads them from this file with Load(file, group).
