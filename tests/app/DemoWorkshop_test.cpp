@@ -32,7 +32,7 @@ protected:
 
 TEST_F(DemoWorkshop, TheMakerMakesTheSpyglassTheAbilityReadsAndTheBestiaryFills) {
     struct Seen {
-        bool tooltip = false, maker = false, page = false, abilities = false;
+        bool tooltip = false, maker = false, page = false, abilities = false, glassSlot = false, tubeSlot = false;
         std::string tooltipText, held;
         int glass = 0, tube = 0, spyglass = 0;
         float tooltipTop = 0.0f;
@@ -48,6 +48,10 @@ TEST_F(DemoWorkshop, TheMakerMakesTheSpyglassTheAbilityReadsAndTheBestiaryFills)
         s.maker = maker && maker->visible;
         cObject* page = Gui("spyglass");
         s.page = page && page->visible;
+        cObject* glassSlot = Gui("maker_glass");
+        s.glassSlot = glassSlot && glassSlot->visible;
+        cObject* tubeSlot = Gui("maker_tube");
+        s.tubeSlot = tubeSlot && tubeSlot->visible;
         cObject* abilities = Gui("abilities_panel");
         s.abilities = abilities && abilities->visible;
         s.glass = Count("inv_glass");
@@ -72,6 +76,9 @@ TEST_F(DemoWorkshop, TheMakerMakesTheSpyglassTheAbilityReadsAndTheBestiaryFills)
     EXPECT_TRUE(seen[340].page);
     EXPECT_EQ(seen[340].held, "");
     EXPECT_TRUE(controller->GetFlag("$inv_glass"));
+    // The page shows both parts held, the first time it opens.
+    EXPECT_TRUE(seen[340].glassSlot);
+    EXPECT_TRUE(seen[340].tubeSlot);
     // Make: the parts are gone, the spyglass is held in the inventory; Ok closes the maker.
     EXPECT_EQ(seen[380].glass, 0);
     EXPECT_EQ(seen[380].tube, 0);
