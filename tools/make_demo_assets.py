@@ -764,6 +764,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="sound_card_not_found" english="No sound device was found. The game plays without sound."/>
   <string id="demo_sign" english="WELCOME TO&lt;br/&gt;&lt;font color=FFD060FF&gt;THE OLD MANOR&lt;/font&gt;"/>
   <string id="demo_caption" english="Find the key and open the chest."/>
+  <string id="demo_caption_done" english="The chest is open. The manor has more to find."/>
   <string id="demo_cabinet_dark" english="Too dark to see into the cabinet."/>
   <string id="demo_cabinet_lit" english="The lamplight falls on the cabinet."/>
   <string id="demo_visits" english="Visits to the hall: _$visits"/>

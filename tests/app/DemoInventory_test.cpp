@@ -99,4 +99,39 @@ TEST_F(DemoInventory, TheReplayTakesUsesAndSpendsItems) {
     EXPECT_TRUE(inv().mHeldItems.empty());
 }
 
+
+
+// The lamp lit, its glow takes no click: the key used on the lamp is still the wrong item.
+TEST_F(DemoInventory, TheKeyIsOfNoUseOnTheLitLampEither) {
+    std::string message;
+    bool keyActiveAt115 = false;
+    onFrame = [&](unsigned frame) {
+        if (frame == 115) keyActiveAt115 = controller->mActiveItem && controller->mActiveItem->GetName() == "inv_key";
+        if (frame == 140) {
+            cObject* panel = Gui("inv_message_panel");
+            auto* text = dynamic_cast<GUI::cStaticText*>(panel->FindChild("text", true));
+            if (panel->visible && text) message = text->GetTextGraphic()->GetText();
+        }
+    };
+    Replay(R"(
+        5 move 590 552
+        8 down 590 552
+        10 up 590 552
+        40 move 505 290
+        43 down 505 290
+        45 up 505 290
+        90 move 400 30
+        100 move 310 28
+        105 down 310 28
+        107 up 310 28
+        120 move 505 330
+        125 down 505 330
+        127 up 505 330
+    )", 150);
+    EXPECT_TRUE(controller->GetLocationRoot("hall")->FindChild("glow", true)->visible);
+    EXPECT_TRUE(keyActiveAt115);
+    EXPECT_EQ(message, "That is of no use here.");
+    EXPECT_NE(inv().FindHeldItemByName("inv_key"), nullptr);
+}
+
 } // namespace

@@ -145,7 +145,7 @@ TEST_F(DemoWalk, TheLampAndTheChestSendNotesToThePager) {
         92 move 130 460
         100 down 130 460
         102 up 130 460
-    )", 120);
+    )", 260);
     cObject* hall = controller->GetLocationRoot("hall");
     ASSERT_NE(hall, nullptr);
     auto* pager = dynamic_cast<cPagerObject*>(hall->FindChild("notes", false));
@@ -154,7 +154,10 @@ TEST_F(DemoWalk, TheLampAndTheChestSendNotesToThePager) {
     ASSERT_EQ(pager->GetMessages().size(), 2u);
     auto shown = [&](const char* graphics) { return pager->FindGraphics(graphics)->GetTextPart()->GetShownText(); };
     EXPECT_EQ(shown("text"), "You opened the old chest!");
-    EXPECT_EQ(shown("sender"), "unknown");
+    EXPECT_EQ(shown("sender"), "from the butler");
+    // The caption no longer asks for what is done.
+    cGraphics* caption = hall->FindChild("caption", false)->FindGraphics("words");
+    EXPECT_EQ(caption->GetTextPart()->GetShownText(), "The chest is open. The manor has more to find.");
     EXPECT_EQ(shown("count"), "2/2");
     // The left arrow turns back to the lamp's note.
     Replay("5 move 312 252\n8 down 312 252\n10 up 312 252\n", 15);
