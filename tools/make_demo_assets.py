@@ -525,6 +525,27 @@ def menu_button_picture():
     return button
 
 
+def save_menu_button(folder):
+    """The menu button's pictures: normal, hover, pressed (save_button) and disabled (faded grey)."""
+    button = menu_button_picture()
+    save_button(button, folder, "button")
+    disabled = Picture(button.w, button.h)
+    for i, (r, g, b, a) in enumerate(button.px):
+        grey = (r + g + b) // 3
+        disabled.px[i] = [grey, grey, grey, a * 2 // 3]
+    disabled.save(os.path.join(folder, "button_disabled.png"))
+
+
+MENU_BUTTON_PICTURES = ("picture", "hover", "pressed", "disabled")
+
+
+def menu_button_graphics(folder, indent):
+    """The four state pictures of a menu button, in the order the button shows them."""
+    pad = " " * indent
+    return "".join(f'{pad}<graphics name="{name}" source="{folder}button{"" if name == "picture" else "_" + name}.png"/>\n'
+                   for name in MENU_BUTTON_PICTURES)
+
+
 def menu_pictures(folder):
     # Two bands of mist that drift over the title with the cursor.
     for name, alpha, ry in (("mist_far.png", 70, 26), ("mist_near.png", 110, 34)):
@@ -532,7 +553,7 @@ def menu_pictures(folder):
         for cx in (90, 230, 380):
             mist.ellipse(cx, 45, 120, ry, (235, 240, 250, alpha), soft=True)
         mist.save(os.path.join(folder, name))
-    menu_button_picture().save(os.path.join(folder, "button.png"))
+    save_menu_button(folder)
     panel = Picture(400, 300, (24, 22, 30, 235))
     panel.rect(4, 4, 396, 296, (52, 46, 60, 240))
     panel.save(os.path.join(folder, "panel.png"))
@@ -1101,11 +1122,11 @@ def menu_label(text, size, indent):
 
 
 def menu_button(name, x, y, text, events, size=18, indent=4):
-    """A button of the menu: its picture, its label and its events (already indented XML)."""
+    """A button of the menu: its state pictures, its label and its events (already indented XML)."""
     pad = " " * indent
-    return (f'{pad}<object name="{name}" cursor="hand">\n'
+    return (f'{pad}<object type="button" name="{name}" cursor="hand">\n'
             f'{pad}  <transform><position x="{x}" y="{y}"/></transform>\n'
-            f'{pad}  <graphics name="picture" source="button.png"/>\n'
+            + menu_button_graphics("", indent + 2)
             + menu_label(text, size, indent + 2) + events +
             f'{pad}</object>\n')
 
@@ -1241,7 +1262,7 @@ def main_menu_xml():
      dialog of a first run, the profiles dialog with three slots and the options dialog. -->
 <root>
   <object name="main_menu">
-    <graphics name="background" source="title_bg.png"/>
+    <graphics name="background" source="title_bg.png" enabled="false"/>
     <object name="layers">
       <object name="mist_far"><graphics name="picture" source="mist_far.png"/></object>
       <object name="mist_near"><graphics name="picture" source="mist_near.png"/></object>
@@ -1495,14 +1516,17 @@ CREDITS_CONTENT = """<!-- The credits: two blocks of sections; member names are 
 CREDITS_LOCATION = """<!-- The credits: the content rises slowly over a dark sky; Back returns to the menu. -->
 <root>
   <object name="credits">
-    <graphics name="background" source="credits_bg.png"/>
+    <graphics name="background" source="credits_bg.png" enabled="false"/>
     <object name="credits_content">
       <transform><position x="400" y="620"/></transform>
       <event type="OnStart"><action type="StartTransform" object="credits_content" source="credits_moves.xml" id="roll"/></event>
     </object>
-    <object name="back_btn" cursor="hand">
+    <object type="button" name="back_btn" cursor="hand">
       <transform><position x="620" y="540"/></transform>
       <graphics name="picture" source="button.png"/>
+      <graphics name="hover" source="button_hover.png"/>
+      <graphics name="pressed" source="button_pressed.png"/>
+      <graphics name="disabled" source="button_disabled.png"/>
       <graphics name="label" type="text" text="demo_menu_back" size="18" width="160" height="40" halign="center" valign="center">
         <color r="250" g="235" b="200"/>
       </graphics>
@@ -1544,7 +1568,7 @@ def make_extras(demo):
     os.makedirs(location, exist_ok=True)
     write_text(os.path.join(location, "credits.xml"), CREDITS_LOCATION)
     write_text(os.path.join(location, "credits_moves.xml"), CREDITS_MOVES)
-    menu_button_picture().save(os.path.join(location, "button.png"))
+    save_menu_button(location)
     sky = Picture(800, 600)
     sky.vgradient((10, 12, 30), (30, 30, 60))
     sky.save(os.path.join(location, "credits_bg.png"))
@@ -1746,8 +1770,8 @@ def study_pictures(demo, folder, hall):
     door.rect(0, 0, 90, 130, (90, 60, 36, 255))
     door.rect(8, 8, 82, 122, (120, 82, 48, 255))
     door.ellipse(72, 70, 5, 5, (220, 190, 80, 255))
-    door.save(os.path.join(folder, "study_door.png"))
-    door.save(os.path.join(hall, "study_door.png"))
+    save_button(door, folder, "study_door")
+    save_button(door, hall, "study_door")
     small = Picture(30, 37)
     small.polygon([(8, 0), (22, 0), (19, 13), (11, 13)], (60, 80, 180, 255))
     small.ellipse(15, 24, 12, 12, (235, 190, 60, 255))
@@ -1853,10 +1877,10 @@ def shed_pictures(demo, garden):
     door.polygon([(0, 30), (45, 0), (90, 30)], (120, 60, 40, 255))
     door.rect(8, 30, 82, 110, (150, 110, 70, 255))
     door.rect(28, 54, 62, 110, (80, 56, 36, 255))
-    door.save(os.path.join(garden, "shed_door.png"))
+    save_button(door, garden, "shed_door")
     back = Picture(80, 60)
     back.polygon([(0, 30), (34, 0), (34, 18), (80, 18), (80, 42), (34, 42), (34, 60)], (230, 210, 160, 255))
-    back.save(os.path.join(folder, "shed_back.png"))
+    save_button(back, folder, "shed_back")
 
     frame = Picture(44, 44)
     frame.rect(0, 0, 44, 44, (20, 16, 12, 160))
