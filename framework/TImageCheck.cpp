@@ -72,8 +72,11 @@ bool CheckPng(const uint8_t* d, size_t size, std::string& why) {
 // Walks the markers as SDL_image's JPEG detector does: what it does not take for a JPEG goes
 // on to the next detector (an SVG's anywhere in the first 4 KB), so such bytes are refused.
 // It ends at the start of the scan, the detector's proof; the frame sizes met on the way are
-// checked. The detector takes a TEM marker for a segment, the decoder for a lone marker
-// followed by whatever it finds: the two read different headers, so it is refused.
+// checked. The detector takes a TEM marker (01) or a stuffed zero (00) for a segment with a
+// length; the decoder takes TEM for a lone marker and 00 for a stray byte, after which it
+// hunts for the next marker byte by byte through what the detector skipped. The two then read
+// different headers (a frame header hidden in the skipped bytes), so both are refused: no
+// real file holds either before its image data.
 bool CheckJpeg(const uint8_t* d, size_t size, std::string& why) {
     size_t pos = 2;
     for (;;) {
@@ -82,7 +85,7 @@ bool CheckJpeg(const uint8_t* d, size_t size, std::string& why) {
             return false;
         }
         const uint8_t marker = d[pos + 1];
-        if (d[pos] != 0xFF || marker == 0x01) {
+        if (d[pos] != 0xFF || marker == 0x00 || marker == 0x01) {
             why = "no JPEG marker at offset " + std::to_string(pos);
             return false;
         }

@@ -20,8 +20,9 @@ public:
     // it holds (SDL_image decodes it so); any other by its signature, as SDL_image picks its
     // decoder. PNG: every chunk lies within the bytes, the image data chunks hold enough to
     // inflate to the declared pixels, the size is within the limit. JPEG: the markers lead to
-    // the image data as SDL_image's detector reads them, every header segment lies within the
-    // bytes, the frame size is within the limit. GIF: the screen and every image descriptor
+    // the image data as SDL_image's detector reads them, with no marker byte 00 or 01 on the
+    // way (the decoder reads those otherwise), every header segment lies within the bytes, the
+    // frame size is within the limit. GIF: the screen and every image descriptor
     // the reader can reach are within the limit. BMP and TGA: the declared size is within the
     // limit. Anything else (SVG, PNM, XCF...) is refused: the engine reads no other format.
     // Otherwise false with why saying what was wrong.

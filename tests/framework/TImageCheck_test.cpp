@@ -105,6 +105,13 @@ std::string ExtensionOf(const std::string& file) { return file.substr(file.find_
 // Offset of a JPEG's frame header (the SOF0 marker).
 size_t FrameOffset(const std::string& jpeg) { return jpeg.find("\xFF\xC0"); }
 
+// A JPEG header segment: the marker, the length, the body.
+std::string Segment(uint8_t marker, const std::string& body) {
+    std::string out = {'\xFF', char(marker), '\0', '\0'};
+    PutBe(out, 2, uint32_t(body.size() + 2), 2);
+    return out + body;
+}
+
 std::string Hostile(const char* name) { return TestEnv::ReadFile(TestEnv::DataDir() + "/hostile/" + name); }
 
 TEST(TImageCheck, RefusesWhatADecoderWouldTrustAndPassesRealPictures) {
@@ -131,6 +138,21 @@ TEST(TImageCheck, RefusesWhatADecoderWouldTrustAndPassesRealPictures) {
     PutLe(tga, 12, 40000, 2);
     std::string jpegStray = jpeg;  // the APP0 segment (offset 2, 16 bytes) followed by a stray byte
     jpegStray.insert(20, 1, 'x');
+    // A segment of its own to a detector, a stray byte to the decoder, which then hunts for the
+    // next marker inside what the detector skipped: a whole JPEG but its start marker.
+    auto behindStuffedZero = [](std::string hidden) {
+        hidden.erase(0, 2);
+        std::string out = std::string("\xFF\xD8\xFF\0\0\0", 6) + hidden + std::string("\xFF\xDA\0\x02", 4);
+        PutBe(out, 4, uint32_t(hidden.size() + 2), 2);
+        return out;
+    };
+    std::string hugeJpeg = jpeg;
+    PutBe(hugeJpeg, FrameOffset(jpeg) + 5, 20000, 2);
+    PutBe(hugeJpeg, FrameOffset(jpeg) + 7, 20000, 2);
+    // After the start marker: an Exif and an ICC segment, a comment, fill bytes before the APP0.
+    const std::string jpegSegments = jpeg.substr(0, 2) + Segment(0xE1, std::string("Exif\0\0II*\0", 10)) +
+                                     Segment(0xE2, "ICC_PROFILE") + Segment(0xFE, "made by hand") + "\xFF\xFF" +
+                                     jpeg.substr(2);
 
     const std::string huge = GifDescriptor(30000, 30000) + GifData({1});
     const std::string gifReal = GifHeader(3, 2) + GifDescriptor(3, 2) + GifData({0, 1, 2, 3, 2, 1}) + ";";
@@ -174,6 +196,12 @@ TEST(TImageCheck, RefusesWhatADecoderWouldTrustAndPassesRealPictures) {
         {"TGA header under another name", tga, "png", "not a PNG, JPEG, GIF or BMP picture"},
         {"JPEG without image data", jpeg.substr(0, FrameOffset(jpeg)), "jpg", "before the image data"},
         {"JPEG with a byte that is no marker", jpegStray, "jpg", "no JPEG marker at offset 20"},
+        {"JPEG frame beyond the limit behind a stuffed zero", behindStuffedZero(hugeJpeg), "jpg",
+         "no JPEG marker at offset 2"},
+        {"JPEG frame within the limit behind a stuffed zero", behindStuffedZero(jpeg), "jpg",
+         "no JPEG marker at offset 2"},
+        {"real progressive JPEG", TestEnv::ReadFile(TestEnv::DataDir() + "/images/progressive.jpg"), "jpg", nullptr},
+        {"JPEG with APPn and comment segments and fill bytes", jpegSegments, "jpg", nullptr},
         {"BMP header cut short", "BM" + std::string(10, '\0'), "bmp", "BMP header cut short"},
         // The GIF reader skips bytes that start no block, and goes on byte by byte after an
         // image it cannot make; a descriptor it reaches that way is checked too.
