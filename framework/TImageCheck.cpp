@@ -172,7 +172,10 @@ bool CheckBmp(const uint8_t* d, size_t size, std::string& why) {
         why = "BMP header cut short";
         return false;
     }
-    const int64_t width = Le32(d + 18), height = Le32(d + 22);
+    // The header's own length tells its layout: OS/2's 12-byte core header holds 16-bit sizes.
+    const bool core = Le32(d + 14) == 12;
+    const int64_t width = core ? int64_t(Le16(d + 18)) : int64_t(Le32(d + 18));
+    const int64_t height = core ? int64_t(Le16(d + 20)) : int64_t(Le32(d + 22));  // negative: top-down rows
     return SizeWithin(uint64_t(width < 0 ? -width : width), uint64_t(height < 0 ? -height : height), why);
 }
 

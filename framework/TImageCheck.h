@@ -24,7 +24,7 @@ public:
     // way (the decoder reads those otherwise), every header segment lies within the bytes, the
     // frame size is within the limit. GIF: the screen and every image descriptor
     // the reader can reach are within the limit. BMP and TGA: the declared size is within the
-    // limit. Anything else (SVG, PNM, XCF...) is refused: the engine reads no other format.
+    // limit (a BMP's read as its header's length says: 16-bit in OS/2's 12-byte header). Anything else (SVG, PNM, XCF...) is refused: the engine reads no other format.
     // Otherwise false with why saying what was wrong.
     static bool Check(const void* data, size_t size, const std::string& ext, std::string& why);
 };

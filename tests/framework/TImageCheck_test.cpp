@@ -100,6 +100,20 @@ std::string Bmp(unsigned width, unsigned height, uint8_t r, uint8_t g, uint8_t b
     return out;
 }
 
+// An OS/2 bitmap: the 12-byte core header with a 16-bit width and height, a palette of 3-byte
+// entries (B, G, R), then the rows, bottom row first, each padded to 4 bytes.
+std::string Os2Bmp(unsigned width, unsigned height, unsigned bits, const std::string& palette, const std::string& rows) {
+    std::string out = "BM" + std::string(24, '\0');
+    PutLe(out, 2, uint32_t(26 + palette.size() + rows.size()), 4);
+    PutLe(out, 10, uint32_t(26 + palette.size()), 4);
+    PutLe(out, 14, 12, 4);
+    PutLe(out, 18, width, 2);
+    PutLe(out, 20, height, 2);
+    PutLe(out, 22, 1, 2);
+    PutLe(out, 24, bits, 2);
+    return out + palette + rows;
+}
+
 std::string ExtensionOf(const std::string& file) { return file.substr(file.find_last_of('.') + 1); }
 
 // Offset of a JPEG's frame header (the SOF0 marker).
@@ -203,6 +217,7 @@ TEST(TImageCheck, RefusesWhatADecoderWouldTrustAndPassesRealPictures) {
         {"real progressive JPEG", TestEnv::ReadFile(TestEnv::DataDir() + "/images/progressive.jpg"), "jpg", nullptr},
         {"JPEG with APPn and comment segments and fill bytes", jpegSegments, "jpg", nullptr},
         {"BMP header cut short", "BM" + std::string(10, '\0'), "bmp", "BMP header cut short"},
+        {"OS/2 BMP too large", Os2Bmp(20000, 20000, 24, "", ""), "bmp", "declared size 20000x20000 is beyond"},
         // The GIF reader skips bytes that start no block, and goes on byte by byte after an
         // image it cannot make; a descriptor it reaches that way is checked too.
         {"real GIF", gifReal, "gif", nullptr},
@@ -286,6 +301,11 @@ TEST_F(TImageCheckTexture, FilesThatNoCheckedDecoderReadsAreRefusedWithTheFileNa
 }
 
 TEST_F(TImageCheckTexture, SmallPicturesOfEveryFormatTheEngineReadsLoad) {
+    // OS/2 bitmaps of 4 x 2 whose pixel (1, 1), in the bottom row, differs from the top row.
+    std::string os2Palette(256 * 3, '\0');
+    os2Palette.replace(3, 6, "\x56\x34\x12\xFF\xFF\xFF");
+    const std::string os2Rows8 = std::string("\0\x01\0\0", 4) + "\x02\x02\x02\x02";
+    const std::string os2Rows24 = std::string(3, '\0') + "\x21\x43\x65" + std::string(6, '\0') + std::string(12, '\xFF');
     const struct {
         const char* file;
         std::string bytes;
@@ -298,6 +318,8 @@ TEST_F(TImageCheckTexture, SmallPicturesOfEveryFormatTheEngineReadsLoad) {
         {"small.gif", GifHeader(3, 2) + GifDescriptor(3, 2) + GifData({0, 1, 2, 3, 2, 1}) + ";", 3, 2, 0xFF00FF00u, 0},
         {"small.bmp", Bmp(5, 3, 0x12, 0x34, 0x56), 5, 3, 0xFF123456u, 0},
         {"small.tga", Tga(4, 2, 0xAB, 0xCD, 0xEF), 4, 2, 0xFFABCDEFu, 0},
+        {"os2-8-bit.bmp", Os2Bmp(4, 2, 8, os2Palette, os2Rows8), 4, 2, 0xFF123456u, 0},
+        {"os2-24-bit.bmp", Os2Bmp(4, 2, 24, "", os2Rows24), 4, 2, 0xFF654321u, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
