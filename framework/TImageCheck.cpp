@@ -19,6 +19,29 @@ bool SizeWithin(uint64_t width, uint64_t height, std::string& why) {
     return false;
 }
 
+std::string SizeText(uint64_t width, uint64_t height) { return std::to_string(width) + "x" + std::to_string(height); }
+
+// A decoder allocates the whole picture before it finds the data short: a few bytes must not
+// declare gigabytes. No real JPEG, GIF or run-length TGA packs anywhere near this many pixels
+// into a byte; the pictures that do (run-length BMPs leaving areas to their escapes,
+// arithmetic-coded JPEGs) stay within the size any file may declare.
+bool PixelsWithinBytes(uint64_t width, uint64_t height, size_t size, std::string& why) {
+    const uint64_t pixels = width * height;
+    if (pixels <= TImageCheck::kPixelsAnyFileMayDeclare || pixels <= uint64_t(size) * TImageCheck::kMaxPixelsPerByte)
+        return true;
+    why = std::to_string(size) + " bytes cannot hold " + SizeText(width, height) + " pixels";
+    return false;
+}
+
+// An uncompressed file holds its whole pixel array after offset; no real one lacks it.
+bool HoldsPixels(uint64_t width, uint64_t height, uint64_t offset, uint64_t rowSize, size_t size, std::string& why) {
+    const uint64_t need = offset + rowSize * height;
+    if (need <= size) return true;
+    why = SizeText(width, height) + " pixels need " + std::to_string(need) + " bytes, " + std::to_string(size) +
+          " are there";
+    return false;
+}
+
 std::string ChunkName(const uint8_t* p) {
     std::string name(reinterpret_cast<const char*>(p), 4);
     for (char& c : name)
@@ -72,8 +95,11 @@ bool CheckPng(const uint8_t* d, size_t size, std::string& why) {
 // Walks the markers as SDL_image's JPEG detector does: what it does not take for a JPEG goes
 // on to the next detector (an SVG's anywhere in the first 4 KB), so such bytes are refused.
 // It ends at the start of the scan, the detector's proof; the frame sizes met on the way are
-// checked. The detector takes a TEM marker for a segment, the decoder for a lone marker
-// followed by whatever it finds: the two read different headers, so it is refused.
+// checked. The detector takes a TEM marker (01) or a stuffed zero (00) for a segment with a
+// length; the decoder takes TEM for a lone marker and 00 for a stray byte, after which it
+// hunts for the next marker byte by byte through what the detector skipped. The two then read
+// different headers (a frame header hidden in the skipped bytes), so both are refused: no
+// real file holds either before its image data.
 bool CheckJpeg(const uint8_t* d, size_t size, std::string& why) {
     size_t pos = 2;
     for (;;) {
@@ -82,7 +108,7 @@ bool CheckJpeg(const uint8_t* d, size_t size, std::string& why) {
             return false;
         }
         const uint8_t marker = d[pos + 1];
-        if (d[pos] != 0xFF || marker == 0x01) {
+        if (d[pos] != 0xFF || marker == 0x00 || marker == 0x01) {
             why = "no JPEG marker at offset " + std::to_string(pos);
             return false;
         }
@@ -106,7 +132,9 @@ bool CheckJpeg(const uint8_t* d, size_t size, std::string& why) {
             return false;
         }
         const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame && length >= 7 && !SizeWithin(Be16(d + pos + 7), Be16(d + pos + 5), why)) return false;
+        if (frame && length >= 7 && (!SizeWithin(Be16(d + pos + 7), Be16(d + pos + 5), why) ||
+                                     !PixelsWithinBytes(Be16(d + pos + 7), Be16(d + pos + 5), size, why)))
+            return false;
         if (marker == 0xDA) return true;  // entropy-coded data follows
         pos += 2 + length;
     }
@@ -147,8 +175,9 @@ bool CheckGif(const uint8_t* d, size_t size, std::string& why) {
         }
         if (c != ',') continue;  // no block: the reader skips the byte
         if (size - pos < 9) break;
+        // The reader allocates the image's size; the screen's is never decoded.
         const uint32_t width = Le16(d + pos + 4), height = Le16(d + pos + 6);
-        if (!SizeWithin(width, height, why)) return false;
+        if (!SizeWithin(width, height, why) || !PixelsWithinBytes(width, height, size, why)) return false;
         const uint8_t flags = d[pos + 8];
         pos += 9;
         if (flags & 0x80) pos += 3 * (size_t(2) << (flags & 7));  // a local colour table
@@ -169,8 +198,25 @@ bool CheckBmp(const uint8_t* d, size_t size, std::string& why) {
         why = "BMP header cut short";
         return false;
     }
-    const int64_t width = Le32(d + 18), height = Le32(d + 22);
-    return SizeWithin(uint64_t(width < 0 ? -width : width), uint64_t(height < 0 ? -height : height), why);
+    // Past the file's end the header reads as zeros, as the decoder's reads give them.
+    uint8_t header[34] = {};
+    std::memcpy(header, d, size < sizeof header ? size : sizeof header);
+    // The header's own length tells its layout: OS/2's 12-byte core header holds 16-bit sizes
+    // and has no compression.
+    const bool core = Le32(header + 14) == 12;
+    int64_t width = core ? int64_t(Le16(header + 18)) : int64_t(Le32(header + 18));
+    int64_t height = core ? int64_t(Le16(header + 20)) : int64_t(Le32(header + 22));  // negative: top-down rows
+    width = width < 0 ? -width : width;
+    height = height < 0 ? -height : height;
+    const uint32_t bits = core ? Le16(header + 24) : Le16(header + 28);
+    const uint32_t compression = core ? 0 : uint32_t(Le32(header + 30));
+    if (!SizeWithin(uint64_t(width), uint64_t(height), why)) return false;
+    // No compression or bit fields: rows of whole 4-byte words.
+    if ((compression == 0 || compression == 3) &&
+        !HoldsPixels(uint64_t(width), uint64_t(height), uint32_t(Le32(header + 10)),
+                     (uint64_t(width) * bits + 31) / 32 * 4, size, why))
+        return false;
+    return PixelsWithinBytes(uint64_t(width), uint64_t(height), size, why);
 }
 
 bool CheckTga(const uint8_t* d, size_t size, std::string& why) {
@@ -178,7 +224,14 @@ bool CheckTga(const uint8_t* d, size_t size, std::string& why) {
         why = "TGA header cut short";
         return false;
     }
-    return SizeWithin(Le16(d + 12), Le16(d + 14), why);
+    const uint32_t width = Le16(d + 12), height = Le16(d + 14);
+    if (!SizeWithin(width, height, why)) return false;
+    // Types 1 to 3 are uncompressed: the pixels follow the ID field and the colour map.
+    const unsigned type = d[2];
+    const uint64_t offset = 18 + uint64_t(d[0]) + (d[1] ? uint64_t(Le16(d + 5)) * ((d[7] + 7u) / 8) : 0);
+    if (type >= 1 && type <= 3 && !HoldsPixels(width, height, offset, uint64_t(width) * ((d[16] + 7u) / 8), size, why))
+        return false;
+    return PixelsWithinBytes(width, height, size, why);
 }
 
 } // namespace

@@ -44,6 +44,13 @@ std::string GifHeader(unsigned width, unsigned height) {
 std::string GifDescriptor(unsigned width, unsigned height, uint8_t flags = 0) {
     return "," + Le16(0) + Le16(0) + Le16(width) + Le16(height) + char(flags);
 }
+std::string SubBlock(const std::string& data) { return char(data.size()) + data; }
+// Data in sub-blocks of up to 255 bytes, then the empty one that ends them.
+std::string SubBlocks(const std::string& data) {
+    std::string out;
+    for (size_t i = 0; i < data.size(); i += 255) out += SubBlock(data.substr(i, 255));
+    return out + '\0';
+}
 // An image's code size and data sub-blocks for the given colour indexes (0..3). A clear code
 // before each pixel keeps every code 3 bits wide.
 std::string GifData(const std::vector<unsigned>& pixels) {
@@ -60,14 +67,46 @@ std::string GifData(const std::vector<unsigned>& pixels) {
     }
     put(5);
     if (count > 0) packed += char(bits);
-    std::string out(1, '\x02');
-    for (size_t i = 0; i < packed.size(); i += 255) {
-        const std::string block = packed.substr(i, 255);
-        out += char(block.size()) + block;
-    }
-    return out + '\0';
+    return '\x02' + SubBlocks(packed);
 }
-std::string SubBlock(const std::string& data) { return char(data.size()) + data; }
+// An image's code size and data sub-blocks for colour indexes 0..3, coded as a GIF writer
+// codes them: the code table grows to its 4096 codes, then a clear code starts it again.
+std::string GifLzwData(const std::vector<uint8_t>& pixels) {
+    const unsigned kClear = 4, kEnd = 5;
+    std::vector<int> codeOf(4096 * 4, -1);  // the code of a code followed by a pixel
+    unsigned width = 3, nextCode = kClear + 2;
+    std::string packed;
+    uint32_t bits = 0;
+    unsigned count = 0;
+    auto put = [&](unsigned code) {
+        bits |= code << count;
+        for (count += width; count >= 8; count -= 8, bits >>= 8) packed += char(bits & 0xFF);
+    };
+    put(kClear);
+    unsigned prefix = pixels[0];
+    for (size_t i = 1; i < pixels.size(); ++i) {
+        int& code = codeOf[prefix * 4 + pixels[i]];
+        if (code >= 0) {
+            prefix = unsigned(code);
+            continue;
+        }
+        put(prefix);
+        code = int(nextCode++);
+        // The reader adds each code one step later: it widens once it has added 2^width.
+        if (nextCode > (1u << width) && width < 12) ++width;
+        if (nextCode == 4096) {
+            put(kClear);
+            std::fill(codeOf.begin(), codeOf.end(), -1);
+            width = 3;
+            nextCode = kClear + 2;
+        }
+        prefix = pixels[i];
+    }
+    put(prefix);
+    put(kEnd);
+    if (count > 0) packed += char(bits);
+    return '\x02' + SubBlocks(packed);
+}
 
 // A GIF with a small screen and one image of width x height: the reader sizes its surface
 // by the image.
@@ -86,6 +125,21 @@ std::string Tga(unsigned width, unsigned height, uint8_t r, uint8_t g, uint8_t b
     return out;
 }
 
+// A BMP's file header and 40-byte information header, with colours palette entries to follow
+// before the pixels.
+std::string BmpHeader(int32_t width, int32_t height, unsigned bits, unsigned compression, unsigned colours = 0) {
+    std::string out = "BM" + std::string(52, '\0');
+    PutLe(out, 10, 54 + 4 * colours, 4);
+    PutLe(out, 14, 40, 4);
+    PutLe(out, 18, uint32_t(width), 4);
+    PutLe(out, 22, uint32_t(height), 4);
+    PutLe(out, 26, 1, 2);
+    PutLe(out, 28, bits, 2);
+    PutLe(out, 30, compression, 4);
+    PutLe(out, 46, colours, 4);
+    return out;
+}
+
 // A BMP of one colour, written by SDL.
 std::string Bmp(unsigned width, unsigned height, uint8_t r, uint8_t g, uint8_t b) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, int(width), int(height), 24, SDL_PIXELFORMAT_RGB24);
@@ -100,10 +154,32 @@ std::string Bmp(unsigned width, unsigned height, uint8_t r, uint8_t g, uint8_t b
     return out;
 }
 
+// An OS/2 bitmap: the 12-byte core header with a 16-bit width and height, a palette of 3-byte
+// entries (B, G, R), then the rows, bottom row first, each padded to 4 bytes.
+std::string Os2Bmp(unsigned width, unsigned height, unsigned bits, const std::string& palette,
+                   const std::string& rows) {
+    std::string out = "BM" + std::string(24, '\0');
+    PutLe(out, 2, uint32_t(26 + palette.size() + rows.size()), 4);
+    PutLe(out, 10, uint32_t(26 + palette.size()), 4);
+    PutLe(out, 14, 12, 4);
+    PutLe(out, 18, width, 2);
+    PutLe(out, 20, height, 2);
+    PutLe(out, 22, 1, 2);
+    PutLe(out, 24, bits, 2);
+    return out + palette + rows;
+}
+
 std::string ExtensionOf(const std::string& file) { return file.substr(file.find_last_of('.') + 1); }
 
 // Offset of a JPEG's frame header (the SOF0 marker).
 size_t FrameOffset(const std::string& jpeg) { return jpeg.find("\xFF\xC0"); }
+
+// A JPEG header segment: the marker, the length, the body.
+std::string Segment(uint8_t marker, const std::string& body) {
+    std::string out = {'\xFF', char(marker), '\0', '\0'};
+    PutBe(out, 2, uint32_t(body.size() + 2), 2);
+    return out + body;
+}
 
 std::string Hostile(const char* name) { return TestEnv::ReadFile(TestEnv::DataDir() + "/hostile/" + name); }
 
@@ -131,6 +207,21 @@ TEST(TImageCheck, RefusesWhatADecoderWouldTrustAndPassesRealPictures) {
     PutLe(tga, 12, 40000, 2);
     std::string jpegStray = jpeg;  // the APP0 segment (offset 2, 16 bytes) followed by a stray byte
     jpegStray.insert(20, 1, 'x');
+    // A segment of its own to a detector, a stray byte to the decoder, which then hunts for the
+    // next marker inside what the detector skipped: a whole JPEG but its start marker.
+    auto behindStuffedZero = [](std::string hidden) {
+        hidden.erase(0, 2);
+        std::string out = std::string("\xFF\xD8\xFF\0\0\0", 6) + hidden + std::string("\xFF\xDA\0\x02", 4);
+        PutBe(out, 4, uint32_t(hidden.size() + 2), 2);
+        return out;
+    };
+    std::string hugeJpeg = jpeg;
+    PutBe(hugeJpeg, FrameOffset(jpeg) + 5, 20000, 2);
+    PutBe(hugeJpeg, FrameOffset(jpeg) + 7, 20000, 2);
+    // After the start marker: an Exif and an ICC segment, a comment, fill bytes before the APP0.
+    const std::string jpegSegments = jpeg.substr(0, 2) + Segment(0xE1, std::string("Exif\0\0II*\0", 10)) +
+                                     Segment(0xE2, "ICC_PROFILE") + Segment(0xFE, "made by hand") + "\xFF\xFF" +
+                                     jpeg.substr(2);
 
     const std::string huge = GifDescriptor(30000, 30000) + GifData({1});
     const std::string gifReal = GifHeader(3, 2) + GifDescriptor(3, 2) + GifData({0, 1, 2, 3, 2, 1}) + ";";
@@ -174,7 +265,14 @@ TEST(TImageCheck, RefusesWhatADecoderWouldTrustAndPassesRealPictures) {
         {"TGA header under another name", tga, "png", "not a PNG, JPEG, GIF or BMP picture"},
         {"JPEG without image data", jpeg.substr(0, FrameOffset(jpeg)), "jpg", "before the image data"},
         {"JPEG with a byte that is no marker", jpegStray, "jpg", "no JPEG marker at offset 20"},
+        {"JPEG frame beyond the limit behind a stuffed zero", behindStuffedZero(hugeJpeg), "jpg",
+         "no JPEG marker at offset 2"},
+        {"JPEG frame within the limit behind a stuffed zero", behindStuffedZero(jpeg), "jpg",
+         "no JPEG marker at offset 2"},
+        {"real progressive JPEG", TestEnv::ReadFile(TestEnv::DataDir() + "/images/progressive.jpg"), "jpg", nullptr},
+        {"JPEG with APPn and comment segments and fill bytes", jpegSegments, "jpg", nullptr},
         {"BMP header cut short", "BM" + std::string(10, '\0'), "bmp", "BMP header cut short"},
+        {"OS/2 BMP too large", Os2Bmp(20000, 20000, 24, "", ""), "bmp", "declared size 20000x20000 is beyond"},
         // The GIF reader skips bytes that start no block, and goes on byte by byte after an
         // image it cannot make; a descriptor it reaches that way is checked too.
         {"real GIF", gifReal, "gif", nullptr},
@@ -206,6 +304,80 @@ TEST(TImageCheck, RefusesWhatADecoderWouldTrustAndPassesRealPictures) {
     ASSERT_NE(surface, nullptr);
     EXPECT_EQ(surface->w, 16);
     SDL_FreeSurface(surface);
+}
+
+// A few bytes that declare a picture within the size limit make a decoder allocate the whole
+// of it: gigabytes, and the 32-bit copy on top. Only the check is run: on a check that lets
+// one through, decoding would take that memory.
+TEST(TImageCheck, RefusesFilesFarTooSmallForThePixelsTheyDeclare) {
+    std::string tgaHeader(18, '\0');  // uncompressed true colour, 32 bits, no pixels
+    tgaHeader[2] = 2;
+    PutLe(tgaHeader, 12, 16384, 2);
+    PutLe(tgaHeader, 14, 16384, 2);
+    tgaHeader[16] = 32;
+    std::string tgaRun = tgaHeader + "\xFF" + std::string(4, '\x7F');  // one packet: 128 pixels
+    tgaRun[2] = 10;
+    std::string tgaRunJustBelow = tgaRun;
+    PutLe(tgaRunJustBelow, 12, 4096, 2);
+    PutLe(tgaRunJustBelow, 14, 4096, 2);
+    std::string tgaRunJustAbove = tgaRunJustBelow;
+    PutLe(tgaRunJustAbove, 12, 4097, 2);
+    std::string jpeg = Encoded(true);
+    PutBe(jpeg, FrameOffset(jpeg) + 5, 16384, 2);
+    PutBe(jpeg, FrameOffset(jpeg) + 7, 16384, 2);
+    const std::string bmp = BmpHeader(16384, 16384, 32, 0) + std::string(16, '\x7F');
+    const std::string bmpBelowTheFloor = BmpHeader(4096, -4096, 32, 3) + std::string(16, '\x7F');
+    const std::string bmpBySdl = Bmp(5, 3, 0x12, 0x34, 0x56);
+    // Indexed: an ID field of 3 bytes and a colour map of two 24-bit entries before the pixels.
+    std::string tgaMapped = std::string(18, '\0') + "ID!" + std::string(6, '\x40') + std::string(8, '\x01');
+    tgaMapped[0] = 3;
+    tgaMapped[1] = 1;
+    tgaMapped[2] = 1;
+    PutLe(tgaMapped, 5, 2, 2);
+    tgaMapped[7] = 24;
+    PutLe(tgaMapped, 12, 4, 2);
+    PutLe(tgaMapped, 14, 2, 2);
+    tgaMapped[16] = 8;
+    // 16384 x 16384 is 4096 pixels for each of 65536 bytes.
+    const std::string gifLargest = GifWithImage(16384, 16384);
+    const std::string gifIn64K = gifLargest + std::string(65536 - gifLargest.size(), '\0');
+    const std::string gifInOneByteLess = gifIn64K.substr(0, 65535);
+
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* ext;
+        const char* why;  // null: passes
+    } cases[] = {
+        {"TGA header alone", tgaHeader, "tga", "16384x16384 pixels need 1073741842 bytes, 18 are there"},
+        {"TGA of one run-length packet", tgaRun, "tga", "23 bytes cannot hold 16384x16384 pixels"},
+        {"JPEG scan under a far larger frame", jpeg, "jpg", "cannot hold 16384x16384 pixels"},
+        {"GIF of one pixel of data", gifLargest, "gif", "cannot hold 16384x16384 pixels"},
+        {"BMP with 16 bytes of pixels", bmp, "bmp", "16384x16384 pixels need 1073741878 bytes, 70 are there"},
+        // Uncompressed files hold their pixels whatever their size.
+        {"BMP of bit fields below 4096 x 4096 pixels, 16 bytes of them", bmpBelowTheFloor, "bmp",
+         "4096x4096 pixels need 67108918 bytes, 70 are there"},
+        {"BMP written by SDL, one byte short", bmpBySdl.substr(0, bmpBySdl.size() - 1), "bmp", "5x3 pixels need"},
+        {"indexed TGA with an ID field and a colour map", tgaMapped, "tga", nullptr},
+        {"indexed TGA one byte short", tgaMapped.substr(0, tgaMapped.size() - 1), "tga",
+         "4x2 pixels need 35 bytes, 34 are there"},
+        // Compressed ones: up to 4096 x 4096 pixels from any number of bytes, 4096 a byte beyond.
+        {"run-length TGA of 4096 x 4096 pixels", tgaRunJustBelow, "tga", nullptr},
+        {"run-length TGA of 4097 x 4096 pixels", tgaRunJustAbove, "tga", "23 bytes cannot hold 4097x4096 pixels"},
+        {"GIF of the largest size in 64 KB", gifIn64K, "gif", nullptr},
+        {"GIF of the largest size in a byte less", gifInOneByteLess, "gif", "65535 bytes cannot hold"},
+        // The reader sizes its picture by the image, not the screen.
+        {"GIF with the largest screen and a small image",
+         GifHeader(16384, 16384) + GifDescriptor(1, 1) + GifData({1}) + ";", "gif", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string why;
+        EXPECT_EQ(TImageCheck::Check(c.bytes.data(), c.bytes.size(), c.ext, why), c.why == nullptr);
+        if (c.why) {
+            EXPECT_NE(why.find(c.why), std::string::npos) << why;
+        }
+    }
 }
 
 class TImageCheckTexture : public DisplayTest::Fixture {};
@@ -258,6 +430,12 @@ TEST_F(TImageCheckTexture, FilesThatNoCheckedDecoderReadsAreRefusedWithTheFileNa
 }
 
 TEST_F(TImageCheckTexture, SmallPicturesOfEveryFormatTheEngineReadsLoad) {
+    // OS/2 bitmaps of 4 x 2 whose pixel (1, 1), in the bottom row, differs from the top row.
+    std::string os2Palette(256 * 3, '\0');
+    os2Palette.replace(3, 6, "\x56\x34\x12\xFF\xFF\xFF");
+    const std::string os2Rows8 = std::string("\0\x01\0\0", 4) + "\x02\x02\x02\x02";
+    const std::string os2Rows24 =
+        std::string(3, '\0') + "\x21\x43\x65" + std::string(6, '\0') + std::string(12, '\xFF');
     const struct {
         const char* file;
         std::string bytes;
@@ -270,6 +448,8 @@ TEST_F(TImageCheckTexture, SmallPicturesOfEveryFormatTheEngineReadsLoad) {
         {"small.gif", GifHeader(3, 2) + GifDescriptor(3, 2) + GifData({0, 1, 2, 3, 2, 1}) + ";", 3, 2, 0xFF00FF00u, 0},
         {"small.bmp", Bmp(5, 3, 0x12, 0x34, 0x56), 5, 3, 0xFF123456u, 0},
         {"small.tga", Tga(4, 2, 0xAB, 0xCD, 0xEF), 4, 2, 0xFFABCDEFu, 0},
+        {"os2-8-bit.bmp", Os2Bmp(4, 2, 8, os2Palette, os2Rows8), 4, 2, 0xFF123456u, 0},
+        {"os2-24-bit.bmp", Os2Bmp(4, 2, 24, "", os2Rows24), 4, 2, 0xFF654321u, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -280,6 +460,41 @@ TEST_F(TImageCheckTexture, SmallPicturesOfEveryFormatTheEngineReadsLoad) {
         ASSERT_TRUE(texture);
         EXPECT_EQ(texture->GetWidth(), c.width);
         EXPECT_EQ(texture->GetHeight(), c.height);
+        EXPECT_TRUE(DisplayTest::Near(DisplayTest::PixelOf(*texture, 1, 1), c.pixel, c.tolerance))
+            << std::hex << DisplayTest::PixelOf(*texture, 1, 1);
+        EXPECT_TRUE(log.Lines().empty());
+    }
+}
+
+// Real files that pack the most pixels into their bytes, at the size below which any file may
+// declare its pixels: a one-colour GIF (about 1,450 pixels a byte), an optimised progressive
+// JPEG (256, written by libjpeg), a run-length BMP that leaves every pixel to its end-of-bitmap
+// escape (262,144).
+TEST_F(TImageCheckTexture, PicturesPackingTheMostPixelsIntoTheirBytesLoad) {
+    const std::string bmp = BmpHeader(4096, 4096, 8, 1, 2) + std::string("\x56\x34\x12\0\xFF\xFF\xFF\0", 8) +
+                            std::string("\0\x01", 2);
+    const struct {
+        const char* file;
+        std::string bytes;
+        uint32_t pixel;  // at (1, 1)
+        int tolerance;
+    } cases[] = {
+        {"one-colour.gif",
+         GifHeader(4096, 4096) + GifDescriptor(4096, 4096) + GifLzwData(std::vector<uint8_t>(4096 * 4096, 2)) + ";",
+         0xFF00FF00u, 0},
+        {"progressive.jpg", TestEnv::ReadFile(TestEnv::DataDir() + "/images/grey-4096x4096-progressive.jpg"),
+         0xFF808080u, 2},
+        {"end-of-bitmap.bmp", bmp, 0xFF123456u, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ", " + std::to_string(c.bytes.size()) + " bytes");
+        ASSERT_FALSE(c.bytes.empty());
+        TestEnv::WriteFile(TestEnv::UserDir() + "/" + c.file, c.bytes);
+        LogCapture log;
+        auto texture = GX50::TTexture::Get(std::string("user:") + c.file);
+        ASSERT_TRUE(texture);
+        EXPECT_EQ(texture->GetWidth(), 4096u);
+        EXPECT_EQ(texture->GetHeight(), 4096u);
         EXPECT_TRUE(DisplayTest::Near(DisplayTest::PixelOf(*texture, 1, 1), c.pixel, c.tolerance))
             << std::hex << DisplayTest::PixelOf(*texture, 1, 1);
         EXPECT_TRUE(log.Lines().empty());
