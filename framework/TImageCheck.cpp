@@ -12,14 +12,13 @@ uint32_t Be16(const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; }
 uint32_t Le16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
 int32_t Le32(const uint8_t* p) { return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24); }
 
+std::string SizeText(uint64_t width, uint64_t height) { return std::to_string(width) + "x" + std::to_string(height); }
+
 bool SizeWithin(uint64_t width, uint64_t height, std::string& why) {
     if (width <= TImageCheck::kMaxSide && height <= TImageCheck::kMaxSide) return true;
-    why = "declared size " + std::to_string(width) + "x" + std::to_string(height) + " is beyond " +
-          std::to_string(TImageCheck::kMaxSide) + "x" + std::to_string(TImageCheck::kMaxSide);
+    why = "declared size " + SizeText(width, height) + " is beyond " + SizeText(TImageCheck::kMaxSide, TImageCheck::kMaxSide);
     return false;
 }
-
-std::string SizeText(uint64_t width, uint64_t height) { return std::to_string(width) + "x" + std::to_string(height); }
 
 // A decoder allocates the whole picture before it finds the data short: a few bytes must not
 // declare gigabytes. No real JPEG, GIF or run-length TGA packs anywhere near this many pixels
