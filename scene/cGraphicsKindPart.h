@@ -34,6 +34,9 @@ public:
     virtual bool DrawTexture(cGraphics&) { return false; }
     // What the kind draws after the texture, with the draw alpha.
     virtual void DrawExtra(cGraphics&, float /*drawAlpha*/) {}
+    // Before cGraphics::DrawAtPosition draws the texture: a graphic drawn only that way (a
+    // hidden one, never updated) brings its texture up to date here.
+    virtual void BeforeDrawAtPosition(cGraphics&) {}
     // After cGraphics::DrawAtPosition drew the texture with matrix.
     virtual void DrawAtMatrix(cGraphics&, const GX50::TMat3& /*matrix*/) {}
 

@@ -166,6 +166,7 @@ void cGraphics::DrawShadow(float alpha) {
 }
 
 void cGraphics::DrawAtPosition(const TVec2& position) {
+    if (mKindPart) mKindPart->BeforeDrawAtPosition(*this);
     stDrawParams params = mDrawParams;
     params.mMatrix = TMat3::Translation(position.x, position.y);
     params.mColor = TColor(1.0f, 1.0f, 1.0f, 1.0f);

@@ -299,11 +299,17 @@ void cTextKindPart::Update(cGraphics& g, float dt) {
         }
     }
 
+    RenderIfStale(g);
+}
+
+void cTextKindPart::RenderIfStale(cGraphics& g) {
     if (frameworkText && (textDirty || (!g.mTexture && !frameworkText->GetText().empty()))) {
         RenderTextToTexture(g);
         textDirty = false;
     }
 }
+
+void cTextKindPart::BeforeDrawAtPosition(cGraphics& g) { RenderIfStale(g); }
 
 void cTextKindPart::DrawExtra(cGraphics& g, float drawAlpha) {
     if (!bitmapText || g.mTexture) return;

@@ -26,6 +26,7 @@ public:
     void UnloadResources(cGraphics& g) override;
     void Update(cGraphics& g, float dt) override;
     void DrawExtra(cGraphics& g, float drawAlpha) override;
+    void BeforeDrawAtPosition(cGraphics& g) override;
     void DrawAtMatrix(cGraphics& g, const GX50::TMat3& matrix) override;
 
     // Makes the text object with an empty text and white (the XML loader does this).
@@ -35,6 +36,8 @@ public:
     void SetTextRect(cGraphics& g, int width, int height);
     void GetTextBounds(GX50::TRect* out) const;
     void RenderTextToTexture(cGraphics& g);
+    // Renders the framework text when it changed or has no texture yet.
+    void RenderIfStale(cGraphics& g);
     // The text the text object holds now.
     std::string GetShownText() const;
     GX50::TTextGraphic* GetFrameworkText() const { return frameworkText.get(); }

@@ -258,6 +258,30 @@ TEST_F(TextGraphics, TrueTypeTextIsRenderedIntoAPowerOfTwoTexture) {
     EXPECT_EQ(gImageReloader.GetEntryCount(), before);
 }
 
+// A hidden text is never updated; drawn at a position (a hidden-object form's counter), it
+// shows the text it was last given.
+TEST_F(TextGraphics, TrueTypeTextDrawnAtAPositionShowsItsLatestTextThoughHidden) {
+    GraphicsPtr g = Text(R"(type="text" size="16" width="40" height="20")");
+    g->SetVisible(false, 0.0f);
+    auto drawn = [&](const std::string& text) {
+        g->SetText(text, false, false);
+        auto target = GX50::TTexture::Create(64, 32, true, GX50::TTexture::kTypeRenderTarget);
+        renderer->FillRect(GX50::TURect(0, 0, 64, 32), GX50::TColor(0, 0, 0, 1), target);
+        EXPECT_TRUE(renderer->BeginRenderTarget(target));
+        g->DrawAtPosition(GX50::TVec2(0.0f, 0.0f));
+        renderer->EndRenderTarget();
+        std::string lit;
+        for (unsigned y = 0; y < 20; ++y)
+            for (unsigned x = 0; x < 40; ++x) lit += (DisplayTest::PixelOf(*target, x, y) & 0xFF) > 128 ? '#' : '.';
+        return lit;
+    };
+    const std::string two = drawn("x 2");
+    EXPECT_NE(two.find('#'), std::string::npos);
+    const std::string three = drawn("x 3");
+    EXPECT_NE(three.find('#'), std::string::npos);
+    EXPECT_NE(two, three);
+}
+
 TEST_F(TextGraphics, BitmapTextDrawsInPlaceWithTheGraphicsColourAndBounds) {
     TestOwner owner;
     GraphicsPtr g = Text(std::string(kBitmap) + R"( text="hello" pos_x="10" pos_y="20")", &owner);
