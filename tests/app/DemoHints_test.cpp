@@ -178,6 +178,23 @@ TEST_F(DemoHints, TheKeyIsTakenAfterTheHintHasEndedAndNothingOfItStays) {
     EXPECT_FALSE(InHall("key")->visible);
 }
 
+// The map's markers take the player to their locations; a location locked on the map stays
+// where it is.
+TEST_F(DemoHints, AMarkerOfTheMapTakesThePlayerToItsLocation) {
+    const std::string openMapThenGarden = "5 move 692 564\n8 down 692 564\n10 up 692 564\n"
+                                          "40 move 510 230\n43 down 510 230\n45 up 510 230\n";
+    controller->LockLocationOnMap("garden", true);
+    Load(openMapThenGarden);
+    RunTo(120);
+    EXPECT_EQ(controller->GetCurrentLocationName(), "hall");
+    Gui("map")->SetVisible(false, 0.0f, false);
+    controller->LockLocationOnMap("garden", false);
+    Load(openMapThenGarden);
+    RunTo(120);
+    EXPECT_FALSE(Gui("map")->visible);
+    EXPECT_EQ(controller->GetCurrentLocationName(), "garden");
+}
+
 TEST_F(DemoHints, WorkInAVisitedLocationTwoDoorsAwayIsOfferedByTheTeleportWindow) {
     Frame();
     // The cellar has been visited; the hall's work is done.
