@@ -1114,6 +1114,13 @@ LOADING = """<!-- The loading screen: dots that fill with the progress, three ti
 </root>
 """
 
+def panel_cover(name, width, height, indent):
+    """The first child of a dialog: it takes the clicks on the bare panel, which would otherwise
+    press every control of the dialog (a press on an object goes on to its children)."""
+    pad = " " * indent
+    return f'{pad}<object name="{name}_cover"><area x="0" y="0" w="{width}" h="{height}" relative="true"/></object>\n'
+
+
 def menu_label(text, size, indent):
     pad = " " * indent
     return (f'{pad}<graphics name="label" type="text" text="{text}" size="{size}" width="160" height="40" halign="center" valign="center">\n'
@@ -1192,6 +1199,7 @@ def extras_dialog_xml():
     confirmation = ('    <object name="%s" visible="false">\n'
                     '      <transform><position x="200" y="200"/></transform>\n'
                     '      <graphics name="panel" source="panel.png"/>\n'
+                    '      <object name="%s_cover"><area x="0" y="0" w="400" h="300" relative="true"/></object>\n'
                     '      <graphics name="text" type="text" text="" size="18" width="360" height="120" halign="center" valign="center">\n'
                     '        <transform><position x="20" y="40"/></transform>\n'
                     '        <color r="250" g="235" b="200"/>\n'
@@ -1204,7 +1212,9 @@ def extras_dialog_xml():
     <object name="extras_dlg" visible="false">
       <transform><position x="80" y="90"/></transform>
       <graphics name="panel" source="extras_panel.png"/>
-      <object name="concept_arts">
+"""
+        + panel_cover("extras_dlg", 640, 420, 6)
+        + """      <object name="concept_arts">
         <transform><position x="20" y="40"/></transform>
         <graphics name="art1" source="concept1.png"/>
         <graphics name="art2" source="concept2.png" visible="false"/>
@@ -1244,9 +1254,9 @@ def extras_dialog_xml():
         + menu_button("extras_close_btn", 240, 360, "demo_menu_ok", menu_click([show("extras_dlg", False)], 8), 16, 6)
         + """    </object>
 """
-        + confirmation % ("wallpaper_set_dlg", menu_button("wallpaper_ok_btn", 120, 220, "demo_menu_ok",
+        + confirmation % ("wallpaper_set_dlg", "wallpaper_set_dlg", menu_button("wallpaper_ok_btn", 120, 220, "demo_menu_ok",
                                                            menu_click([show("wallpaper_set_dlg", False)], 8), 16, 6))
-        + confirmation % ("music_save_dlg", menu_button("music_ok_btn", 120, 220, "demo_menu_ok",
+        + confirmation % ("music_save_dlg", "music_save_dlg", menu_button("music_ok_btn", 120, 220, "demo_menu_ok",
                                                         menu_click([show("music_save_dlg", False)], 8), 16, 6)))
 
 
@@ -1291,7 +1301,9 @@ def main_menu_xml():
     <object name="new_player_dlg" visible="false">
       <transform><position x="200" y="150"/></transform>
       <graphics name="panel" source="panel.png"/>
-      <graphics name="title" type="text" text="demo_menu_new_player" size="18" width="400" height="40" halign="center" valign="center">
+"""
+        + panel_cover("new_player_dlg", 400, 300, 6)
+        + """      <graphics name="title" type="text" text="demo_menu_new_player" size="18" width="400" height="40" halign="center" valign="center">
         <transform><position x="0" y="30"/></transform>
         <color r="250" g="235" b="200"/>
       </graphics>
@@ -1323,7 +1335,9 @@ def main_menu_xml():
     <object name="profiles_dlg" visible="false">
       <transform><position x="200" y="120"/></transform>
       <graphics name="panel" source="panel.png"/>
-      <object name="profiles_slots">
+"""
+        + panel_cover("profiles_dlg", 400, 300, 6)
+        + """      <object name="profiles_slots">
 """
         + menu_slot("slot_a", 40) + menu_slot("slot_b", 80) + menu_slot("slot_c", 120)
         + """      </object>
@@ -1349,7 +1363,9 @@ def main_menu_xml():
     <object name="options_dlg" visible="false">
       <transform><position x="200" y="150"/></transform>
       <graphics name="panel" source="panel.png"/>
-      <graphics name="title" type="text" text="demo_menu_options" size="18" width="400" height="40" halign="center" valign="center">
+"""
+        + panel_cover("options_dlg", 400, 300, 6)
+        + """      <graphics name="title" type="text" text="demo_menu_options" size="18" width="400" height="40" halign="center" valign="center">
         <color r="250" g="235" b="200"/>
       </graphics>
 """

@@ -117,6 +117,9 @@ class DemoBackgroundSpots : public DemoBackground, public ::testing::WithParamIn
 TEST_P(DemoBackgroundSpots, AClickOnTheBareBackgroundChangesNoObject) {
     const BareSpot& spot = GetParam();
     Enter(spot.location);
+    // Without a profile the title asks for a name over its buttons first.
+    if (cObject* ask = controller->GetLocationRoot(spot.location)->FindChild("new_player_dlg", true))
+        ask->SetVisible(false, 0.0f, false);
     if (spot.openX >= 0) {
         unsigned f = 1;
         const std::string open = ReplayClick(f, spot.openX, spot.openY, 2, 20);
@@ -183,6 +186,46 @@ TEST_F(DemoBackground, AClickOnTheBareBackgroundStillPutsTheItemBackAndDropsTheH
     f = 1;
     Replay(ReplayClick(f, 620, 585, 3, 30), 30);
     EXPECT_EQ(controller->mHeldObject, nullptr);
+}
+
+// A dialog's panel is a picture under its controls: a click on a bare part of it presses none
+// of them (a press on an object goes on to all its children), even with the mouse moving a
+// little while pressed. The title's options dialog, and the in-game menu, whose whole screen
+// takes the clicks beside its panel.
+TEST_F(DemoBackground, AClickOnADialogsBarePanelPressesNoneOfItsControls) {
+    struct Case {
+        const char* name;
+        const char* location;
+        const char* dialog;
+        int openX, openY, x, y;
+    };
+    const Case cases[] = {{"title options", "main_menu", "options_dlg", 400, 496, 300, 430},
+                          {"in-game menu, on its panel", "hall", "ingame_menu", 26, 384, 400, 420},
+                          {"in-game menu, beside its panel", "hall", "ingame_menu", 26, 384, 100, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Enter(c.location);
+        if (cObject* ask = controller->GetLocationRoot(c.location)->FindChild("new_player_dlg", true))
+            ask->SetVisible(false, 0.0f, false);
+        unsigned f = 1;
+        const std::string open = ReplayClick(f, c.openX, c.openY, 2, 40);
+        Replay(open, f);
+        cObject* menu = controller->mIngameMenu;
+        cObject* dialog = menu && menu->visible ? menu : controller->GetLocationRoot(c.location)->FindChild(c.dialog, true);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(dialog->visible);
+        Snapshot before;
+        Take(dialog, "", &before);
+        Replay(ReplayLine(1, "move", c.x, c.y) + ReplayLine(5, "down", c.x, c.y) + ReplayLine(7, "move", c.x + 6, c.y) +
+                   ReplayLine(9, "move", c.x + 12, c.y + 2) + ReplayLine(11, "up", c.x + 12, c.y + 2) +
+                   ReplayLine(13, "move", c.x, c.y),
+               30);
+        Snapshot after;
+        Take(dialog, "", &after);
+        const std::string changes = Changes(before, after);
+        EXPECT_TRUE(changes.empty()) << "changed:\n" << changes;
+        dialog->SetVisible(false, 0.0f, false);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLocations, DemoBackgroundSpots, ::testing::ValuesIn(kBareSpots),
