@@ -73,12 +73,11 @@ const KeyTable& GetKeyTable() {
     return table;
 }
 
-// A coordinate for the int fields: non-finite values (a degenerate matrix) and values beyond
-// the int range would make the conversion undefined.
-int TruncateToInt(float value) {
+// The whole game pixel holding a coordinate, for the int fields: non-finite values (a
+// degenerate matrix) and values beyond the int range would make the conversion undefined.
+int FloorToInt(double value) {
     if (!std::isfinite(value)) return 0;
-    return static_cast<int>(std::clamp(static_cast<double>(value), static_cast<double>(INT_MIN),
-                                       static_cast<double>(INT_MAX)));
+    return static_cast<int>(std::clamp(std::floor(value), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
 } // namespace
@@ -141,22 +140,26 @@ void cInputManager::PressMouseButton(int button) {
 void cInputManager::HandleEvent(const GX50::TEvent& event) {
     switch (event.mType) {
     case TEvent::kMouseMove: {
-        GX50::TMat3 m = GetDisplayMatrix().To2d();
-        float x = static_cast<float>(event.mX) - m.m[2][0];
-        float y = static_cast<float>(event.mY) - m.m[2][1];
-        float det = m.m[0][0] * m.m[1][1] - m.m[0][1] * m.m[1][0];
+        // The game pixel under the window pixel's centre. Truncating the mapped corner read a
+        // point up to a pixel low once the picture is scaled, so a drag came up a pixel short
+        // (a sliding block stopped a pixel in another's way). Floor, not toward zero: the bars
+        // left of and above the picture read as outside it, not as its edge.
+        const GX50::TMat3 m = GetDisplayMatrix().To2d();
+        double x = static_cast<double>(event.mX) + 0.5 - m.m[2][0];
+        double y = static_cast<double>(event.mY) + 0.5 - m.m[2][1];
+        const double det = double(m.m[0][0]) * m.m[1][1] - double(m.m[0][1]) * m.m[1][0];
         // A degenerate display matrix has no inverse; the window position is the best answer.
-        if (det != 0.0f && std::isfinite(det)) {
-            float gx = (m.m[1][1] * x - m.m[1][0] * y) / det;
-            float gy = (m.m[0][0] * y - m.m[0][1] * x) / det;
+        if (det != 0.0 && std::isfinite(det)) {
+            const double gx = (m.m[1][1] * x - m.m[1][0] * y) / det;
+            const double gy = (m.m[0][0] * y - m.m[0][1] * x) / det;
             x = gx;
             y = gy;
         } else {
-            x = static_cast<float>(event.mX);
-            y = static_cast<float>(event.mY);
+            x = static_cast<double>(event.mX);
+            y = static_cast<double>(event.mY);
         }
-        mMouseX = TruncateToInt(x);
-        mMouseY = TruncateToInt(y);
+        mMouseX = FloorToInt(x);
+        mMouseY = FloorToInt(y);
         if (IsSystemCursorActive()) {
             RefreshSystemCursor();
             ShowSystemCursor(true);

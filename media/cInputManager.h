@@ -20,6 +20,10 @@ struct stIntPoint {
 // attach point). Abstract: cInputManagerImpl brings the cursor to the screen either as an OS
 // cursor or as a sprite the engine draws.
 //
+// The mouse position is the game pixel drawn under the centre of the pointer's window pixel:
+// at any scale of 1 or more, the pixel nearest a game point reads back as that point, so a drag
+// covers the same game distance at every scale.
+//
 // States, for keys and mouse buttons alike: 0 up, 1 released (went up since the previous
 // update), 2 pressed (went down since the previous update), 3 held. Keys are indexed by the
 // key table (GetKeyIndex); mouse buttons 0 left, 1 right, 2 middle, 3 wheel up, 4 wheel down.

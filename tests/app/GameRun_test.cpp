@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -223,6 +224,42 @@ TEST_F(GameRun, TheBoardContinuedFromTheTitleLeadsBackToTheCellar) {
     std::string location;
     EXPECT_TRUE(controller.GetString("current_location", &location));
     EXPECT_EQ(location, "cellar");
+}
+
+// The sliding-block lock solved by dragging in fullscreen, where the 800 x 600 picture is drawn
+// 1.28 times larger on the 1024 x 768 desktop. The pointer lands on the desktop pixel nearest
+// each game point (as a person or play-on-x points at it); the drags of the demo's solution
+// (demo/replay_lock.txt) open the lock, as they do in the window.
+TEST_F(GameRun, DraggingInTheScaledFullscreenPictureOpensTheLock) {
+    const double scale = 1024.0 / 800.0;
+    auto line = [scale](unsigned frame, const char* event, int x, int y) {
+        return std::to_string(frame) + " " + event + " " + std::to_string(std::lround(x * scale)) + " " +
+               std::to_string(std::lround(y * scale)) + "\n";
+    };
+    auto click = [&](unsigned f, int x, int y) {
+        return line(f, "move", x, y) + line(f + 3, "down", x, y) + line(f + 5, "up", x, y);
+    };
+    // Eight steps three frames apart, as the player drags.
+    auto drag = [&](unsigned f, int x1, int y1, int x2, int y2) {
+        std::string s = line(f, "move", x1, y1) + line(f + 3, "down", x1, y1);
+        for (int i = 1; i <= 8; ++i) s += line(f + 3 + 3 * unsigned(i), "move", x1 + (x2 - x1) * i / 8, y1 + (y2 - y1) * i / 8);
+        return s + line(f + 30, "up", x2, y2);
+    };
+    // No Alt+Enter: the game stays in fullscreen. Past the cards and the main menu into the hall,
+    // to the garden, to the box with the lock, and the four drags.
+    const std::string script = "30 down 512 384\n32 up 512 384\n178 text Ada\n180 keydown Enter\n182 keyup Enter\n" +
+                               click(195, 400, 400) + click(240, 680, 300) + click(330, 660, 150) +
+                               drag(420, 430, 360, 310, 360) + drag(460, 400, 200, 400, 320) +
+                               drag(500, 460, 270, 460, 330) + drag(540, 310, 240, 430, 240);
+    const std::string replay = TestEnv::UserDir() + "/lock_fullscreen.txt";
+    TestEnv::WriteFile(replay, script);
+    LogCapture log;
+    ASSERT_EQ(Run(660, replay, "user:lock_fullscreen.png"), 0);
+    const auto& lines = log.Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Display mode 800x600 set!"), 0);
+    // The lock opened and sent the player back to the garden's play state.
+    EXPECT_EQ(StateSwitches(lines), (std::vector<std::string>{"splash_screen", "loading", "main_menu", "play",
+                                                              "minigame_devilslock", "play"}));
 }
 
 // The extras page of the menu puts the second wallpaper on the (recorded) desktop, plainly and

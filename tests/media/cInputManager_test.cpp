@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -199,11 +201,12 @@ TEST(cInputManager, MousePositionGoesThroughTheInverseDisplayMatrix) {
     scaled[12] = 100.0f;  // pillar-box offset
     scaled[13] = 10.0f;
     GX50::TMat4 singular = GX50::TMat4::Scale(0.0f, 0.0f, 1.0f);
+    // The game pixel under the centre of the window pixel.
     const Case cases[] = {
         {GX50::TMat4(), 17, 23, {17, 23}},
         {scaled, 100 + 150, 10 + 200, {100, 100}},
-        {scaled, 101, 11, {0, 0}},     // 0.67, 0.5 truncate to 0
-        {scaled, 99, 9, {0, 0}},       // -0.67, -0.5 truncate toward zero
+        {scaled, 102, 11, {1, 0}},     // centre at 1.67, 0.75
+        {scaled, 99, 9, {-1, -1}},     // -0.33, -0.25: outside the picture, not on its edge
         {scaled, 40, 10, {-40, 0}},
         {singular, 5, 6, {5, 6}},      // no inverse: the window position
     };
@@ -214,6 +217,46 @@ TEST(cInputManager, MousePositionGoesThroughTheInverseDisplayMatrix) {
     }
     input.Frame();
     EXPECT_EQ(input.mPrevMouseX, 5);
+}
+
+// Drags go by the distance between two mouse positions: at any scale of 1 or more, the window
+// pixel nearest a game point (where the pointer lands when a person or a replay points at it)
+// must give that game point back, or a drag comes up a pixel short at one end.
+TEST(cInputManager, EveryGamePointComesBackFromTheWindowPixelNearestIt) {
+    RecordingInputManager input;
+    FakeHost host;
+    input.SetHost(&host);
+    struct Case {
+        const char* what;
+        float sx, sy, tx, ty;
+    };
+    const Case cases[] = {
+        {"1024 x 768 fullscreen", 1.28f, 1.28f, 0, 0},
+        {"1600 x 1200 fullscreen", 2.0f, 2.0f, 0, 0},
+        {"pillar-boxed on 1920 x 1080", 1.8f, 1.8f, 240, 0},
+        {"stretched wide desktop", 1.875f, 1.40625f, 0, 0},
+        {"letterboxed 1.5", 1.5f, 1.5f, 0, 15},
+        {"wide window", 1.0f, 1.0f, 171, 0},
+    };
+    for (const Case& c : cases) {
+        host.matrix = GX50::TMat4::Scale(c.sx, c.sy, 1.0f);
+        host.matrix[12] = c.tx;
+        host.matrix[13] = c.ty;
+        int wrong = 0;
+        // From the bars beside the picture (negative game points) on: an axis whose pixel
+        // would lie outside the window is not checked.
+        for (int g = -20; g < 820; ++g) {
+            const int x = int(std::lround(double(g) * c.sx + c.tx));
+            const int y = int(std::lround(double(g) * c.sy + c.ty));
+            if (x < 0 && y < 0) continue;
+            input.HandleEvent(Mouse(TEvent::kMouseMove, 0, std::max(x, 0), std::max(y, 0)));
+            if ((x >= 0 && input.mMouseX != g) || (y >= 0 && input.mMouseY != g)) {
+                if (++wrong <= 3) ADD_FAILURE() << c.what << ": game " << g << " at window " << x << "," << y << " read as "
+                                                << input.mMouseX << "," << input.mMouseY;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << c.what;
+    }
 }
 
 TEST(cInputManager, CursorHooksRunOnlyWhileTheSystemCursorIsActive) {
