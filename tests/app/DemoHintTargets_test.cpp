@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
         stRoomCase{"CellarWithTheLeverLeft", {"cellar"}, Reach::kNewGame, {"painting", "m3_cellar"}, {"lever"}},
         stRoomCase{"EastWingOnANewGame", {"wing"}, Reach::kNewGame, {}, {"pairs_room", "workshop", "moth"}},
         stRoomCase{"WorkshopOnANewGame", {"wing", "workshop"}, Reach::kNewGame, {}, {"glass", "tube", "magnifier", "bat"}},
-        // Both lead back to the cellar, where the lever and the hall's key still wait.
+        // Both lead back to the cellar, where the rest of its work waits.
         stRoomCase{"PaintingOnceCleaned", {"cellar", "painting"}, Reach::kPaintingCleaned, {}, {"cellar"}},
         stRoomCase{"BoardOnceWon", {"m3_cellar"}, Reach::kBoardWon, {}, {"cellar"}},
         stRoomCase{"CellarWithNothingLeftAnywhere", {"cellar"}, Reach::kNewGame, {"*"}, {}}),
