@@ -318,8 +318,13 @@ bool cMatchThreeState::CleanField(int, cObject*) {
     return true;
 }
 
-bool cMatchThreeState::ShowHintCallback(int, cObject*) {
+bool cMatchThreeState::ShowHintCallback(int eventArgument, cObject* target) {
     cMatchThreeState* state = gInstance;
-    if (state && state->mCurrentLevel) state->mHintTimer = state->mCurrentLevel->hintTime + 1.0f;
-    return true;
+    if (state && state->mCurrentLevel && !state->mFinished) {
+        state->mHintTimer = state->mCurrentLevel->hintTime + 1.0f;
+        return true;
+    }
+    // A won board has no move left to show: the hint button would do nothing at all. The play
+    // state's hint points at the work left elsewhere, or says that none is.
+    return cPlayState::ShowHint(eventArgument, target);
 }

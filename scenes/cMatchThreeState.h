@@ -157,6 +157,8 @@ public:
     static bool DeleteFx(int eventArgument, cObject* target);
     static bool GoBack(int eventArgument, cObject* target);
     static bool CleanField(int eventArgument, cObject* target);
+    // "ShowHint": a board in play shows a move at the next update; a won board, or none, asks
+    // the play state's hint instead.
     static bool ShowHintCallback(int eventArgument, cObject* target);
     static bool GetItemFromInventory(int eventArgument, cObject* target);
 

@@ -912,6 +912,8 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_teleport" english="Something waits in"/>
   <string id="demo_teleport_go" english="Go there"/>
   <string id="demo_teleport_stay" english="Stay"/>
+  <string id="demo_hint_nothing" english="No hint here just now"/>
+  <string id="demo_lever_tip" english="Pull it along the track to the end"/>
   <string id="demo_lantern" english="The lantern is lit. The demo is finished!"/>
   <string id="demo_tut_lamp" english="The hall is dark."/>
   <string id="demo_tut_lamp_do" english="Click the lamp"/>

@@ -1,0 +1,215 @@
+// What the demo's hint button points at in the rooms off the hall's plain path: the cellar with
+// its painting, board and lever still to do, the east wing and its workshop, the painting once
+// cleaned and the match-three board once won. Where work is left the hint points at it (or at
+// the way to it); where none is left anywhere, the button says so.
+#include "app/StateTable.h"
+#include "app/cApplication.h"
+#include "framework/DisplayFixture.h"
+#include "framework/TEventReplay.h"
+#include "framework/TFile.h"
+#include "framework/TPathResolver.h"
+#include "framework/TPlatform.h"
+#include "framework/TRenderer.h"
+#include "framework/TStringTable.h"
+#include "game/cGameController.h"
+#include "game/cGlintScheduler.h"
+#include "game/cHint.h"
+#include "media/cParticlesManager.h"
+#include "scene/RuntimeTestSupport.h"
+#include "scene/cObject.h"
+#include "scene/cRenderTargetManager.h"
+#include "scenes/cMatchThreeState.h"
+#include "script/EventNames.h"
+#include "states/StateIds.h"
+#include "states/cGameState.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+class DemoHintTargets : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(DisplayTest::Up());
+        GX50::TPathResolver::SetGameFolder(TestEnv::DataDir() + "/../../demo");
+        ASSERT_TRUE(GX50::TPlatform::GetStringTable()->Load("strings.xml", "english"));
+        GetGlintScheduler().Reset();
+        GetGlintScheduler().InstallHooks();
+        app.mInputManager = &input;
+        app.mDisplayWidth = 800;
+        app.mDisplayHeight = 600;
+        // The 800 x 600 game fills the test screen: what the hint counts as on screen depends on it.
+        const GX50::TURect vp = GX50::TRenderer::GetInstance()->GetViewport();
+        app.mDisplayMatrix[0] = float(vp.w) / 800.0f;
+        app.mDisplayMatrix[5] = float(vp.h) / 600.0f;
+        ASSERT_TRUE(particles.Initialize());
+        particles.SeedRandom(11);
+        app.mParticlesManager = &particles;
+        BuildStateTable(app);
+        controller = std::make_unique<cGameController>("game_config.xml");
+        app.mGameController = controller.get();
+        // The board's chips as a headless run with a fixed frame time draws them (its clock reads
+        // 0 at start-up): demo/replay_match3.txt wins that board.
+        controller->mRandom.Seed(0);
+        ASSERT_TRUE(controller->LoadConfig());
+        // As a new game: every location is loaded, so the hint can look into them.
+        controller->RestoreLocationStates(false, true);
+        controller->ChangeLocation(controller->mStartLocation, 0.0f, 0.0f, 0);
+    }
+    void TearDown() override {
+        // The transitions' snapshots hold display textures, which must go before the display.
+        cRenderTargetManager::Get().ReleaseAll();
+        app.mCurrentState = nullptr;
+        app.DeleteStates();
+        controller.reset();
+        app.mGameController = nullptr;
+        app.mInputManager = nullptr;
+        app.mParticlesManager = nullptr;
+        GetGlintScheduler().Reset();
+        GX50::TPathResolver::SetGameFolder(TestEnv::DataDir());
+    }
+
+    // Plays script (docs/headless.md) for frames frames, counting from 1.
+    void Play(const std::string& script, unsigned frames) {
+        GX50::TEventReplay replay;
+        replay.Parse(script, "hint targets");
+        for (unsigned frame = 1; frame <= frames; ++frame) {
+            std::vector<GX50::TEvent> events;
+            replay.TakeEvents(frame, events);
+            for (const GX50::TEvent& e : events) input.HandleEvent(e);
+            app.Update(0.016f);
+            app.Draw();
+        }
+    }
+    void Enter(const std::string& location, unsigned frames = 60) {
+        controller->ChangeLocation(location, 0.0f, 0.0f, 0);
+        Play("", frames);
+    }
+    // The player presses the hint button, bottom right.
+    void PressHint() { Play("1 move 764 564\n4 down 764 564\n6 up 764 564\n", 20); }
+
+    cObject* Gui(const std::string& name) { return controller->FindGuiObject(name); }
+    static std::string Where(cObject* object) {
+        cObject* root = object ? object->GetRoot() : nullptr;
+        return root ? root->GetName() : std::string();
+    }
+
+    cApplication app;
+    RuntimeTest::StubInput input;
+    cParticlesManager particles;
+    std::unique_ptr<cGameController> controller;
+};
+
+TEST_F(DemoHintTargets, InTheCellarWithEverythingUndoneTheHintPointsAtOneOfItsTasks) {
+    // Down the hall's trapdoor, as a player starts.
+    Play("5 move 390 530\n8 down 390 530\n10 up 390 530\n", 160);
+    ASSERT_EQ(controller->GetCurrentLocationName(), "cellar");
+    cHint* hint = controller->mHint;
+    ASSERT_TRUE(hint->IsReady());
+
+    PressHint();
+    ASSERT_TRUE(hint->IsShown());
+    ASSERT_NE(hint->mTarget, nullptr);
+    EXPECT_EQ(Where(hint->mTarget), "cellar");
+    const std::set<std::string> tasks{"painting", "m3_cellar", "lever"};
+    EXPECT_TRUE(tasks.count(hint->mTarget->GetName())) << hint->mTarget->GetName();
+    // The sparks fly to it and the button recharges.
+    EXPECT_FALSE(hint->mParticles.empty());
+    EXPECT_FALSE(hint->IsReady());
+}
+
+// How the player got to the room the hint is asked in.
+enum class Reach { kNewGame, kPaintingCleaned, kBoardWon };
+
+struct stRoomCase {
+    const char* name;
+    std::vector<const char*> walk;  // locations entered in turn, the last one the room
+    Reach reach;
+    std::vector<const char*> done;  // locations whose work counts as done ("*": every one)
+    std::set<std::string> targets;  // what the hint may point at there; empty: nothing is left
+};
+
+void PrintTo(const stRoomCase& c, std::ostream* os) { *os << c.name; }
+
+class DemoHintRooms : public DemoHintTargets, public ::testing::WithParamInterface<stRoomCase> {
+protected:
+    static void ClearPriorities(cObject* object) {
+        object->hint_priority = 0;
+        for (cObject* child : object->GetChildren()) ClearPriorities(child);
+    }
+};
+
+TEST_P(DemoHintRooms, PointsAtWorkLeftOrSaysNothingIsLeft) {
+    const stRoomCase& c = GetParam();
+    if (c.reach == Reach::kBoardWon) {
+        // Down to the board and won; the room leads back to the cellar.
+        std::string script;
+        ASSERT_TRUE(GX50::TFile::ReadAll("replay_match3.txt", script));
+        Play(script, 330);
+        ASSERT_EQ(controller->GetCurrentLocationName(), "cellar");
+    }
+    const std::string room = c.walk.back();
+    for (const char* location : c.walk) Enter(location, location == room && c.reach == Reach::kBoardWon ? 5 : 60);
+    ASSERT_EQ(controller->GetCurrentLocationName(), room);
+    if (c.reach == Reach::kBoardWon) {
+        // Back on the won board, which soon sends the player up again: the hint is asked at once.
+        auto* board = static_cast<cMatchThreeState*>(app.mStates[StateId::kMatchThree]);
+        ASSERT_EQ(app.mCurrentState, board);
+        ASSERT_TRUE(board->IsFinished());
+    }
+    if (c.reach == Reach::kPaintingCleaned) {
+        ASSERT_NE(app.mCurrentState, nullptr);
+        app.mCurrentState->CallGlobal("CompleteMinigame", EventType::OnComplete, nullptr, nullptr);
+        Play("", 90);
+        ASSERT_TRUE(controller->GetFlag("painting_cleaned"));
+    }
+    // Done: nothing in it is worth a hint any more.
+    for (const char* location : c.done)
+        for (auto& [id, record] : controller->mLocations)
+            if (record.root && (id == location || std::string(location) == "*")) ClearPriorities(record.root.get());
+
+    cHint* hint = controller->mHint;
+    cObject* nothing = Gui("hint_nothing");
+    ASSERT_TRUE(hint->IsReady());
+    PressHint();
+    if (c.targets.empty()) {
+        EXPECT_FALSE(hint->IsShown());
+        ASSERT_NE(nothing, nullptr);
+        EXPECT_TRUE(nothing->visible && nothing->IsVisibleInHierarchy()) << "the button does not answer";
+        // It goes away again.
+        Play("", 240);
+        EXPECT_FALSE(nothing->visible);
+        return;
+    }
+    ASSERT_TRUE(hint->IsShown()) << "no hint in " << room;
+    ASSERT_NE(hint->mTarget, nullptr);
+    EXPECT_EQ(Where(hint->mTarget), room);
+    EXPECT_TRUE(c.targets.count(hint->mTarget->GetName())) << hint->mTarget->GetName();
+    if (nothing) {
+        EXPECT_FALSE(nothing->visible);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rooms, DemoHintRooms,
+    ::testing::Values(
+        stRoomCase{"CellarOnANewGame", {"cellar"}, Reach::kNewGame, {}, {"painting", "m3_cellar", "lever"}},
+        // The lever is dragged, never clicked to any effect, yet it is work too.
+        stRoomCase{"CellarWithTheLeverLeft", {"cellar"}, Reach::kNewGame, {"painting", "m3_cellar"}, {"lever"}},
+        stRoomCase{"EastWingOnANewGame", {"wing"}, Reach::kNewGame, {}, {"pairs_room", "workshop", "moth"}},
+        stRoomCase{"WorkshopOnANewGame", {"wing", "workshop"}, Reach::kNewGame, {}, {"glass", "tube", "magnifier", "bat"}},
+        // Both lead back to the cellar, where the rest of its work waits.
+        stRoomCase{"PaintingOnceCleaned", {"cellar", "painting"}, Reach::kPaintingCleaned, {}, {"cellar"}},
+        stRoomCase{"BoardOnceWon", {"m3_cellar"}, Reach::kBoardWon, {}, {"cellar"}},
+        stRoomCase{"CellarWithNothingLeftAnywhere", {"cellar"}, Reach::kNewGame, {"*"}, {}}),
+    [](const ::testing::TestParamInfo<stRoomCase>& info) { return std::string(info.param.name); });
+
+} // namespace
