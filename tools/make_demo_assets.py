@@ -1754,9 +1754,10 @@ def study_pictures(demo, folder, hall):
     small.save(os.path.join(hall, "study_medal.png"))
 
     gui = os.path.join(demo, "gui")
-    strip = Picture(720, 40)
-    strip.rect(0, 0, 720, 40, (30, 24, 18, 200))
-    strip.rect(0, 0, 720, 2, (200, 160, 90, 255))
+    # The list strip ends short of the map and hint buttons in the bottom right corner.
+    strip = Picture(608, 40)
+    strip.rect(0, 0, 608, 40, (30, 24, 18, 200))
+    strip.rect(0, 0, 608, 2, (200, 160, 90, 255))
     strip.save(os.path.join(gui, "ho_list.png"))
     stroke = Picture(112, 6)
     for x in range(112):
