@@ -1497,13 +1497,14 @@ def calendar_xml():
 """)
 
 
-CREDITS_CONTENT = """<!-- The credits: two blocks of sections; member names are string ids, one member is a picture. -->
+CREDITS_CONTENT = """<!-- The credits: two blocks of sections; member names are string ids, one member is a picture.
+     Narrow enough to rise beside the Back button in the bottom right corner. -->
 <root>
   <settings>
-    <graphics_text type="text" size="26" width="500" height="40" halign="center" valign="center">
+    <graphics_text type="text" size="26" width="400" height="40" halign="center" valign="center">
       <color r="250" g="210" b="120"/>
     </graphics_text>
-    <graphics_text type="text" size="20" width="500" height="30" halign="center" valign="center">
+    <graphics_text type="text" size="20" width="400" height="30" halign="center" valign="center">
       <color r="240" g="240" b="240"/>
     </graphics_text>
     <graphics source="extras/credits/logo.png"/>
@@ -1581,7 +1582,7 @@ def make_extras(demo):
     os.makedirs(credits, exist_ok=True)
     write_text(os.path.join(credits, "credits.xml"), CREDITS_CONTENT)
     card(120, 60, "DEMO", 3, (60, 44, 30, 255), (250, 230, 170, 255)).save(os.path.join(credits, "logo.png"))
-    Picture(520, 40, (250, 210, 120, 40)).save(os.path.join(credits, "band.png"))
+    Picture(420, 40, (250, 210, 120, 40)).save(os.path.join(credits, "band.png"))
     location = os.path.join(demo, "locations", "credits")
     os.makedirs(location, exist_ok=True)
     write_text(os.path.join(location, "credits.xml"), CREDITS_LOCATION)
@@ -1796,9 +1797,10 @@ def study_pictures(demo, folder, hall):
     small.save(os.path.join(hall, "study_medal.png"))
 
     gui = os.path.join(demo, "gui")
-    strip = Picture(720, 40)
-    strip.rect(0, 0, 720, 40, (30, 24, 18, 200))
-    strip.rect(0, 0, 720, 2, (200, 160, 90, 255))
+    # The list strip ends short of the map and hint buttons in the bottom right corner.
+    strip = Picture(608, 40)
+    strip.rect(0, 0, 608, 40, (30, 24, 18, 200))
+    strip.rect(0, 0, 608, 2, (200, 160, 90, 255))
     strip.save(os.path.join(gui, "ho_list.png"))
     stroke = Picture(112, 6)
     for x in range(112):

@@ -104,13 +104,13 @@ TEST_F(DemoIntro, TheOldMansVoiceInTheCellarPausesAndGoesOn) {
         5 move 390 530
         8 down 390 530
         10 up 390 530
-        120 move 60 330
-        123 down 60 330
-        125 up 60 330
-        200 down 60 330
-        202 up 60 330
-        400 down 60 330
-        402 up 60 330
+        120 move 110 330
+        123 down 110 330
+        125 up 110 330
+        200 down 110 330
+        202 up 110 330
+        400 down 110 330
+        402 up 110 330
     )", 720);
     ASSERT_NE(grate, nullptr);
     EXPECT_FALSE(speaking[110]);
