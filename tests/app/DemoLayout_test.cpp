@@ -109,12 +109,13 @@ TEST_F(DemoLayout, TheAbilitiesPanelLeavesTheCellarGrateFree) {
     ExpectApart(Gui("abilities_panel"), Room("cellar", "grate"));
 }
 
-TEST_F(DemoLayout, TheStudysMedalInTheHallStandsClearOfTheHint) {
+TEST_F(DemoLayout, TheStudysDoorAndMedalInTheHallStandClearOfTheHintAndTheMap) {
     controller->SetFlag("study_solved", true);
     Enter("garden");
     Enter("hall");
     ExpectApart(Room("hall", "study_medal"), Gui("hint"));
     ExpectApart(Room("hall", "study_medal"), Gui("map_btn"));
+    ExpectApart(Room("hall", "door_study"), Gui("map_btn"));
 }
 
 TEST_F(DemoLayout, TheButtonsAtTheSidesLeaveTheGamesRoomsBoardsFree) {
