@@ -9,7 +9,6 @@
 #include "gui/cSlider.h"
 #include "scene/cController.h"
 #include "scene/cGraphics.h"
-#include "scene/cRenderTargetManager.h"
 
 #include <map>
 #include <ostream>
@@ -73,18 +72,6 @@ std::string Changes(const Snapshot& before, const Snapshot& after) {
 
 class DemoBackground : public DemoGameInEnglish {
 protected:
-    void TearDown() override {
-        // The transitions' snapshots hold display textures, which must go before the display.
-        cRenderTargetManager::Get().ReleaseAll();
-        DemoGameInEnglish::TearDown();
-    }
-    // The location entered in its own state, its entry scripts run.
-    void Enter(const std::string& location) {
-        Replay("", 5);
-        controller->ChangeLocation(location, 0.0f, 0.0f, 0);
-        Replay("", 90);
-        ASSERT_EQ(controller->GetCurrentLocationName(), location);
-    }
     Snapshot TakeLocation(const std::string& location) {
         Snapshot s;
         if (cObject* root = controller->GetLocationRoot(location)) Take(root, "", &s);

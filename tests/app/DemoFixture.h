@@ -15,6 +15,7 @@
 #include "media/cParticlesManager.h"
 #include "scene/RuntimeTestSupport.h"
 #include "scene/cObject.h"
+#include "scene/cRenderTargetManager.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,8 @@ protected:
     virtual std::string GameFolder() const { return TestEnv::DataDir() + "/../../demo"; }
     // Runs before the configuration is read (a test may seed the controller here).
     virtual void PrepareController() {}
+    // Runs once the configuration is read, before the start location is entered.
+    virtual void PrepareStart() {}
 
     void SetUp() override {
         // Pictures load only with a display, and clicks hit pictures.
@@ -51,9 +54,12 @@ protected:
         app.mGameController = controller.get();
         PrepareController();
         ASSERT_TRUE(controller->LoadConfig());
+        PrepareStart();
         controller->ChangeLocation(controller->mStartLocation, 0.0f, 0.0f, 0);
     }
     void TearDown() override {
+        // The transitions' snapshots hold display textures, which must go before the display.
+        cRenderTargetManager::Get().ReleaseAll();
         controller.reset();
         app.mGameController = nullptr;
         app.mInputManager = nullptr;
@@ -79,6 +85,14 @@ protected:
             if (onFrame) onFrame(frame);
         }
         return where;
+    }
+
+    // The location entered in its own state, its entry scripts run and its fades done.
+    void Enter(const std::string& location) {
+        Replay("", 5);
+        controller->ChangeLocation(location, 0.0f, 0.0f, 0);
+        Replay("", 90);
+        ASSERT_EQ(controller->GetCurrentLocationName(), location);
     }
 
     // A location drawn alone into a texture of the window's size, over black; also written to the
@@ -134,6 +148,7 @@ protected:
         ASSERT_TRUE(GX50::TPlatform::GetStringTable()->Load("strings.xml", "english"));
     }
     void TearDown() override {
+        cRenderTargetManager::Get().ReleaseAll();
         app.DeleteStates();
         DemoGame::TearDown();
     }

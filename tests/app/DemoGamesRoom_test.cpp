@@ -14,7 +14,6 @@
 #include "minigames/cMinigameStones.h"
 #include "minigames/cMinigameStonesDestroyable.h"
 #include "scene/cGraphics.h"
-#include "scene/cRenderTargetManager.h"
 #include "script/EventNames.h"
 
 #include <cmath>
@@ -24,12 +23,6 @@ namespace {
 
 class DemoGamesRoom : public DemoGame {
 protected:
-    void TearDown() override {
-        // The transitions' snapshots hold display textures, which must go before the display.
-        cRenderTargetManager::Get().ReleaseAll();
-        DemoGame::TearDown();
-    }
-
     // Replays demo/<file> for frames frames; the hall's door and the room's door have been
     // passed by frame 170.
     std::vector<std::string> ReplayFile(const std::string& file, unsigned frames) {

@@ -2,32 +2,16 @@
 // its painting, board and lever still to do, the east wing and its workshop, the painting once
 // cleaned and the match-three board once won. Where work is left the hint points at it (or at
 // the way to it); where none is left anywhere, the button says so.
-#include "app/StateTable.h"
-#include "app/cApplication.h"
-#include "framework/DisplayFixture.h"
-#include "framework/TEventReplay.h"
+#include "DemoNewGameFixture.h"
+
 #include "framework/TFile.h"
-#include "framework/TPathResolver.h"
-#include "framework/TPlatform.h"
-#include "framework/TRenderer.h"
-#include "framework/TStringTable.h"
-#include "game/cGameController.h"
-#include "game/cGlintScheduler.h"
 #include "game/cHint.h"
-#include "media/cParticlesManager.h"
-#include "scene/RuntimeTestSupport.h"
-#include "scene/cObject.h"
-#include "scene/cRenderTargetManager.h"
 #include "scenes/cMatchThreeState.h"
 #include "script/EventNames.h"
 #include "states/StateIds.h"
 #include "states/cGameState.h"
-#include "support/TestEnv.h"
-
-#include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <ostream>
 #include <set>
 #include <string>
@@ -35,60 +19,15 @@
 
 namespace {
 
-class DemoHintTargets : public ::testing::Test {
+class DemoHintTargets : public DemoNewGame {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(DisplayTest::Up());
-        GX50::TPathResolver::SetGameFolder(TestEnv::DataDir() + "/../../demo");
-        ASSERT_TRUE(GX50::TPlatform::GetStringTable()->Load("strings.xml", "english"));
-        GetGlintScheduler().Reset();
-        GetGlintScheduler().InstallHooks();
-        app.mInputManager = &input;
-        app.mDisplayWidth = 800;
-        app.mDisplayHeight = 600;
-        // The 800 x 600 game fills the test screen: what the hint counts as on screen depends on it.
-        const GX50::TURect vp = GX50::TRenderer::GetInstance()->GetViewport();
-        app.mDisplayMatrix[0] = float(vp.w) / 800.0f;
-        app.mDisplayMatrix[5] = float(vp.h) / 600.0f;
-        ASSERT_TRUE(particles.Initialize());
-        particles.SeedRandom(11);
-        app.mParticlesManager = &particles;
-        BuildStateTable(app);
-        controller = std::make_unique<cGameController>("game_config.xml");
-        app.mGameController = controller.get();
-        // The board's chips as a headless run with a fixed frame time draws them (its clock reads
-        // 0 at start-up): demo/replay_match3.txt wins that board.
+    // The board's chips as a headless run with a fixed frame time draws them (its clock reads 0
+    // at start-up): demo/replay_match3.txt wins that board.
+    void PrepareController() override {
+        DemoNewGame::PrepareController();
         controller->mRandom.Seed(0);
-        ASSERT_TRUE(controller->LoadConfig());
-        // As a new game: every location is loaded, so the hint can look into them.
-        controller->RestoreLocationStates(false, true);
-        controller->ChangeLocation(controller->mStartLocation, 0.0f, 0.0f, 0);
-    }
-    void TearDown() override {
-        // The transitions' snapshots hold display textures, which must go before the display.
-        cRenderTargetManager::Get().ReleaseAll();
-        app.mCurrentState = nullptr;
-        app.DeleteStates();
-        controller.reset();
-        app.mGameController = nullptr;
-        app.mInputManager = nullptr;
-        app.mParticlesManager = nullptr;
-        GetGlintScheduler().Reset();
-        GX50::TPathResolver::SetGameFolder(TestEnv::DataDir());
     }
 
-    // Plays script (docs/headless.md) for frames frames, counting from 1.
-    void Play(const std::string& script, unsigned frames) {
-        GX50::TEventReplay replay;
-        replay.Parse(script, "hint targets");
-        for (unsigned frame = 1; frame <= frames; ++frame) {
-            std::vector<GX50::TEvent> events;
-            replay.TakeEvents(frame, events);
-            for (const GX50::TEvent& e : events) input.HandleEvent(e);
-            app.Update(0.016f);
-            app.Draw();
-        }
-    }
     void Enter(const std::string& location, unsigned frames = 60) {
         controller->ChangeLocation(location, 0.0f, 0.0f, 0);
         Play("", frames);
@@ -96,16 +35,10 @@ protected:
     // The player presses the hint button, bottom right.
     void PressHint() { Play("1 move 764 564\n4 down 764 564\n6 up 764 564\n", 20); }
 
-    cObject* Gui(const std::string& name) { return controller->FindGuiObject(name); }
     static std::string Where(cObject* object) {
         cObject* root = object ? object->GetRoot() : nullptr;
         return root ? root->GetName() : std::string();
     }
-
-    cApplication app;
-    RuntimeTest::StubInput input;
-    cParticlesManager particles;
-    std::unique_ptr<cGameController> controller;
 };
 
 TEST_F(DemoHintTargets, InTheCellarWithEverythingUndoneTheHintPointsAtOneOfItsTasks) {

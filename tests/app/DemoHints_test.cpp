@@ -1,71 +1,20 @@
 // The demo's hint, map and teleport window, replayed as a player would use them, and the
 // automatic player finishing the demo on its own.
-#include "app/StateTable.h"
-#include "app/cApplication.h"
-#include "framework/DisplayFixture.h"
-#include "framework/TEventReplay.h"
+#include "DemoNewGameFixture.h"
+
 #include "framework/TFile.h"
-#include "framework/TPathResolver.h"
-#include "framework/TPlatform.h"
-#include "framework/TRenderer.h"
-#include "framework/TStringTable.h"
 #include "framework/TTexture.h"
 #include "game/cAutoGame.h"
-#include "game/cGameController.h"
-#include "game/cGlintScheduler.h"
 #include "game/cHint.h"
-#include "media/cParticlesManager.h"
-#include "scene/RuntimeTestSupport.h"
-#include "scene/cObject.h"
-#include "support/TestEnv.h"
-
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
-class DemoHints : public ::testing::Test {
+class DemoHints : public DemoNewGame {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(DisplayTest::Up());
-        GX50::TPathResolver::SetGameFolder(TestEnv::DataDir() + "/../../demo");
-        ASSERT_TRUE(GX50::TPlatform::GetStringTable()->Load("strings.xml", "english"));
-        GetGlintScheduler().Reset();
-        GetGlintScheduler().InstallHooks();
-        app.mInputManager = &input;
-        app.mDisplayWidth = 800;
-        app.mDisplayHeight = 600;
-        // The 800 x 600 game fills the test screen, as the display mode makes it fill the
-        // window: what the hint counts as on screen depends on it.
-        const GX50::TURect vp = GX50::TRenderer::GetInstance()->GetViewport();
-        app.mDisplayMatrix[0] = float(vp.w) / 800.0f;
-        app.mDisplayMatrix[5] = float(vp.h) / 600.0f;
-        ASSERT_TRUE(particles.Initialize());
-        particles.SeedRandom(11);
-        app.mParticlesManager = &particles;
-        BuildStateTable(app);
-        controller = std::make_unique<cGameController>("game_config.xml");
-        app.mGameController = controller.get();
-        ASSERT_TRUE(controller->LoadConfig());
-        // As a game start does: every location is loaded, so the hint can look into them.
-        controller->RestoreLocationStates(false, true);
-        controller->ChangeLocation(controller->mStartLocation, 0.0f, 0.0f, 0);
-    }
-    void TearDown() override {
-        controller.reset();
-        app.mGameController = nullptr;
-        app.mInputManager = nullptr;
-        app.mParticlesManager = nullptr;
-        GetGlintScheduler().Reset();
-        GX50::TPathResolver::SetGameFolder(TestEnv::DataDir());
-    }
-
-    void Frame() {
-        app.Update(0.016f);
-        app.Draw();
-    }
     // Takes script as the events to replay, counting frames from 1 again.
     void Load(const std::string& script) {
         replay = std::make_unique<GX50::TEventReplay>();
@@ -81,7 +30,6 @@ protected:
             Frame();
         }
     }
-    cObject* Gui(const std::string& name) { return controller->FindGuiObject(name); }
     cObject* InHall(const std::string& name) { return controller->GetLocationRoot("hall")->FindChild(name, true); }
 
     // True when the hint's ring and beam, drawn alone over transparent black, leave every pixel
@@ -104,10 +52,6 @@ protected:
         return blank;
     }
 
-    cApplication app;
-    RuntimeTest::StubInput input;
-    cParticlesManager particles;
-    std::unique_ptr<cGameController> controller;
     std::unique_ptr<GX50::TEventReplay> replay;
     unsigned frame = 0;
 };

@@ -5,7 +5,6 @@
 
 #include "gui/cStaticText.h"
 #include "minigames/cMinigameHandsPawns.h"
-#include "scene/cRenderTargetManager.h"
 
 #include <algorithm>
 #include <ostream>
@@ -35,18 +34,6 @@ std::string Describe(cObject* object) {
 
 class DemoLayout : public DemoGameInEnglish {
 protected:
-    void TearDown() override {
-        // The transitions' snapshots hold display textures, which must go before the display.
-        cRenderTargetManager::Get().ReleaseAll();
-        DemoGameInEnglish::TearDown();
-    }
-    // The location entered in its own state, its entry scripts run and its fades done.
-    void Enter(const std::string& location) {
-        Replay("", 5);
-        controller->ChangeLocation(location, 0.0f, 0.0f, 0);
-        Replay("", 90);
-        ASSERT_EQ(controller->GetCurrentLocationName(), location);
-    }
     cObject* Gui(const std::string& name) { return controller->FindGuiObject(name); }
     cObject* Room(const std::string& location, const std::string& name) {
         cObject* root = controller->GetLocationRoot(location);
