@@ -59,4 +59,24 @@ TEST_F(DemoStudy, TheReplaySolvesTheStudyAndGoesBackToTheHall) {
     EXPECT_TRUE(controller->mAllowInput);
 }
 
+// The hammer taken on the cursor and clicked anywhere but on the nail (the hint button here)
+// goes back to its place, still to be found; taken again, it drives the nail.
+TEST_F(DemoStudy, TheHammerClickedBesideTheNailGoesBackAndStillDrivesIt) {
+    Replay("5 move 700 500\n8 down 700 500\n10 up 700 500\n"
+           "80 move 128 414\n83 down 128 414\n85 up 128 414\n"
+           "100 move 430 485\n103 down 430 485\n105 up 430 485\n"
+           "120 move 764 564\n123 down 764 564\n125 up 764 564\n",
+           180);
+    cObject* hammer = controller->GetLocationRoot("study")->FindChild("hammer", true);
+    ASSERT_NE(hammer, nullptr);
+    EXPECT_FALSE(hammer->picked);
+    EXPECT_TRUE(hammer->visible);
+    EXPECT_FALSE(controller->GetFlag("hog_locked"));
+    Replay("5 move 430 485\n8 down 430 485\n10 up 430 485\n"
+           "30 move 612 120\n33 down 612 120\n35 up 612 120\n",
+           60);
+    EXPECT_TRUE(controller->GetFlag("nail_hammered"));
+    EXPECT_TRUE(hammer->picked);
+}
+
 } // namespace
