@@ -2767,6 +2767,13 @@ def wing_pictures(demo):
     plate.rect(0, 0, 56, 56, (40, 34, 50, 200))
     plate.rect(2, 2, 54, 54, (80, 70, 100, 200))
     plate.save(os.path.join(gui, "ability_plate.png"))
+    # The abilities' tab: the plate with the magnifier on it, as the panel looks over it.
+    tab = Picture(56, 56)
+    tab.px = [list(p) for p in plate.px]
+    for y in range(lens.h):
+        for x in range(lens.w):
+            tab.blend(6 + x, 6 + y, tuple(lens.px[y * lens.w + x]))
+    tab.save(os.path.join(gui, "ability_tab.png"))
     for name, size in (("moth", 40), ("bat", 44)):
         for look in ("found", "locked"):
             page = Picture(220, 160)

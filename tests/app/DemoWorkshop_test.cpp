@@ -32,7 +32,8 @@ protected:
 
 TEST_F(DemoWorkshop, TheMakerMakesTheSpyglassTheAbilityReadsAndTheBestiaryFills) {
     struct Seen {
-        bool tooltip = false, maker = false, page = false, abilities = false, glassSlot = false, tubeSlot = false;
+        bool tooltip = false, maker = false, page = false, tab = false, abilities = false, glassSlot = false,
+             tubeSlot = false;
         std::string tooltipText, held;
         int glass = 0, tube = 0, spyglass = 0;
         float tooltipTop = 0.0f;
@@ -52,6 +53,8 @@ TEST_F(DemoWorkshop, TheMakerMakesTheSpyglassTheAbilityReadsAndTheBestiaryFills)
         s.glassSlot = glassSlot && glassSlot->visible;
         cObject* tubeSlot = Gui("maker_tube");
         s.tubeSlot = tubeSlot && tubeSlot->visible;
+        cObject* tab = Gui("abilities_tab");
+        s.tab = tab && tab->visible;
         cObject* abilities = Gui("abilities_panel");
         s.abilities = abilities && abilities->visible;
         s.glass = Count("inv_glass");
@@ -88,9 +91,15 @@ TEST_F(DemoWorkshop, TheMakerMakesTheSpyglassTheAbilityReadsAndTheBestiaryFills)
     EXPECT_EQ(seen[465].held, "inv_spyglass");
     EXPECT_TRUE(controller->GetFlag("star_seen"));
     EXPECT_TRUE(Workshop("star")->visible);
-    // The magnifier: an ability on its panel, taken from there, used, and still there.
-    EXPECT_FALSE(seen[500].abilities);
-    EXPECT_TRUE(seen[550].abilities);
+    // The magnifier: an ability; its tab opens the panel while the mouse rests on it, and the
+    // panel closes as the ability is taken: the open panel would hide the hint and whatever the
+    // cursor carries.
+    EXPECT_FALSE(seen[500].tab);
+    EXPECT_TRUE(seen[550].tab);
+    EXPECT_FALSE(seen[550].abilities);
+    EXPECT_TRUE(seen[562].abilities);
+    EXPECT_FALSE(seen[570].abilities);
+    // Taken, used, and still there.
     EXPECT_TRUE(Gui("ability_lens")->enabled);
     EXPECT_EQ(seen[585].held, "ability_lens");
     EXPECT_TRUE(controller->GetFlag("inscription_read"));
@@ -111,6 +120,19 @@ TEST_F(DemoWorkshop, TheMakerMakesTheSpyglassTheAbilityReadsAndTheBestiaryFills)
     cObject* moth = Gui("beast_moth");
     EXPECT_TRUE(moth->GetGraphics()[0]->IsVisible());
     EXPECT_FALSE(moth->GetGraphics()[1]->IsVisible());
+}
+
+// The interface is not saved with a game: a game continued with the magnifier found starts with
+// its tab hidden, and the first location entered shows it again.
+TEST_F(DemoWorkshop, TheAbilitiesTabComesBackWithTheFoundMagnifier) {
+    Replay("", 5);
+    cObject* tab = Gui("abilities_tab");
+    ASSERT_NE(tab, nullptr);
+    EXPECT_FALSE(tab->visible);
+    controller->mAbilities.Unlock("ability_lens");
+    Enter("garden");
+    EXPECT_TRUE(tab->visible);
+    EXPECT_FALSE(Gui("abilities_panel")->visible);
 }
 
 } // namespace
