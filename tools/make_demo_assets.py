@@ -425,6 +425,21 @@ def hint_pictures(gui, images, cellar):
     hand = Picture(40, 48)
     hand.polygon([(20, 48), (0, 24), (12, 24), (12, 0), (28, 0), (28, 24), (40, 24)], (255, 220, 80, 230))
     hand.save(os.path.join(images, "hand.png"))
+    # The arrow over targets of the other cursors: a way on, a way back, a mechanism.
+    front = Picture(40, 48)
+    front.polygon([(20, 0), (40, 22), (28, 22), (28, 48), (12, 48), (12, 22), (0, 22)], (255, 220, 80, 230))
+    front.save(os.path.join(images, "go_front.png"))
+    back = Picture(48, 40)
+    back.polygon([(0, 20), (22, 0), (22, 12), (48, 12), (48, 28), (22, 28), (22, 40)], (255, 220, 80, 230))
+    back.save(os.path.join(images, "go_back.png"))
+    gear = Picture(40, 40)
+    for i in range(8):
+        a = i * math.pi / 4
+        gear.polygon([(20 + math.cos(a + d) * r, 20 + math.sin(a + d) * r) for d, r in ((-0.2, 19), (0.2, 19), (0.35, 11), (-0.35, 11))],
+                     (255, 220, 80, 230))
+    gear.ellipse(19.5, 19.5, 13, 13, (255, 220, 80, 230))
+    gear.erase_ellipse(19.5, 19.5, 5, 5)
+    gear.save(os.path.join(images, "gears.png"))
     board = Picture(420, 300, (0, 0, 0, 0))
     board.rect(0, 0, 420, 300, (210, 190, 140, 255))
     board.rect(6, 6, 414, 294, (235, 220, 175, 255))

@@ -2,6 +2,7 @@
 // shows the rooms' cursors while the mouse rests on what names them.
 #include "DemoFixture.h"
 
+#include "framework/TFile.h"
 #include "framework/TOsCursor.h"
 #include "media/cInputManagerImpl.h"
 
@@ -56,6 +57,9 @@ TEST_F(DemoCursors, EveryCursorTheDemoNamesIsInItsSetAndLoads) {
         const auto it = set.find(name);
         ASSERT_NE(it, set.end()) << "\"" << name << "\" of " << file;
         EXPECT_TRUE(it->second.image) << name;
+        // The hint's arrow over a target shows the picture named after the target's cursor.
+        if (name != cursors.GetDefaultCursorName())
+            EXPECT_TRUE(GX50::TFile::Exists("images/" + name + ".png")) << name;
     }
     // Still pictures, and at least one animated cursor among them.
     bool animated = false;
