@@ -64,6 +64,20 @@ TEST_F(DemoAwards, TheGardenFlowersFillTheirPageAndRaiseTheGardenersAward) {
     EXPECT_TRUE(Gui("collections_message")->visible);
 }
 
+// The cellar's coin: the money notice shows the gain on its plate and closes by itself, so that
+// it stays over no room.
+TEST_F(DemoAwards, TheMoneyNoticeClosesByItself) {
+    Enter("cellar");
+    bool shownAfterTheCoin = false;
+    onFrame = [&](unsigned frame) {
+        if (frame == 40) shownAfterTheCoin = Gui("shop_money_message")->visible;
+    };
+    Replay("5 move 636 576\n8 down 636 576\n10 up 636 576\n", 300);
+    onFrame = nullptr;
+    EXPECT_TRUE(shownAfterTheCoin);
+    EXPECT_FALSE(Gui("shop_money_message")->visible);
+}
+
 TEST_F(DemoAwards, TheCellarCoinPaysAndTheGardenBoxOpensThePuzzle) {
     cShopState* shop = cShopState::Get();
     ASSERT_NE(shop, nullptr);
