@@ -63,9 +63,24 @@ TEST_F(DemoLayout, TheSkipOfEveryBoardCoversNeitherTheMapNorTheResetNorTheBoard)
         Enter(board);
         cObject* skip = Gui("minigame_skip");
         ExpectApart(skip, Gui("map_btn"));
-        ExpectApart(skip, Gui("minigame_reset"));
+        if (Gui("minigame_reset")->IsVisibleInHierarchy()) ExpectApart(skip, Gui("minigame_reset"));
         for (cObject* child : controller->GetLocationRoot(board)->GetChildren())
             if (child->IsVisibleInHierarchy() && !Empty(ScreenRect(child))) ExpectApart(skip, child);
+    }
+}
+
+// A board shows its reset button only where a reset puts it back: rubbed dust and swapped
+// shields have no way back.
+TEST_F(DemoLayout, OnlyTheBoardsThatCanBePutBackShowAReset) {
+    const struct {
+        const char* board;
+        bool reset;
+    } cases[] = {{"painting", false}, {"arms", false}, {"lock", true}, {"stones", true}};
+    for (const auto& c : cases) {
+        Enter("games");
+        Enter(c.board);
+        EXPECT_EQ(Gui("minigame_reset")->IsVisibleInHierarchy(), c.reset) << c.board;
+        EXPECT_TRUE(Gui("minigame_skip")->IsVisibleInHierarchy()) << c.board;
     }
 }
 
