@@ -240,6 +240,27 @@ TEST_F(DemoGamesRoom, TheStagedReplaySolvesBothStages) {
     EXPECT_EQ(where.back(), "games");
 }
 
+// Tiles hung in the frames below before their stage, then the reset: the frames still take the
+// clicks (a tile put down takes clicks again) and the first stage can still be solved.
+TEST_F(DemoGamesRoom, TheStagedBoardPutBackByItsResetCanStillBeSolved) {
+    auto* board = Board<cMinigameCoatOfArmsMultipleStages>(24);
+    ASSERT_NE(board, nullptr);
+    Replay("5 move 256 221\n8 down 256 221\n10 up 256 221\n90 move 495 385\n93 down 495 385\n95 up 495 385\n", 175);
+    ASSERT_EQ(controller->GetCurrentLocationName(), "staged");
+    // The moon to the bottom right frame, the sun to the bottom left one; then the reset.
+    Replay("5 move 280 190\n8 down 280 190\n10 up 280 190\n30 move 520 390\n33 down 520 390\n35 up 520 390\n"
+           "60 move 520 190\n63 down 520 190\n65 up 520 190\n90 move 280 390\n93 down 280 390\n95 up 280 390\n"
+           "130 move 600 570\n133 down 600 570\n135 up 600 570\n",
+           170);
+    EXPECT_EQ(board->GetCurrentStage(), 0);
+    EXPECT_EQ(Object("staged", "moon")->GetPosition(), GX50::TVec2(220, 130));
+    // The first stage's swap, as demo/replay_staged.txt makes it.
+    Replay("5 move 280 190\n8 down 280 190\n10 up 280 190\n35 move 520 190\n38 down 520 190\n40 up 520 190\n"
+           "65 move 280 190\n68 down 280 190\n70 up 280 190\n",
+           100);
+    EXPECT_EQ(board->GetCurrentStage(), 1);
+}
+
 TEST_F(DemoGamesRoom, TheJigsawReplayPutsBothPartsUprightInTheirCells) {
     auto* board = Board<cMinigamePuzzleBear>(26);
     ASSERT_NE(board, nullptr);
