@@ -93,6 +93,13 @@ TEST_F(DemoAwards, TheCellarCoinPaysAndTheGardenBoxOpensThePuzzle) {
     )", 160);
     EXPECT_EQ(where[60], "play@garden");
     EXPECT_EQ(where[159], "collection_puzzle@puzzle");
+    // The loose tile turns a quarter round at each click, back upright at the fourth.
+    cObject* tile = controller->GetLocationRoot("puzzle")->FindChild("tile_loose", true);
+    ASSERT_NE(tile, nullptr);
+    for (float angle : {90.0f, 180.0f, 270.0f, 0.0f}) {
+        Play("5 move 540 440\n8 down 540 440\n10 up 540 440\n", 20);
+        EXPECT_NEAR(tile->GetRotation(), angle, 0.01f);
+    }
     Play("5 move 60 550\n8 down 60 550\n10 up 60 550\n", 80);
     EXPECT_EQ(controller->GetCurrentLocationName(), "garden");
     EXPECT_EQ(app.mCurrentState->GetName(), "play");
