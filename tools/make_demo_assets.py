@@ -2512,6 +2512,12 @@ def painting_pictures(demo):
     art.polygon([(112, 80), (145, 55), (178, 80)], (170, 50, 40, 255))
     art.rect(140, 95, 152, 115, (100, 60, 30, 255))
     art.save(os.path.join(folder, "painting_art.png"))
+    # The small picture once cleaned: the landscape in the frame.
+    clean = Picture(100, 80, (150, 110, 40, 255))
+    for y in range(64):
+        for x in range(84):
+            clean.px[(8 + y) * 100 + 8 + x] = list(art.px[(y * 160 // 64) * 240 + x * 240 // 84])
+    clean.save(os.path.join(demo, "locations", "cellar", "painting_small_clean.png"))
     # Opaque everywhere: every pixel of the dust counts toward the share to rub away.
     dust = Picture(240, 160, (122, 114, 100, 255))
     rng = random.Random(36)

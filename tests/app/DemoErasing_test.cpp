@@ -54,6 +54,12 @@ TEST_F(DemoErasing, TheReplayRubsThePaintingClean) {
     // The brush was put away, and the puzzle stays in its room.
     EXPECT_EQ(controller->mHeldObject, nullptr);
     EXPECT_EQ(where.back(), "painting");
+    // Back in the cellar, the painting hangs clean.
+    Enter("cellar");
+    cObject* small = controller->GetLocationRoot("cellar")->FindChild("painting", true);
+    ASSERT_NE(small, nullptr);
+    EXPECT_FALSE(small->FindGraphics("picture")->IsVisible());
+    EXPECT_TRUE(small->FindGraphics("clean")->IsVisible());
 }
 
 } // namespace
