@@ -68,6 +68,23 @@ bool AnchorRect(cObject* object, GX50::TRect* out) {
     return true;
 }
 
+// The size a label takes on the screen: a text widget's its text box (it has no picture to
+// measure, so its bounding rectangle is empty), any other object's its area or bounds.
+void LabelSize(cObject* label, int* width, int* height) {
+    *width = *height = 0;
+    if (!label) return;
+    if (label->GetTypeCode() == cObject::kTypeText) {
+        const auto* text = static_cast<const GUI::cStaticText*>(label);
+        *width = text->GetBoxWidth();
+        *height = text->GetBoxHeight();
+        return;
+    }
+    GX50::TRect r;
+    if (!AnchorRect(label, &r)) return;
+    *width = r.Width();
+    *height = r.Height();
+}
+
 } // namespace
 
 void cGameController::UpdateInventoryTooltip() {
@@ -147,10 +164,8 @@ void cGameController::UpdateLocationTooltip() {
     const std::string placeName = LookUp(name);
 
     cObject* label = tooltip->GetChild(0);
-    GX50::TRect labelRect;
-    if (label) AnchorRect(label, &labelRect);
-    const int labelWidth = labelRect.Width();
-    const int labelHeight = labelRect.Height();
+    int labelWidth = 0, labelHeight = 0;
+    LabelSize(label, &labelWidth, &labelHeight);
     cInputManager* input = Input();
     int x = input ? input->mMouseX : 0;
     const int y = input ? input->mMouseY : 0;

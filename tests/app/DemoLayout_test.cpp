@@ -84,6 +84,19 @@ TEST_F(DemoLayout, OnlyTheBoardsThatCanBePutBackShowAReset) {
     }
 }
 
+// The name of where a door leads stands on the screen, however near its edge the door is.
+TEST_F(DemoLayout, TheTooltipOfADoorStaysOnTheScreen) {
+    app.mVideoWidth = 800;  // the demo's picture, as its configuration sets it
+    for (int x : {745, 630}) {
+        Replay(ReplayLine(1, "move", x, 300), 30);
+        cObject* label = Gui("location_label");
+        ASSERT_TRUE(label->IsVisibleInHierarchy()) << x;
+        const GX50::TRect r = ScreenRect(label);
+        EXPECT_GE(r.left, 0) << x << ": " << Describe(label);
+        EXPECT_LE(r.right, 800) << x << ": " << Describe(label);
+    }
+}
+
 TEST_F(DemoLayout, TheListsOfTheRoomsLeaveTheMapAndTheHintFree) {
     struct RoomList {
         const char* location;
