@@ -59,6 +59,19 @@ TEST_F(DemoHintTargets, InTheCellarWithEverythingUndoneTheHintPointsAtOneOfItsTa
     EXPECT_FALSE(hint->IsReady());
 }
 
+// The garden's way down to the cellar is shut until its wheel is turned: the hint does not
+// point at the barred door, which takes no click.
+TEST_F(DemoHintTargets, InTheGardenTheBarredDoorIsNotWhatTheHintPointsAt) {
+    Play("5 move 680 300\n8 down 680 300\n10 up 680 300\n", 90);
+    ASSERT_EQ(controller->GetCurrentLocationName(), "garden");
+    cObject* door = controller->GetLocationRoot("garden")->FindChild("cellar", false);
+    ASSERT_NE(door, nullptr);
+    cHint* hint = controller->mHint;
+    PressHint();
+    EXPECT_NE(hint->mTarget, door);
+    EXPECT_NE(hint->mRevealer, door);
+}
+
 // How the player got to the room the hint is asked in.
 enum class Reach { kNewGame, kPaintingCleaned, kBoardWon };
 
