@@ -40,6 +40,9 @@ TEST_F(DemoAwards, TheChestRaisesItsAwardAndTheScreenOpensOverTheHallAndCloses) 
     EXPECT_EQ(where[120], "achievements@hall");
     EXPECT_EQ(where[239], "play@hall");
     EXPECT_TRUE(Gui("award_message")->visible);
+    // Unclicked, the announcement closes by itself and leaves the hall's floor free.
+    Play("", 330);
+    EXPECT_FALSE(Gui("award_message")->visible);
 }
 
 TEST_F(DemoAwards, TheGardenFlowersFillTheirPageAndRaiseTheGardenersAward) {
