@@ -141,8 +141,10 @@ TEST_F(DemoHints, AMarkerOfTheMapTakesThePlayerToItsLocation) {
 
 TEST_F(DemoHints, WorkInAVisitedLocationTwoDoorsAwayIsOfferedByTheTeleportWindow) {
     Frame();
-    // The cellar has been visited; the hall's work is done.
+    // The cellar has been visited, through the garden's gate, which stands open; the hall's work
+    // is done.
     controller->mLocations["cellar"].started = true;
+    controller->GetLocationRoot("garden")->FindChild("cellar", false)->SetEnabled(true, false);
     controller->SetFlag("chest_opened", true);
     for (const char* name : {"lamp", "key", "cabinet"}) InHall(name)->hint_priority = 0;
 
