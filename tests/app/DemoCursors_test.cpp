@@ -58,8 +58,9 @@ TEST_F(DemoCursors, EveryCursorTheDemoNamesIsInItsSetAndLoads) {
         ASSERT_NE(it, set.end()) << "\"" << name << "\" of " << file;
         EXPECT_TRUE(it->second.image) << name;
         // The hint's arrow over a target shows the picture named after the target's cursor.
-        if (name != cursors.GetDefaultCursorName())
+        if (name != cursors.GetDefaultCursorName()) {
             EXPECT_TRUE(GX50::TFile::Exists("images/" + name + ".png")) << name;
+        }
     }
     // Still pictures, and at least one animated cursor among them.
     bool animated = false;
