@@ -36,8 +36,6 @@ public:
     void SetTextRect(cGraphics& g, int width, int height);
     void GetTextBounds(GX50::TRect* out) const;
     void RenderTextToTexture(cGraphics& g);
-    // Renders the framework text when it changed or has no texture yet.
-    void RenderIfStale(cGraphics& g);
     // The text the text object holds now.
     std::string GetShownText() const;
     GX50::TTextGraphic* GetFrameworkText() const { return frameworkText.get(); }
@@ -65,6 +63,8 @@ public:
     bool textDirty = false;
 
 private:
+    // Renders the framework text when it changed or has no texture yet.
+    void RenderIfStale(cGraphics& g);
     // Steps shared by SetText and the appearance: the revealed prefix of s goes to the text
     // object, and the owner hears of it.
     void Show(cGraphics& g, const std::string& s);

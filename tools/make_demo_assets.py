@@ -432,14 +432,7 @@ def hint_pictures(gui, images, cellar):
     back = Picture(48, 40)
     back.polygon([(0, 20), (22, 0), (22, 12), (48, 12), (48, 28), (22, 28), (22, 40)], (255, 220, 80, 230))
     back.save(os.path.join(images, "go_back.png"))
-    gear = Picture(40, 40)
-    for i in range(8):
-        a = i * math.pi / 4
-        gear.polygon([(20 + math.cos(a + d) * r, 20 + math.sin(a + d) * r) for d, r in ((-0.2, 19), (0.2, 19), (0.35, 11), (-0.35, 11))],
-                     (255, 220, 80, 230))
-    gear.ellipse(19.5, 19.5, 13, 13, (255, 220, 80, 230))
-    gear.erase_ellipse(19.5, 19.5, 5, 5)
-    gear.save(os.path.join(images, "gears.png"))
+    gear_picture(0, 40, ((0.0, (255, 220, 80, 230)),)).save(os.path.join(images, "gears.png"))
     board = Picture(420, 300, (0, 0, 0, 0))
     board.rect(0, 0, 420, 300, (210, 190, 140, 255))
     board.rect(6, 6, 414, 294, (235, 220, 175, 255))
@@ -717,16 +710,13 @@ def award_pictures(gui, folders):
     locked.ellipse(32, 32, 30, 30, (60, 60, 70, 255))
     locked.ellipse(32, 32, 24, 24, (110, 110, 120, 255))
     locked.save(os.path.join(awards, "locked.png"))
-    panel = Picture(300, 88)
-    panel.rect(0, 0, 300, 88, (40, 30, 20, 235))
-    panel.rect(3, 3, 297, 85, (120, 90, 40, 235))
-    panel.rect(6, 6, 294, 82, (50, 40, 30, 235))
-    panel.save(os.path.join(awards, "message.png"))
-    money = Picture(150, 50)
-    money.rect(0, 0, 150, 50, (40, 30, 20, 235))
-    money.rect(3, 3, 147, 47, (120, 90, 40, 235))
-    money.rect(6, 6, 144, 44, (50, 40, 30, 235))
-    money.save(os.path.join(awards, "money.png"))
+    # The plates of the announcements: an award's or a collection item's, and money's.
+    for name, w, h in (("message", 300, 88), ("money", 150, 50)):
+        plate = Picture(w, h)
+        plate.rect(0, 0, w, h, (40, 30, 20, 235))
+        plate.rect(3, 3, w - 3, h - 3, (120, 90, 40, 235))
+        plate.rect(6, 6, w - 6, h - 6, (50, 40, 30, 235))
+        plate.save(os.path.join(awards, name + ".png"))
     screen = Picture(420, 300)
     screen.rect(0, 0, 420, 300, (30, 25, 40, 240))
     screen.rect(4, 4, 416, 296, (70, 60, 90, 240))
@@ -2861,17 +2851,23 @@ def outlined(points, fill):
     return picture
 
 
-def gear_picture(turn):
-    """A gear of eight teeth turned by turn eighths of a tooth."""
-    picture = Picture(32, 32)
-    for rim, colour in ((1.5, (20, 14, 8, 255)), (0.0, (200, 190, 170, 255))):
+GEAR_WITH_RIM = ((1.5, (20, 14, 8, 255)), (0.0, (200, 190, 170, 255)))
+
+
+def gear_picture(turn, size=32, layers=GEAR_WITH_RIM):
+    """A gear of eight teeth turned by turn eighths of a tooth, size pixels square; each layer is
+    (how much wider than the gear, colour), drawn in turn (a dark rim under the gear)."""
+    picture = Picture(size, size)
+    k = size / 32.0
+    c = size / 2.0
+    for rim, colour in layers:
         for i in range(8):
             a = (i + turn / 4.0) * math.pi / 4
-            tooth = [(16 + math.cos(a + d) * r, 16 + math.sin(a + d) * r) for d, r in ((-0.2, 14 + rim), (0.2, 14 + rim),
-                                                                                      (0.35, 8), (-0.35, 8))]
+            tooth = [(c + math.cos(a + d) * r, c + math.sin(a + d) * r)
+                     for d, r in ((-0.2, 14 * k + rim), (0.2, 14 * k + rim), (0.35, 8 * k), (-0.35, 8 * k))]
             picture.polygon(tooth, colour)
-        picture.ellipse(15.5, 15.5, 10 + rim, 10 + rim, colour)
-    picture.erase_ellipse(15.5, 15.5, 4, 4)
+        picture.ellipse(c - 0.5, c - 0.5, 10 * k + rim, 10 * k + rim, colour)
+    picture.erase_ellipse(c - 0.5, c - 0.5, 4 * k, 4 * k)
     return picture
 
 

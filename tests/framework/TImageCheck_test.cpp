@@ -16,6 +16,14 @@ using GX50::TImageCodec;
 
 namespace {
 
+// A row of the check's tables: bytes that pass (why null), or are refused with why in the reason.
+struct CheckRow {
+    const char* what;
+    std::string bytes;
+    const char* ext;
+    const char* why;
+};
+
 std::string Encoded(bool jpeg, unsigned width = 16, unsigned height = 8) {
     std::vector<uint32_t> pixels(size_t(width) * height, 0xFF336699u);
     std::string out;
@@ -243,12 +251,7 @@ TEST(TImageCheck, RefusesWhatADecoderWouldTrustAndPassesRealPictures) {
     const std::string gifCommas = GifHeader(1, 1) + std::string("!\xFE", 2) + SubBlock(huge) + '\0' +
                                   GifDescriptor(1, 1) + "\x02" + SubBlock(huge) + '\0' + ";";
 
-    const struct {
-        const char* what;
-        std::string bytes;
-        const char* ext;
-        const char* why;  // null: passes
-    } cases[] = {
+    const CheckRow cases[] = {
         {"real PNG", png, "png", nullptr},
         {"real JPEG", jpeg, "jpg", nullptr},
         {"unknown bytes", "whatever this is", "png", "not a PNG, JPEG, GIF or BMP picture"},
@@ -343,12 +346,7 @@ TEST(TImageCheck, RefusesFilesFarTooSmallForThePixelsTheyDeclare) {
     const std::string gifIn64K = gifLargest + std::string(65536 - gifLargest.size(), '\0');
     const std::string gifInOneByteLess = gifIn64K.substr(0, 65535);
 
-    const struct {
-        const char* what;
-        std::string bytes;
-        const char* ext;
-        const char* why;  // null: passes
-    } cases[] = {
+    const CheckRow cases[] = {
         {"TGA header alone", tgaHeader, "tga", "16384x16384 pixels need 1073741842 bytes, 18 are there"},
         {"TGA of one run-length packet", tgaRun, "tga", "23 bytes cannot hold 16384x16384 pixels"},
         {"JPEG scan under a far larger frame", jpeg, "jpg", "cannot hold 16384x16384 pixels"},
