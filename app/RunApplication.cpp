@@ -6,7 +6,10 @@
 #include "framework/KorvendExec.h"
 #include "framework/TDesktop.h"
 #include "framework/TEvent.h"
+#include "framework/TPathResolver.h"
 #include "framework/TPlatform.h"
+#include "framework/TStringTable.h"
+#include "framework/TUserFolderLock.h"
 #include "framework/TWindowManager.h"
 #include "framework/kvWriteDbg.h"
 
@@ -20,6 +23,30 @@ constexpr const char* kPublisherName = "Tessaroo";
 // The clock of the previous update; the first update measures 0.
 unsigned sLastClock = 0;
 bool sClockStarted = false;
+
+// Takes the user folder for this run. False when another running game holds it: the player is
+// told, and nothing has been written to the folder. A folder that cannot be locked at all
+// (read-only, no flock) does not stop the game.
+bool HoldUserFolder(cApplication& application, GX50::TUserFolderLock& lock) {
+    const std::string folder = GX50::TPathResolver::GetUserFolder();
+    if (folder.empty()) return true;
+    switch (lock.Acquire(folder)) {
+    case GX50::TUserFolderLock::kAcquired:
+        return true;
+    case GX50::TUserFolderLock::kFailed:
+        kvWriteDbg("Start-up: the user folder %s could not be locked (%s); a second copy of the game will not be noticed",
+                   folder.c_str(), lock.GetError().c_str());
+        return true;
+    case GX50::TUserFolderLock::kHeldElsewhere:
+        break;
+    }
+    GX50::TStringTable* strings = GX50::TPlatform::GetStringTable();
+    const char* id = "game_already_running";
+    application.ShowErrorMessage(strings->StringExists(id)
+                                     ? strings->GetString(id, folder).std_string()
+                                     : "The game is already running with the player folder " + folder + ".");
+    return false;
+}
 
 } // namespace
 
@@ -38,6 +65,9 @@ int RunApplication(void* instance, void* previousInstance, const char* commandLi
         kvWriteDbgLine("RunApplication: no application object");
         return 1;
     }
+    // Until the user folder is known to be this run's own, nothing may be written there: a
+    // second copy refused below must leave the first one's log alone.
+    GX50::HoldLogFile();
     kvGXInit();
     std::string gameName = kDefaultGameName;
     stXmlDoc doc;
@@ -53,6 +83,12 @@ int RunApplication(void* instance, void* previousInstance, const char* commandLi
     XmlFreeDocument(&doc);
     GX50::TPlatform::SetConfig(GX50::TPlatform::kPublisherName, kPublisherName);
     GX50::TPlatform::SetConfig(GX50::TPlatform::kGameName, gameName);
+    GX50::TUserFolderLock lock;
+    if (!HoldUserFolder(*application, lock)) {
+        GX50::ReleaseLogFile(false);
+        return 1;
+    }
+    GX50::ReleaseLogFile(true);
     sClockStarted = false;
     return KorvendExec(instance, previousInstance, commandLine, showFlag, AppInit, AppEvent, AppDraw, AppUpdate,
                        AppShutdown, 0);

@@ -16,7 +16,12 @@ struct LogState {
     FILE* file = nullptr;
     bool fileTried = false;
     bool writing = false;  // resolving the log path may itself log
+    bool held = false;     // HoldLogFile: lines wait in kept instead of the file
+    std::vector<std::string> kept;
 };
+
+// Start-up logs a few lines before the hold ends; a flood beyond this still reaches stderr.
+constexpr size_t kMaxKeptLines = 1024;
 
 LogState& State() {
     static LogState* s = new LogState();  // never destroyed: static destructors may still log
@@ -32,6 +37,14 @@ void OpenLogFile(LogState& s) {
         s.file = std::fopen(path.c_str(), "w");
 }
 
+void WriteToFile(LogState& s, const std::string& line) {
+    OpenLogFile(s);
+    if (s.file) {
+        std::fprintf(s.file, "%s\n", line.c_str());
+        std::fflush(s.file);
+    }
+}
+
 } // namespace
 
 void kvWriteDbgLine(const std::string& line) {
@@ -44,12 +57,9 @@ void kvWriteDbgLine(const std::string& line) {
             return;
         }
         s.writing = true;
-        OpenLogFile(s);
         std::fprintf(stderr, "%s\n", line.c_str());
-        if (s.file) {
-            std::fprintf(s.file, "%s\n", line.c_str());
-            std::fflush(s.file);
-        }
+        if (!s.held) WriteToFile(s, line);
+        else if (s.kept.size() < kMaxKeptLines) s.kept.push_back(line);
         for (auto& [id, sink] : s.sinks) sinks.push_back(sink);
         s.writing = false;
     }
@@ -79,6 +89,31 @@ void RemoveLogSink(int id) {
     LogState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.sinks.erase(id);
+}
+
+void HoldLogFile() {
+    LogState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.held = true;
+}
+
+void ReleaseLogFile(bool keep) {
+    LogState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (!s.held) return;
+    s.held = false;
+    std::vector<std::string> kept;
+    kept.swap(s.kept);
+    if (keep) {
+        s.writing = true;
+        for (const std::string& line : kept) WriteToFile(s, line);
+        s.writing = false;
+        return;
+    }
+    // The folder is not ours: no line may reach a file in it, not even at exit.
+    if (s.file) std::fclose(s.file);
+    s.file = nullptr;
+    s.fileTried = true;
 }
 
 void ResetLogFile() {

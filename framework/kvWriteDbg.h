@@ -16,7 +16,14 @@ namespace GX50 {
 using TLogSink = std::function<void(const std::string& line)>;
 int AddLogSink(TLogSink sink);          // returns an id for RemoveLogSink
 void RemoveLogSink(int id);
-// Closes the log file so the next line reopens it (after the user folder changed).
+// Closes the log file so the next line reopens it (after the user folder changed); also
+// ends the refusal of ReleaseLogFile(false).
 void ResetLogFile();
+// Start-up holds the log file until it knows the user folder is its own: while held, lines
+// still go to stderr and the sinks but wait in memory (the first 1,024) instead of the file.
+void HoldLogFile();
+// Ends the hold. With keep the waiting lines go to the file, opened as usual; without, they
+// are dropped, an open file is closed and no line reaches a log file until ResetLogFile.
+void ReleaseLogFile(bool keep);
 
 } // namespace GX50

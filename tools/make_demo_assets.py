@@ -793,6 +793,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="award_cellar" english="Down below"/>
   <string id="award_cellar_tooltip" english="Go down into the cellar."/>
   <string id="sound_card_not_found" english="No sound device was found. The game plays without sound."/>
+  <string id="game_already_running" english="The game is already running for the player folder %s. Play on in the open game, or close it first."/>
   <string id="demo_sign" english="WELCOME TO&lt;br/&gt;&lt;font color=FFD060FF&gt;THE OLD MANOR&lt;/font&gt;"/>
   <string id="demo_caption" english="Find the key and open the chest."/>
   <string id="demo_caption_done" english="The chest is open. The manor has more to find."/>
@@ -859,6 +860,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_extras_note" english="(mp3)"/>
   <string id="DOCUMENTS" english="Documents"/>
   <string id="WALLPAPER_SET" english="The wallpaper is on your desktop. A copy is in %s."/>
+  <string id="WALLPAPER_FAILED" english="The desktop did not take the wallpaper. The picture is at %s; set it from your desktop's settings."/>
   <string id="MUSIC_SAVE" english="The track was copied to %s."/>
   <string id="demo_credits_engine" english="Engine"/>
   <string id="demo_credits_art" english="Pictures"/>

@@ -10,20 +10,80 @@
 #include "framework/THeadlessSettings.h"
 #include "framework/TPathResolver.h"
 #include "framework/TTexture.h"
+#include "framework/TUserFolderLock.h"
 #include "scene/cController.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
+
+// Every file below folder with its contents, by path.
+std::map<std::string, std::string> FolderContents(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) files[entry.path().string()] = TestEnv::ReadFile(entry.path().string());
+    return files;
+}
+
+// The files that differ between two FolderContents, or that only one of them has.
+std::vector<std::string> ChangedFiles(const std::map<std::string, std::string>& before,
+                                      const std::map<std::string, std::string>& after) {
+    std::vector<std::string> changed;
+    for (const auto& [path, contents] : after)
+        if (auto it = before.find(path); it == before.end() || it->second != contents) changed.push_back(path);
+    for (const auto& [path, contents] : before)
+        if (!after.count(path)) changed.push_back(path);
+    return changed;
+}
+
+// A process of its own that holds the user folder, as a running game does, until Kill (or the
+// end of the test) kills it with SIGKILL.
+class FolderHolder {
+public:
+    explicit FolderHolder(const std::string& folder) {
+        int ready[2];
+        if (::pipe(ready) != 0) return;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(ready[0]);
+            GX50::TUserFolderLock lock;
+            const char answer = lock.Acquire(folder) == GX50::TUserFolderLock::kAcquired ? 1 : 0;
+            (void)!::write(ready[1], &answer, 1);
+            for (;;) ::pause();
+        }
+        ::close(ready[1]);
+        char answer = 0;
+        const bool held = pid > 0 && ::read(ready[0], &answer, 1) == 1 && answer == 1;
+        ::close(ready[0]);
+        mPid = pid;
+        if (!held) Kill();
+    }
+    ~FolderHolder() { Kill(); }
+    bool Holds() const { return mPid > 0; }
+    void Kill() {
+        if (mPid <= 0) return;
+        ::kill(mPid, SIGKILL);
+        ::waitpid(mPid, nullptr, 0);
+        mPid = -1;
+    }
+
+private:
+    pid_t mPid = -1;
+};
 
 class GameRun : public AppTest {
 protected:
@@ -298,6 +358,44 @@ TEST_F(GameRun, AGameThatNamesAPublisherPageOpensItOnceAtTheEnd) {
     ASSERT_EQ(Run(60, demo + "/replay.txt"), 0);
     EXPECT_EQ(CountCalls("OpenBrowser https://example.org/more-games"), 1u);
     std::filesystem::remove_all(game);
+}
+
+// Two copies of the game on one user folder would overwrite each other's progress: while a game
+// holds the folder, a second start tells the player and ends without writing anything there (the
+// first game's save and log stay as they are). The lock of a game killed with SIGKILL goes with
+// its process: the next start runs.
+TEST_F(GameRun, ASecondStartOnAHeldUserFolderRefusesAndAKilledGamesLockBlocksNothing) {
+    const std::string folder = TestEnv::MakeTempDir("held_user");
+    GX50::TPathResolver::SetUserFolder(folder);
+    struct Restore {
+        ~Restore() { GX50::TPathResolver::SetUserFolder(TestEnv::UserDir()); }
+    } restore;
+    ASSERT_EQ(Run(310, demo + "/replay_profile.txt"), 0);
+    ASSERT_TRUE(std::filesystem::exists(folder + "/prefsdb.dat"));
+    ASSERT_TRUE(std::filesystem::exists(folder + "/debug.log"));
+
+    FolderHolder first(folder);
+    ASSERT_TRUE(first.Holds());
+    const auto before = FolderContents(folder);
+    desktop->ClearCalls();
+    {
+        LogCapture log;
+        EXPECT_EQ(Run(310, demo + "/replay_continue.txt", "user:second_start.png"), 1);
+        EXPECT_TRUE(StateSwitches(log.Lines()).empty());
+    }
+    EXPECT_EQ(ChangedFiles(before, FolderContents(folder)), std::vector<std::string>{});
+    ASSERT_EQ(desktop->GetCalls().size(), 1u);
+    EXPECT_EQ(desktop->GetCalls()[0].rfind("ErrorBox ", 0), 0u) << desktop->GetCalls()[0];
+    EXPECT_NE(desktop->GetCalls()[0].find("already running"), std::string::npos) << desktop->GetCalls()[0];
+    EXPECT_NE(desktop->GetCalls()[0].find(folder), std::string::npos) << desktop->GetCalls()[0];
+
+    first.Kill();
+    ASSERT_TRUE(std::filesystem::exists(folder + "/" + GX50::TUserFolderLock::kFileName));
+    LogCapture log;
+    EXPECT_EQ(Run(60, demo + "/replay.txt"), 0);
+    EXPECT_EQ(StateSwitches(log.Lines()), (std::vector<std::string>{"splash_screen"}));
+    // This run's log replaced the first game's.
+    EXPECT_NE(TestEnv::ReadFile(folder + "/debug.log"), before.at(folder + "/debug.log"));
 }
 
 TEST(JoinCommandLine, JoinsTheArgumentsAfterTheProgramWithSingleBlanks) {
