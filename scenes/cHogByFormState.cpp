@@ -123,8 +123,9 @@ void cHogByFormState::Enter() {
             if (child->GetTypeCode() == cObject::kTypeText) ShowAtOnce(child, false);
         InstallPanelDrawHook(list);
     }
-    // The slot strip runs parallel to the held items: no slot, no item.
-    if (controller->mInventory.GetSlots().empty()) {
+    // The row tells the player what to find: it yields to the inventory only while an item
+    // flies there, as in the other hidden-object scenes. Items merely held do not hide it.
+    if (controller->mItemFlights.empty()) {
         ShowAtOnce(mInventoryObject.Get(), false);
         ShowAtOnce(mListObject.Get(), true);
     }
@@ -324,11 +325,14 @@ void cHogByFormState::Update(float dt) {
 
     cObject* list = mListObject.Get();
     cObject* inventory = mInventoryObject.Get();
-    // An item on the cursor keeps the row in view.
-    if (!controller->mInventory.GetSlots().empty() && !controller->mActiveItem) {
+    // An item flying into the inventory shows it for the while; an item on the cursor keeps
+    // the row in view.
+    const bool itemFlight = !controller->mItemFlights.empty();
+    if (itemFlight) {
         FadeTo(inventory, true);
         FadeTo(list, false);
-    } else if (list && !list->visible) {
+    }
+    if ((controller->mActiveItem || !itemFlight) && list && !list->visible) {
         FadeTo(inventory, false);
         FadeTo(list, true);
     }

@@ -63,4 +63,59 @@ TEST_F(DemoShed, TheReplaySolvesTheShedAndGoesBackToTheGarden) {
     EXPECT_TRUE(controller->mAllowInput);
 }
 
+// The row of outlines tells the player what to find: it shows in the shed whatever the
+// inventory strip did before, also after the letter was taken in the hall and the strip slid down
+// under the mouse at the top edge.
+TEST_F(DemoShed, TheRowOfFormsShowsAfterTheInventoryStripHasOpened) {
+    const struct {
+        const char* name;
+        bool takeLetter, openStrip;
+    } cases[] = {{"nothing held", false, false}, {"the letter held", true, false}, {"the strip opened", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (&c != &cases[0]) {  // each case a new game
+            TearDown();
+            SetUp();
+        }
+        unsigned f = 20;
+        unsigned stripOpen = 0;
+        std::string script;
+        if (c.takeLetter) {
+            script += ReplayClick(f, 236, 555, 3, 40);
+            script += ReplayClick(f, 620, 585, 3, 80);
+        }
+        if (c.openStrip) {
+            script += ReplayLine(f, "move", 400, 30) + ReplayLine(f + 2, "move", 400, 8);
+            stripOpen = f + 50;
+            f += 60;
+        }
+        script += ReplayClick(f, 680, 300, 3, 90);
+        script += ReplayClick(f, 140, 305, 3, 90);
+        const unsigned inShed = f;
+        bool slotsShown = false;
+        onFrame = [&](unsigned frame) {
+            if (frame == stripOpen) slotsShown = controller->FindGuiObject("inv_slots")->visible;
+        };
+        const std::vector<std::string> where = Replay(script, inShed);
+        ASSERT_EQ(where.back(), "shed");
+        EXPECT_EQ(controller->mInventory.FindHeldItemByName("inv_letter") != nullptr, c.takeLetter);
+        if (c.openStrip) {
+            EXPECT_TRUE(slotsShown);
+        }
+
+        cObject* list = controller->FindGuiObject("ho_list");
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(list->IsVisibleInHierarchy());
+        EXPECT_FLOAT_EQ(list->GetDrawAlpha(), 1.0f);
+        EXPECT_EQ(Forms(), (std::vector<std::string>{"pots", "rake", "can", "lantern"}));
+        // The rake, on the row, is found by a click and leaves the row once its flight ends.
+        unsigned g = 5;
+        script = ReplayClick(g, 720, 365, 3, 60);
+        Replay(script, g);
+        EXPECT_TRUE(controller->GetLocationRoot("shed")->FindChild("rake", true)->picked);
+        EXPECT_EQ(Forms(), (std::vector<std::string>{"pots", "can", "lantern"}));
+        EXPECT_TRUE(list->IsVisibleInHierarchy());
+    }
+}
+
 } // namespace
