@@ -40,14 +40,19 @@ bool GetFlag(const std::string& name) {
     return controller && controller->GetFlag(name);
 }
 
-// The confirmation dialog's "text" names where the files went: "<Documents>/<game>/<folder>".
-void ShowConfirmation(const char* dialogName, const char* stringId, const char* folder) {
+// The string stringId, formatted with where, becomes the text of the dialog's text graphics
+// "text" (nothing when the dialog or a text graphics "text" is missing).
+void SetDialogText(const char* dialogName, const char* stringId, const std::string& where) {
     cObject* dialog = FindInLocation(dialogName);
     cGraphics* text = dialog && !dialog->GetGraphics().empty() ? dialog->FindGraphics("text") : nullptr;
     if (!text || text->GetKind() != cGraphics::kText) return;
-    GX50::TStringTable* strings = GX50::TPlatform::GetStringTable();
-    const std::string where = strings->GetString("DOCUMENTS") + "/" + GameFolderName() + "/" + folder;
-    text->SetText(strings->GetString(stringId, where), false, false);
+    text->SetText(GX50::TPlatform::GetStringTable()->GetString(stringId, where), false, false);
+}
+
+// The confirmation dialog's "text" names where the files went: "<Documents>/<game>/<folder>".
+void ShowConfirmation(const char* dialogName, const char* stringId, const char* folder) {
+    const std::string documents = GX50::TPlatform::GetStringTable()->GetString("DOCUMENTS").std_string();
+    SetDialogText(dialogName, stringId, documents + "/" + GameFolderName() + "/" + folder);
 }
 
 bool IsDesktopWide() { return IsWideScreen(gApplication); }
@@ -107,6 +112,9 @@ bool PrevWallpaper(int, cObject* target) {
 bool SetWallpaper(int, cObject*) {
     const int page = ShownPage(FindInLocation("wallpapers"));
     if (page < 0) return true;
+    // The content asks the flags right after the call: neither may tell of an earlier attempt.
+    SetFlag("$wallpaper_set", false);
+    SetFlag("$wallpaper_failed", false);
     const int number = page + 1;
     const std::string source = "assets/extras/wp/" + std::to_string(number) + (IsDesktopWide() ? "_wide" : "") + ".jpg";
     const std::string fileName = "d" + std::to_string(number) + ".jpg";
@@ -132,9 +140,16 @@ bool SetWallpaper(int, cObject*) {
         kvWriteDbg("SetWallpaper: %s could not be copied to %s; nothing changed", copied.c_str(), destination.c_str());
         return true;
     }
+    // Only a picture the desktop took is announced as set; otherwise the player learns where
+    // the copy lies, to set it by hand.
+    if (!desktop->SetWallpaper(destination)) {
+        kvWriteDbg("Failed to set a wallpaper: %s", destination.c_str());
+        SetFlag("$wallpaper_failed", true);
+        SetDialogText("wallpaper_failed_dlg", "WALLPAPER_FAILED", destination);
+        return true;
+    }
     SetFlag("$wallpaper_set", true);
     ShowConfirmation("wallpaper_set_dlg", "WALLPAPER_SET", "Wallpapers");
-    if (!desktop->SetWallpaper(destination)) kvWriteDbg("Failed to set a wallpaper: %s", destination.c_str());
     return true;
 }
 

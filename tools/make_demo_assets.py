@@ -1197,8 +1197,9 @@ def menu_slider(name, y, text, function):
 
 def extras_dialog_xml():
     """The extras page: concept art, wallpapers (set plain or with a calendar page), a music
-    track to copy, and the two confirmations."""
-    set_shown = ['<if condition="$wallpaper_set">', "  " + show("wallpaper_set_dlg"), "</if>"]
+    track to copy, the two confirmations, and the notice of a wallpaper the desktop refused."""
+    set_shown = ['<if condition="$wallpaper_set">', "  " + show("wallpaper_set_dlg"), "</if>",
+                 '<if condition="$wallpaper_failed">', "  " + show("wallpaper_failed_dlg"), "</if>"]
     arrow = ('      <object name="%s" cursor="hand">\n'
              '        <transform><position x="%d" y="%d"/></transform>\n'
              '        <graphics name="picture" source="%s"/>\n'
@@ -1271,7 +1272,10 @@ def extras_dialog_xml():
         + confirmation % ("wallpaper_set_dlg", "wallpaper_set_dlg", menu_button("wallpaper_ok_btn", 120, 220, "demo_menu_ok",
                                                            menu_click([show("wallpaper_set_dlg", False)], 8), 16, 6))
         + confirmation % ("music_save_dlg", "music_save_dlg", menu_button("music_ok_btn", 120, 220, "demo_menu_ok",
-                                                        menu_click([show("music_save_dlg", False)], 8), 16, 6)))
+                                                        menu_click([show("music_save_dlg", False)], 8), 16, 6))
+        + confirmation % ("wallpaper_failed_dlg", "wallpaper_failed_dlg",
+                          menu_button("wallpaper_failed_ok_btn", 120, 220, "demo_menu_ok",
+                                      menu_click([show("wallpaper_failed_dlg", False)], 8), 16, 6)))
 
 
 def main_menu_xml():

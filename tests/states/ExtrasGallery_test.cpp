@@ -3,6 +3,7 @@
 #include "MainMenuFixture.h"
 
 #include "app/RunApplication.h"
+#include "framework/TDesktopLinux.h"
 #include "framework/TDesktopRecorder.h"
 #include "framework/TPathResolver.h"
 #include "framework/TStringTable.h"
@@ -14,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -50,6 +54,7 @@ protected:
         TestEnv::WriteFile(game + "/extras_strings.xml", R"(<strings>
             <string id="DOCUMENTS" english="My Documents"/>
             <string id="WALLPAPER_SET" english="Saved in %s"/>
+            <string id="WALLPAPER_FAILED" english="Not set; the picture is at %s"/>
             <string id="MUSIC_SAVE" english="Copied to %s"/>
           </strings>)");
         GX50::TPathResolver::SetGameFolder(game);
@@ -96,6 +101,9 @@ protected:
               <object name="t2" visible="false"/><object name="t2_on" visible="false"/>
             </object>
             <object name="wallpaper_set_dlg" visible="false">
+              <graphics name="text" type="text" text="" size="12" width="300" height="20"/>
+            </object>
+            <object name="wallpaper_failed_dlg" visible="false">
               <graphics name="text" type="text" text="" size="12" width="300" height="20"/>
             </object>
             <object name="music_save_dlg" visible="false">
@@ -200,6 +208,63 @@ TEST_F(Extras, AFailedCopyOrAMissingPictureChangesNothing) {
     EXPECT_TRUE(WallpaperCalls().empty());
     EXPECT_EQ(Find("wallpaper_set_dlg")->FindGraphics("text")->GetTextPart()->GetShownText(), "");
     EXPECT_TRUE(log.Contains("SetWallpaper", "could not be copied"));
+}
+
+// The Linux desktop of the machine, with the Documents folder of the test; the wallpaper goes
+// through whatever "gsettings" the PATH finds.
+class LinuxDesktopInDocuments : public GX50::TDesktopLinux {
+public:
+    explicit LinuxDesktopInDocuments(std::string documents) : mDocuments(std::move(documents)) {}
+    std::string GetDocumentsFolder() override { return mDocuments; }
+
+private:
+    std::string mDocuments;
+};
+
+// The confirmation is for a picture the desktop took. A stand-in gsettings that fails, or none at
+// all, gets the failure message with the copy's path instead, and "$wallpaper_set" stays clear,
+// also after an earlier wallpaper was set.
+TEST_F(Extras, AWallpaperTheDesktopRefusesIsReportedAsFailedWithTheCopysPlace) {
+    ASSERT_TRUE(GX50::TPlatform::GetStringTable()->Load("extras_strings.xml", "english"));
+    EnterExtras();
+    GX50::TDesktop::SetInstance(std::make_unique<LinuxDesktopInDocuments>(documents));
+    const std::string bin = TestEnv::MakeTempDir("extras_bin");
+    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", bin.c_str(), 1);
+    const struct {
+        const char* name;
+        const char* gsettings;  // the stand-in's script; null: none on the PATH
+        bool set;
+    } cases[] = {
+        {"the desktop takes it", "#!/bin/sh\nexit 0\n", true},
+        {"gsettings fails", "#!/bin/sh\nexit 1\n", false},
+        {"the desktop takes it again", "#!/bin/sh\nexit 0\n", true},
+        {"no gsettings", nullptr, false},
+    };
+    const std::string copy = WallpaperFolder() + "/d1.jpg";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(bin + "/gsettings");
+        if (c.gsettings) {
+            TestEnv::WriteFile(bin + "/gsettings", c.gsettings);
+            ::chmod((bin + "/gsettings").c_str(), 0755);
+        }
+        std::filesystem::remove(copy);
+        Find("wallpaper_set_dlg")->FindGraphics("text")->SetText("", false, false);
+        Find("wallpaper_failed_dlg")->FindGraphics("text")->SetText("", false, false);
+        ShowOnly("wallpapers", 0);
+        LogCapture log;
+        EXPECT_TRUE(Call("SetWallpaper"));
+        EXPECT_EQ(TestEnv::ReadFile(copy), TestEnv::ReadFile(game + "/assets/extras/wp/1.jpg"));
+        EXPECT_EQ(Flag("$wallpaper_set"), c.set);
+        EXPECT_EQ(Flag("$wallpaper_failed"), !c.set);
+        const std::string confirmation = Find("wallpaper_set_dlg")->FindGraphics("text")->GetTextPart()->GetShownText();
+        const std::string failure = Find("wallpaper_failed_dlg")->FindGraphics("text")->GetTextPart()->GetShownText();
+        EXPECT_EQ(confirmation, c.set ? "Saved in My Documents/Manor/Wallpapers" : "");
+        EXPECT_EQ(failure, c.set ? "" : "Not set; the picture is at " + copy);
+        EXPECT_EQ(log.Contains("Failed to set a wallpaper: " + copy), !c.set);
+    }
+    ::setenv("PATH", savedPath.c_str(), 1);
 }
 
 TEST_F(Extras, TheGameFolderUnderDocumentsIsOneHarmlessName) {
