@@ -149,9 +149,10 @@ size_t SkipSubBlocks(const uint8_t* d, size_t size, size_t pos) {
     return size;
 }
 
-// Finds the image descriptors as SDL_image's GIF reader does, and checks each one's size.
-// The reader skips any byte that starts no block, so a descriptor may follow any bytes it
-// falls into; the walk follows it byte for byte and leaves the reader nothing unchecked.
+// Finds the image descriptors as the GIF decoder (giflib, record by record) does, and checks
+// each one's size. The decoder refuses a byte that starts no block and a code size past 8
+// bits, and reads nothing after them: the walk stops there too. It reads the first image
+// only, but the later images of an animation are checked too.
 bool CheckGif(const uint8_t* d, size_t size, std::string& why) {
     if (size < 13) {
         why = "GIF screen descriptor cut short";
@@ -162,32 +163,21 @@ bool CheckGif(const uint8_t* d, size_t size, std::string& why) {
     if (d[10] & 0x80) pos += 3 * (size_t(2) << (d[10] & 7));  // the global colour table
     while (pos < size) {
         const uint8_t c = d[pos++];
-        if (c == ';') break;  // the trailer: the reader stops
         if (c == '!') {
             if (pos >= size) break;
-            const uint8_t label = d[pos++];
-            // The graphic control block's first sub-block is read whatever its length, an
-            // empty one included; then sub-blocks up to an empty one.
-            if (label == 0xF9 && pos < size) pos += 1 + size_t(d[pos]);
-            pos = SkipSubBlocks(d, size, pos);
+            pos = SkipSubBlocks(d, size, pos + 1);  // after the label, up to the empty sub-block
             continue;
         }
-        if (c != ',') continue;  // no block: the reader skips the byte
+        if (c != ',') break;  // the trailer, or a byte the decoder refuses
         if (size - pos < 9) break;
-        // The reader allocates the image's size; the screen's is never decoded.
+        // The decoder allocates the image's size; the screen's is never decoded.
         const uint32_t width = Le16(d + pos + 4), height = Le16(d + pos + 6);
         if (!SizeWithin(width, height, why) || !PixelsWithinBytes(width, height, size, why)) return false;
         const uint8_t flags = d[pos + 8];
         pos += 9;
         if (flags & 0x80) pos += 3 * (size_t(2) << (flags & 7));  // a local colour table
-        if (pos >= size) break;
-        const uint8_t codeSize = d[pos++];
-        // With a code size past 12 bits or an empty area the reader makes no image and goes on
-        // with the next byte, the first of the data sub-blocks.
-        if (codeSize > 12 || width == 0 || height == 0) continue;
-        // An image is decoded from here. The reader stops after it, but the later images of
-        // an animation are checked too.
-        pos = SkipSubBlocks(d, size, pos);
+        if (pos >= size || d[pos] > 8) break;  // no code size, or one the decoder refuses
+        pos = SkipSubBlocks(d, size, pos + 1);
     }
     return true;
 }

@@ -24,12 +24,12 @@ public:
     static constexpr uint64_t kPixelsAnyFileMayDeclare = 4096 * 4096;
 
     // True when the bytes may be decoded. A file whose ext is "tga" is checked as TGA whatever
-    // it holds (SDL_image decodes it so); any other by its signature, as SDL_image picks its
-    // decoder. PNG: every chunk lies within the bytes, the image data chunks hold enough to
+    // it holds (SDL_image decodes it so); any other by its signature, as the decoder is
+    // picked. PNG: every chunk lies within the bytes, the image data chunks hold enough to
     // inflate to the declared pixels, the size is within the limit. JPEG: the markers lead to
     // the image data as SDL_image's detector reads them, with no marker byte 00 or 01 on the
     // way (the decoder reads those otherwise), every header segment lies within the bytes, the
-    // frame size is within the limit. GIF: the screen and every image descriptor the reader
+    // frame size is within the limit. GIF: the screen and every image descriptor the decoder
     // can reach are within the limit. BMP and TGA: the declared size is within the limit (a
     // BMP's read as its header's length says: 16-bit in OS/2's 12-byte header); an
     // uncompressed one (BMP without compression or with bit fields, TGA of types 1 to 3) holds

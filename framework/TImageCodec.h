@@ -6,12 +6,13 @@ struct SDL_Surface;
 
 namespace GX50 {
 
-// Image files to and from 32-bit ARGB pixels (SDL2_image underneath).
+// Image files to and from 32-bit ARGB pixels (giflib decodes GIFs, SDL2_image the rest).
 class TImageCodec {
 public:
     // Decodes an image file's bytes. ext ("png", "tga"...) helps formats without a signature
     // (TGA). Returns a new ARGB8888 surface the caller frees, or null (SDL_GetError tells
-    // why; bytes that fail TImageCheck never reach the decoder).
+    // why; bytes that fail TImageCheck never reach the decoder). A GIF gives its first image
+    // at the image's own size, its transparent index at alpha 0.
     static SDL_Surface* Decode(const std::string& bytes, const std::string& ext);
 
     // Encodes width x height ARGB pixels (pitch in pixels). False when the encoder fails.

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake g++ pkg-config ccache
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libx11-dev
-  libtinyxml-dev rapidjson-dev zlib1g-dev
+  libtinyxml-dev rapidjson-dev zlib1g-dev libgif-dev
   libogg-dev libtheora-dev liblua5.4-dev libsndfile1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libegl-mesa0 libgles2 fonts-dejavu-core

@@ -233,19 +233,13 @@ TEST(TImageCheck, RefusesWhatADecoderWouldTrustAndPassesRealPictures) {
 
     const std::string huge = GifDescriptor(30000, 30000) + GifData({1});
     const std::string gifReal = GifHeader(3, 2) + GifDescriptor(3, 2) + GifData({0, 1, 2, 3, 2, 1}) + ";";
-    const std::string gifAfterJunk = GifHeader(1, 1) + "no block starts here" + huge + ";";
-    const std::string gifBadCodeSize = GifHeader(1, 1) + GifDescriptor(1, 1) + "\x0D" + SubBlock(huge) + '\0' + ";";
-    const std::string gifEmptyImage = GifHeader(1, 1) + GifDescriptor(0, 1) + "\x02" + SubBlock(huge) + '\0' + ";";
     // A walk forgetting the local table would take its first byte for a good code size and
-    // its second for the length of a sub-block hiding the image.
+    // its second for the length of a sub-block hiding the second image.
     const std::string gifLocalTable = GifHeader(1, 1) + GifDescriptor(1, 1, 0x81) +
-                                      std::string("\x02\xFF\0\0\0\0\0\0\0\0\0\0", 12) + "\x0D" + huge +
-                                      std::string(255, '\0');
-    // The reader reads the control block's first sub-block even when empty, then on to the
-    // next empty one: what follows here is sub-block data to it, not a descriptor.
-    const std::string gifControl = GifHeader(1, 1) + std::string("!\xF9\0", 3) +
-                                   SubBlock(GifDescriptor(1, 1) + "\x02\x40") + '\0' + huge + ";" +
-                                   std::string(64, '\0');
+                                      std::string("\x02\xFF\0\0\0\0\0\0\0\0\0\0", 12) + std::string("\x02\0", 2) +
+                                      huge + std::string(255, '\0');
+    // An empty first sub-block ends a control block as any other block: a descriptor follows.
+    const std::string gifControl = GifHeader(1, 1) + std::string("!\xF9\0", 3) + huge + ";" + std::string(64, '\0');
     const std::string gifCut = GifHeader(1, 1) + GifDescriptor(30000, 30000);
     const std::string gifSecondFrame = gifReal.substr(0, gifReal.size() - 1) + huge + ";";
     const std::string gifCommas = GifHeader(1, 1) + std::string("!\xFE", 2) + SubBlock(huge) + '\0' +
@@ -276,15 +270,11 @@ TEST(TImageCheck, RefusesWhatADecoderWouldTrustAndPassesRealPictures) {
         {"JPEG with APPn and comment segments and fill bytes", jpegSegments, "jpg", nullptr},
         {"BMP header cut short", "BM" + std::string(10, '\0'), "bmp", "BMP header cut short"},
         {"OS/2 BMP too large", Os2Bmp(20000, 20000, 24, "", ""), "bmp", "declared size 20000x20000 is beyond"},
-        // The GIF reader skips bytes that start no block, and goes on byte by byte after an
-        // image it cannot make; a descriptor it reaches that way is checked too.
+        // The decoder reads one record after another; a descriptor it reaches is checked, a
+        // later image's too.
         {"real GIF", gifReal, "gif", nullptr},
-        {"GIF image after bytes that start no block", gifAfterJunk, "gif", "declared size 30000x30000"},
-        {"GIF image inside the data of an image of a bad code size", gifBadCodeSize, "gif",
-         "declared size 30000x30000"},
-        {"GIF image inside the data of an empty image", gifEmptyImage, "gif", "declared size 30000x30000"},
-        {"GIF image after a local table and a bad code size", gifLocalTable, "gif", "declared size 30000x30000"},
-        {"GIF image after a control block opening with an empty sub-block", gifControl, "gif",
+        {"GIF image after a local table", gifLocalTable, "gif", "declared size 30000x30000"},
+        {"GIF image after a control block with an empty first sub-block", gifControl, "gif",
          "declared size 30000x30000"},
         {"GIF image whose data is cut short", gifCut, "gif", "declared size 30000x30000"},
         {"GIF frame beyond the limit after a small one", gifSecondFrame, "gif", "declared size 30000x30000"},
@@ -307,6 +297,36 @@ TEST(TImageCheck, RefusesWhatADecoderWouldTrustAndPassesRealPictures) {
     ASSERT_NE(surface, nullptr);
     EXPECT_EQ(surface->w, 16);
     SDL_FreeSurface(surface);
+}
+
+// Where the GIF decoder stops reading, the check stops too: what follows is never decoded,
+// and the decoder's refusal tells what was wrong.
+TEST(TImageCheck, GifBytesTheDecoderStopsAtAreLeftToItsRefusal) {
+    const std::string huge = GifDescriptor(30000, 30000) + GifData({1});
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* why;
+    } cases[] = {
+        {"bytes that start no block", GifHeader(1, 1) + "no block starts here" + huge + ";",
+         "GIF not decoded: Wrong record type detected"},
+        {"a code size past 8 bits", GifHeader(1, 1) + GifDescriptor(1, 1) + "\x0D" + SubBlock(huge) + '\0' + ";",
+         "GIF not decoded: Failed to read from given file"},
+        {"a control block's empty first sub-block, then sub-block data",
+         GifHeader(1, 1) + std::string("!\xF9\0", 3) + SubBlock(GifDescriptor(1, 1) + "\x02\x40") + '\0' + huge + ";",
+         "GIF not decoded: Wrong record type detected"},
+        {"an empty first image", GifHeader(1, 1) + GifDescriptor(0, 1) + "\x02" + SubBlock(huge) + '\0' + ";",
+         "GIF not decoded: its first image is empty"},
+        {"no image", GifHeader(1, 1) + std::string("!\xFE", 2) + SubBlock(huge) + '\0' + ";",
+         "GIF not decoded: it holds no image"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string why;
+        EXPECT_TRUE(TImageCheck::Check(c.bytes.data(), c.bytes.size(), "gif", why)) << why;
+        EXPECT_EQ(TImageCodec::Decode(c.bytes, "gif"), nullptr);
+        EXPECT_EQ(std::string(SDL_GetError()), c.why);
+    }
 }
 
 // A few bytes that declare a picture within the size limit make a decoder allocate the whole
