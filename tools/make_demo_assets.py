@@ -804,6 +804,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_pager_lamp" english="The lamp works again."/>
   <string id="demo_pager_chest" english="You opened the old chest!"/>
   <string id="demo_pager_butler" english="from the butler"/>
+  <string id="demo_pager_empty" english="No notes yet."/>
   <string id="demo_tip_lamp" english="Tip: lamps light up dark corners."/>
   <string id="demo_tip_drag" english="Tip: some things can be dragged along."/>
   <string id="demo_tip_back" english="Tip: arrows lead back where you came from."/>

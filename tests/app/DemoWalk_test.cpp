@@ -130,6 +130,16 @@ TEST_F(DemoWalk, KeyTakenFromItsSlotOpensTheChest) {
 
 TEST_F(DemoWalk, TheLampAndTheChestSendNotesToThePager) {
     ASSERT_TRUE(GX50::TPlatform::GetStringTable()->Load("strings.xml", "english"));
+    Replay("", 4);
+    cObject* hall = controller->GetLocationRoot("hall");
+    ASSERT_NE(hall, nullptr);
+    auto* pager = dynamic_cast<cPagerObject*>(hall->FindChild("notes", false));
+    ASSERT_NE(pager, nullptr);
+    auto shown = [&](const char* graphics) { return pager->FindGraphics(graphics)->GetTextPart()->GetShownText(); };
+    // Before the first note the paper says it has none, and shows no page count ("0/0").
+    EXPECT_TRUE(pager->GetMessages().empty());
+    EXPECT_EQ(shown("text"), "No notes yet.");
+    EXPECT_FALSE(pager->FindGraphics("count")->IsVisible()) << shown("count");
     Replay(R"(
         5 move 505 290
         8 down 505 290
@@ -146,13 +156,9 @@ TEST_F(DemoWalk, TheLampAndTheChestSendNotesToThePager) {
         100 down 130 460
         102 up 130 460
     )", 260);
-    cObject* hall = controller->GetLocationRoot("hall");
-    ASSERT_NE(hall, nullptr);
-    auto* pager = dynamic_cast<cPagerObject*>(hall->FindChild("notes", false));
-    ASSERT_NE(pager, nullptr);
     // The lamp sends its note once, however often it is clicked.
     ASSERT_EQ(pager->GetMessages().size(), 2u);
-    auto shown = [&](const char* graphics) { return pager->FindGraphics(graphics)->GetTextPart()->GetShownText(); };
+    EXPECT_TRUE(pager->FindGraphics("count")->IsVisible());
     EXPECT_EQ(shown("text"), "You opened the old chest!");
     EXPECT_EQ(shown("sender"), "from the butler");
     // The caption no longer asks for what is done.
