@@ -926,6 +926,8 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_hint_nothing" english="No hint here just now"/>
   <string id="demo_lever_tip" english="Pull it along the track to the end"/>
   <string id="demo_lantern" english="The lantern is lit. The demo is finished!"/>
+  <string id="demo_fountain_wants" english="It wants a coin: take one from the strip at the top."/>
+  <string id="demo_fountain_paid" english="Splash! The coin sinks to the bottom."/>
   <string id="demo_tut_lamp" english="The hall is dark."/>
   <string id="demo_tut_lamp_do" english="Click the lamp"/>
   <string id="demo_tut_chest" english="The key opens the chest."/>
@@ -1056,6 +1058,15 @@ def media_object_pictures(folders):
     fountain.rect(54, 20, 66, 86, (160, 160, 170, 255))
     fountain.ellipse(60, 20, 16, 6, (170, 170, 180, 255))
     fountain.save(os.path.join(folders["garden"], "fountain.png"))
+    # A coin's splash on the basin's water, left of the spout: rings and a few drops.
+    splash = Picture(56, 28)
+    for rx, ry, a in ((24, 7, 170), (16, 5, 210)):
+        splash.ellipse(28, 20, rx, ry, (235, 245, 255, a))
+        splash.erase_ellipse(28, 20, rx - 3, ry - 2)
+    splash.ellipse(28, 20, 7, 2, (240, 250, 255, 240))
+    for x, y in ((16, 8), (28, 3), (40, 7)):
+        splash.ellipse(x, y, 2, 3, (235, 245, 255, 230))
+    splash.save(os.path.join(folders["garden"], "fountain_splash.png"))
 
     body = Picture(64, 40)
     body.ellipse(30, 22, 26, 14, (110, 80, 50, 255))
