@@ -750,23 +750,44 @@ def award_pictures(gui, folders):
         button.ellipse(22, 22, 21, 21, (40, 40, 50, 220))
         button.ellipse(22, 22, 12, 12, (r, g, b, 255))
         save_button(button, awards, name)
-    # The puzzle: a board of four tiles, one of them loose, and the box in the garden that opens it.
+    # The puzzle: a board of four places, a picture cut into four tiles (the bottom right one
+    # loose), and the box in the garden that opens it, shut and opened.
     puzzle = os.path.join(os.path.dirname(folders["garden"]), "puzzle")
     os.makedirs(puzzle, exist_ok=True)
     board = Picture(800, 600)
     board.vgradient((40, 50, 40), (20, 30, 25))
     board.rect(250, 150, 550, 450, (90, 70, 50, 255))
     board.rect(256, 156, 544, 444, (140, 110, 80, 255))
+    board.rect(400, 300, 540, 440, (70, 52, 36, 255))  # the empty place of the loose tile
     board.save(os.path.join(puzzle, "board.png"))
-    tile = Picture(140, 140)
-    tile.rect(0, 0, 140, 140, (200, 160, 90, 255))
-    tile.ellipse(70, 70, 40, 40, (120, 60, 40, 255))
-    tile.save(os.path.join(puzzle, "tile.png"))
+    # A round emblem over the middle of the picture: each tile holds a quarter of it, so a tile
+    # turned the wrong way shows at once.
+    whole = Picture(280, 280)
+    whole.rect(0, 0, 280, 280, (225, 200, 140, 255))
+    whole.ellipse(140, 140, 118, 118, (150, 40, 40, 255))
+    whole.ellipse(140, 140, 84, 84, (235, 190, 70, 255))
+    whole.ellipse(140, 140, 40, 40, (60, 90, 150, 255))
+    whole.polygon([(140, 30), (152, 128), (250, 140), (152, 152), (140, 250), (128, 152), (30, 140), (128, 128)],
+                  (250, 240, 210, 255))
+    whole.ellipse(210, 210, 14, 14, (60, 120, 70, 255))  # a leaf in the loose tile's corner
+    for n, (x0, y0) in enumerate(((0, 0), (140, 0), (0, 140), (140, 140)), 1):
+        tile = Picture(140, 140)
+        for y in range(140):
+            tile.px[y * 140:(y + 1) * 140] = [list(p) for p in whole.px[(y0 + y) * 280 + x0:(y0 + y) * 280 + x0 + 140]]
+        for x0b, y0b, x1b, y1b in ((0, 0, 140, 2), (0, 138, 140, 140), (0, 0, 2, 140), (138, 0, 140, 140)):
+            tile.rect(x0b, y0b, x1b, y1b, (90, 70, 50, 255))
+        tile.save(os.path.join(puzzle, "tile_%d.png" % n))
     box = Picture(70, 50)
     box.rect(0, 0, 70, 50, (110, 80, 50, 255))
     box.rect(4, 4, 66, 46, (170, 130, 80, 255))
     box.rect(31, 0, 39, 50, (110, 80, 50, 255))
     box.save(os.path.join(folders["garden"], "puzzle_box.png"))
+    opened = Picture(70, 50)
+    opened.polygon([(6, 0), (64, 0), (70, 14), (0, 14)], (170, 130, 80, 255))  # the lid, raised
+    opened.rect(0, 14, 70, 50, (110, 80, 50, 255))
+    opened.rect(4, 18, 66, 46, (170, 130, 80, 255))
+    opened.rect(6, 16, 64, 24, (50, 35, 25, 255))  # the inside
+    opened.save(os.path.join(folders["garden"], "puzzle_box_open.png"))
 
 
 # --- settings -------------------------------------------------------------------------------
@@ -926,6 +947,8 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_hint_nothing" english="No hint here just now"/>
   <string id="demo_lever_tip" english="Pull it along the track to the end"/>
   <string id="demo_lantern" english="The lantern is lit. The demo is finished!"/>
+  <string id="demo_puzzle_caption" english="Drag the loose tile into the empty place, then click it to turn it until the picture is whole."/>
+  <string id="demo_puzzle_done" english="The picture is whole: the box's lid clicks open."/>
   <string id="demo_fountain_wants" english="It wants a coin: take one from the strip at the top."/>
   <string id="demo_fountain_paid" english="Splash! The coin sinks to the bottom."/>
   <string id="demo_tut_lamp" english="The hall is dark."/>
