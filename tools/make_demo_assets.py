@@ -815,8 +815,8 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="award_cellar_tooltip" english="Go down into the cellar."/>
   <string id="sound_card_not_found" english="No sound device was found. The game plays without sound."/>
   <string id="demo_sign" english="WELCOME TO&lt;br/&gt;&lt;font color=FFD060FF&gt;THE OLD MANOR&lt;/font&gt;"/>
-  <string id="demo_caption" english="Find the key and open the chest."/>
-  <string id="demo_caption_done" english="The chest is open. The manor has more to find."/>
+  <string id="demo_caption" english="Light the lamp, find the key and open the chest."/>
+  <string id="demo_caption_done" english="The chest is open. Now light the lantern in the cellar."/>
   <string id="demo_cabinet_dark" english="Too dark to see into the cabinet."/>
   <string id="demo_cabinet_lit" english="The lamplight falls on the cabinet."/>
   <string id="demo_visits" english="Visits to the hall: _$visits"/>
@@ -830,9 +830,18 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_tip_drag" english="Tip: some things can be dragged along."/>
   <string id="demo_tip_back" english="Tip: arrows lead back where you came from."/>
   <string id="percent_load_format" english="Loading %d %%"/>
+  <string id="demo_goal_lamp" english="Light the lamp"/>
+  <string id="demo_goal_lamp_full" english="Light the lamp in the hall"/>
+  <string id="demo_goal_lamp_done" english="The lamp is lit"/>
   <string id="demo_goal_key" english="Find the key"/>
-  <string id="demo_goal_key_full" english="Find the key and open the chest"/>
-  <string id="demo_goal_key_done" english="The chest is open"/>
+  <string id="demo_goal_key_full" english="Find the key in the hall"/>
+  <string id="demo_goal_key_done" english="The key is found"/>
+  <string id="demo_goal_chest" english="Open the chest"/>
+  <string id="demo_goal_chest_full" english="Open the chest with the key"/>
+  <string id="demo_goal_chest_done" english="The chest is open"/>
+  <string id="demo_goal_lantern" english="Light the lantern"/>
+  <string id="demo_goal_lantern_full" english="Light the lantern in the cellar"/>
+  <string id="demo_goal_lantern_done" english="The lantern is lit"/>
   <string id="demo_hall_note" english="The lamp's dimmer is the little slider below it. Close this note with the red button."/>
   <string id="demo_menu_play" english="Play"/>
   <string id="demo_menu_profiles" english="Players"/>
@@ -947,6 +956,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_hint_nothing" english="No hint here just now"/>
   <string id="demo_lever_tip" english="Pull it along the track to the end"/>
   <string id="demo_lantern" english="The lantern is lit. The demo is finished!"/>
+  <string id="demo_lantern_more" english="Thank you for playing. The manor stays open: look around for what is left."/>
   <string id="demo_puzzle_caption" english="Drag the loose tile into the empty place, then click it to turn it until the picture is whole."/>
   <string id="demo_puzzle_done" english="The picture is whole: the box's lid clicks open."/>
   <string id="demo_fountain_wants" english="It wants a coin: take one from the strip at the top."/>
