@@ -167,6 +167,8 @@ void cCutscene::LoadSubtitlesElement(stXmlDoc* doc, TiXmlElement* subtitles) {
         const unsigned boxHeight = unsigned(std::max(0, mPanelHeight < 1 ? mBarHeight : mPanelHeight));
         delete mTextRenderer;
         mTextRenderer = GX50::TTextGraphic::Create("", boxWidth, boxHeight, align, font, fontSize, fontColor);
+        mTextBoxWidth = boxWidth;
+        mTextBoxHeight = boxHeight;
     }
 
     for (TiXmlElement* s = subtitles->FirstChildElement("subtitle"); s; s = s->NextSiblingElement("subtitle"))

@@ -60,7 +60,7 @@ void cCutscene::UpdateSubtitles(float dt) {
                     const GX50::TVec2 shift(float(s.x), float(s.y));
                     back->SetPosition(back->GetPosition() + shift);
                     const int width = std::max(0, back->GetWidth());
-                    if (mTextRenderer) mTextRenderer->SetTextRect(unsigned(width), 2048u);
+                    if (mTextRenderer) SetTextBox(unsigned(width), 2048u);
                     else if (mTextGraphic) mTextGraphic->SetTextRect(width, 2048);
                     if (mNextButton) mNextButton->SetPosition(mNextButton->GetPosition() + shift);
                 }
@@ -156,12 +156,24 @@ void cCutscene::Draw() {
     }
 }
 
+void cCutscene::SetTextBox(unsigned width, unsigned height) {
+    mTextBoxWidth = width;
+    mTextBoxHeight = height;
+    if (!mTextRenderer) return;
+    const float w = std::trunc(float(width) / mTextScale.x), h = std::trunc(float(height) / mTextScale.y);
+    mTextRenderer->SetTextRect(unsigned(std::clamp(w, 0.0f, 1.0e6f)), unsigned(std::clamp(h, 0.0f, 1.0e6f)));
+}
+
 void cCutscene::DrawText() {
     const float k = GetPhaseFactor();
     GX50::TRenderer* renderer = GX50::TRenderer::GetInstance();
     if (!renderer) return;
     const GX50::TMat3 m = renderer->GetWorldMatrix().To2d();
     const float sx = m.m[0][0], sy = m.m[1][1];
+    if (sx > 0.0f && sy > 0.0f && (sx != mTextScale.x || sy != mTextScale.y)) {
+        mTextScale = GX50::TVec2(sx, sy);
+        SetTextBox(mTextBoxWidth, mTextBoxHeight);
+    }
     const float screenScale = gApplication ? gApplication->GetScreenScale().y : 1.0f;
     const int normalWidth = gApplication ? gApplication->mVideoWidth : int(mDisplayWidth);
     const int normalHeight = gApplication ? gApplication->mVideoHeight : int(mDisplayHeight);
@@ -185,7 +197,7 @@ void cCutscene::DrawText() {
         }
         const int boxWidth = std::max(0, FloatToIntSaturated(width));
         const int boxHeight = std::max(0, FloatToIntSaturated(float(mBarHeight) * screenScale));
-        if (mTextRenderer) mTextRenderer->SetTextRect(unsigned(boxWidth), unsigned(boxHeight));
+        if (mTextRenderer) SetTextBox(unsigned(boxWidth), unsigned(boxHeight));
         if (mTextGraphic) mTextGraphic->SetTextRect(boxWidth, boxHeight);
         const float y0 = mCurrent->barSide == 8 ? float(normalHeight - mBarHeight) : 0.0f;
         origin = GX50::TVec2(iconsRight, y0) + mCurrent->offset;
@@ -207,12 +219,13 @@ void cCutscene::DrawText() {
             if (flags & GX50::TTextGraphic::kMiddle) o.y -= (h - sy * h) * 0.5f;
             else if (flags & GX50::TTextGraphic::kBottom) o.y -= h - sy * h;
         } else if (!backUsed) {
-            const float w = float(mTextRenderer->GetWidth()), b = float(mTextRenderer->GetHeight());
+            const float w = float(mTextBoxWidth), b = float(mTextBoxHeight);
             o.x -= (w - sx * w) * 0.5f;
             o.y += ((b - sy * b) + (sy * b * screenScale - sy * b)) * 0.5f;
         }
         // The origin is in target pixels already; the two scales stretch the text through the
-        // draw's world matrix (a font size can only scale both axes alike).
+        // draw's world matrix (a font size can only scale both axes alike), and the box, handed
+        // over divided by them (SetTextBox), keeps its size in target pixels.
         const GX50::TMat4 world = renderer->GetWorldMatrix();
         renderer->SetWorldMatrix(GX50::TMat4::From2d(GX50::TMat3::Scale(sx, sy) * GX50::TMat3::Translation(o.x, o.y)));
         mTextRenderer->Draw(GX50::TVec2(0.0f, 0.0f), 1.0f, 1.0f);

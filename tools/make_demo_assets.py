@@ -750,23 +750,44 @@ def award_pictures(gui, folders):
         button.ellipse(22, 22, 21, 21, (40, 40, 50, 220))
         button.ellipse(22, 22, 12, 12, (r, g, b, 255))
         save_button(button, awards, name)
-    # The puzzle: a board of four tiles, one of them loose, and the box in the garden that opens it.
+    # The puzzle: a board of four places, a picture cut into four tiles (the bottom right one
+    # loose), and the box in the garden that opens it, shut and opened.
     puzzle = os.path.join(os.path.dirname(folders["garden"]), "puzzle")
     os.makedirs(puzzle, exist_ok=True)
     board = Picture(800, 600)
     board.vgradient((40, 50, 40), (20, 30, 25))
     board.rect(250, 150, 550, 450, (90, 70, 50, 255))
     board.rect(256, 156, 544, 444, (140, 110, 80, 255))
+    board.rect(400, 300, 540, 440, (70, 52, 36, 255))  # the empty place of the loose tile
     board.save(os.path.join(puzzle, "board.png"))
-    tile = Picture(140, 140)
-    tile.rect(0, 0, 140, 140, (200, 160, 90, 255))
-    tile.ellipse(70, 70, 40, 40, (120, 60, 40, 255))
-    tile.save(os.path.join(puzzle, "tile.png"))
+    # A round emblem over the middle of the picture: each tile holds a quarter of it, so a tile
+    # turned the wrong way shows at once.
+    whole = Picture(280, 280)
+    whole.rect(0, 0, 280, 280, (225, 200, 140, 255))
+    whole.ellipse(140, 140, 118, 118, (150, 40, 40, 255))
+    whole.ellipse(140, 140, 84, 84, (235, 190, 70, 255))
+    whole.ellipse(140, 140, 40, 40, (60, 90, 150, 255))
+    whole.polygon([(140, 30), (152, 128), (250, 140), (152, 152), (140, 250), (128, 152), (30, 140), (128, 128)],
+                  (250, 240, 210, 255))
+    whole.ellipse(210, 210, 14, 14, (60, 120, 70, 255))  # a leaf in the loose tile's corner
+    for n, (x0, y0) in enumerate(((0, 0), (140, 0), (0, 140), (140, 140)), 1):
+        tile = Picture(140, 140)
+        for y in range(140):
+            tile.px[y * 140:(y + 1) * 140] = [list(p) for p in whole.px[(y0 + y) * 280 + x0:(y0 + y) * 280 + x0 + 140]]
+        for x0b, y0b, x1b, y1b in ((0, 0, 140, 2), (0, 138, 140, 140), (0, 0, 2, 140), (138, 0, 140, 140)):
+            tile.rect(x0b, y0b, x1b, y1b, (90, 70, 50, 255))
+        tile.save(os.path.join(puzzle, "tile_%d.png" % n))
     box = Picture(70, 50)
     box.rect(0, 0, 70, 50, (110, 80, 50, 255))
     box.rect(4, 4, 66, 46, (170, 130, 80, 255))
     box.rect(31, 0, 39, 50, (110, 80, 50, 255))
     box.save(os.path.join(folders["garden"], "puzzle_box.png"))
+    opened = Picture(70, 50)
+    opened.polygon([(6, 0), (64, 0), (70, 14), (0, 14)], (170, 130, 80, 255))  # the lid, raised
+    opened.rect(0, 14, 70, 50, (110, 80, 50, 255))
+    opened.rect(4, 18, 66, 46, (170, 130, 80, 255))
+    opened.rect(6, 16, 64, 24, (50, 35, 25, 255))  # the inside
+    opened.save(os.path.join(folders["garden"], "puzzle_box_open.png"))
 
 
 # --- settings -------------------------------------------------------------------------------
@@ -795,8 +816,8 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="sound_card_not_found" english="No sound device was found. The game plays without sound."/>
   <string id="game_already_running" english="The game is already running for the player folder %s. Play on in the open game, or close it first."/>
   <string id="demo_sign" english="WELCOME TO&lt;br/&gt;&lt;font color=FFD060FF&gt;THE OLD MANOR&lt;/font&gt;"/>
-  <string id="demo_caption" english="Find the key and open the chest."/>
-  <string id="demo_caption_done" english="The chest is open. The manor has more to find."/>
+  <string id="demo_caption" english="Light the lamp, find the key and open the chest."/>
+  <string id="demo_caption_done" english="The chest is open. Now light the lantern in the cellar."/>
   <string id="demo_cabinet_dark" english="Too dark to see into the cabinet."/>
   <string id="demo_cabinet_lit" english="The lamplight falls on the cabinet."/>
   <string id="demo_visits" english="Visits to the hall: _$visits"/>
@@ -805,13 +826,23 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_pager_lamp" english="The lamp works again."/>
   <string id="demo_pager_chest" english="You opened the old chest!"/>
   <string id="demo_pager_butler" english="from the butler"/>
+  <string id="demo_pager_empty" english="No notes yet."/>
   <string id="demo_tip_lamp" english="Tip: lamps light up dark corners."/>
   <string id="demo_tip_drag" english="Tip: some things can be dragged along."/>
   <string id="demo_tip_back" english="Tip: arrows lead back where you came from."/>
   <string id="percent_load_format" english="Loading %d %%"/>
+  <string id="demo_goal_lamp" english="Light the lamp"/>
+  <string id="demo_goal_lamp_full" english="Light the lamp in the hall"/>
+  <string id="demo_goal_lamp_done" english="The lamp is lit"/>
   <string id="demo_goal_key" english="Find the key"/>
-  <string id="demo_goal_key_full" english="Find the key and open the chest"/>
-  <string id="demo_goal_key_done" english="The chest is open"/>
+  <string id="demo_goal_key_full" english="Find the key in the hall"/>
+  <string id="demo_goal_key_done" english="The key is found"/>
+  <string id="demo_goal_chest" english="Open the chest"/>
+  <string id="demo_goal_chest_full" english="Open the chest with the key"/>
+  <string id="demo_goal_chest_done" english="The chest is open"/>
+  <string id="demo_goal_lantern" english="Light the lantern"/>
+  <string id="demo_goal_lantern_full" english="Light the lantern in the cellar"/>
+  <string id="demo_goal_lantern_done" english="The lantern is lit"/>
   <string id="demo_hall_note" english="The lamp's dimmer is the little slider below it. Close this note with the red button."/>
   <string id="demo_menu_play" english="Play"/>
   <string id="demo_menu_profiles" english="Players"/>
@@ -927,6 +958,11 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_hint_nothing" english="No hint here just now"/>
   <string id="demo_lever_tip" english="Pull it along the track to the end"/>
   <string id="demo_lantern" english="The lantern is lit. The demo is finished!"/>
+  <string id="demo_lantern_more" english="Thank you for playing. The manor stays open: look around for what is left."/>
+  <string id="demo_puzzle_caption" english="Drag the loose tile into the empty place, then click it to turn it until the picture is whole."/>
+  <string id="demo_puzzle_done" english="The picture is whole: the box's lid clicks open."/>
+  <string id="demo_fountain_wants" english="It wants a coin: take one from the strip at the top."/>
+  <string id="demo_fountain_paid" english="Splash! The coin sinks to the bottom."/>
   <string id="demo_tut_lamp" english="The hall is dark."/>
   <string id="demo_tut_lamp_do" english="Click the lamp"/>
   <string id="demo_tut_chest" english="The key opens the chest."/>
@@ -1057,6 +1093,15 @@ def media_object_pictures(folders):
     fountain.rect(54, 20, 66, 86, (160, 160, 170, 255))
     fountain.ellipse(60, 20, 16, 6, (170, 170, 180, 255))
     fountain.save(os.path.join(folders["garden"], "fountain.png"))
+    # A coin's splash on the basin's water, left of the spout: rings and a few drops.
+    splash = Picture(56, 28)
+    for rx, ry, a in ((24, 7, 170), (16, 5, 210)):
+        splash.ellipse(28, 20, rx, ry, (235, 245, 255, a))
+        splash.erase_ellipse(28, 20, rx - 3, ry - 2)
+    splash.ellipse(28, 20, 7, 2, (240, 250, 255, 240))
+    for x, y in ((16, 8), (28, 3), (40, 7)):
+        splash.ellipse(x, y, 2, 3, (235, 245, 255, 230))
+    splash.save(os.path.join(folders["garden"], "fountain_splash.png"))
 
     body = Picture(64, 40)
     body.ellipse(30, 22, 26, 14, (110, 80, 50, 255))

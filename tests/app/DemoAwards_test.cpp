@@ -1,7 +1,7 @@
 // The demo's awards, collections, shop and puzzle (demo/replay_awards.txt): the chest raises an
 // award whose panel shows, the achievements screen opens over the hall and closes again, the
 // garden's flowers fill their collection page, the cellar's coin pays for the shop's lantern,
-// and the garden's box opens the puzzle, which leads back to the garden.
+// and the garden's box opens the tile puzzle, which can be solved and leads back to the garden.
 #include "DemoFixture.h"
 
 #include "framework/TPlatform.h"
@@ -96,16 +96,51 @@ TEST_F(DemoAwards, TheCellarCoinPaysAndTheGardenBoxOpensThePuzzle) {
     )", 160);
     EXPECT_EQ(where[60], "play@garden");
     EXPECT_EQ(where[159], "collection_puzzle@puzzle");
-    // The loose tile turns a quarter round at each click, back upright at the fourth.
-    cObject* tile = controller->GetLocationRoot("puzzle")->FindChild("tile_loose", true);
-    ASSERT_NE(tile, nullptr);
-    for (float angle : {90.0f, 180.0f, 270.0f, 0.0f}) {
-        Play("5 move 540 440\n8 down 540 440\n10 up 540 440\n", 20);
-        EXPECT_NEAR(tile->GetRotation(), angle, 0.01f);
+    cObject* puzzle = controller->GetLocationRoot("puzzle");
+    cObject* loose = puzzle->FindChild("tile_loose", true);
+    cObject* placed = puzzle->FindChild("tile_4", true);
+    ASSERT_NE(loose, nullptr);
+    ASSERT_NE(placed, nullptr);
+    // The loose tile lies beside the board, a quarter turned; dragged only part way into the
+    // empty place (400, 300) it stays where it is dropped.
+    auto drag = [&](int x0, int y0, int x1, int y1) {
+        std::string script = "5 move " + std::to_string(x0) + " " + std::to_string(y0) + "\n8 down " + std::to_string(x0) + " " +
+                             std::to_string(y0) + "\n";
+        for (int i = 1; i <= 10; ++i)
+            script += std::to_string(9 + i) + " move " + std::to_string(x0 + (x1 - x0) * i / 10) + " " +
+                      std::to_string(y0 + (y1 - y0) * i / 10) + "\n";
+        script += "22 up " + std::to_string(x1) + " " + std::to_string(y1) + "\n";
+        Play(script, 40);
+    };
+    EXPECT_NEAR(loose->GetRotation(), 90.0f, 0.01f);
+    drag(670, 270, 570, 410);
+    EXPECT_TRUE(loose->visible);
+    EXPECT_FALSE(placed->visible);
+    EXPECT_FALSE(controller->GetFlag("puzzle_tile_placed"));
+    // Dropped into it, the tile is put in its place, still turned.
+    drag(570, 410, 470, 370);
+    EXPECT_TRUE(controller->GetFlag("puzzle_tile_placed"));
+    EXPECT_FALSE(loose->visible);
+    EXPECT_TRUE(placed->visible);
+    EXPECT_NEAR(placed->GetRotation(), 90.0f, 0.01f);
+    // Each click turns it a quarter round; upright, the picture is whole and the box opens.
+    for (float angle : {180.0f, 270.0f, 0.0f}) {
+        EXPECT_FALSE(controller->GetFlag("puzzle_solved")) << angle;
+        Play("5 move 470 370\n8 down 470 370\n10 up 470 370\n", 20);
+        EXPECT_NEAR(placed->GetRotation(), angle, 0.01f);
     }
+    EXPECT_TRUE(controller->GetFlag("puzzle_solved"));
+    Play("", 40);
+    EXPECT_TRUE(puzzle->FindChild("puzzle_done", true)->visible);
+    // Solved, it turns no more.
+    Play("5 move 470 370\n8 down 470 370\n10 up 470 370\n", 20);
+    EXPECT_NEAR(placed->GetRotation(), 0.0f, 0.01f);
     Play("5 move 60 550\n8 down 60 550\n10 up 60 550\n", 80);
     EXPECT_EQ(controller->GetCurrentLocationName(), "garden");
     EXPECT_EQ(app.mCurrentState->GetName(), "play");
+    cObject* box = controller->GetLocationRoot("garden")->FindChild("puzzle_box", true);
+    EXPECT_TRUE(box->FindGraphics("open")->IsVisible());
+    EXPECT_FALSE(box->FindGraphics("picture")->IsVisible());
 }
 
 } // namespace

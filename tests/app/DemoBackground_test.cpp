@@ -35,7 +35,7 @@ const BareSpot kBareSpots[] = {
     {"shed", 400, 230},       {"lock", 400, 450},       {"arms", 400, 450},      {"painting", 400, 510},
     {"m3_cellar", 100, 310},  {"games", 400, 270},      {"stones", 400, 450},    {"dstones", 400, 450},
     {"rings", 400, 450},      {"ring_vault", 400, 450}, {"pawns", 400, 450},     {"planar", 400, 450},
-    {"staged", 400, 470},     {"jigsaw", 400, 490},     {"credits", 100, 300},   {"puzzle", 600, 300},
+    {"staged", 400, 470},     {"jigsaw", 400, 490},     {"credits", 100, 300},   {"puzzle", 150, 300},
     {"wing", 400, 470},       {"pairs_room", 400, 250}, {"ho_screen", 400, 300}, {"mg_screen", 400, 300},
     {"workshop", 400, 450},
 };

@@ -72,6 +72,41 @@ TEST_F(DemoHintTargets, InTheGardenTheBarredDoorIsNotWhatTheHintPointsAt) {
     EXPECT_NE(hint->mRevealer, door);
 }
 
+// Late in the hall (the lamp lit, the chest open) the hint circles the cabinet; a click on the
+// middle of the ring, where its drawer sits, is answered as a look at the cabinet.
+TEST_F(DemoHintTargets, InTheHallLateAClickWhereTheRingCirclesIsAnswered) {
+    Play(R"(
+        5 move 505 290
+        8 down 505 290
+        10 up 505 290
+        30 move 590 552
+        33 down 590 552
+        35 up 590 552
+        76 move 310 28
+        84 down 310 28
+        86 up 310 28
+        92 move 130 460
+        100 down 130 460
+        102 up 130 460
+    )", 200);
+    ASSERT_TRUE(controller->GetFlag("chest_opened"));
+    cObject* hall = controller->GetLocationRoot("hall");
+    cHint* hint = controller->mHint;
+    ASSERT_TRUE(hint->IsReady());
+    PressHint();
+    Play("", 160);
+    ASSERT_TRUE(hint->IsShown());
+    ASSERT_NE(hint->mTarget, nullptr);
+    EXPECT_EQ(Where(hint->mTarget), "hall");
+    const GX50::TVec2 ring = hint->mHintPoint;
+    const int x = int(ring.x), y = int(ring.y);
+    Play("1 move " + std::to_string(x) + " " + std::to_string(y) + "\n4 down " + std::to_string(x) + " " +
+             std::to_string(y) + "\n6 up " + std::to_string(x) + " " + std::to_string(y) + "\n",
+         30);
+    EXPECT_TRUE(hall->FindChild("cabinet_lit", true)->visible) << hint->mTarget->GetName() << " at " << x << ", " << y;
+    EXPECT_EQ(hall->FindChild("cabinet", true)->hint_priority, 0);
+}
+
 // How the player got to the room the hint is asked in.
 enum class Reach { kNewGame, kPaintingCleaned, kBoardWon };
 

@@ -9,6 +9,7 @@
 #include "game/cCutscene.h"
 #include "states/cCutsceneState.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -33,17 +34,33 @@ protected:
         const stSubtitle* s = Cutscene() ? Cutscene()->GetCurrentSubtitle() : nullptr;
         return s ? s->text : "";
     }
-    // The whole screen (the state's own drawing) into a texture of the window's size.
-    std::shared_ptr<GX50::TTexture> ShootScreen(const std::string& name) {
-        auto shot = GX50::TTexture::Create(800, 600, true, GX50::TTexture::kTypeRenderTarget);
+    // The whole screen (the state's own drawing) into a texture of the window's size, or of a
+    // screen of width x height that the game's picture fills through the display matrix.
+    std::shared_ptr<GX50::TTexture> ShootScreen(const std::string& name, unsigned width = 800, unsigned height = 600) {
+        auto shot = GX50::TTexture::Create(width, height, true, GX50::TTexture::kTypeRenderTarget);
         if (!shot) return nullptr;
         GX50::TRenderer* renderer = GX50::TRenderer::GetInstance();
-        renderer->FillRect(GX50::TURect(0, 0, 800, 600), GX50::TColor(0, 0, 0, 1), shot);
+        renderer->FillRect(GX50::TURect(0, 0, width, height), GX50::TColor(0, 0, 0, 1), shot);
         if (!renderer->BeginRenderTarget(shot)) return nullptr;
+        const GX50::TMat4 world = renderer->GetWorldMatrix();
+        renderer->SetWorldMatrix(app.mDisplayMatrix);
         app.mCurrentState->Render();
+        renderer->SetWorldMatrix(world);
         renderer->EndRenderTarget();
         shot->Save("user:" + name);
         return shot;
+    }
+    // The right-most column of the bottom bar (from y0 down) that holds a pixel of the line's
+    // cream letters, or -1.
+    static int RightmostLetter(GX50::TTexture& shot, unsigned width, unsigned height, unsigned y0) {
+        int right = -1;
+        for (unsigned y = y0; y < height; ++y)
+            for (unsigned x = 0; x < width; ++x) {
+                const uint32_t p = DisplayTest::PixelOf(shot, x, y);
+                const unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+                if (r > 200 && g > 180 && b > 120 && b < 200) right = std::max(right, int(x));
+            }
+        return right;
     }
 };
 
@@ -84,6 +101,30 @@ TEST_F(DemoIntro, TheButlersLinesShowOverTheBarsAndEscapeEndsThem) {
         }
     EXPECT_GT(letters, 150);
     EXPECT_GT(picture, 300);
+}
+
+// The butler's first line keeps to the screen, in a window and in fullscreen on a 1024 x 768
+// screen, where the game's picture is scaled up.
+TEST_F(DemoIntro, TheFirstLineKeepsInsideTheScreen) {
+    struct Screen {
+        unsigned width, height;
+        float scale;
+    };
+    for (const Screen& screen : {Screen{800, 600, 1.0f}, Screen{1024, 768, 1.28f}}) {
+        app.mDisplayMatrix = GX50::TMat4::From2d(GX50::TMat3::Scale(screen.scale, screen.scale));
+        std::shared_ptr<GX50::TTexture> shot;
+        const std::string name = "demo_intro_" + std::to_string(screen.width) + ".png";
+        onFrame = [&](unsigned frame) {
+            if (frame == 90) shot = ShootScreen(name, screen.width, screen.height);
+        };
+        Replay("5 move 140 90\n8 down 140 90\n10 up 140 90\n150 keydown Escape\n152 keyup Escape\n", 200);
+        onFrame = nullptr;
+        ASSERT_TRUE(shot) << screen.width;
+        const int right = RightmostLetter(*shot, screen.width, screen.height, unsigned(510.0f * screen.scale));
+        EXPECT_GT(right, int(screen.width / 2)) << screen.width << ": the line is not drawn";
+        EXPECT_LT(right, int(screen.width) - 12) << screen.width << ": the line runs off the right edge";
+    }
+    app.mDisplayMatrix = GX50::TMat4();
 }
 
 TEST_F(DemoIntro, TheOldMansVoiceInTheCellarPausesAndGoesOn) {

@@ -1,6 +1,7 @@
 // The demo's inventory (demo/replay_inventory.txt): coins and the key fly into the strip at the
 // top, the strip shows while the mouse is over it, the key is the wrong item for the lamp and the
-// right one for the chest, the door's tooltip names the garden, the fountain spends the coins.
+// right one for the chest, the door's tooltip names the garden, the fountain takes the coins used
+// on it and says what it wants when clicked with an empty hand.
 #include "DemoFixture.h"
 
 #include "framework/TPlatform.h"
@@ -36,8 +37,8 @@ protected:
 
 TEST_F(DemoInventory, TheReplayTakesUsesAndSpendsItems) {
     struct Seen {
-        std::string counter;
-        bool stripShown = false, keyHeld = false, keyActive = false, tooltip = false;
+        std::string counter, fountainWords;
+        bool stripShown = false, keyHeld = false, keyActive = false, tooltip = false, splash = false;
         size_t flights = 0;
     };
     std::map<unsigned, Seen> seen;
@@ -50,6 +51,12 @@ TEST_F(DemoInventory, TheReplayTakesUsesAndSpendsItems) {
         s.keyActive = controller->mActiveItem && controller->mActiveItem->GetName() == "inv_key";
         s.tooltip = Gui("location_tooltip")->visible;
         s.flights = controller->mItemFlights.size();
+        if (cObject* garden = controller->GetLocationRoot("garden")) {
+            cObject* words = garden->FindChild("fountain_words", true);
+            cObject* splash = garden->FindChild("fountain_splash", true);
+            if (words && words->visible) s.fountainWords = words->FindGraphics("text")->GetTextPart()->GetShownText();
+            s.splash = splash && splash->visible;
+        }
         seen[frame] = s;
         if (frame == 140) {
             cObject* panel = Gui("inv_message_panel");
@@ -63,7 +70,7 @@ TEST_F(DemoInventory, TheReplayTakesUsesAndSpendsItems) {
     };
     const std::string script = ReadDemoFile("replay_inventory.txt");
     ASSERT_FALSE(script.empty());
-    const std::vector<std::string> where = Replay(script, 390);
+    const std::vector<std::string> where = Replay(script, 440);
 
     // The purse and the key: two flights, then both in the strip, the coins as one stack.
     EXPECT_EQ(seen[30].flights, 2u);
@@ -90,12 +97,22 @@ TEST_F(DemoInventory, TheReplayTakesUsesAndSpendsItems) {
     EXPECT_FALSE(seen[238].tooltip);
     EXPECT_TRUE(seen[250].tooltip);
     EXPECT_EQ(tooltipText, "To the garden");
-    // The fountain spends the coins one at a time.
+    // The fountain's cursor shows that it takes something; clicked with an empty hand, it says
+    // what it wants and takes nothing.
     EXPECT_EQ(where[320], "garden");
+    EXPECT_EQ(controller->GetLocationRoot("garden")->FindChild("fountain", true)->cursor, "hand");
     EXPECT_EQ(seen[330].counter, "3/3");
-    EXPECT_EQ(seen[345].counter, "2/2");
-    EXPECT_EQ(seen[360].counter, "hidden");
-    EXPECT_EQ(seen[380].counter, "none");
+    EXPECT_EQ(seen[345].counter, "3/3");
+    EXPECT_EQ(seen[345].fountainWords, "It wants a coin: take one from the strip at the top.");
+    EXPECT_FALSE(seen[345].splash);
+    // A coin used on it is paid, with a splash and a word: 3, 2, 1, none.
+    EXPECT_EQ(seen[370].counter, "3/3");
+    EXPECT_EQ(seen[386].counter, "2/2");
+    EXPECT_TRUE(seen[386].splash);
+    EXPECT_EQ(seen[386].fountainWords, "Splash! The coin sinks to the bottom.");
+    EXPECT_EQ(seen[400].counter, "hidden");
+    EXPECT_EQ(seen[416].counter, "none");
+    EXPECT_TRUE(seen[416].splash);
     EXPECT_TRUE(inv().mHeldItems.empty());
 }
 

@@ -130,6 +130,16 @@ TEST_F(DemoWalk, KeyTakenFromItsSlotOpensTheChest) {
 
 TEST_F(DemoWalk, TheLampAndTheChestSendNotesToThePager) {
     ASSERT_TRUE(GX50::TPlatform::GetStringTable()->Load("strings.xml", "english"));
+    Replay("", 4);
+    cObject* hall = controller->GetLocationRoot("hall");
+    ASSERT_NE(hall, nullptr);
+    auto* pager = dynamic_cast<cPagerObject*>(hall->FindChild("notes", false));
+    ASSERT_NE(pager, nullptr);
+    auto shown = [&](const char* graphics) { return pager->FindGraphics(graphics)->GetTextPart()->GetShownText(); };
+    // Before the first note the paper says it has none, and shows no page count ("0/0").
+    EXPECT_TRUE(pager->GetMessages().empty());
+    EXPECT_EQ(shown("text"), "No notes yet.");
+    EXPECT_FALSE(pager->FindGraphics("count")->IsVisible()) << shown("count");
     Replay(R"(
         5 move 505 290
         8 down 505 290
@@ -145,19 +155,15 @@ TEST_F(DemoWalk, TheLampAndTheChestSendNotesToThePager) {
         92 move 130 460
         100 down 130 460
         102 up 130 460
-    )", 260);
-    cObject* hall = controller->GetLocationRoot("hall");
-    ASSERT_NE(hall, nullptr);
-    auto* pager = dynamic_cast<cPagerObject*>(hall->FindChild("notes", false));
-    ASSERT_NE(pager, nullptr);
+    )", 290);
     // The lamp sends its note once, however often it is clicked.
     ASSERT_EQ(pager->GetMessages().size(), 2u);
-    auto shown = [&](const char* graphics) { return pager->FindGraphics(graphics)->GetTextPart()->GetShownText(); };
+    EXPECT_TRUE(pager->FindGraphics("count")->IsVisible());
     EXPECT_EQ(shown("text"), "You opened the old chest!");
     EXPECT_EQ(shown("sender"), "from the butler");
-    // The caption no longer asks for what is done.
+    // The caption no longer asks for what is done, but for the quest's last step.
     cGraphics* caption = hall->FindChild("caption", false)->FindGraphics("words");
-    EXPECT_EQ(caption->GetTextPart()->GetShownText(), "The chest is open. The manor has more to find.");
+    EXPECT_EQ(caption->GetTextPart()->GetShownText(), "The chest is open. Now light the lantern in the cellar.");
     EXPECT_EQ(shown("count"), "2/2");
     // The left arrow turns back to the lamp's note.
     Replay("5 move 312 252\n8 down 312 252\n10 up 312 252\n", 15);
@@ -276,16 +282,16 @@ TEST_F(DemoWalk, TheCellarShowsAFishThroughThePortholeAndAnArchedWindow) {
 
 TEST_F(DemoWalk, TheHallShowsItsSignCaptionAndVisitsInText) {
     ASSERT_TRUE(GX50::TPlatform::GetStringTable()->Load("strings.xml", "english"));
-    Replay("", 120);
+    Replay("", 170);
     cObject* hall = controller->GetLocationRoot("hall");
     ASSERT_NE(hall, nullptr);
     auto* visits = dynamic_cast<GUI::cStaticText*>(hall->FindChild("visit_count", false));
     ASSERT_NE(visits, nullptr);
     EXPECT_EQ(visits->GetTextGraphic()->GetText(), "Visits to the hall: 1");
     EXPECT_TRUE(visits->HasShadow());
-    // Written out by now (32 characters at 0.05 s).
+    // Written out by now (49 characters at 0.05 s).
     cGraphics* caption = hall->FindChild("caption", false)->FindGraphics("words");
-    EXPECT_EQ(caption->GetTextPart()->GetShownText(), "Find the key and open the chest.");
+    EXPECT_EQ(caption->GetTextPart()->GetShownText(), "Light the lamp, find the key and open the chest.");
 
     // A screenshot of the hall: the sign's first line in the text's cream, its second line in
     // the span's yellow, both in the bitmap font.

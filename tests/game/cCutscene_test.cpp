@@ -93,7 +93,41 @@ TEST_F(Cutscene, SubtitleTextTakesEachScaleOfTheDisplayMatrix) {
         EXPECT_FLOAT_EQ(box.m[1][1], 1.5f) << c.align;
         EXPECT_FLOAT_EQ(box.m[2][0], c.x) << c.align;
         EXPECT_FLOAT_EQ(box.m[2][1], c.y) << c.align;
+        // The box keeps the panel's 100 x 40 pixels on the target: the corner above centres it
+        // in the stretched panel, and a stretched box would reach past its right edge.
+        const GX50::TTextGraphic* text = cutscene->GetTextRenderer();
+        EXPECT_NEAR(float(text->GetWidth()) * box.m[0][0], 100.0f, 2.0f) << c.align;
+        EXPECT_NEAR(float(text->GetHeight()) * box.m[1][1], 40.0f, 2.0f) << c.align;
     }
+}
+
+// A fullscreen 1024 x 768 picture of an 800 x 600 game: the line in the bottom bar keeps to the
+// screen, its box as wide on the screen as the bar's width in game pixels.
+TEST_F(Cutscene, TheBarsTextBoxStaysOnAScaledScreen) {
+    ASSERT_TRUE(DisplayTest::Up());
+    GX50::TRenderer* renderer = GX50::TRenderer::GetInstance();
+    env.app.mVideoWidth = 800;
+    env.app.mVideoHeight = 600;
+    env.app.mDisplayMatrix = GX50::TMat4::From2d(GX50::TMat3::Scale(1.28f, 1.28f));
+    for (const char* align : {"left", "center"}) {
+        auto cutscene = Make(std::string(R"(<root duration="5" bar_height="90" appear_time="0.1"><subtitles font_size="22" halign=")") +
+                             align + R"(" valign="center"><subtitle start_time="0" duration="5" text="hello"/></subtitles></root>)");
+        cutscene->Update(0.5f);
+        renderer->SetWorldMatrix(env.app.mDisplayMatrix);
+        cutscene->Draw();
+        renderer->SetWorldMatrix(GX50::TMat4());
+        GX50::TMat3 box;
+        unsigned size = 0;
+        ASSERT_TRUE(cutscene->GetTextRenderer()->GetLastDraw(box, size)) << align;
+        const float left = box.m[2][0], right = left + float(cutscene->GetTextRenderer()->GetWidth()) * box.m[0][0];
+        EXPECT_GE(left, 0.0f) << align;
+        EXPECT_LE(right, 1024.0f) << align;
+        EXPECT_NEAR(right - left, 800.0f, 2.0f) << align;
+        // Within the bottom bar, 653 to 768 on the screen.
+        EXPECT_GE(box.m[2][1], 653.0f) << align;
+        EXPECT_LE(box.m[2][1] + float(cutscene->GetTextRenderer()->GetHeight()) * box.m[1][1], 768.0f + 6.0f) << align;
+    }
+    env.app.mDisplayMatrix = GX50::TMat4();
 }
 
 TEST_F(Cutscene, SubtitlesAreOrderedTrimmedAndLastAnHourWithoutADuration) {
