@@ -42,9 +42,9 @@ TEST_F(DemoStudy, TheReplaySolvesTheStudyAndGoesBackToTheHall) {
     EXPECT_EQ(where[79], "study");
     // Before the casket opens: four lines found and struck through, the last line kept for the
     // medal. Afterwards the medal stands alone in it.
-    EXPECT_EQ(beforeMedal, (std::vector<std::string>{"Book", "Candle", "Two keys", "Hammer", ""}));
+    EXPECT_EQ(beforeMedal, (std::vector<std::string>{"Book", "Candle", "Two keys", "Hammer", "", ""}));
     EXPECT_EQ(strokesBeforeMedal, 4u);
-    EXPECT_EQ(withMedal, (std::vector<std::string>{"", "", "", "", "Medal"}));
+    EXPECT_EQ(withMedal, (std::vector<std::string>{"", "", "", "", "", "Medal"}));
     EXPECT_TRUE(controller->GetFlag("nail_hammered"));
     EXPECT_TRUE(controller->GetFlag("complete_study"));
     EXPECT_TRUE(controller->GetFlag("study_solved"));
