@@ -298,12 +298,14 @@ def cellar_pictures(folder):
     fish.ellipse(55, 14, 2, 2, (0, 0, 0, 255))
     fish.rect(36, 8, 40, 28, (255, 200, 120, 255))
     fish.save(os.path.join(folder, "fish.png"))
+    # The opening is narrower than the disc of radius 80: the brass covers the disc's edge, where
+    # the fish comes and goes.
     rim = Picture(184, 184)
     rim.ellipse(91.5, 91.5, 92, 92, (180, 140, 60, 255))
-    rim.erase_ellipse(91.5, 91.5, 80, 80)
+    rim.erase_ellipse(91.5, 91.5, 74, 74)
     for i in range(8):
         a = i * math.pi / 4
-        rim.ellipse(91.5 + 86 * math.cos(a), 91.5 + 86 * math.sin(a), 3, 3, (90, 70, 30, 255))
+        rim.ellipse(91.5 + 83 * math.cos(a), 91.5 + 83 * math.sin(a), 3, 3, (90, 70, 30, 255))
     rim.save(os.path.join(folder, "porthole_rim.png"))
 
 
