@@ -347,10 +347,10 @@ def garden_object_pictures(folder):
         return p
     shell(46, 36, (150, 170, 120)).save(os.path.join(folder, "shell.png"))
     shell(40, 32, (240, 200, 170)).save(os.path.join(folder, "shell_icon.png"))
-    strip = Picture(400, 70)
-    strip.rect(0, 0, 400, 70, (40, 30, 20, 150))
-    strip.rect(0, 0, 400, 3, (230, 200, 120, 255))
-    strip.rect(0, 67, 400, 70, (230, 200, 120, 255))
+    strip = Picture(200, 64)
+    strip.rect(0, 0, 200, 64, (40, 30, 20, 150))
+    strip.rect(0, 0, 200, 3, (230, 200, 120, 255))
+    strip.rect(0, 61, 200, 64, (230, 200, 120, 255))
     strip.save(os.path.join(folder, "strip.png"))
 
 
