@@ -1914,12 +1914,14 @@ def shed_pictures(demo, garden):
     back.polygon([(0, 30), (34, 0), (34, 18), (80, 18), (80, 42), (34, 42), (34, 60)], (230, 210, 160, 255))
     save_button(back, folder, "shed_back")
 
-    frame = Picture(44, 44)
-    frame.rect(0, 0, 44, 44, (20, 16, 12, 160))
-    frame.rect(0, 0, 44, 2, (200, 160, 90, 255))
-    frame.rect(0, 42, 44, 44, (200, 160, 90, 255))
-    frame.rect(0, 0, 2, 44, (200, 160, 90, 255))
-    frame.rect(42, 0, 44, 44, (200, 160, 90, 255))
+    # The frame is drawn behind each of the row's four places, one slot's width (36 and the gap
+    # of 10) apart: side by side they make one tray. It has rims at the top and bottom only, for
+    # the forms slide along the row toward its middle as found ones leave and stop between the
+    # places; a border between places would cut through them.
+    frame = Picture(46, 44)
+    frame.rect(0, 0, 46, 44, (20, 16, 12, 160))
+    frame.rect(0, 0, 46, 2, (200, 160, 90, 255))
+    frame.rect(0, 42, 46, 44, (200, 160, 90, 255))
     frame.save(os.path.join(demo, "gui", "form_frame.png"))
     effects = os.path.join(demo, "assets", "effects")
     os.makedirs(effects, exist_ok=True)
