@@ -42,19 +42,32 @@ int GraphicHeight(const cObject* object, size_t i) {
     return i < g.size() ? g[i]->GetHeight() : 0;
 }
 
+// The screen's width and the margin a widescreen display adds at each side.
+void ScreenSpan(int* screen, int* margin) {
+    *screen = 1024;
+    *margin = 0;
+    if (gApplication) {
+        *screen = gApplication->mVideoWidth;
+        if (gApplication->mWidescreen) *margin = (gApplication->mWidescreenWidth - gApplication->mVideoWidth) / 2;
+    }
+}
+
 // x kept inside the screen for a box of that width; the lower bound wins when the box is
 // wider than the screen.
 int ClampToScreen(int x, int width) {
-    int screen = 1024;
-    int margin = 0;
-    if (gApplication) {
-        screen = gApplication->mVideoWidth;
-        if (gApplication->mWidescreen) margin = (gApplication->mWidescreenWidth - gApplication->mVideoWidth) / 2;
-    }
+    int screen = 0, margin = 0;
+    ScreenSpan(&screen, &margin);
     const int half = width / 2;
     const int low = half - margin;
     const int high = screen - half - margin;
     return std::max(low, std::min(x, high));
+}
+
+// The left edge of a box of that width kept inside the screen, the left one winning likewise.
+int ClampLeftToScreen(int left, int width) {
+    int screen = 0, margin = 0;
+    ScreenSpan(&screen, &margin);
+    return std::max(-margin, std::min(left, screen - margin - width));
 }
 
 // An empty rectangle (nothing drawn, whose edges are the extreme ints) is no rectangle:
@@ -132,6 +145,8 @@ void cGameController::UpdateInventoryTooltip() {
         x = int(p.x) - width / 2;
         y = int(p.y) - height;
     }
+    // Kept on the screen as the location tooltip is: an ability's button stands at its left edge.
+    x = ClampLeftToScreen(x, width);
     tooltip->SetPosition(GX50::TVec2(float(x), float(y)));
     tooltip->InvalidateTransform();
 

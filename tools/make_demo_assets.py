@@ -298,12 +298,14 @@ def cellar_pictures(folder):
     fish.ellipse(55, 14, 2, 2, (0, 0, 0, 255))
     fish.rect(36, 8, 40, 28, (255, 200, 120, 255))
     fish.save(os.path.join(folder, "fish.png"))
+    # The opening is narrower than the disc of radius 80: the brass covers the disc's edge, where
+    # the fish comes and goes.
     rim = Picture(184, 184)
     rim.ellipse(91.5, 91.5, 92, 92, (180, 140, 60, 255))
-    rim.erase_ellipse(91.5, 91.5, 80, 80)
+    rim.erase_ellipse(91.5, 91.5, 74, 74)
     for i in range(8):
         a = i * math.pi / 4
-        rim.ellipse(91.5 + 86 * math.cos(a), 91.5 + 86 * math.sin(a), 3, 3, (90, 70, 30, 255))
+        rim.ellipse(91.5 + 83 * math.cos(a), 91.5 + 83 * math.sin(a), 3, 3, (90, 70, 30, 255))
     rim.save(os.path.join(folder, "porthole_rim.png"))
 
 
@@ -345,10 +347,10 @@ def garden_object_pictures(folder):
         return p
     shell(46, 36, (150, 170, 120)).save(os.path.join(folder, "shell.png"))
     shell(40, 32, (240, 200, 170)).save(os.path.join(folder, "shell_icon.png"))
-    strip = Picture(400, 70)
-    strip.rect(0, 0, 400, 70, (40, 30, 20, 150))
-    strip.rect(0, 0, 400, 3, (230, 200, 120, 255))
-    strip.rect(0, 67, 400, 70, (230, 200, 120, 255))
+    strip = Picture(200, 64)
+    strip.rect(0, 0, 200, 64, (40, 30, 20, 150))
+    strip.rect(0, 0, 200, 3, (230, 200, 120, 255))
+    strip.rect(0, 61, 200, 64, (230, 200, 120, 255))
     strip.save(os.path.join(folder, "strip.png"))
 
 
@@ -1963,12 +1965,14 @@ def shed_pictures(demo, garden):
     back.polygon([(0, 30), (34, 0), (34, 18), (80, 18), (80, 42), (34, 42), (34, 60)], (230, 210, 160, 255))
     save_button(back, folder, "shed_back")
 
-    frame = Picture(44, 44)
-    frame.rect(0, 0, 44, 44, (20, 16, 12, 160))
-    frame.rect(0, 0, 44, 2, (200, 160, 90, 255))
-    frame.rect(0, 42, 44, 44, (200, 160, 90, 255))
-    frame.rect(0, 0, 2, 44, (200, 160, 90, 255))
-    frame.rect(42, 0, 44, 44, (200, 160, 90, 255))
+    # The frame is drawn behind each of the row's four places, one slot's width (36 and the gap
+    # of 10) apart: side by side they make one tray. It has rims at the top and bottom only, for
+    # the forms slide along the row toward its middle as found ones leave and stop between the
+    # places; a border between places would cut through them.
+    frame = Picture(46, 44)
+    frame.rect(0, 0, 46, 44, (20, 16, 12, 160))
+    frame.rect(0, 0, 46, 2, (200, 160, 90, 255))
+    frame.rect(0, 42, 46, 44, (200, 160, 90, 255))
     frame.save(os.path.join(demo, "gui", "form_frame.png"))
     effects = os.path.join(demo, "assets", "effects")
     os.makedirs(effects, exist_ok=True)

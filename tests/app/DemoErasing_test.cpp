@@ -62,4 +62,27 @@ TEST_F(DemoErasing, TheReplayRubsThePaintingClean) {
     EXPECT_TRUE(small->FindGraphics("clean")->IsVisible());
 }
 
+// The brush rubs the dust where the cursor points, and that is where its bristles are: taken
+// from the shelf, it hangs from the cursor by its bristles, not by the tip of its handle.
+TEST_F(DemoErasing, TheBrushIsHeldByItsBristles) {
+    Enter("painting");
+    cObject* brush = controller->GetLocationRoot("painting")->FindChild("brush", true);
+    ASSERT_NE(brush, nullptr);
+    cGraphics* picture = brush->FindGraphics("picture");
+    ASSERT_NE(picture, nullptr);
+    // Picked up by a click on its bristles on the shelf, then carried over the dust.
+    Replay(ReplayLine(1, "move", 650, 450) + ReplayLine(4, "down", 650, 450) + ReplayLine(6, "up", 650, 450) +
+               ReplayLine(20, "move", 400, 240) + ReplayLine(21, "move", 402, 240),
+           40);
+    ASSERT_EQ(controller->mHeldObject, brush);
+    ASSERT_TRUE(Erasing()->IsErasing() || Erasing()->GetErasedCount() > 0);
+    // The brush's picture: a handle from its top, a ferrule, then the bristles from 62 pixels
+    // down to its bottom, between 8 and 52 pixels across.
+    const GX50::TRect r = picture->GetScreenRect();
+    EXPECT_GE(402, r.left + 8) << r.left << "," << r.top;
+    EXPECT_LE(402, r.left + 52) << r.left << "," << r.top;
+    EXPECT_GE(240, r.top + 62) << r.left << "," << r.top;
+    EXPECT_LE(240, r.top + 90) << r.left << "," << r.top;
+}
+
 } // namespace

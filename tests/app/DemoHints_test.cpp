@@ -6,6 +6,7 @@
 #include "framework/TTexture.h"
 #include "game/cAutoGame.h"
 #include "game/cHint.h"
+#include "scene/cGraphics.h"
 
 #include <memory>
 #include <string>
@@ -160,6 +161,36 @@ TEST_F(DemoHints, WorkInAVisitedLocationTwoDoorsAwayIsOfferedByTheTeleportWindow
     RunTo(80);
     EXPECT_FALSE(window->visible);
     EXPECT_EQ(controller->GetCurrentLocationName(), "cellar");
+}
+
+// The window's two buttons wear the map button's picture: each shows its label under it ("Go
+// there", "Stay"), as it rests and while the mouse is over it.
+TEST_F(DemoHints, TheTeleportWindowsTwoButtonsShowTheirLabels) {
+    Frame();
+    controller->mLocations["cellar"].started = true;
+    controller->GetLocationRoot("garden")->FindChild("cellar", false)->SetEnabled(true, false);
+    controller->SetFlag("chest_opened", true);
+    for (const char* name : {"lamp", "key", "cabinet"}) InHall(name)->hint_priority = 0;
+    Load("5 move 764 564\n8 down 764 564\n10 up 764 564\n");
+    RunTo(20);
+    cObject* window = Gui("hint_teleport_window");
+    ASSERT_TRUE(window->visible);
+    const struct {
+        const char* button;
+        int x, y;
+    } buttons[] = {{"ok_btn", 312, 394}, {"stay_btn", 492, 394}};
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.button);
+        cObject* button = window->FindChild(b.button, true);
+        ASSERT_NE(button, nullptr);
+        cGraphics* label = button->FindGraphics("label");
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->IsVisible());
+        Load("1 move " + std::to_string(b.x) + " " + std::to_string(b.y) + "\n");
+        RunTo(20);
+        EXPECT_EQ(controller->mHoverObject, button);
+        EXPECT_TRUE(label->IsVisible());
+    }
 }
 
 TEST_F(DemoHints, TheAutomaticPlayerFinishesTheDemo) {

@@ -3,10 +3,21 @@
 // pair shows and compares their screen rectangles.
 #include "DemoFixture.h"
 
+#include "framework/TRenderer.h"
+#include "framework/TTexture.h"
+#include "game/cTaskBoard.h"
 #include "gui/cStaticText.h"
 #include "minigames/cMinigameHandsPawns.h"
+#include "scene/cGraphics.h"
+#include "scene/cSurface.h"
+#include "scenes/cHogByFormState.h"
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
 
 #include <algorithm>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -25,6 +36,27 @@ GX50::TRect ScreenRect(cObject* object) {
 }
 
 bool Empty(const GX50::TRect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// What draw() puts on a transparent 800 x 600 target, its pixels row by row (empty on failure).
+template <class Draw>
+std::vector<uint32_t> Render(Draw draw) {
+    std::vector<uint32_t> out;
+    auto shot = GX50::TTexture::Create(800, 600, true, GX50::TTexture::kTypeRenderTarget);
+    if (!shot) return out;
+    GX50::TRenderer* renderer = GX50::TRenderer::GetInstance();
+    renderer->FillRect(GX50::TURect(0, 0, 800, 600), GX50::TColor(0, 0, 0, 0), shot);
+    if (!renderer->BeginRenderTarget(shot)) return out;
+    draw();
+    renderer->EndRenderTarget();
+    uint32_t* pixels = nullptr;
+    unsigned pitch = 0;
+    if (!shot->Lock(GX50::TTexture::kLockRead, &pixels, &pitch)) return out;
+    out.resize(800 * 600);
+    for (unsigned y = 0; y < 600; ++y)
+        for (unsigned x = 0; x < 800; ++x) out[y * 800 + x] = pixels[size_t(y) * pitch + x];
+    shot->Unlock();
+    return out;
+}
 
 std::string Describe(cObject* object) {
     const GX50::TRect r = ScreenRect(object);
@@ -112,9 +144,12 @@ TEST_F(DemoLayout, TheListsOfTheRoomsLeaveTheMapAndTheHintFree) {
             if (Gui("ho_objects_cnt")->IsVisibleInHierarchy()) ExpectApart(Gui("ho_objects_cnt"), Gui(button));
         }
     }
-    // The study lists more objects than lines from the start.
+    // The study's list has a line for each of its objects, so no demo room shows the count; it
+    // stands where a room with more objects than lines would show it.
     Enter("study");
-    EXPECT_TRUE(Gui("ho_objects_cnt")->IsVisibleInHierarchy());
+    EXPECT_FALSE(Gui("ho_objects_cnt")->IsVisibleInHierarchy());
+    Gui("ho_objects_cnt")->SetVisible(true, 0.0f, false);
+    for (const char* button : {"map_btn", "hint"}) ExpectApart(Gui("ho_objects_cnt"), Gui(button));
 }
 
 TEST_F(DemoLayout, TheAbilitiesPanelLeavesTheCellarGrateFree) {
@@ -218,6 +253,153 @@ TEST_F(DemoLayout, EveryHandPassesUnderThePawnsItJoins) {
             EXPECT_LT(place(line.object.Get()), place(picture(line.begin)));
             EXPECT_LT(place(line.object.Get()), place(picture(line.end)));
         }
+    }
+}
+
+// The task board stands in the top left corner, as does the garden's strip of shells: nothing
+// the board shows (its rows with the first goal, its page count) lies over the strip.
+TEST_F(DemoLayout, TheTaskBoardLeavesTheGardensShellStripFree) {
+    cTaskBoard& board = cTaskBoard::Instance();
+    board.Clear();
+    board.AddTask("demo_goal_key", false);
+    Enter("garden");
+    board.ShowPage(0);
+    cObject* strip = Room("garden", "shell_strip");
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(strip->IsVisibleInHierarchy());
+    std::vector<cObject*> shown;
+    std::function<void(cObject*)> walk = [&](cObject* object) {
+        if (!object->IsVisibleInHierarchy()) return;
+        if (object->GetChildren().empty() && !Empty(ScreenRect(object))) shown.push_back(object);
+        for (cObject* child : object->GetChildren()) walk(child);
+    };
+    walk(Gui("tasks_board"));
+    EXPECT_GE(shown.size(), 2u);  // the first row and the page count
+    for (cObject* part : shown)
+        EXPECT_FALSE(ScreenRect(part).Overlaps(ScreenRect(strip))) << Describe(part) << " overlaps " << Describe(strip);
+    board.Clear();
+}
+
+// The inventory strip opens at the top of the screen while the mouse is over its band; the
+// hall's caption is written below it.
+TEST_F(DemoLayout, TheOpenInventoryLeavesTheHallsCaptionFree) {
+    controller->mInventory.AddItem("inv_key", 1, false);
+    Replay(ReplayLine(1, "move", 420, 20), 60);
+    ASSERT_EQ(controller->GetCurrentLocationName(), "hall");
+    ExpectApart(Room("hall", "caption"), Gui("inv_slots"));
+}
+
+// In the cellar: the round buttons at the right edge pass beside the porthole, the small chest
+// stands above the map and hint buttons, and the money notice of the coin leaves the lever's
+// gauge readable.
+TEST_F(DemoLayout, TheCellarsThingsStandClearOfTheInterface) {
+    Enter("cellar");
+    for (const char* button : {"awards_button", "collections_button", "shop_button"}) {
+        SCOPED_TRACE(button);
+        ExpectApart(Gui(button), Room("cellar", "porthole_rim"));
+    }
+    for (const char* button : {"hint", "map_btn"}) {
+        SCOPED_TRACE(button);
+        ExpectApart(Room("cellar", "cellar_chest"), Gui(button));
+    }
+    Replay(ReplayLine(1, "move", 636, 576) + ReplayLine(4, "down", 636, 576) + ReplayLine(6, "up", 636, 576), 40);
+    ExpectApart(Gui("shop_money_message"), Room("cellar", "lever_gauge"));
+}
+
+// The porthole's water and fish are drawn through a disc, and its brass rim over that disc: the
+// rim covers the disc's edge all round, so the fish swims in and out under the brass and is
+// never drawn over it. Checked along the disc's edge over one whole swim.
+TEST_F(DemoLayout, TheFishSwimsUnderThePortholesRim) {
+    Enter("cellar");
+    auto* porthole = dynamic_cast<cSurface*>(Room("cellar", "porthole"));
+    ASSERT_NE(porthole, nullptr);
+    const GX50::TVec2 at = porthole->GetPosition();
+    const float rx = float(porthole->GetSurfaceWidth()) / 2.0f, ry = float(porthole->GetSurfaceHeight()) / 2.0f;
+    const uint32_t brass = DisplayTest::Argb(255, 180, 140, 60);
+    for (int step = 0; step < 16; ++step) {
+        Replay("", 24);  // the swim takes 6 seconds
+        const std::vector<uint32_t> pixels = Render([&] { controller->GetLocationRoot("cellar")->Draw(); });
+        ASSERT_FALSE(pixels.empty());
+        for (int k = 0; k < 72; ++k) {
+            const float a = float(k) * 3.14159265f / 36.0f;
+            // Just inside the disc's edge.
+            const int x = int(std::lround(at.x + rx + (rx - 2.0f) * std::cos(a)));
+            const int y = int(std::lround(at.y + ry + (ry - 2.0f) * std::sin(a)));
+            const uint32_t p = pixels[size_t(y) * 800 + size_t(x)];
+            EXPECT_TRUE(DisplayTest::Near(p, brass, 12)) << "step " << step << " at (" << x << ", " << y << "): " << std::hex << p;
+        }
+    }
+}
+
+// The shed's forms stand on a row of frames; as found forms leave, the others slide together
+// toward the middle of the row. No border of a frame runs through a form on its way or where it
+// stops, the lantern, found last, included.
+TEST_F(DemoLayout, NoFrameBorderRunsThroughAFormOfTheShedsRow) {
+    const uint32_t border = DisplayTest::Argb(255, 200, 160, 90);
+    unsigned checked = 0;
+    onFrame = [&](unsigned frame) {
+        if (frame < 165 || frame % 15 != 0) return;
+        auto* shed = dynamic_cast<cHogByFormState*>(GetActiveState());
+        if (!shed || controller->GetCurrentLocationName() != "shed") return;
+        const std::vector<uint32_t> pixels = Render([&] { Gui("ho_list")->Draw(); });
+        ASSERT_FALSE(pixels.empty());
+        for (cHogByFormState::stPickableObject* record : shed->ShownRecords()) {
+            cGraphics* form = record->formGraphic;
+            if (!form || form->GetWidth() <= 0) continue;
+            const float scale = shed->GetFormSize() / float(std::max(form->GetWidth(), form->GetHeight())) * record->appear;
+            const int halfW = int(float(form->GetWidth()) * scale / 2.0f), halfH = int(float(form->GetHeight()) * scale / 2.0f);
+            const int cx = int(record->position.x), cy = int(record->position.y);
+            int crossing = 0;
+            // The rows inside the form, clear of the strip's and the frames' top and bottom.
+            for (int y = cy - halfH + 3; y < cy + halfH - 3; ++y)
+                for (int x = cx - halfW; x < cx + halfW; ++x)
+                    if (DisplayTest::Near(pixels[size_t(y) * 800 + size_t(x)], border, 24)) ++crossing;
+            EXPECT_EQ(crossing, 0) << "frame " << frame << ", form " << record->name << " at " << cx;
+            ++checked;
+        }
+    };
+    Replay(ReadDemoFile("replay_shed.txt"), 300);
+    EXPECT_GT(checked, 10u);
+}
+
+// The name of what lies under the mouse in the abilities' panel, at the left edge of the screen,
+// stands whole on the screen.
+TEST_F(DemoLayout, TheNameOfAnAbilityStaysOnTheScreen) {
+    app.mVideoWidth = 800;  // the demo's picture, as its configuration sets it
+    controller->mAbilities.Unlock("ability_lens");
+    Gui("abilities_tab")->SetVisible(true, 0.0f, false);
+    Enter("cellar");
+    // The mouse resting on the tab opens the panel under it.
+    Replay(ReplayLine(1, "move", 30, 318), 40);
+    cObject* tooltip = Gui("tooltip");
+    ASSERT_TRUE(tooltip->IsVisibleInHierarchy());
+    const GX50::TRect r = ScreenRect(tooltip);
+    EXPECT_GE(r.left, 0) << Describe(tooltip);
+    EXPECT_LE(r.right, 800) << Describe(tooltip);
+}
+
+// Every item's picture in the inventory strip stands inside the frame of its slot, the wide
+// spyglass and tube too.
+TEST_F(DemoLayout, EveryItemStandsInsideTheFrameOfItsSlot) {
+    const char* const items[] = {"inv_spyglass", "inv_tube", "inv_glass", "inv_key", "inv_coin"};
+    for (const char* item : items) controller->mInventory.AddItem(item, 1, false);
+    Replay(ReplayLine(1, "move", 420, 20), 60);
+    for (const char* item : items) {
+        SCOPED_TRACE(item);
+        cGraphics* icon = controller->mInventory.GetItemIconByName(item);
+        ASSERT_NE(icon, nullptr);
+        cObject* slot = controller->mInventory.GetSlotOfItem(icon);
+        ASSERT_NE(slot, nullptr);
+        ASSERT_TRUE(slot->IsVisibleInHierarchy());
+        cGraphics* frame = slot->FindGraphics("frame");
+        ASSERT_NE(frame, nullptr);
+        // The frame's picture has a border three pixels wide.
+        const GX50::TRect f = frame->GetScreenRect();
+        const GX50::TRect inside(f.left + 3, f.top + 3, f.right - 3, f.bottom - 3);
+        const GX50::TRect r = icon->GetScreenRect();
+        EXPECT_TRUE(r.left >= inside.left && r.top >= inside.top && r.right <= inside.right && r.bottom <= inside.bottom)
+            << item << " [" << r.left << "," << r.top << " - " << r.right << "," << r.bottom << "] in [" << inside.left
+            << "," << inside.top << " - " << inside.right << "," << inside.bottom << "]";
     }
 }
 

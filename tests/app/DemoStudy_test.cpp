@@ -5,6 +5,7 @@
 #include "framework/TPlatform.h"
 #include "framework/TStringTable.h"
 #include "framework/TTextGraphic.h"
+#include "game/cHint.h"
 #include "gui/cStaticText.h"
 #include "scenes/cHogState.h"
 
@@ -41,9 +42,9 @@ TEST_F(DemoStudy, TheReplaySolvesTheStudyAndGoesBackToTheHall) {
     EXPECT_EQ(where[79], "study");
     // Before the casket opens: four lines found and struck through, the last line kept for the
     // medal. Afterwards the medal stands alone in it.
-    EXPECT_EQ(beforeMedal, (std::vector<std::string>{"Book", "Candle", "Two keys", "Hammer", ""}));
+    EXPECT_EQ(beforeMedal, (std::vector<std::string>{"Book", "Candle", "Two keys", "Hammer", "", ""}));
     EXPECT_EQ(strokesBeforeMedal, 4u);
-    EXPECT_EQ(withMedal, (std::vector<std::string>{"", "", "", "", "Medal"}));
+    EXPECT_EQ(withMedal, (std::vector<std::string>{"", "", "", "", "", "Medal"}));
     EXPECT_TRUE(controller->GetFlag("nail_hammered"));
     EXPECT_TRUE(controller->GetFlag("complete_study"));
     EXPECT_TRUE(controller->GetFlag("study_solved"));
@@ -77,6 +78,55 @@ TEST_F(DemoStudy, TheHammerClickedBesideTheNailGoesBackAndStillDrivesIt) {
            60);
     EXPECT_TRUE(controller->GetFlag("nail_hammered"));
     EXPECT_TRUE(hammer->picked);
+}
+
+// Once solved, the casket stays spent: the hint leaves it alone, a click on it brings back no
+// medal, and the medal taken stays taken on the next visit too.
+TEST_F(DemoStudy, TheCasketOpensOnceAndItsMedalStaysTaken) {
+    const std::string script = ReadDemoFile("replay_study.txt");
+    ASSERT_FALSE(script.empty());
+    // The replay up to its last click, the door back to the hall: the study is solved.
+    Replay(script, 330);
+    ASSERT_EQ(controller->GetCurrentLocationName(), "study");
+    ASSERT_TRUE(controller->GetFlag("study_solved"));
+    cObject* study = controller->GetLocationRoot("study");
+    cObject* casket = study->FindChild("casket", true);
+    cObject* medal = study->FindChild("medal", true);
+    ASSERT_TRUE(medal->picked);
+    ASSERT_FALSE(medal->visible);
+
+    cHint* hint = controller->mHint;
+    ASSERT_NE(hint, nullptr);
+    Replay(ReplayLine(1, "move", 764, 564) + ReplayLine(4, "down", 764, 564) + ReplayLine(6, "up", 764, 564), 30);
+    EXPECT_NE(hint->mTarget, casket);
+
+    Replay(ReplayLine(1, "move", 344, 325) + ReplayLine(4, "down", 344, 325) + ReplayLine(6, "up", 344, 325), 60);
+    EXPECT_FALSE(medal->visible);
+    Enter("hall");
+    Enter("study");
+    EXPECT_FALSE(medal->visible);
+    EXPECT_TRUE(medal->picked);
+}
+
+// The count of the objects left stands beside the list only while the list has too few lines
+// for them. The study's list has a line for each of its objects, so the count never shows
+// there: it does not show "6" and vanish at the first find.
+TEST_F(DemoStudy, TheListHasALineForEveryObjectAndNoCountComesAndGoes) {
+    unsigned counted = 0, inStudy = 0;
+    onFrame = [&](unsigned) {
+        if (controller->GetCurrentLocationName() != "study") return;
+        ++inStudy;
+        if (controller->FindGuiObject("ho_objects_cnt")->IsVisibleInHierarchy()) ++counted;
+    };
+    Replay(ReadDemoFile("replay_study.txt"), 330);
+    EXPECT_GT(inStudy, 200u);
+    EXPECT_EQ(counted, 0u);
+    ASSERT_NE(Hog(), nullptr);
+    cObject* study = controller->GetLocationRoot("study");
+    unsigned objects = 0;
+    for (const char* name : {"book", "candle", "key_1", "key_2", "hammer", "medal"})
+        if (study->FindChild(name, true)->pickable) ++objects;
+    EXPECT_GE(Hog()->GetSlotCount(), objects);
 }
 
 } // namespace

@@ -122,6 +122,25 @@ TEST_F(DemoWorkshop, TheMakerMakesTheSpyglassTheAbilityReadsAndTheBestiaryFills)
     EXPECT_FALSE(moth->GetGraphics()[1]->IsVisible());
 }
 
+// Read through the magnifier, the inscription's words show beside it for a few seconds, then go,
+// and they are not back on a later visit: they do not stay on the screen for good, under the
+// item maker's board or anything else.
+TEST_F(DemoWorkshop, TheWordsOfTheInscriptionGoAfterAWhile) {
+    bool shown = false;
+    onFrame = [&](unsigned frame) {
+        if (frame == 600) shown = Workshop("workshop_caption")->IsVisibleInHierarchy();
+    };
+    Replay(ReadDemoFile("replay_workshop.txt"), 610);
+    onFrame = nullptr;
+    ASSERT_TRUE(controller->GetFlag("inscription_read"));
+    EXPECT_TRUE(shown);
+    Replay("", 400);
+    EXPECT_FALSE(Workshop("workshop_caption")->IsVisibleInHierarchy());
+    Enter("wing");
+    Enter("workshop");
+    EXPECT_FALSE(Workshop("workshop_caption")->IsVisibleInHierarchy());
+}
+
 // The interface is not saved with a game: a game continued with the magnifier found starts with
 // its tab hidden, and the first location entered shows it again.
 TEST_F(DemoWorkshop, TheAbilitiesTabComesBackWithTheFoundMagnifier) {

@@ -80,6 +80,26 @@ TEST_F(Tooltips, TheInventoryTooltipFitsItsTextAndStandsCentredOverTheSlot) {
     EXPECT_FALSE(Tooltip()->visible);
 }
 
+// Beside an edge of the screen, centred over its slot the tooltip would stand partly off the
+// screen: it is moved in by as much as it takes, as the other tooltips are.
+TEST_F(Tooltips, TheInventoryTooltipStaysOnTheScreen) {
+    cGraphics* key = inv().AddItem("inv_key", 1, false);
+    cObject* slot = inv().GetSlotOfItem(key);
+    ASSERT_NE(slot, nullptr);
+    slot->SetArea(GX50::TRect(0, 0, 20, 20), true);
+    const int screen = env.app.mVideoWidth;
+    for (int at : {0, screen - 20}) {
+        slot->SetPosition(GX50::TVec2(float(at), 100.0f));
+        slot->InvalidateTransform();
+        Hover(slot);
+        ASSERT_TRUE(Tooltip()->visible);
+        const int width = Tooltip()->width;
+        ASSERT_GT(width, 20);
+        const float x = Tooltip()->GetPosition().x;
+        EXPECT_EQ(x, at == 0 ? 0.0f : float(screen - width)) << at;
+    }
+}
+
 TEST_F(Tooltips, AnAbilityButtonShowsTheTooltipOfItsOwnPicture) {
     cObject* lens = Gui("inv_lens");
     Hover(lens);
