@@ -908,6 +908,8 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="hall" english="the hall"/>
   <string id="garden" english="the garden"/>
   <string id="cellar" english="the cellar"/>
+  <string id="demo_m3_won" english="The board is won!"/>
+  <string id="demo_m3_mud" english="Mud left"/>
   <string id="arms" english="the coat-of-arms wall"/>
   <string id="LOCATION_TOOLTIP" english="To %s"/>
   <string id="inv_key" english="Old key"/>
@@ -2027,15 +2029,31 @@ def match_three_pictures(demo):
     ice.rect(6, 6, 58, 10, (240, 250, 255, 200))
     ice.save(os.path.join(folder, "m3_frozen.png"))
     Picture(64, 64, (190, 230, 255, 80)).save(os.path.join(folder, "m3_melted.png"))
+    # Mud lies over the chip (the board keeps dirt on top): splashes round the rim leave the chip
+    # to be seen, a second layer smears over it too.
+    splashes = ((10, 12, 9, 7), (52, 10, 8, 6), (8, 50, 7, 9), (54, 52, 9, 8), (32, 4, 10, 4), (4, 30, 4, 9),
+                (60, 30, 4, 8), (30, 60, 11, 4))
     mud = Picture(64, 64)
-    mud.ellipse(32, 32, 30, 28, (90, 60, 30, 150), soft=True)
+    for cx, cy, rx, ry in splashes:
+        mud.ellipse(cx, cy, rx, ry, (110, 72, 34, 235))
     mud.save(os.path.join(folder, "m3_dirt.png"))
-    mud2 = Picture(64, 64)
-    mud2.ellipse(32, 32, 31, 30, (70, 45, 20, 230))
+    mud2 = Picture(64, 64, (80, 52, 24, 120))
+    for cx, cy, rx, ry in splashes:
+        mud2.ellipse(cx, cy, rx + 3, ry + 3, (70, 45, 20, 245))
+    mud2.ellipse(24, 30, 9, 6, (70, 45, 20, 200))
+    mud2.ellipse(40, 38, 7, 5, (70, 45, 20, 200))
     mud2.save(os.path.join(folder, "m3_dirt2.png"))
-    arrow = Picture(40, 24)
-    arrow.polygon([(0, 8), (24, 8), (24, 0), (40, 12), (24, 24), (24, 16), (0, 16)], (255, 240, 120, 230))
+    # The hint's arrow shows a swap: heads at both ends, upright at rotation 0 (direction 0 is up).
+    arrow = Picture(24, 44)
+    arrow.polygon([(12, 0), (24, 12), (16, 12), (16, 32), (24, 32), (12, 44), (0, 32), (8, 32), (8, 12), (0, 12)],
+                  (255, 240, 120, 230))
     arrow.save(os.path.join(folder, "m3_hint.png"))
+    # The plate of the won board's message.
+    plate = Picture(320, 64, (40, 28, 18, 225))
+    plate.rect(3, 3, 317, 61, (70, 50, 30, 235))
+    plate.rect(0, 0, 320, 3, (220, 180, 90, 255))
+    plate.rect(0, 61, 320, 64, (220, 180, 90, 255))
+    plate.save(os.path.join(folder, "m3_won.png"))
     Picture(384, 384, (0, 0, 0, 1)).save(os.path.join(folder, "m3_blocker.png"))
     slot = Picture(64, 48, (20, 20, 30, 180))
     slot.save(os.path.join(demo, "gui", "m3_slot.png"))
