@@ -839,6 +839,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="pairs_room_pick_3" english="Find 3 pairs"/>
   <string id="pairs_room_pick_2" english="Find 2 pairs"/>
   <string id="pairs_room_pick_1" english="Find the last pair"/>
+  <string id="demo_pairs_final" english="Last, the one without a pair:"/>
   <string id="inv_glass" english="Lens"/>
   <string id="inv_tube" english="Brass tube"/>
   <string id="inv_spyglass" english="Spyglass"/>
