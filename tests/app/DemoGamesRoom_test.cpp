@@ -95,6 +95,38 @@ TEST_F(DemoGamesRoom, TheStonesReplaySolvesTheBoard) {
     EXPECT_EQ(where.back(), "games");
 }
 
+// The stones board skipped once its skip is charged: the stones move onto their places before
+// the board closes.
+TEST_F(DemoGamesRoom, ASkippedStonesBoardShowsItsStonesOnTheirPlacesBeforeItCloses) {
+    auto* board = Board<cMinigameStones>(17);
+    ASSERT_NE(board, nullptr);
+    std::string onPlaces;
+    GX50::TVec2 red, blue;
+    onFrame = [&](unsigned frame) {
+        if (frame != 790) return;
+        onPlaces = ItemsOn(*board);
+        red = Object("stones", "stone_a")->GetPosition();
+        blue = Object("stones", "stone_b")->GetPosition();
+    };
+    const std::vector<std::string> where = Replay(R"(
+        5 move 256 221
+        8 down 256 221
+        10 up 256 221
+        90 move 115 165
+        93 down 115 165
+        95 up 115 165
+        720 move 755 570
+        723 down 755 570
+        725 up 755 570
+    )", 900);
+    EXPECT_TRUE(board->IsComplete());
+    EXPECT_EQ(where[790], "stones");
+    EXPECT_EQ(onPlaces, "stone_a stone_b -");
+    EXPECT_EQ(red, GX50::TVec2(230, 330));
+    EXPECT_EQ(blue, GX50::TVec2(360, 150));
+    EXPECT_EQ(where.back(), "games");
+}
+
 TEST_F(DemoGamesRoom, TheDestroyableStonesReplaySolvesTheBoard) {
     auto* board = Board<cMinigameStonesDestroyable>(23);
     ASSERT_NE(board, nullptr);
