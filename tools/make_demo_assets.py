@@ -912,6 +912,8 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_m3_won" english="The board is won!"/>
   <string id="demo_m3_mud" english="Mud left"/>
   <string id="arms" english="the coat-of-arms wall"/>
+  <string id="demo_arms_caption" english="Hang each shield over the stone of its colour. Drag a shield onto another frame to swap them, or click a frame to hang the shield you hold."/>
+  <string id="demo_arms_won" english="The crest is whole again!"/>
   <string id="LOCATION_TOOLTIP" english="To %s"/>
   <string id="inv_key" english="Old key"/>
   <string id="inv_coin" english="Coins"/>
@@ -2143,9 +2145,12 @@ def arms_pictures(demo):
         for x in range(-shift, 800, 80):
             bg.rect(x, row, x + 2, row + 40, (48, 44, 40, 255))
         bg.rect(0, row, 800, row + 2, (48, 44, 40, 255))
-    for x in (150, 330, 510):
+    # Each frame with the stone of the shield that belongs in it below: red, blue, green.
+    for x, stone in ((150, (180, 40, 36, 255)), (330, (40, 70, 170, 255)), (510, (40, 130, 60, 255))):
         bg.rect(x, 170, x + 140, 350, (70, 46, 30, 255))
         bg.rect(x + 6, 176, x + 134, 344, (40, 30, 24, 255))
+        bg.ellipse(x + 70, 372, 16, 11, (30, 24, 20, 255))
+        bg.ellipse(x + 70, 372, 13, 8, stone)
     bg.save(os.path.join(folder, "arms_bg.png"))
     board = Picture(520, 40)
     board.rect(0, 0, 520, 40, (120, 84, 40, 255))

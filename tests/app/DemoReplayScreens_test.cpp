@@ -87,22 +87,22 @@ TEST_F(DemoReplayScreens, TheSolvedWallIsPlayedAgainFromItsCard) {
         return names;
     };
     onFrame = [&](unsigned frame) {
-        if (frame == 480) {
+        if (frame == 580) {
             cObject* card = Card("mg_screen", "minigame_coat_of_arms_complete");
             cardEnabled = card && card->enabled;
         }
-        if (frame == 570) hangingAtReplay = hanging();
-        if (frame == 690) hangingSolved = hanging();
+        if (frame == 670) hangingAtReplay = hanging();
+        if (frame == 790) hangingSolved = hanging();
     };
     const std::string script = ReadDemoFile("replay_mg_screen.txt");
     ASSERT_FALSE(script.empty());
-    const std::vector<std::string> where = Replay(script, 820);
+    const std::vector<std::string> where = Replay(script, 1000);
     EXPECT_EQ(where[60], "arms");
-    EXPECT_EQ(where[300], "hall");
-    EXPECT_EQ(where[470], "mg_screen");
+    EXPECT_EQ(where[400], "hall");
+    EXPECT_EQ(where[570], "mg_screen");
     EXPECT_TRUE(cardEnabled);
     // The wall starts again with its shields in the wrong frames.
-    EXPECT_EQ(where[570], "arms");
+    EXPECT_EQ(where[670], "arms");
     EXPECT_EQ(hangingAtReplay, (std::vector<std::string>{"shield_blue", "shield_green", "shield_red", "crest_board"}));
     EXPECT_EQ(hangingSolved, (std::vector<std::string>{"shield_red", "shield_blue", "shield_green", "crest_board"}));
     // Solved again, it leads back to the screen, which sets the wall up afresh for the next time.
@@ -126,11 +126,11 @@ TEST_F(DemoReplayScreens, AReplayOfTheWallLeavesTheRealWallSolved) {
         std::string script;
         if (finished) {
             script = full;
-            f = 830;
+            f = 1010;
         } else {
             // Into the replay, then out by the wall's arrow.
-            script = Until(full, 585);
-            f = 600;
+            script = Until(full, 685);
+            f = 700;
             script += ReplayClick(f, 65, 550, 3, 110);
         }
         script += ReplayClick(f, 65, 550, 3, 100);   // the screen's arrow: the wing
@@ -144,7 +144,7 @@ TEST_F(DemoReplayScreens, AReplayOfTheWallLeavesTheRealWallSolved) {
         EXPECT_EQ(Arms()->GetSkipCharge(), 0.0f);
         cObject* root = controller->GetLocationRoot("arms");
         ASSERT_NE(root, nullptr);
-        EXPECT_EQ(root->FindChild("shield_green", true)->GetPosition(), GX50::TVec2(510, 170));
+        EXPECT_EQ(root->FindChild("shield_green", true)->GetPosition(), GX50::TVec2(580, 260));
         EXPECT_FALSE(controller->GetFlag("arms_replay"));
     }
 }
