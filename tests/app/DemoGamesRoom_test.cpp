@@ -175,6 +175,28 @@ TEST_F(DemoGamesRoom, TheRingsReplaySolvesTheBoard) {
     EXPECT_EQ(where.back(), "games");
 }
 
+// The solved rings entered again: a turn button takes no move, so the solved board stays solved.
+TEST_F(DemoGamesRoom, TheSolvedRingsTakeNoMoreTurns) {
+    auto* board = Board<cMinigameRingBalls>(25);
+    ASSERT_NE(board, nullptr);
+    std::string script = ReadDemoFile("replay_rings.txt");
+    ASSERT_FALSE(script.empty());
+    unsigned f = 380;
+    script += ReplayClick(f, 495, 165, 3, 100);  // the rings' door of the games room
+    script += ReplayClick(f, 294, 379, 3, 90);   // the left ring's left button
+    GX50::TVec2 gold;
+    onFrame = [&](unsigned frame) {
+        if (frame == 470) gold = Object("rings", "gold_1")->GetPosition();
+    };
+    const std::vector<std::string> where = Replay(script, f);
+    EXPECT_EQ(where.back(), "rings");
+    ASSERT_EQ(board->GetCircles().size(), 2u);
+    EXPECT_EQ(Types(board->GetCircles()[0]), "1122");
+    EXPECT_EQ(Types(board->GetCircles()[1]), "1332");
+    EXPECT_EQ(Object("rings", "gold_1")->GetPosition(), gold);
+    EXPECT_TRUE(board->IsComplete());
+}
+
 TEST_F(DemoGamesRoom, TheVaultReplaySolvesTheRingsHostedUnderTheirScriptName) {
     std::string hostedAs;
     onFrame = [&](unsigned frame) {
