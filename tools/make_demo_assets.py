@@ -2688,6 +2688,11 @@ def wing_pictures(demo):
     for kind, colour in (("pairs", (120, 60, 50, 255)), ("ho", (70, 70, 120, 255)),
                          ("mg", (60, 100, 70, 255)), ("workshop", (110, 90, 50, 255))):
         save_button(wing_door_picture(kind, colour), folders["wing"], kind + "_door")
+    # The pairs room's door once the room is solved: shut, two planks across it.
+    closed = wing_door_picture("pairs", (84, 46, 40, 255))
+    for y in (90, 140):
+        closed.polygon([(0, y), (110, y - 14), (110, y + 4), (0, y + 18)], (140, 104, 62, 255))
+    closed.save(os.path.join(folders["wing"], "pairs_door_closed.png"))
     moth = Picture(36, 24)
     creature(moth, 18, 12, 16, (90, 70, 50, 255), (200, 180, 140, 255))
     moth.save(os.path.join(folders["wing"], "moth.png"))

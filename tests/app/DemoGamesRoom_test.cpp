@@ -3,6 +3,7 @@
 // each board, and every board solved (or skipped) leads back to the room.
 #include "DemoFixture.h"
 
+#include "core/cSaveDocument.h"
 #include "framework/TTextGraphic.h"
 #include "gui/cStaticText.h"
 #include "minigames/cCustomMGState.h"
@@ -125,6 +126,23 @@ TEST_F(DemoGamesRoom, ASkippedStonesBoardShowsItsStonesOnTheirPlacesBeforeItClos
     EXPECT_EQ(red, GX50::TVec2(230, 330));
     EXPECT_EQ(blue, GX50::TVec2(360, 150));
     EXPECT_EQ(where.back(), "games");
+
+    // A game loaded from a save builds the board again at its start; the solved board still
+    // shows its stones on their places.
+    cSaveDocument saved;
+    board->Save(saved);
+    board->Reset();
+    saved.SetCurrentObject(saved.GetRoot());
+    board->Load(saved);
+    const std::vector<std::string> again = Replay(R"(
+        5 move 115 165
+        8 down 115 165
+        10 up 115 165
+    )", 120);
+    EXPECT_EQ(again.back(), "stones");
+    EXPECT_TRUE(board->IsComplete());
+    EXPECT_EQ(ItemsOn(*board), "stone_a stone_b -");
+    EXPECT_EQ(Object("stones", "stone_b")->GetPosition(), GX50::TVec2(360, 150));
 }
 
 TEST_F(DemoGamesRoom, TheDestroyableStonesReplaySolvesTheBoard) {

@@ -90,6 +90,7 @@ TEST_F(DemoPairs, TheVaseIsListedOnTheStripAndTheSolvedRoomsDoorIsClosed) {
     cObject* door = controller->GetLocationRoot("wing")->FindChild("pairs_room", true);
     EXPECT_FALSE(door->enabled);
     EXPECT_FALSE(door->FindGraphics("hover")->IsVisible());
+    EXPECT_TRUE(door->FindGraphics("closed")->IsVisible());
     EXPECT_EQ(where.back(), "wing");
 }
 
