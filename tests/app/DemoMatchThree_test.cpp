@@ -197,13 +197,16 @@ TEST_F(DemoMatchThree, AWinShowsTheGoalsCompleteAndAMessageBeforeTheBoardCloses)
 }
 
 // The won board entered again shows itself won, takes no moves and lets the player back out; so
-// does a board whose saved counts were won in a game loaded from a save.
+// does a board whose saved counts were won in a game loaded from a save. The first visit is left
+// by the arrow while the win still shows.
 TEST_F(DemoMatchThree, AWonBoardEnteredAgainShowsItselfWonWithAWayBack) {
     std::string script = TestEnv::ReadFile(demo + "/replay_match3.txt");
     ASSERT_FALSE(script.empty());
-    unsigned f = 620;
-    script += ReplayClick(f, 740, 345, 3, 200);  // the cellar's low door
-    Replay(script, f);
+    unsigned f = 270;
+    script += ReplayClick(f, 410, 570, 3, 130);  // the arrow, while the win shows
+    script += ReplayClick(f, 740, 345, 3, 300);  // the cellar's low door
+    const std::vector<std::string> where = Replay(script, f);
+    EXPECT_EQ(where[390], "cellar");
     cMatchThreeState* board = Board();
     ASSERT_EQ(controller->GetCurrentLocationName(), "m3_cellar");
     EXPECT_EQ(app.mCurrentState, board);
