@@ -55,6 +55,7 @@ cGameController::~cGameController() {
     // The roots go first, while every field their destructors clear still exists.
     mCurrentLocation = nullptr;
     mLocations.clear();
+    mReplaySession.Drop();
     // The interface roots that the configuration loaded are owned here too.
     if (mIngameMenu) cObject::Destroy(mIngameMenu);
     mIngameMenu = nullptr;

@@ -2,6 +2,7 @@
 #include "core/XmlHelpers.h"
 #include "game/cAbilities.h"
 #include "game/cInventory.h"
+#include "game/cReplaySession.h"
 #include "game/stLocationRecord.h"
 #include "framework/TRandom.h"
 #include "framework/TRect.h"
@@ -214,6 +215,9 @@ public:
     std::map<std::string, bool> mReplayFlags;
     std::map<std::string, int> mReplayIntVars;
     bool mUseReplayVariables = false;
+    // The game's own locations and minigame states while a replay screen's replay plays on
+    // copies of them; ReloadLocation hands it the roots it would delete.
+    cReplaySession mReplaySession;
     // Set while the game save is written or the states' blocks are read back.
     bool mSaveLoadBusy = false;
 

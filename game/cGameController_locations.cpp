@@ -213,6 +213,8 @@ void cGameController::ReloadLocation(const std::string& id) {
         }
     }
 
+    // A replay from a replay screen plays on a fresh copy: the game's own root is kept.
+    mReplaySession.Park(id, record);
     record.started = false;
     record.game_state = record.type_state;
     record.linked_locations.clear();

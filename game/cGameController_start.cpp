@@ -39,6 +39,8 @@ void cGameController::StartGame(bool readSaved, bool resetMain, bool resetBonus)
     cGameState* current = gApplication ? gApplication->mCurrentState : nullptr;
     if (current && current->GetId() != StateId::kMainMenu && current->GetId() != StateId::kNone) return;
 
+    // A replay left for the title is over; the game's state comes from the start or the save.
+    mReplaySession.Drop();
     // 1.
     mBonusGame = false;
     mCurrentLocationName = mStartLocation;

@@ -158,6 +158,8 @@ void cMinigameRingBalls::ApplySavedBalls() {
 }
 
 bool cMinigameRingBalls::ClickLeft(int, cObject* target) {
+    // A solved board keeps its solution: its buttons turn nothing.
+    if (mComplete) return true;
     for (size_t i = 0; i < mCircles.size(); ++i)
         if (target && mCircles[i].leftButton.Get() == target) {
             Turn(i, true);
@@ -167,6 +169,7 @@ bool cMinigameRingBalls::ClickLeft(int, cObject* target) {
 }
 
 bool cMinigameRingBalls::ClickRight(int, cObject* target) {
+    if (mComplete) return true;
     for (size_t i = 0; i < mCircles.size(); ++i)
         if (target && mCircles[i].rightButton.Get() == target) {
             Turn(i, false);

@@ -57,7 +57,7 @@ public:
     virtual void ResetRings();
 
     // "ClickLeft" / "ClickRight": turns the ring whose left (right) button is target; false
-    // when no ring has it.
+    // when no ring has it. A complete board turns nothing (true).
     bool ClickLeft(int eventType, cObject* target);
     bool ClickRight(int eventType, cObject* target);
     // "CheckForComplete": completes the minigame when every slot holds its type.

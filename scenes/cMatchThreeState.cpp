@@ -85,6 +85,9 @@ void cMatchThreeState::Enter() {
             if (mCollected.size() < mChipDefinitions.size() + mItemDefinitions.size())
                 mCollected.resize(mChipDefinitions.size() + mItemDefinitions.size(), 0);
             UpdateGoals();
+            // A board built anew (a game loaded from a save) whose kept counts reach its goals
+            // was won before: it stays won, as the board it replaces was.
+            if (IsLevelComplete()) mFinished = true;
         }
         // 6.
         if (controller) controller->SendMessage(controller->mGuiRoot, "$match3_btn_show_from_m3", false);

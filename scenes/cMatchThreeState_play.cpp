@@ -71,7 +71,8 @@ void cMatchThreeState::Update(float dt) {
                 // 9.
                 if (mBoardChanged || swapPending) {
                     if (MatchPass(swapPending)) {
-                        if (IsLevelComplete()) {
+                        // Chips falling after the win may match again: the board is won once.
+                        if (!mFinished && IsLevelComplete()) {
                             cGameController* controller = mGameController;
                             if (controller) {
                                 if (cObject* root = controller->GetLocationRoot(mBoardLocation))

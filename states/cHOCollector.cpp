@@ -10,8 +10,9 @@ cHOCollector::cHOCollector() : cReplayScreenState("hocollector_buttons", "gui/ho
 
 void cHOCollector::Enter() {
     if (mActive) return;
+    // The buttons follow the game's own flags, not those of a replay left unfinished.
+    if (cGameController* controller = GetGameController()) controller->mUseReplayVariables = false;
     cReplayScreenState::Enter();
-    if (mGameController) mGameController->mUseReplayVariables = false;
 }
 
 void cHOCollector::BeforeBuilding() {

@@ -43,9 +43,12 @@ void cReplayScreenState::Enter() {
         mLauncher.Reset();
     }
 
-    // A minigame played from this screen starts afresh next time.
+    // A minigame played from this screen starts afresh next time; the game's own state of it,
+    // and of every location the replay reloaded, comes back.
     cGameState* previous = GetPreviousGameState();
-    if (previous && previous->GetId() > StateId::kLoading) previous->Reset();
+    const bool minigame = previous && previous->GetId() > StateId::kLoading;
+    if (minigame) previous->Reset();
+    controller->mReplaySession.Close(*controller, minigame ? previous : nullptr);
 }
 
 void cReplayScreenState::Leave() { cGameState::Leave(); }
@@ -97,6 +100,10 @@ bool cReplayScreenState::Launch(cObject* button) {
         return false;
     }
 
+    // From here the launcher's scripts may reload the location and reset the minigame they
+    // replay: the game's own are kept until the player is back on this screen.
+    if (cGameController* controller = mGameController ? mGameController : GetGameController())
+        controller->mReplaySession.Open();
     BeforeBuilding();
     cObject* launcher = new cObject;
     launcher->Load(&doc, element);

@@ -9,7 +9,9 @@ class cObject;
 // What the two replay screens share (the hidden-object and the minigame replay screens): a
 // location whose buttons, one per scene or minigame, follow game flags, and a launch that
 // builds a launcher object from a template file under the screen's "templates" object, whose
-// scripts start the scene or minigame. Coming back from a replayed minigame resets it.
+// scripts start the scene or minigame. Coming back from a replayed minigame resets it. A launch
+// opens the controller's replay session and coming back closes it, so that the replay leaves
+// the game's own locations and minigame as they were.
 //
 // The launcher belongs to "templates" (a parent owns its children); the state only holds it
 // weakly, so that a location reload that takes it along leaves nothing dangling. The state is
@@ -17,7 +19,8 @@ class cObject;
 class cReplayScreenState : public cGameState {
 public:
     // Enables each button by its flag (announcing each change), takes away the last launcher
-    // unless it still animates, and resets a minigame the player comes back from.
+    // unless it still animates, resets a minigame the player comes back from and puts back the
+    // game's own state of what the replay played on.
     void Enter() override;
     void Leave() override;
     // The location and its transition.

@@ -873,6 +873,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="pairs_room_pick_3" english="Find 3 pairs"/>
   <string id="pairs_room_pick_2" english="Find 2 pairs"/>
   <string id="pairs_room_pick_1" english="Find the last pair"/>
+  <string id="demo_pairs_final" english="Last, the one without a pair:"/>
   <string id="inv_glass" english="Lens"/>
   <string id="inv_tube" english="Brass tube"/>
   <string id="inv_spyglass" english="Spyglass"/>
@@ -943,7 +944,11 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="hall" english="the hall"/>
   <string id="garden" english="the garden"/>
   <string id="cellar" english="the cellar"/>
+  <string id="demo_m3_won" english="The board is won!"/>
+  <string id="demo_m3_mud" english="Mud left"/>
   <string id="arms" english="the coat-of-arms wall"/>
+  <string id="demo_arms_caption" english="Hang each shield over the stone of its colour. Drag a shield onto another frame to swap them, or click a frame to hang the shield you hold."/>
+  <string id="demo_arms_won" english="The crest is whole again!"/>
   <string id="LOCATION_TOOLTIP" english="To %s"/>
   <string id="inv_key" english="Old key"/>
   <string id="inv_coin" english="Coins"/>
@@ -2082,15 +2087,31 @@ def match_three_pictures(demo):
     ice.rect(6, 6, 58, 10, (240, 250, 255, 200))
     ice.save(os.path.join(folder, "m3_frozen.png"))
     Picture(64, 64, (190, 230, 255, 80)).save(os.path.join(folder, "m3_melted.png"))
+    # Mud lies over the chip (the board keeps dirt on top): splashes round the rim leave the chip
+    # to be seen, a second layer smears over it too.
+    splashes = ((10, 12, 9, 7), (52, 10, 8, 6), (8, 50, 7, 9), (54, 52, 9, 8), (32, 4, 10, 4), (4, 30, 4, 9),
+                (60, 30, 4, 8), (30, 60, 11, 4))
     mud = Picture(64, 64)
-    mud.ellipse(32, 32, 30, 28, (90, 60, 30, 150), soft=True)
+    for cx, cy, rx, ry in splashes:
+        mud.ellipse(cx, cy, rx, ry, (110, 72, 34, 235))
     mud.save(os.path.join(folder, "m3_dirt.png"))
-    mud2 = Picture(64, 64)
-    mud2.ellipse(32, 32, 31, 30, (70, 45, 20, 230))
+    mud2 = Picture(64, 64, (80, 52, 24, 120))
+    for cx, cy, rx, ry in splashes:
+        mud2.ellipse(cx, cy, rx + 3, ry + 3, (70, 45, 20, 245))
+    mud2.ellipse(24, 30, 9, 6, (70, 45, 20, 200))
+    mud2.ellipse(40, 38, 7, 5, (70, 45, 20, 200))
     mud2.save(os.path.join(folder, "m3_dirt2.png"))
-    arrow = Picture(40, 24)
-    arrow.polygon([(0, 8), (24, 8), (24, 0), (40, 12), (24, 24), (24, 16), (0, 16)], (255, 240, 120, 230))
+    # The hint's arrow shows a swap: heads at both ends, upright at rotation 0 (direction 0 is up).
+    arrow = Picture(24, 44)
+    arrow.polygon([(12, 0), (24, 12), (16, 12), (16, 32), (24, 32), (12, 44), (0, 32), (8, 32), (8, 12), (0, 12)],
+                  (255, 240, 120, 230))
     arrow.save(os.path.join(folder, "m3_hint.png"))
+    # The plate of the won board's message.
+    plate = Picture(320, 64, (40, 28, 18, 225))
+    plate.rect(3, 3, 317, 61, (70, 50, 30, 235))
+    plate.rect(0, 0, 320, 3, (220, 180, 90, 255))
+    plate.rect(0, 61, 320, 64, (220, 180, 90, 255))
+    plate.save(os.path.join(folder, "m3_won.png"))
     Picture(384, 384, (0, 0, 0, 1)).save(os.path.join(folder, "m3_blocker.png"))
     slot = Picture(64, 48, (20, 20, 30, 180))
     slot.save(os.path.join(demo, "gui", "m3_slot.png"))
@@ -2179,9 +2200,12 @@ def arms_pictures(demo):
         for x in range(-shift, 800, 80):
             bg.rect(x, row, x + 2, row + 40, (48, 44, 40, 255))
         bg.rect(0, row, 800, row + 2, (48, 44, 40, 255))
-    for x in (150, 330, 510):
+    # Each frame with the stone of the shield that belongs in it below: red, blue, green.
+    for x, stone in ((150, (180, 40, 36, 255)), (330, (40, 70, 170, 255)), (510, (40, 130, 60, 255))):
         bg.rect(x, 170, x + 140, 350, (70, 46, 30, 255))
         bg.rect(x + 6, 176, x + 134, 344, (40, 30, 24, 255))
+        bg.ellipse(x + 70, 372, 16, 11, (30, 24, 20, 255))
+        bg.ellipse(x + 70, 372, 13, 8, stone)
     bg.save(os.path.join(folder, "arms_bg.png"))
     board = Picture(520, 40)
     board.rect(0, 0, 520, 40, (120, 84, 40, 255))
@@ -2719,6 +2743,11 @@ def wing_pictures(demo):
     for kind, colour in (("pairs", (120, 60, 50, 255)), ("ho", (70, 70, 120, 255)),
                          ("mg", (60, 100, 70, 255)), ("workshop", (110, 90, 50, 255))):
         save_button(wing_door_picture(kind, colour), folders["wing"], kind + "_door")
+    # The pairs room's door once the room is solved: shut, two planks across it.
+    closed = wing_door_picture("pairs", (84, 46, 40, 255))
+    for y in (90, 140):
+        closed.polygon([(0, y), (110, y - 14), (110, y + 4), (0, y + 18)], (140, 104, 62, 255))
+    closed.save(os.path.join(folders["wing"], "pairs_door_closed.png"))
     moth = Picture(36, 24)
     creature(moth, 18, 12, 16, (90, 70, 50, 255), (200, 180, 140, 255))
     moth.save(os.path.join(folders["wing"], "moth.png"))

@@ -4,7 +4,11 @@
 // hangs in its own frame.
 #include "DemoFixture.h"
 
+#include "framework/TTextGraphic.h"
+#include "gui/cStaticText.h"
 #include "minigames/cMinigameCoatOfArms.h"
+
+#include <map>
 
 namespace {
 
@@ -38,7 +42,7 @@ TEST_F(DemoArms, TheReplaySolvesTheWall) {
             heldAfterFirstClick = held ? held->name : "";
         }
     };
-    const std::vector<std::string> where = Replay(script, 300);
+    const std::vector<std::string> where = Replay(script, 400);
     EXPECT_EQ(where[60], "arms");
     ASSERT_NE(Arms(), nullptr);
     // The drag: red into the left frame, the right frame empty, blue on the cursor.
@@ -56,10 +60,45 @@ TEST_F(DemoArms, TheReplaySolvesTheWall) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(root->FindChild(name, true)->enabled);
     }
-    EXPECT_EQ(root->FindChild("shield_green", true)->GetPosition(), GX50::TVec2(510, 170));
+    EXPECT_EQ(root->FindChild("shield_green", true)->GetPosition(), GX50::TVec2(580, 260));
     // The crest board stays behind the shields.
     EXPECT_EQ(root->FindChild("shields", true)->GetChild(0)->name, "crest_board");
     EXPECT_EQ(where.back(), "hall");
+}
+
+// The wall says what to do; a shield on the cursor is held where the cursor holds it; the win
+// shows a message over the wall for a while before the way leads back to the hall.
+TEST_F(DemoArms, TheWallSaysWhatToDoHoldsTheShieldAtTheCursorAndShowsItsWin) {
+    const std::string script = TestEnv::ReadFile(TestEnv::DataDir() + "/../../demo/replay_arms.txt");
+    ASSERT_FALSE(script.empty());
+    GX50::TRect held;
+    std::string caption;
+    unsigned won = 0;
+    std::map<unsigned, bool> message;
+    std::map<unsigned, std::string> where;
+    onFrame = [&](unsigned frame) {
+        cObject* root = controller->GetLocationRoot("arms");
+        where[frame] = controller->GetCurrentLocationName();
+        if (frame == 100) {
+            auto* text = root ? dynamic_cast<GUI::cStaticText*>(root->FindChild("arms_caption", true)) : nullptr;
+            if (text && text->visible && text->GetTextGraphic()) caption = text->GetTextGraphic()->GetText();
+        }
+        // Blue, taken from the middle frame by the drag, is on the cursor at (220, 260).
+        if (frame == 140 && controller->mHeldObject) held = controller->mHeldObject->GetBoundingRect(true);
+        if (!won && Arms() && Arms()->IsComplete()) won = frame;
+        cObject* won = root ? root->FindChild("arms_won", true) : nullptr;
+        message[frame] = won && won->visible && won->IsVisibleInHierarchy();
+    };
+    Replay(script, 400);
+    EXPECT_FALSE(caption.empty());
+    ASSERT_FALSE(held.IsEmpty());
+    EXPECT_NEAR((held.left + held.right) / 2, 220, 6) << held.left << "," << held.top << " " << held.right << "," << held.bottom;
+    EXPECT_NEAR((held.top + held.bottom) / 2, 260, 6);
+    ASSERT_GT(won, 0u);
+    EXPECT_FALSE(message[won - 1]);
+    EXPECT_EQ(where[won + 75], "arms");
+    EXPECT_TRUE(message[won + 75]);
+    EXPECT_EQ(where[400], "hall");
 }
 
 } // namespace

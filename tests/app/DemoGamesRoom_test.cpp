@@ -3,6 +3,7 @@
 // each board, and every board solved (or skipped) leads back to the room.
 #include "DemoFixture.h"
 
+#include "core/cSaveDocument.h"
 #include "framework/TTextGraphic.h"
 #include "gui/cStaticText.h"
 #include "minigames/cCustomMGState.h"
@@ -95,6 +96,55 @@ TEST_F(DemoGamesRoom, TheStonesReplaySolvesTheBoard) {
     EXPECT_EQ(where.back(), "games");
 }
 
+// The stones board skipped once its skip is charged: the stones move onto their places before
+// the board closes.
+TEST_F(DemoGamesRoom, ASkippedStonesBoardShowsItsStonesOnTheirPlacesBeforeItCloses) {
+    auto* board = Board<cMinigameStones>(17);
+    ASSERT_NE(board, nullptr);
+    std::string onPlaces;
+    GX50::TVec2 red, blue;
+    onFrame = [&](unsigned frame) {
+        if (frame != 790) return;
+        onPlaces = ItemsOn(*board);
+        red = Object("stones", "stone_a")->GetPosition();
+        blue = Object("stones", "stone_b")->GetPosition();
+    };
+    const std::vector<std::string> where = Replay(R"(
+        5 move 256 221
+        8 down 256 221
+        10 up 256 221
+        90 move 115 165
+        93 down 115 165
+        95 up 115 165
+        720 move 755 570
+        723 down 755 570
+        725 up 755 570
+    )", 900);
+    EXPECT_TRUE(board->IsComplete());
+    EXPECT_EQ(where[790], "stones");
+    EXPECT_EQ(onPlaces, "stone_a stone_b -");
+    EXPECT_EQ(red, GX50::TVec2(230, 330));
+    EXPECT_EQ(blue, GX50::TVec2(360, 150));
+    EXPECT_EQ(where.back(), "games");
+
+    // A game loaded from a save builds the board again at its start; the solved board still
+    // shows its stones on their places.
+    cSaveDocument saved;
+    board->Save(saved);
+    board->Reset();
+    saved.SetCurrentObject(saved.GetRoot());
+    board->Load(saved);
+    const std::vector<std::string> again = Replay(R"(
+        5 move 115 165
+        8 down 115 165
+        10 up 115 165
+    )", 120);
+    EXPECT_EQ(again.back(), "stones");
+    EXPECT_TRUE(board->IsComplete());
+    EXPECT_EQ(ItemsOn(*board), "stone_a stone_b -");
+    EXPECT_EQ(Object("stones", "stone_b")->GetPosition(), GX50::TVec2(360, 150));
+}
+
 TEST_F(DemoGamesRoom, TheDestroyableStonesReplaySolvesTheBoard) {
     auto* board = Board<cMinigameStonesDestroyable>(23);
     ASSERT_NE(board, nullptr);
@@ -141,6 +191,28 @@ TEST_F(DemoGamesRoom, TheRingsReplaySolvesTheBoard) {
     EXPECT_TRUE(board->IsComplete());
     EXPECT_TRUE(controller->GetFlag("minigame_round_balls_complete"));
     EXPECT_EQ(where.back(), "games");
+}
+
+// The solved rings entered again: a turn button takes no move, so the solved board stays solved.
+TEST_F(DemoGamesRoom, TheSolvedRingsTakeNoMoreTurns) {
+    auto* board = Board<cMinigameRingBalls>(25);
+    ASSERT_NE(board, nullptr);
+    std::string script = ReadDemoFile("replay_rings.txt");
+    ASSERT_FALSE(script.empty());
+    unsigned f = 380;
+    script += ReplayClick(f, 495, 165, 3, 100);  // the rings' door of the games room
+    script += ReplayClick(f, 294, 379, 3, 90);   // the left ring's left button
+    GX50::TVec2 gold;
+    onFrame = [&](unsigned frame) {
+        if (frame == 470) gold = Object("rings", "gold_1")->GetPosition();
+    };
+    const std::vector<std::string> where = Replay(script, f);
+    EXPECT_EQ(where.back(), "rings");
+    ASSERT_EQ(board->GetCircles().size(), 2u);
+    EXPECT_EQ(Types(board->GetCircles()[0]), "1122");
+    EXPECT_EQ(Types(board->GetCircles()[1]), "1332");
+    EXPECT_EQ(Object("rings", "gold_1")->GetPosition(), gold);
+    EXPECT_TRUE(board->IsComplete());
 }
 
 TEST_F(DemoGamesRoom, TheVaultReplaySolvesTheRingsHostedUnderTheirScriptName) {

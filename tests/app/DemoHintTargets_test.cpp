@@ -131,17 +131,17 @@ protected:
 TEST_P(DemoHintRooms, PointsAtWorkLeftOrSaysNothingIsLeft) {
     const stRoomCase& c = GetParam();
     if (c.reach == Reach::kBoardWon) {
-        // Down to the board and won; the room leads back to the cellar.
+        // Down to the board and won; the room shows the win, then leads back to the cellar.
         std::string script;
         ASSERT_TRUE(GX50::TFile::ReadAll("replay_match3.txt", script));
-        Play(script, 330);
+        Play(script, 600);
         ASSERT_EQ(controller->GetCurrentLocationName(), "cellar");
     }
     const std::string room = c.walk.back();
     for (const char* location : c.walk) Enter(location, location == room && c.reach == Reach::kBoardWon ? 5 : 60);
     ASSERT_EQ(controller->GetCurrentLocationName(), room);
     if (c.reach == Reach::kBoardWon) {
-        // Back on the won board, which soon sends the player up again: the hint is asked at once.
+        // Back on the won board, which shows itself won and takes no moves.
         auto* board = static_cast<cMatchThreeState*>(app.mStates[StateId::kMatchThree]);
         ASSERT_EQ(app.mCurrentState, board);
         ASSERT_TRUE(board->IsFinished());

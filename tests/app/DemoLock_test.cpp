@@ -6,6 +6,8 @@
 #include "minigames/cMinigameDevilsLock.h"
 #include "script/EventNames.h"
 
+#include <map>
+
 namespace {
 
 class DemoLock : public DemoGame {
@@ -68,16 +70,24 @@ protected:
 
 TEST_F(DemoLockSkip, TheSkipChargesOverItsTimeAndCompletesThePuzzleAsASkip) {
     bool enabledEarly = true;
-    onFrame = [&](unsigned frame) {
-        cObject* skip = controller->mGuiRoot ? controller->mGuiRoot->FindChild("minigame_skip", true) : nullptr;
-        if (frame == 300 && skip) enabledEarly = skip->enabled;
-    };
     // The OnComplete of the lock notes whether it ran as a skip.
     cObject::SetEventObserver([](const cObject* object, int type) {
         if (type == EventType::OnComplete && object->name == "lock" && GetGameController()->GetFlag("$minigame_skipped"))
             GetGameController()->SetIntVar("test_skipped_during_complete", 1);
     });
-    // To the lock, a click on the skip before it is charged (nothing), then one after eight seconds.
+    // The skipped lock shows its solution before it closes.
+    std::map<unsigned, bool> solutionShown, boardShown;
+    onFrame = [&](unsigned frame) {
+        cObject* skip = controller->mGuiRoot ? controller->mGuiRoot->FindChild("minigame_skip", true) : nullptr;
+        if (frame == 300 && skip) enabledEarly = skip->enabled;
+        cObject* root = controller->GetLocationRoot("lock");
+        cObject* solution = root ? root->FindChild("solution", true) : nullptr;
+        cObject* board = root ? root->FindChild("board", true) : nullptr;
+        solutionShown[frame] = solution && solution->visible && solution->GetOpacity() > 0.9f;
+        boardShown[frame] = board && board->visible;
+    };
+    // To the lock, a click on the skip before it is charged (nothing), then one after eight
+    // seconds; back in the garden, the box opens the lock again, solved.
     const std::vector<std::string> where = Replay(R"(
         5 move 680 300
         8 down 680 300
@@ -91,15 +101,24 @@ TEST_F(DemoLockSkip, TheSkipChargesOverItsTimeAndCompletesThePuzzleAsASkip) {
         720 move 754 570
         723 down 754 570
         725 up 754 570
-    )", 780);
+        900 move 660 150
+        903 down 660 150
+        905 up 660 150
+    )", 1000);
     cObject::SetEventObserver(nullptr);
+    EXPECT_EQ(where[770], "lock");
+    EXPECT_TRUE(solutionShown[770]);
+    EXPECT_FALSE(boardShown[770]);
+    EXPECT_EQ(where[880], "garden");
+    EXPECT_EQ(where.back(), "lock");
+    EXPECT_TRUE(solutionShown[1000]);
+    EXPECT_FALSE(boardShown[1000]);
     EXPECT_FALSE(enabledEarly);
     ASSERT_NE(Lock(), nullptr);
     EXPECT_TRUE(Lock()->IsComplete());
     EXPECT_TRUE(controller->GetFlag("minigame_devilslock_complete"));
     EXPECT_EQ(controller->GetIntVar("test_skipped_during_complete"), 1);
     EXPECT_FALSE(controller->GetFlag("$minigame_skipped"));
-    EXPECT_EQ(where.back(), "garden");
 }
 
 } // namespace

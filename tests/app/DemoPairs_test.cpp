@@ -59,4 +59,39 @@ TEST_F(DemoPairs, TheReplayFindsThePairsAndTheVaseAndGoesBackToTheWing) {
     EXPECT_FALSE(controller->FindGuiObject("ho_list_final")->visible);
 }
 
+// The three pairs found, the vase is shown on the list strip as the last thing to find, not as a
+// second vase standing in the room; the solved room's door is closed.
+TEST_F(DemoPairs, TheVaseIsListedOnTheStripAndTheSolvedRoomsDoorIsClosed) {
+    std::string script = ReadDemoFile("replay_pairs.txt");
+    ASSERT_FALSE(script.empty());
+    unsigned f = 730;
+    script += ReplayLine(f, "move", 125, 330);  // over the room's door
+    f += 20;
+    const unsigned hovered = f;
+    script += ReplayClick(f, 125, 330, 3, 150);
+    GX50::TRect slot, strip;
+    bool listed = false;
+    onFrame = [&](unsigned frame) {
+        if (frame != 500) return;
+        cObject* final = controller->FindGuiObject("ho_list_final");
+        cObject* place = final ? final->FindChild("final_slot", true) : nullptr;
+        if (!place) return;
+        slot = place->GetBoundingRect(true);
+        strip = final->FindGraphics("strip")->GetScreenRect();
+        auto* text = dynamic_cast<GUI::cStaticText*>(final->FindChild("final_info", true));
+        listed = text && text->GetTextGraphic() && !text->GetTextGraphic()->GetText().empty();
+    };
+    const std::vector<std::string> where = Replay(script, f);
+    ASSERT_FALSE(slot.IsEmpty());
+    EXPECT_GE(slot.top, strip.top) << "the vase stands above the strip";
+    EXPECT_LE(slot.bottom, strip.bottom);
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(where[hovered], "wing");
+    cObject* door = controller->GetLocationRoot("wing")->FindChild("pairs_room", true);
+    EXPECT_FALSE(door->enabled);
+    EXPECT_FALSE(door->FindGraphics("hover")->IsVisible());
+    EXPECT_TRUE(door->FindGraphics("closed")->IsVisible());
+    EXPECT_EQ(where.back(), "wing");
+}
+
 } // namespace

@@ -138,6 +138,13 @@ TEST_F(RingBalls, CheckForCompleteCompletesOnlyASolvedBoard) {
     EXPECT_TRUE(board->CallLocal("CheckForComplete", 0, nullptr, nullptr));
     EXPECT_TRUE(board->IsComplete());
     EXPECT_TRUE(controller->GetFlag("minigame_round_balls_complete"));
+    // Solved, the board takes no more turns: its solution stays.
+    const std::string a = Ring(0), b = Ring(1);
+    EXPECT_TRUE(Click("a_left"));
+    EXPECT_TRUE(Click("b_right"));
+    EXPECT_EQ(Ring(0), a);
+    EXPECT_EQ(Ring(1), b);
+    EXPECT_TRUE(board->IsSolved());
 }
 
 TEST_F(RingBalls, ResetMinigamePutsTheStartBallsBackAtOnce) {

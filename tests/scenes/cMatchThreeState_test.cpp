@@ -443,6 +443,50 @@ TEST_F(Board, EachLevelTypeIsCompleteByItsOwnRule) {
     EXPECT_TRUE(state->IsLevelComplete());
 }
 
+// OnComplete fired on the board's location, counted.
+int gCompletes = 0;
+void CountCompletes(const cObject* object, int eventType) {
+    if (eventType == EventType::OnComplete && object->name == "m3_room") ++gCompletes;
+    MatchThreeTest::NoteMessage(object, eventType);
+}
+
+TEST_F(Board, AWonBoardIsWonOnceAndABoardBuiltOnWonCountsIsWon) {
+    EnterRoom("m3_room");
+    LeaveRoom();
+    const_cast<cMatchThreeState::stLevel*>(state->FindLevel("m3_room"))->savedCounts = {3, 0, 5, 0};
+    EnterRoom("m3_room");
+    EXPECT_FALSE(state->IsFinished());
+    Arrange(kQuiet);
+    Arrange({"33----", "--3---"});
+    gCompletes = 0;
+    cObject::SetEventObserver(&CountCompletes);
+    Frames(1);
+    cMatchThreeState::ClickOnChip(0, state->GetChipAt(2, 1));
+    cMatchThreeState::ClickOnChip(0, state->GetChipAt(2, 0));
+    Frames(6);
+    ASSERT_TRUE(state->IsFinished());
+    EXPECT_EQ(gCompletes, 1);
+    // Chips falling after the win make another line: the board is not won a second time.
+    Frames(20);
+    const int rubies = state->GetCollected()[0];
+    Arrange({".-----", "", "", "", "", "-000--"});
+    Frames(20);
+    EXPECT_GE(state->GetCollected()[0], rubies + 3);
+    EXPECT_EQ(gCompletes, 1);
+    cObject::SetEventObserver(&MatchThreeTest::NoteMessage);
+
+    // The board built again (another board in between, as after loading a game) from counts
+    // that reach the goals is won: no input, no hint.
+    EnterRoom("m3_small");
+    EnterRoom("m3_room");
+    EXPECT_TRUE(state->IsFinished());
+    Frames(2);
+    EXPECT_TRUE(Room("m3_room")->FindChild("game_field_blocker", true)->enabled);
+    MatchThreeTest::gMessages.clear();
+    cMatchThreeState::ClickOnChip(0, state->GetChipAt(0, 3));
+    EXPECT_FALSE(Sent("m3_room:$match3_mouse_click"));
+}
+
 TEST_F(Board, LeavingAndEnteringTheSameBoardResumesItAnotherBoardRebuilds) {
     EnterRoom("m3_room");
     Arrange(kQuiet);
