@@ -1,6 +1,7 @@
 #include "game/cAbilities.h"
 
 #include "core/XmlHelpers.h"
+#include "core/cSaveDocument.h"
 #include "framework/TPlatform.h"
 #include "framework/TStringTable.h"
 #include "framework/kvWriteDbg.h"
@@ -9,6 +10,8 @@
 #include "scene/cObject.h"
 
 #include <tinyxml.h>
+
+#include <unordered_set>
 
 void cAbilities::Load(const std::string& file) {
     stXmlDoc doc;
@@ -46,6 +49,27 @@ void cAbilities::Unlock(const std::string& name) {
         a.unlocked = true;
         if (const cGameController* controller = GetGameController()) RefreshPanel(controller->mAbilitiesPanel);
         return;
+    }
+}
+
+void cAbilities::LockAll() {
+    for (stAbility& a : mAbilities) a.unlocked = false;
+}
+
+void cAbilities::SaveUnlocked(cSaveDocument& document) const {
+    std::unordered_set<std::string> saved;
+    for (const stAbility& a : mAbilities)
+        if (a.unlocked && saved.insert(a.name).second) document.PutBool(a.name, true);
+}
+
+void cAbilities::LoadUnlocked(cSaveDocument& document) {
+    LockAll();
+    // Only the first record of a name is ever unlocked, as Unlock does it.
+    std::unordered_set<std::string> seen;
+    for (stAbility& a : mAbilities) {
+        if (!seen.insert(a.name).second) continue;
+        bool unlocked = false;
+        a.unlocked = document.GetBool(a.name, &unlocked) && unlocked;
     }
 }
 

@@ -4,6 +4,7 @@
 
 class cGraphics;
 class cObject;
+class cSaveDocument;
 
 // Tools the player unlocks and takes from the abilities panel, like items that are never used
 // up. Filled once from the abilities file; records keep file order, duplicates stay and the
@@ -26,6 +27,13 @@ public:
     // Each panel descendant named like a record gets the record's unlocked state as its
     // enabled flag; only a change fires "OnEnabled" / "OnDisabled".
     void RefreshPanel(cObject* panel) const;
+    // Every record locked again (a new game, another player's); the panel is not refreshed.
+    void LockAll();
+    // What a game has unlocked belongs to its save: one true member per unlocked name.
+    void SaveUnlocked(cSaveDocument& document) const;
+    // Unlocks the records the document names with true, after LockAll; other members are
+    // ignored. The panel is not refreshed.
+    void LoadUnlocked(cSaveDocument& document);
     const std::vector<stAbility>& GetAbilities() const { return mAbilities; }
 
 private:

@@ -400,8 +400,9 @@ public:
     // Each state's saved block (the main menu's never; the cutscene's only when the saved state
     // is the cutscene). Always true.
     bool LoadStates();
-    // Continues the track (bonus: the bonus game): the rest of its save, when it has one, and
-    // the walk into the saved location (the start location without a save).
+    // Continues the track (bonus: the bonus game): the rest of its save, when it has one (the
+    // abilities included), and the walk into the saved location (the start location without a
+    // save, or, logged, when the game no longer has the saved one).
     void ContinueGame(bool bonus);
     // "current_location" / "current_state" of the track's save; "" / 27 without its marker or
     // document.

@@ -116,6 +116,7 @@ void cGameController::ContinueGame(bool bonus) {
     mNotifyMsgShown = false;
     // 5. The inventory is emptied and the hint reset with their owner.
     mInventory.Clear();
+    mAbilities.LockAll();
     if (mHint) mHint->Reset();
 
     // 6-7.
@@ -130,6 +131,8 @@ void cGameController::ContinueGame(bool bonus) {
         cSaveDocument maker;
         if (ReadDocument("inventory_objects" + suffix, maker)) mInventory.RestoreItemMaker(&maker);
         mInventory.UpdateModifyIndicators();
+        cSaveDocument abilities;
+        if (ReadDocument("game_abilities" + suffix, abilities)) mAbilities.LoadUnlocked(abilities);
         bool diaryNotifier = false, panelCanHide = true;
         cSaveDocument controller;
         if (ReadDocument("game_controller" + suffix, controller)) {
@@ -143,6 +146,17 @@ void cGameController::ContinueGame(bool bonus) {
             controller.GetFloat("auto_unlock_full_time", &mAutoUnlockFullTime);
             controller.GetFloat("auto_unlock_current_time", &mAutoUnlockCurrentTime);
             controller.GetBool("gui_visibility", &guiVisible);
+        }
+        // A saved location the game no longer has (an update renamed it, say) would leave the
+        // player on the title for good: the game goes on from its first location instead, with
+        // the rest of the save.
+        const std::string first = bonus ? mStartLocationBonus : mStartLocation;
+        if (!mLocations.count(mCurrentLocationName) && mCurrentLocationName != first) {
+            kvWriteDbgLine("game_controller" + suffix + ": the saved location \"" + mCurrentLocationName +
+                           "\" is not one of the game's locations; the game continues at \"" + first + "\"");
+            mCurrentLocationName = first;
+            // The saved state was that location's.
+            mPendingStateId = StateId::kNone;
         }
         // The charge of an expert's hint stays empty.
         if (mHint && (!GetFlag("expert_mode") || (IsCustomMode(this) && mCustomMode.hint))) {
@@ -168,6 +182,9 @@ void cGameController::ContinueGame(bool bonus) {
         // 9.
         ClearDiary();
     }
+
+    // The panel shows the abilities of this game, none without a save.
+    mAbilities.RefreshPanel(mAbilitiesPanel);
 
     // 10-11.
     SetVisibleAtOnce(mGuiRoot, guiVisible);

@@ -251,7 +251,13 @@ float cGameController::RestoreLocationStates(bool readSaved, bool all) {
                 }
                 record.started = started;
                 record.visited = true;
-                if (record.root && record.root->saving_enabled) record.root->LoadState(document, true);
+                if (record.root && record.root->saving_enabled) {
+                    record.root->LoadState(document, true);
+                    // The saved flag is that of the location on screen; a restored one waits
+                    // hidden for its entry, as a loaded one does.
+                    if (&record != mCurrentLocation && record.root->visible)
+                        record.root->SetVisible(false, 0.0f, false);
+                }
                 // Unlocking on the map comes with the map.
             }
         }

@@ -129,6 +129,10 @@ void cGameController::SaveInventoryDocuments() {
     cSaveDocument maker;
     mInventory.SaveItemMaker(&maker);
     StoreDocument("inventory_objects" + SaveSuffix(), maker);
+    // The abilities taken are kept beside the items: never used up, they are the game's too.
+    cSaveDocument abilities;
+    mAbilities.SaveUnlocked(abilities);
+    StoreDocument("game_abilities" + SaveSuffix(), abilities);
 }
 
 void cGameController::PutBackHeldObject() {

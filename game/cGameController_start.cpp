@@ -88,8 +88,10 @@ void cGameController::StartGame(bool readSaved, bool resetMain, bool resetBonus)
         mHint->BindInterface(mGuiRoot);
         mHint->Reset();
     }
-    // The inventory is refilled with its owner.
+    // The inventory is refilled with its owner; the abilities are the old game's too.
     mInventory.Clear();
+    mAbilities.LockAll();
+    mAbilities.RefreshPanel(mAbilitiesPanel);
     mInventory.BindGui(mGuiRoot ? mGuiRoot->FindChild("inventory", true) : nullptr);
     cGoalsList::Instance().Clear();
     cTaskBoard::Instance().Clear();

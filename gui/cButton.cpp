@@ -37,6 +37,10 @@ void cButton::Load(stXmlDoc* doc, TiXmlElement* element) {
     cObject::Load(doc, element);
 
     if (!enabled) mState = mPreviousState = kDisabled;
+    ShowRestingPictures();
+}
+
+void cButton::ShowRestingPictures() {
     const bool crossFade = state_switch_time > 0.0f;
     if (crossFade) {
         ShowBaseLayer(0);
@@ -44,6 +48,13 @@ void cButton::Load(stXmlDoc* doc, TiXmlElement* element) {
     }
     const int first = crossFade ? 1 : 0;
     ShowStatePictures(mState, 0.0f, first, first);
+}
+
+void cButton::LoadKindState(cSaveDocument&) {
+    mState = mPreviousState = enabled ? kNormal : kDisabled;
+    ShowRestingPictures();
+    // As a change of state leaves it: the base layer takes the mouse only at rest.
+    if (state_switch_time > 0.0f && !check_by_bbox && !mGraphics.empty()) mGraphics[0]->SetEnabled(mState == kNormal);
 }
 
 void cButton::FireEvent(int eventType, bool recursive) {

@@ -27,9 +27,16 @@ public:
     bool check_by_bbox = true;
     bool extended_graphics = false;
 
+protected:
+    // A loaded button is at rest, whatever the mouse did to it when it was saved (a door is
+    // pressed when its click saves the game): its normal picture, or its disabled one.
+    void LoadKindState(cSaveDocument& block) override;
+
 private:
     // Shows the picture of state among graphics first..3 (and 4..7) with that fade time.
     void ShowStatePictures(int state, float fadeTime, int first, int extendedFirst);
+    // The pictures of the current state at once (over the base layers with a switch time).
+    void ShowRestingPictures();
     // Shows graphics i at once as a base layer.
     void ShowBaseLayer(size_t i);
 

@@ -1,6 +1,7 @@
 #include "gui/cCalendar.h"
 
 #include "core/XmlHelpers.h"
+#include "core/cSaveDocument.h"
 #include "game/cGameController.h"
 #include "scene/cGraphics.h"
 #include "scene/cObjectFactory.h"
@@ -61,6 +62,10 @@ void cCalendar::FireEvent(int eventType, bool recursive) {
 }
 
 void cCalendar::Refresh() {
+    if (Show()) cObject::FireEvent(EventType::OnMarker, false);
+}
+
+bool cCalendar::Show() {
     month = Wrap(month, 12);
     weekday = Wrap(weekday, 7);
     day = Wrap(day, 31);
@@ -70,8 +75,21 @@ void cCalendar::Refresh() {
         g->SetText(std::to_string(day + 1), false, true);
     }
     if (cGraphics* g = TextGraphics("week")) g->SetText(kWeekdayNames[weekday], true, true);
-    if (month == target_month && day == target_day && weekday == target_weekday)
-        cObject::FireEvent(EventType::OnMarker, false);
+    return month == target_month && day == target_day && weekday == target_weekday;
+}
+
+void cCalendar::SaveKindState(cSaveDocument& block) {
+    block.PutInt("calendar_month", month);
+    block.PutInt("calendar_day", day);
+    block.PutInt("calendar_week", weekday);
+}
+
+void cCalendar::LoadKindState(cSaveDocument& block) {
+    bool read = block.GetInt("calendar_month", &month);
+    read = block.GetInt("calendar_day", &day) || read;
+    read = block.GetInt("calendar_week", &weekday) || read;
+    // A date reached before the save opened what it opens then: shown, it fires nothing again.
+    if (read) Show();
 }
 
 } // namespace GUI

@@ -124,8 +124,13 @@ void cPanel::FirstLayout() {
     for (stSlot& slot : mSlots) {
         cObject* s = slot.object.Get();
         const bool hidden = !s->visible;
-        if (hidden && !mStateRestored) s->SetVisible(true, 0.0f, false);
-        else if (hidden) s->visible = true;
+        if (hidden && !mStateRestored) {
+            s->SetVisible(true, 0.0f, false);
+        } else if (hidden) {
+            s->visible = true;
+            // Never shown since it was loaded, it has no pictures to measure yet.
+            s->Activate();
+        }
         cGraphics* first = s->GetGraphics().empty() ? nullptr : s->GetGraphics().front();
         const bool firstHidden = first && !first->IsVisible();
         if (firstHidden) first->SetVisible(true, 0.0f);
@@ -432,17 +437,32 @@ void cPanel::FinishFlights() {
     if (mFlightTimer == 0.0f) mSettled = true;
 }
 
-void cPanel::SaveState(cSaveDocument& parent, bool) {
-    // The panel has no block of its own: its children's blocks go where its own would.
+void cPanel::SaveState(cSaveDocument& parent, bool topLevel) {
     FinishFlights();
-    for (cObject* child : GetChildren())
-        if (child->saving_enabled) child->SaveState(parent);
+    // A block of its own, as any object's (a strip hidden once complete stays hidden), without
+    // the transformation: the place comes from the layout of the first update, which reads the
+    // area through the matrix and would move a restored strip by its own offset again.
+    cSaveDocument own;
+    cObject::SaveState(own, true);
+    own.GetRoot()->RemoveMember("transformation");
+    if (topLevel) {
+        for (auto m = own.GetRoot()->MemberBegin(); m != own.GetRoot()->MemberEnd(); ++m)
+            parent.PutValue(m->name.GetString(), &m->value);
+        return;
+    }
+    parent.PutValue(name, own.GetRoot());
 }
 
-void cPanel::LoadState(cSaveDocument& parent, bool) {
+void cPanel::LoadState(cSaveDocument& parent, bool topLevel) {
     mStateRestored = true;
-    // The children's blocks sit beside the panel's siblings' blocks: a child named like a
-    // sibling finds the first block of the name.
+    const cSaveDocument::Value* own = topLevel ? parent.GetCurrentObject() : parent.FindValue(name);
+    if (own && own->IsObject()) {
+        cObject::LoadState(parent, topLevel);
+        return;
+    }
+    // A save of an earlier version: no block of the panel's own, its children's blocks sit
+    // beside the panel's siblings' blocks, and a child named like a sibling finds the first
+    // block of the name.
     if (const cSaveDocument::Value* block = parent.GetCurrentObject(); block && block->IsObject()) {
         for (cObject* child : GetChildren()) {
             int count = 0;

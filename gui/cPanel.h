@@ -32,8 +32,10 @@ class cAnimator;
 // A zero visible length, compress_time or panel width switches scrolling, compression or the
 // cursor band off, with one log line per panel.
 //
-// Saving: children save into the block the panel is given, each under its own name; the
-// panel writes no block of its own, and a save first completes every flight.
+// Saving: a save first completes every flight; the panel writes its block as any object does
+// (its children inside), without the transformation, which its first layout sets from the
+// file's area. A save of an earlier version, without that block, has the children's blocks
+// beside the panel's siblings': they are read from there.
 class cPanel : public cObject {
 public:
     struct stSlot {

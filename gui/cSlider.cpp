@@ -3,6 +3,7 @@
 #include "app/cApplication.h"
 #include "core/MathHelpers.h"
 #include "core/XmlHelpers.h"
+#include "core/cSaveDocument.h"
 #include "framework/kvWriteDbg.h"
 #include "framework/kvStrFormat.h"
 #include "game/cGameController.h"
@@ -101,6 +102,24 @@ void cSlider::SetPosition(int percent, bool valueOnly) {
         PlaceKnob(position);
     }
     UpdateValueText();
+}
+
+void cSlider::SaveKindState(cSaveDocument& block) {
+    block.PutInt("slider_position", position);
+    block.PutInt("slider_target", mTargetPosition);
+}
+
+void cSlider::LoadKindState(cSaveDocument& block) {
+    int percent = position;
+    if (block.GetInt("slider_position", &percent)) {
+        SetPosition(percent, false);
+    } else if (const float s = AxisScale(); Knob() && s != 0.0f && max_position != min_position) {
+        // A save without the percent still has the knob where it stood: the percent follows
+        // it (the inverse of PlaceKnob), so that the fill is cut there again.
+        const double at = (double(KnobCoordinate()) - min_position) * s / (double(max_position) - min_position) * 100.0;
+        SetPosition(FloatToIntSaturated(std::round(at)), false);
+    }
+    if (block.GetInt("slider_target", &percent)) SetPosition(percent, true);
 }
 
 void cSlider::UpdateValueText() {

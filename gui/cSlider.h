@@ -58,6 +58,12 @@ public:
     bool move_like_dragged = false;
     float max_slider_speed = 0.0f;
 
+protected:
+    // The percent and the one the knob glides to are saved with the object; a save without
+    // them takes the percent from the knob's restored place.
+    void SaveKindState(cSaveDocument& block) override;
+    void LoadKindState(cSaveDocument& block) override;
+
 private:
     cGraphics* Knob() const;
     // The knob's coordinate along the slider's axis.

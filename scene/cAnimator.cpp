@@ -147,7 +147,8 @@ void cAnimator::SetObject(cObject* object, bool useBoundingBox) {
         return;
     }
     object->SetEnabled(false, true);
-    if (cObject* parent = object->GetParent()) parent->RemoveChild(object);
+    // It leaves the scene for good: the flight deletes it at its end.
+    if (cObject* parent = object->GetParent()) parent->TakeOutChild(object);
     mCentre = object->GetPivot();
     if (mCentre == TVec2()) {
         if (useBoundingBox) {

@@ -59,7 +59,8 @@ public:
     // Takes one reference of g (the previous graphic's is released); centre and pivot become
     // half its rectangle. Null only drops the current graphic.
     void SetGraphics(cGraphics* g);
-    // Takes object over: it is disabled with its children, detached from its parent and shown;
+    // Takes object over: it is disabled with its children, taken out of its parent for good
+    // (cObject::TakeOutChild: a saved game leaves it out too) and shown;
     // the centre is its pivot, or, when that is (0, 0), half its bounding rectangle (with
     // useBoundingBox) or half its first graphic's size. The previous object is deleted.
     void SetObject(cObject* object, bool useBoundingBox);

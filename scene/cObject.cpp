@@ -120,6 +120,12 @@ cObject* cObject::RemoveChild(cObject* child) {
     return child;
 }
 
+cObject* cObject::TakeOutChild(cObject* child) {
+    if (!RemoveChild(child)) return nullptr;
+    if (std::find(mTakenOut.begin(), mTakenOut.end(), child->name) == mTakenOut.end()) mTakenOut.push_back(child->name);
+    return child;
+}
+
 void cObject::MoveChildOnTop(cObject* child) {
     auto it = std::find(mChildren.begin(), mChildren.end(), child);
     if (it == mChildren.end()) return;

@@ -278,6 +278,12 @@ public:
     bool InsertChildBefore(cObject* existing, cObject* child);
     // Detaches child; the caller owns it afterwards. Null when it is not a child of this object.
     cObject* RemoveChild(cObject* child);
+    // Detaches child for good (it leaves the scene, as an object flown into the diary does) and
+    // remembers its name: the saved state lists it, and a load takes the child of that name out
+    // of a tree loaded afresh. Null when it is not a child of this object.
+    cObject* TakeOutChild(cObject* child);
+    // Names of the children taken out, in the order they went.
+    const std::vector<std::string>& GetTakenOutChildren() const { return mTakenOut; }
     void MoveChildOnTop(cObject* child);
     void MoveChildOnBottom(cObject* child);
     // The object takes one reference of g (the caller's).
@@ -410,6 +416,7 @@ protected:
     bool mDestroyPending = false;
     cObject* mParent = nullptr;
     std::vector<cObject*> mChildren;   // owned
+    std::vector<std::string> mTakenOut;  // names of children that left the scene for good
     std::vector<cGraphics*> mGraphics;  // one reference each
     bool mBoundsValid = false;     // mBounds, children included
     GX50::TRect mBounds;

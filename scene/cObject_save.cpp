@@ -8,6 +8,7 @@
 #include "scene/cGraphics.h"
 #include "scene/cObjectAnimation.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <unordered_set>
 
@@ -74,6 +75,11 @@ void cObject::SaveState(cSaveDocument& parent, bool topLevel) {
         block.PutInt("sounds_cnt", count);
     }
     SaveKindState(block);
+    if (!mTakenOut.empty()) {
+        cSaveDocument gone;
+        for (const std::string& childName : mTakenOut) gone.PutBool(childName, true);
+        block.PutValue("taken_out", gone.GetRoot());
+    }
 
     // A key is written once: of two children of one name, the first one's block stands.
     std::unordered_set<std::string> saved;
@@ -153,6 +159,18 @@ void cObject::LoadState(cSaveDocument& parent, bool topLevel) {
         }
     }
 
+    // Children that left the scene (flown into the diary, say) leave a tree loaded afresh too.
+    if (cSaveDocument::Value* gone = block.FindValue("taken_out"); gone && gone->IsObject()) {
+        for (auto m = gone->MemberBegin(); m != gone->MemberEnd(); ++m) {
+            if (!m->value.IsBool() || !m->value.GetBool()) continue;
+            const std::string childName = m->name.GetString();
+            auto child = std::find_if(mChildren.begin(), mChildren.end(),
+                                      [&childName](const cObject* c) { return c->name == childName; });
+            if (child != mChildren.end()) Destroy(TakeOutChild(*child));
+            else if (std::find(mTakenOut.begin(), mTakenOut.end(), childName) == mTakenOut.end())
+                mTakenOut.push_back(childName);
+        }
+    }
     for (cObject* child : mChildren)
         if (child->saving_enabled) child->LoadState(block);
     InvalidateTransform();

@@ -4,6 +4,7 @@
 #include "InterfaceFixture.h"
 
 #include "game/cAbilities.h"
+#include "core/cSaveDocument.h"
 #include "scene/RuntimeTestSupport.h"
 #include "script/ExecuteActions.h"
 #include "support/TestEnv.h"
@@ -150,6 +151,34 @@ TEST_F(Abilities, TakingAParticleAbilityTheFirstTimeRestartsItsDiedOutEffect) {
     // A picture that is no particle system has nothing to mark.
     Call("ApplyAbility", Gui("inv_lens"));
     EXPECT_EQ(gc().mActiveItem, Gui("inv_lens")->GetGraphics().front());
+}
+
+// What a game has unlocked is part of its save, as its items are: another player's game, or a
+// new one, starts with none, and continuing the game brings them back with the panel.
+TEST_F(Abilities, TheUnlockedAbilitiesBelongToTheGamesSave) {
+    abilities().Unlock("inv_spark");
+    gc().Save();
+    cSaveDocument stored;
+    ASSERT_TRUE(Stored("game_abilities", stored));
+    bool unlocked = false;
+    EXPECT_TRUE(stored.GetBool("inv_spark", &unlocked) && unlocked);
+    EXPECT_EQ(stored.FindValue("inv_lens"), nullptr);
+
+    env.app.mCurrentState = menu;  // a game starts from the title
+    gc().StartGame(true, true, true);
+    EXPECT_EQ(Unlocked(), (std::vector<bool>{false, false, false}));
+    EXPECT_FALSE(Gui("inv_spark")->enabled);
+    gc().ContinueGame(false);
+    EXPECT_EQ(Unlocked(), (std::vector<bool>{false, true, false}));
+    EXPECT_TRUE(Gui("inv_spark")->enabled);
+    EXPECT_FALSE(Gui("inv_lens")->enabled);
+
+    // A document from outside: only true members of known names count, each name's first
+    // record only, and what the document does not name is locked.
+    cSaveDocument damaged;
+    ASSERT_TRUE(damaged.ParseText("top", R"({"top":{"inv_lens":true,"inv_spark":1,"ghost":true}})"));
+    abilities().LoadUnlocked(damaged);
+    EXPECT_EQ(Unlocked(), (std::vector<bool>{true, false, false}));
 }
 
 } // namespace

@@ -174,4 +174,34 @@ TEST_F(Registry, RestoreLoadsOneLocationPerCallAndReadsSavedRecords) {
     EXPECT_TRUE(log.Contains("location \"hall\"", "-3"));
 }
 
+// A location is saved while it is on screen, so its saved root is visible. Read back while the
+// player is elsewhere (the title, at start-up or a player's switch), it waits hidden for its
+// entry as a loaded one does; the rest of its state is read.
+TEST_F(Registry, RestoredLocationsWaitHiddenForTheirEntry) {
+    gc().LoadLocationList("game/locations/locations.xml", false);
+    gc().mLocations.erase("attic");
+    gc().RestoreLocationStates(false, true);
+    env.app.mPrefs.Load();
+    env.app.mPrefs.CreateProfile("Tester");
+    for (const char* location : {"cellar", "garden"}) {
+        cSaveDocument document;
+        document.PutBool("stored", true);
+        document.PutBool("visible", true);
+        document.PutInt("id", 42);
+        ASSERT_TRUE(env.app.mPrefs.SaveDocument(location, &document));
+    }
+    // The garden is where the game stands.
+    stLocationRecord& garden = gc().mLocations.at("garden");
+    gc().mCurrentLocation = &garden;
+    gc().RestoreLocationStates(true, true);
+    const cObject* cellar = gc().GetLocationRoot("cellar");
+    ASSERT_NE(cellar, nullptr);
+    EXPECT_FALSE(cellar->visible);
+    EXPECT_FLOAT_EQ(cellar->GetOpacity(), 0.0f);
+    EXPECT_EQ(cellar->id, 42);
+    EXPECT_TRUE(garden.root->visible);
+    EXPECT_EQ(garden.root->id, 42);
+    gc().mCurrentLocation = nullptr;
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The push button's state pictures, driven by mouse input through the game controller's dispatch.
 #include "gui/WidgetFixture.h"
 #include "gui/cButton.h"
+#include "core/cSaveDocument.h"
 #include "scene/cGraphics.h"
 
 using GUI::cButton;
@@ -149,6 +150,44 @@ TEST_F(Button, CloneTakesTheSwitchTimeButNotTheState) {
     EXPECT_TRUE(copy.clip_by_bbox);
     EXPECT_TRUE(copy.check_by_bbox);
     EXPECT_EQ(copy.GetState(), cButton::kNormal);
+}
+
+// A door saves the game from its own click, while it shows its pressed or hover picture. Loaded,
+// a button is at rest as when the mouse left it: its normal picture, or its disabled one when
+// it was saved disabled, and the mouse moves it on from there.
+TEST_F(Button, ALoadedButtonIsAtRestWhateverTheMouseDidWhenItWasSaved) {
+    struct Case {
+        const char* name;
+        const char* attributes;
+        bool disable;
+        const char* shown;
+    };
+    const Case cases[] = {{"plain", "", false, "1000"},
+                          {"cross-fading", R"(state_switch_time="0.25")", false, "1000"},
+                          {"disabled by a script", "", true, "0001"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cButton* b = Load(c.attributes);
+        Press(110, 110);  // pressed under the mouse
+        Frames(10);
+        if (c.disable) b->SetEnabled(false, false);
+        cSaveDocument saved;
+        Root()->SaveState(saved);
+        Release(110, 110);
+        MoveTo(300, 300);
+
+        b = Load(c.attributes);
+        cSaveDocument read;
+        read.SetCurrentObject(saved.GetRoot());
+        Root()->LoadState(read);
+        EXPECT_EQ(b->GetState(), c.disable ? cButton::kDisabled : cButton::kNormal);
+        EXPECT_EQ(Shown(b), c.shown);
+        if (!c.disable) {
+            MoveTo(110, 110, 12);
+            EXPECT_EQ(b->GetState(), cButton::kHover);
+            EXPECT_TRUE(b->GetGraphics()[1]->IsVisible());
+        }
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The puzzle calendar: steps by script messages, the month's length, and the target date.
 #include "gui/WidgetFixture.h"
 #include "gui/cCalendar.h"
+#include "core/cSaveDocument.h"
 #include "scene/cGraphics.h"
 #include "scene/cTextKindPart.h"
 #include "script/EventNames.h"
@@ -27,6 +28,16 @@ protected:
     }
     static std::string Shown(cCalendar* calendar, const char* graphicsName) {
         return calendar->FindGraphics(graphicsName)->GetTextPart()->GetShownText();
+    }
+    // The scene's saved state read back into a scene loaded afresh with the same attributes.
+    cCalendar* SaveAndReload(const std::string& attributes) {
+        cSaveDocument saved;
+        Root()->SaveState(saved);
+        cCalendar* fresh = Load(attributes);
+        cSaveDocument read;
+        read.SetCurrentObject(saved.GetRoot());
+        Root()->LoadState(read);
+        return fresh;
     }
     static int Markers() {
         return int(std::count(Journal().begin(), Journal().end(), "cal:OnMarker"));
@@ -94,6 +105,37 @@ TEST_F(Calendar, TargetsCountFromOneAndTheTargetDateFiresOnMarkerOnEachLanding) 
     EXPECT_EQ(Markers(), 1);
     Step(calendar, "$next_week", 7);  // away and back on the seventh step
     EXPECT_EQ(Markers(), 2);
+}
+
+// The date it shows is progress: a game continued from disk shows it again, and a date that
+// reached the target before the save opens nothing twice.
+TEST_F(Calendar, TheDateShownComesBackFromASaveWithoutFiringOnMarker) {
+    const std::string target = R"(target_month="3" target_day="5")";
+    cCalendar* calendar = Load(target);
+    Step(calendar, "$next_month", 2);
+    Journal().clear();
+    Step(calendar, "$next_day", 4);
+    ASSERT_EQ(Markers(), 1);
+
+    Journal().clear();
+    calendar = SaveAndReload(target);
+    EXPECT_EQ(calendar->month, 2);
+    EXPECT_EQ(calendar->day, 4);
+    EXPECT_EQ(calendar->weekday, 0);
+    EXPECT_EQ(Shown(calendar, "month"), "march");
+    EXPECT_EQ(Shown(calendar, "day"), "5");
+    EXPECT_EQ(Shown(calendar, "week"), "monday");
+    EXPECT_EQ(Markers(), 0);
+
+    // Saved numbers are outside data: out of range, they come back into it as a step would.
+    calendar->month = 25;
+    calendar->day = -1;
+    calendar->weekday = 9;
+    calendar = SaveAndReload(target);
+    EXPECT_EQ(calendar->month, 1);
+    EXPECT_EQ(calendar->day, 0);  // 30 is past February's end
+    EXPECT_EQ(calendar->weekday, 2);
+    EXPECT_EQ(Shown(calendar, "month"), "february");
 }
 
 } // namespace

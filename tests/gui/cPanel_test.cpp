@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 using KindsTest::Journal;
 
@@ -315,7 +316,7 @@ TEST_F(Panel, AFlightCarriesACopyOfTheSecondObjectToTheItem) {
     EXPECT_TRUE(panel->IsSettled());
 }
 
-TEST_F(Panel, ASaveDuringAFlightCompletesItAndSavesTheChildrenInTheGivenBlock) {
+TEST_F(Panel, ASaveDuringAFlightCompletesItAndSavesTheChildrenInThePanelsBlock) {
     cPanel* panel = Load(PanelXml("drop_src=\"scene/animators/plain.xml\"", Slot("a_slot", 20)));
     Frame();
     panel->AddItem("a_slot", "", "");
@@ -327,29 +328,75 @@ TEST_F(Panel, ASaveDuringAFlightCompletesItAndSavesTheChildrenInTheGivenBlock) {
     EXPECT_EQ(panel->GetFlightCount(), 0u);
     cSaveDocument read;
     read.SetCurrentObject(doc.GetRoot());
-    EXPECT_NE(read.FindValue("a_slot"), nullptr);
-    EXPECT_EQ(read.FindValue("strip"), nullptr);  // no block of its own
+    EXPECT_EQ(read.FindValue("a_slot"), nullptr);
+    cSaveDocument::Value* own = read.FindValue("strip");
+    ASSERT_NE(own, nullptr);
+    cSaveDocument block;
+    block.SetCurrentObject(own);
+    EXPECT_NE(block.FindValue("a_slot"), nullptr);
+    bool visible = false;
+    EXPECT_TRUE(block.GetBool("visible", &visible));
+    // Its place is its layout's, from the file's area.
+    EXPECT_EQ(block.FindValue("transformation"), nullptr);
 }
 
-TEST_F(Panel, AChildNamedLikeASiblingOfThePanelReadsTheFirstBlock) {
-    cPanel* panel = Load(PanelXml("", Slot("lid", 20)), Slot("lid", 20));
+// The garden's strip goes once its last shell is found: a game continued from disk must not
+// show it again, empty, nor move it off its area.
+TEST_F(Panel, AStripHiddenOnceCompleteStaysHiddenAndInPlaceAfterALoad) {
+    const std::string xml = PanelXml("compress_time=\"0.4\"", Slot("a_slot", 20) + Slot("b_slot", 30));
+    Load("<object name=\"shelf\"><transform><position x=\"50\" y=\"60\"/></transform>" + xml + "</object>");
+    Frame();
+    const float placeX = Find("strip")->GetPosition().x;
+    const float slotX = X("a_slot");
+    Find("a_slot")->SetVisible(false, 0.0f, false);
+    Find("strip")->SetVisible(false, 0.0f, false);
+    cSaveDocument doc;
+    Find("room")->SaveState(doc);
+
+    cPanel* panel = Load("<object name=\"shelf\"><transform><position x=\"50\" y=\"60\"/></transform>" + xml + "</object>");
+    cSaveDocument read;
+    read.SetCurrentObject(doc.GetRoot());
+    Find("room")->LoadState(read);
+    EXPECT_FALSE(panel->visible);
+    EXPECT_FALSE(Find("a_slot")->visible);
+    // Shown again by a script, it lays itself out where it stood.
+    panel->SetVisible(true, 0.0f, false);
+    Frame();
+    EXPECT_FLOAT_EQ(panel->GetPosition().x, placeX);
+    EXPECT_FLOAT_EQ(X("b_slot"), slotX + 15.0f);  // centred alone: half of a_slot's room
+    EXPECT_FALSE(Find("a_slot")->visible);
+}
+
+// A save of an earlier version holds no block of the panel's own: its children's blocks stand
+// beside the panel's siblings'. They are still read; a child named like a sibling reads the
+// first block of the name, logged once per panel.
+TEST_F(Panel, AnEarlierSaveWithoutThePanelsBlockIsReadFromBesideIt) {
+    cPanel* panel = Load(PanelXml("", Slot("lid", 20) + Slot("box", 20)), Slot("lid", 20));
     cObject* inside = panel->FindChild("lid", false);
     cObject* outside = Find<cObject>("room")->GetChildren().back();
     ASSERT_NE(inside, outside);
-    // The room saves the panel's children beside its own: two blocks named "lid".
-    inside->SetPosition(GX50::TVec2(11.0f, 0.0f));
-    outside->SetPosition(GX50::TVec2(22.0f, 0.0f));
+    // The room's block as the earlier version wrote it: "lid" and "box" of the panel, then the
+    // room's own "lid".
+    cSaveDocument room;
+    for (const auto& [childName, x] : {std::pair<const char*, float>{"lid", 11.0f}, {"box", 0.0f}, {"lid", 22.0f}}) {
+        cSaveDocument transformation;
+        transformation.PutFloat(".position_x", x);
+        cSaveDocument child;
+        child.PutValue("transformation", transformation.GetRoot());
+        child.PutBool("visible", std::string(childName) != "box");
+        room.PutValue(childName, child.GetRoot());
+    }
     cSaveDocument doc;
-    Find("room")->SaveState(doc);
-    inside->SetPosition(GX50::TVec2());
-    outside->SetPosition(GX50::TVec2());
+    doc.PutValue("room", room.GetRoot());
 
     LogCapture log;
     cSaveDocument read;
     read.SetCurrentObject(doc.GetRoot());
     Find("room")->LoadState(read);
+    EXPECT_FALSE(panel->FindChild("box", false)->visible);
     EXPECT_FLOAT_EQ(inside->GetPosition().x, 11.0f);
     EXPECT_FLOAT_EQ(outside->GetPosition().x, 11.0f);  // the first block wins for both
+    EXPECT_TRUE(panel->visible);  // no block: as the file has it
     int lines = 0;
     for (const std::string& line : log.Lines()) lines += line.find("\"lid\"") != std::string::npos;
     EXPECT_EQ(lines, 1);

@@ -2,6 +2,7 @@
 // fill cut and the value label.
 #include "gui/WidgetFixture.h"
 #include "gui/cSlider.h"
+#include "core/cSaveDocument.h"
 #include "scene/RuntimeTestSupport.h"
 #include "scene/cController.h"
 #include "script/ExecuteActions.h"
@@ -261,6 +262,42 @@ TEST_F(Slider, AMoveIsReportedWithTheNewValueInPlace) {
     // 80 percent of the 2-second controller: the last move is not one frame behind.
     EXPECT_FLOAT_EQ(controller->GetTime(), 1.6f);
     Release(MouseFor(80), 105);
+}
+
+// Where the knob stands is progress (a dimmer's light follows it): a game continued from disk
+// shows the knob, its fill and its glide as they were. A save of an earlier version has only the
+// knob's place: the percent and the fill follow it.
+TEST_F(Slider, ThePercentAndItsGlideComeBackFromASave) {
+    struct Case {
+        const char* name;
+        bool withKeys;
+        int position, target;
+    };
+    const Case cases[] = {{"saved", true, 47, 80}, {"older save", false, 47, 47}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cSlider* s = Load(R"(start_position="20")");
+        s->SetPosition(47, false);
+        s->SetPosition(80, true);
+        cSaveDocument saved;
+        Root()->SaveState(saved);
+        if (!c.withKeys) {
+            cSaveDocument::Value& knob = saved.GetRoot()->FindMember("scene")->value.FindMember("knob1")->value;
+            knob.RemoveMember("slider_position");
+            knob.RemoveMember("slider_target");
+        }
+        s = Load(R"(start_position="20")");
+        cSaveDocument read;
+        read.SetCurrentObject(saved.GetRoot());
+        Root()->LoadState(read);
+        EXPECT_EQ(s->GetPosition(), c.position);
+        EXPECT_EQ(s->GetTargetPosition(), c.target);
+        EXPECT_FLOAT_EQ(KnobX(s), 5.0f + float(c.position));
+        // The fill is cut at the knob, which glides on toward its target.
+        Frame(0.02f);
+        EXPECT_EQ(s->GetPosition(), c.position == c.target ? c.position : c.position + 2);
+        EXPECT_EQ(s->GetGraphics()[1]->GetRect(), GX50::TRect(0, 0, 5 + s->GetPosition(), 10));
+    }
 }
 
 } // namespace

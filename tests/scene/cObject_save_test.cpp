@@ -2,6 +2,7 @@
 
 #include "core/cSaveDocument.h"
 #include "framework/XmlSafety.h"
+#include "scene/cAnimator.h"
 #include "scene/cController.h"
 #include "scene/cGraphics.h"
 #include "support/TestEnv.h"
@@ -232,4 +233,54 @@ TEST(ObjectSave, ATreeAsDeepAsTheLoaderTakesSavesAndLoadsBack) {
     loaded->LoadState(stored);
     EXPECT_EQ(target->cursor, "deepest");
     EXPECT_EQ(target->id, 256);
+}
+
+// An object flown into the diary leaves its location's tree for good. A continued game loads the
+// tree afresh from the file: the save must say that the object is gone, or it comes back as the
+// file has it. Moving a child within the tree is no taking out.
+TEST(ObjectSave, AChildTakenOutOfTheSceneStaysOutOfATreeLoadedAfresh) {
+    Env env;
+    const char* xml = "<root><object name=\"room\"><object name=\"note\"><area x=\"0\" y=\"0\" w=\"8\" h=\"8\"/></object>"
+                      "<object name=\"lamp\"/><object name=\"rug\"/></object></root>";
+    auto room = Parse(xml);
+    room->Activate();
+    {
+        cAnimator flight;
+        flight.SetObject(room->FindChild("note", false), true);
+        cObject* rug = room->FindChild("rug", false);
+        room->RemoveChild(rug);
+        room->AddChild(rug, false);
+        EXPECT_EQ(room->GetTakenOutChildren(), std::vector<std::string>{"note"});
+    }
+    cSaveDocument doc;
+    room->SaveState(doc);
+
+    auto freshRoom = Parse(xml);
+    cSaveDocument read;
+    read.SetCurrentObject(doc.GetRoot());
+    freshRoom->LoadState(read);
+    EXPECT_EQ(freshRoom->FindChild("note", false), nullptr);
+    EXPECT_NE(freshRoom->FindChild("lamp", false), nullptr);
+    EXPECT_NE(freshRoom->FindChild("rug", false), nullptr);
+    // Saved again, the tree still says so.
+    EXPECT_EQ(freshRoom->GetTakenOutChildren(), std::vector<std::string>{"note"});
+
+    // What a damaged list names is taken out only when it is a child there and marked true.
+    struct Case {
+        const char* json;
+        bool noteStays;
+    } cases[] = {
+        {R"({"room":{"taken_out":5}})", true},
+        {R"({"room":{"taken_out":{"note":false}}})", true},
+        {R"({"room":{"taken_out":{"note":1}}})", true},
+        {R"({"room":{"taken_out":{"ghost":true,"note":true,"note":true}}})", false},
+    };
+    for (const Case& c : cases) {
+        auto againRoom = Parse(xml);
+        cSaveDocument damaged;
+        ASSERT_TRUE(damaged.ParseText("top", (std::string(R"({"top":)") + c.json + "}").c_str())) << c.json;
+        againRoom->LoadState(damaged);
+        EXPECT_EQ(againRoom->FindChild("note", false) != nullptr, c.noteStays) << c.json;
+        EXPECT_EQ(againRoom->GetChildren().size(), c.noteStays ? 3u : 2u) << c.json;
+    }
 }
