@@ -38,7 +38,8 @@ struct stMenuLayer {
 // tracks, quitting, the player profiles, the saved-game preview), the animated layers of its
 // settings block and the idle award. Owns the profiles dialog, which binds the profile
 // widgets of the menu location by name; every widget reference is a weak handle, so a reload
-// of the location leaves nothing dangling.
+// of the location leaves nothing dangling. While the new-player dialog shows, Enter sends it
+// the message "$create_new_player" and Escape "$cancel_new_player".
 class cMainMenuState : public cGameState {
 public:
     // Binds the profile widgets of the menu location and runs the saved-game preview.
