@@ -10,9 +10,9 @@ class cObject;
 // the hint's target search and acts only through clicks and item uses.
 //
 // Owned by the game controller, which updates it from its scene update. Off until switched on
-// by setting mEnabled, or for a headless run by the setting KV_AUTOPLAY (docs/headless.md). The debug
-// key F9 switches it on and off only when the setting KV_DEBUG_KEYS is given; in a player's
-// game F9 does nothing. The object pointers are not owned and are forgotten through
+// by setting mEnabled, or for a headless run by the setting KV_AUTOPLAY (docs/headless.md).
+// The debug key F9 switches it on and off only when the setting KV_DEBUG_KEYS is given; in a
+// player's game F9 does nothing. The object pointers are not owned and are forgotten through
 // OnObjectDestroyed.
 class cAutoGame {
 public:
