@@ -65,6 +65,9 @@ public:
         // Shows the save of that track (0 main, 1 bonus) in the preview graphics of
         // "preview_container" under caller.
         void OpenPreview(cObject* caller, int track);
+        // Draws the chosen player's game (the selected slot's, else the current player's) into
+        // the preview graphics: the room of the save as that player left it. A player without
+        // a save of the track shows nothing (the graphics is hidden).
         void RenderPreview();
         // The typed name changed: "$invalid_player_name" for an empty one.
         void OnNameEdited();

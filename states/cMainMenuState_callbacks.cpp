@@ -47,12 +47,15 @@ bool cMainMenuState::OpenProfilesDialog(int, cObject*) {
     mProfilesDlg.RefreshSlots();
     EnableButton("delete_btn", ProfileCount() > 1);
     EnableButton("new_btn", ProfileCount() < mProfilesDlg.SlotCount());
+    // A preview shown for the slot selected at the last opening now shows the current player.
+    if (mProfilesDlg.GetPreviewGraphics()) mProfilesDlg.RenderPreview();
     return true;
 }
 
 bool cMainMenuState::ClickOnProfileSlot(int, cObject* target) {
     mProfilesDlg.mSelectedSlot = cObjectHandle(target);
     mProfilesDlg.RefreshSlots();
+    if (mProfilesDlg.GetPreviewGraphics()) mProfilesDlg.RenderPreview();
     return true;
 }
 

@@ -289,6 +289,117 @@ TEST_F(DemoTitle, TheCreditsRollFromTheStartOnEveryVisitAndEndInTheTitle) {
     EXPECT_GT(r.top, 450) << Describe(r);
 }
 
+class DemoTitleWithTwoPlayers : public DemoTitle {
+protected:
+    std::vector<std::string> StartProfiles() const override { return {"Alice", "Bob"}; }
+    cObject* Room(const std::string& location, const std::string& name) {
+        return controller->GetLocationRoot(location)->FindChild(name, true);
+    }
+};
+
+// The players' list shows the selected player's game: Alice left hers in the garden, its
+// fountain gone (her progress, as the save holds it); Bob, the current player, is in the hall.
+TEST_F(DemoTitleWithTwoPlayers, ThePreviewShowsTheSelectedPlayersGame) {
+    GX50::TPrefsDB* db = app.mPrefs.GetDatabase();
+    db->SetCurrentUser(0);
+    Enter("garden");
+    cObject* fountain = Room("garden", "fountain");
+    const GX50::TRect spot = ScreenRect(fountain);
+    const unsigned fx = unsigned(spot.left + spot.right) / 2, fy = unsigned(spot.top + spot.bottom) / 2;
+    auto liveGarden = Shoot("garden", "preview_live_garden.png");
+    fountain->SetVisible(false, 0.0f, false);
+    controller->Save();
+    // Bob's game: the rooms as they are in play, the fountain in its place.
+    fountain->SetVisible(true, 0.0f, false);
+    db->SetCurrentUser(1);
+    Enter("hall");
+    auto hall = Shoot("hall", "preview_live_hall.png");
+    controller->Save();
+    Enter("main_menu");
+
+    auto garden = GX50::TTexture::Get("locations/garden/garden_bg.png");
+    ASSERT_TRUE(garden && hall && liveGarden);
+    ASSERT_FALSE(DisplayTest::Near(DisplayTest::PixelOf(*hall, 330, 200), DisplayTest::PixelOf(*garden, 330, 200), 6));
+    ASSERT_FALSE(DisplayTest::Near(DisplayTest::PixelOf(*liveGarden, fx, fy), DisplayTest::PixelOf(*garden, fx, fy), 6));
+    cGraphics* preview = Title("preview_container")->FindGraphics("preview");
+    ASSERT_NE(preview, nullptr);
+    // Where the preview's picture is (game pixels of the room): like the picture given, or not.
+    auto looksLike = [&](GX50::TTexture& room, unsigned x, unsigned y) {
+        const std::shared_ptr<GX50::TTexture> shown = preview->GetTexture();
+        if (!shown || !preview->IsVisible()) return false;
+        return DisplayTest::Near(DisplayTest::PixelOf(*shown, x, y), DisplayTest::PixelOf(room, x, y), 6);
+    };
+    const unsigned wallX = 330, wallY = 200;
+
+    const struct {
+        const char* step;
+        int x, y;  // a click: Players, then each slot
+        bool alice;
+    } steps[] = {{"Players: Bob, the current player", kPlayersX, kPlayersY, false},
+                 {"Alice's slot", 300, 174, true},
+                 {"Bob's slot", 300, 214, false},
+                 {"Alice's slot again", 300, 174, true}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        Click(step.x, step.y);
+        ASSERT_TRUE(Shown("profiles_dlg"));
+        EXPECT_EQ(looksLike(*garden, wallX, wallY), step.alice);
+        EXPECT_EQ(looksLike(*hall, wallX, wallY), !step.alice);
+        // Alice's garden has no fountain; the garden in play has.
+        if (step.alice) EXPECT_TRUE(looksLike(*garden, fx, fy));
+    }
+    // The rooms in play are still Bob's.
+    EXPECT_TRUE(fountain->visible);
+    EXPECT_EQ(db->GetCurrentUser(), 1);
+}
+
+// Any room of the demo can be shown for another player: its copy is loaded, drawn and thrown
+// away, and the game in play keeps its rooms and their links.
+TEST_F(DemoTitleWithTwoPlayers, EveryRoomCanBeCopiedForAPictureAndThrownAway) {
+    Enter("main_menu");
+    std::vector<std::string> ids;
+    for (const auto& [id, record] : controller->mLocations) ids.push_back(id);
+    ASSERT_GT(ids.size(), 10u);
+    const std::vector<std::string> links = controller->mCurrentLocation->linked_locations;
+    for (const std::string& id : ids) {
+        SCOPED_TRACE(id);
+        cObject* live = controller->GetLocationRoot(id);
+        cObject* copy = controller->LoadLocationCopy(id);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(copy, live);
+        copy->SetVisible(true, 0.0f, false);
+        copy->Activate();
+        copy->Update(0.0f);
+        auto shot = GX50::TTexture::Create(800, 600, true, GX50::TTexture::kTypeRenderTarget);
+        ASSERT_TRUE(shot);
+        GX50::TRenderer* renderer = GX50::TRenderer::GetInstance();
+        ASSERT_TRUE(renderer->BeginRenderTarget(shot));
+        copy->Draw();
+        renderer->EndRenderTarget();
+        copy->Deactivate();
+        cObject::Destroy(copy);
+        EXPECT_EQ(controller->GetLocationRoot(id), live);
+    }
+    EXPECT_EQ(controller->mCurrentLocation->linked_locations, links);
+    EXPECT_EQ(controller->GetCurrentLocationName(), "main_menu");
+    Replay("", 5);
+}
+
+// A player without a save shows no game, not the one chosen before.
+TEST_F(DemoTitleWithTwoPlayers, APlayerWithoutASaveShowsNoGame) {
+    app.mPrefs.GetDatabase()->SetCurrentUser(1);
+    Enter("hall");
+    controller->Save();
+    Enter("main_menu");
+    Click(kPlayersX, kPlayersY);
+    cGraphics* preview = Title("preview_container")->FindGraphics("preview");
+    EXPECT_TRUE(preview->IsVisible());
+    Click(300, 174);  // Alice, who never played
+    EXPECT_FALSE(preview->IsVisible());
+    Click(300, 214);
+    EXPECT_TRUE(preview->IsVisible());
+}
+
 // The brightness option is seen on the screen: below 50 the title is darker, above it lighter.
 TEST_F(DemoTitleWithPlayers, TheBrightnessOptionDarkensBelowFiftyAndLightensAbove) {
     Enter("main_menu");
