@@ -16,7 +16,9 @@ namespace GX50 {
 // maximum length. SetText puts any text in as it is, cut to the maximum length.
 //
 // The window manager draws the caret at the end of each frame where the text graphic was
-// last drawn, while the edit has the focus, is shown and editable.
+// last drawn, while the edit has the focus, is shown and editable. An edit whose owner draws
+// its text among other pictures draws the caret itself (TWindowManager::DrawCaretOf) right
+// after the text, so that what is drawn later covers it.
 class TTextEdit : public TText {
 public:
     TTextEdit();
@@ -40,6 +42,10 @@ public:
     void SetCaret(size_t index);
     size_t GetLength() const { return mChars.size(); }
 
+    // True: the owner draws the caret (TWindowManager::DrawCaretOf), the end of the frame does not.
+    void SetCaretDrawnByOwner(bool byOwner) { mCaretDrawnByOwner = byOwner; }
+    bool IsCaretDrawnByOwner() const { return mCaretDrawnByOwner; }
+
     bool HandleEvent(const TEvent& event) override;
     bool AcceptsFocus() const override { return true; }
 
@@ -53,6 +59,7 @@ private:
     std::u32string mIgnore;
     bool mEditable = true;
     bool mUtf8Mode = false;
+    bool mCaretDrawnByOwner = false;
 };
 
 } // namespace GX50

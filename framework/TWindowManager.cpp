@@ -173,19 +173,35 @@ bool TWindowManager::IsCaretVisible() const { return std::fmod(mCaretTime, 1.0f)
 void TWindowManager::DrawCaret() {
     TTextEdit* edit = GetActiveTextEdit();
     TTextGraphic* graphic = edit ? edit->GetTextGraphic() : nullptr;
-    if (!graphic) return;
+    if (!graphic || edit->IsCaretDrawnByOwner()) return;
     const bool drawnThisFrame = graphic->WasDrawnSinceClear();
     graphic->ClearDrawnFlag();
     // A text that was not drawn this frame is not on screen (an empty one is never drawn:
     // its caret stays where the text was last drawn).
     if (!IsCaretVisible() || (!edit->GetText().empty() && !drawnThisFrame)) return;
+    DrawCaretQuad(*edit, 1.0f);
+}
+
+void TWindowManager::DrawCaretOf(TTextEdit* edit, float alpha) {
+    if (!edit || edit != GetActiveTextEdit() || !IsCaretVisible()) return;
+    TRenderer* renderer = TRenderer::GetInstance();
+    if (!renderer) return;
+    // The last draw's placement is in target pixels already.
+    const TMat4 world = renderer->GetWorldMatrix();
+    renderer->SetWorldMatrix(TMat4());
+    DrawCaretQuad(*edit, alpha);
+    renderer->SetWorldMatrix(world);
+}
+
+void TWindowManager::DrawCaretQuad(TTextEdit& edit, float alpha) {
+    TTextGraphic* graphic = edit.GetTextGraphic();
     TMat3 boxToScreen;
     unsigned size = 0;
     TRenderer* renderer = TRenderer::GetInstance();
-    if (!renderer || !graphic->GetLastDraw(boxToScreen, size)) return;
+    if (!graphic || !renderer || !graphic->GetLastDraw(boxToScreen, size)) return;
 
     int height = 0;
-    const TVec2 top = graphic->GetCaretPosition(edit->GetCaret(), size, &height);
+    const TVec2 top = graphic->GetCaretPosition(edit.GetCaret(), size, &height);
     const float width = std::max(1.0f, std::floor(float(size) / 12.0f));
     const TVec2 corners[4] = {
         boxToScreen.Transform(top),
@@ -196,7 +212,7 @@ void TWindowManager::DrawCaret() {
     TColor color = graphic->GetColor();
     color.a = 1.0f;
     TVertex vertices[4];
-    TRenderer::CreateVertsFromRect(vertices, corners, TVec2(0, 0), TVec2(1, 1), color, 1.0f);
+    TRenderer::CreateVertsFromRect(vertices, corners, TVec2(0, 0), TVec2(1, 1), color, alpha);
 
     TBasicEffect* effect = renderer->GetDefault2dEffect();
     const std::shared_ptr<TTexture> texture = effect->GetTexture();

@@ -61,8 +61,13 @@ public:
     bool IsCaretVisible() const;
     // The focused text edit that is shown and editable, else null.
     TTextEdit* GetActiveTextEdit() const;
-    // Draws the caret now (the end-of-frame hook); public for tests.
+    // Draws the caret now (the end-of-frame hook); public for tests. Skips an edit whose
+    // owner draws its caret.
     void DrawCaret();
+    // For an owner that draws the edit's text among its own pictures: draws the caret now,
+    // over the text graphic as it was just drawn, when edit is the active text edit and the
+    // caret is in its shown half-second; alpha multiplies its opacity.
+    void DrawCaretOf(TTextEdit* edit, float alpha);
 
     // Called by every window's destructor.
     static void WindowDestroyed(TWindow* window);
@@ -71,6 +76,8 @@ private:
     TWindowManager() = default;
     ~TWindowManager();
     void InstallCaretHook();
+    // The caret of edit at the placement of its text graphic's last draw.
+    void DrawCaretQuad(TTextEdit& edit, float alpha);
     void UpdateTextInput();
 
     std::vector<TModalWindow*> mStack;  // owned, bottom first

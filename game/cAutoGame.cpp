@@ -46,14 +46,24 @@ int GetCurrentStateId() {
     return gApplication && gApplication->mCurrentState ? gApplication->mCurrentState->GetId() : StateId::kNone;
 }
 
+namespace {
+
+bool SettingOn(const char* name) {
+    const char* setting = std::getenv(name);
+    return setting && *setting && std::string(setting) != "0";
+}
+
+} // namespace
+
 cAutoGame::cAutoGame(cGameController* controller) : mController(controller) {
     // A headless run can be played through by the engine itself.
-    const char* setting = std::getenv("KV_AUTOPLAY");
-    mEnabled = setting && *setting && std::string(setting) != "0";
+    mEnabled = SettingOn("KV_AUTOPLAY");
+    // A player who presses F9 must not find the game playing itself.
+    mDebugKeys = SettingOn("KV_DEBUG_KEYS");
 }
 
 void cAutoGame::Update(float dt) {
-    if (DebugKeyPressed()) {
+    if (mDebugKeys && DebugKeyPressed()) {
         mEnabled = !mEnabled;
         mTimer = 0.0f;
     }

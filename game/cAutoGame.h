@@ -10,8 +10,9 @@ class cObject;
 // the hint's target search and acts only through clicks and item uses.
 //
 // Owned by the game controller, which updates it from its scene update. Off until switched on
-// by the debug key (F9), by SetEnabled, or for a headless run by the setting KV_AUTOPLAY
-// (docs/headless.md). The object pointers are not owned and are forgotten through
+// by setting mEnabled, or for a headless run by the setting KV_AUTOPLAY (docs/headless.md).
+// The debug key F9 switches it on and off only when the setting KV_DEBUG_KEYS is given; in a
+// player's game F9 does nothing. The object pointers are not owned and are forgotten through
 // OnObjectDestroyed.
 class cAutoGame {
 public:
@@ -22,7 +23,8 @@ public:
     cAutoGame(const cAutoGame&) = delete;
     cAutoGame& operator=(const cAutoGame&) = delete;
 
-    // The debug key toggles; while on, one Step per kStepPeriod seconds of frame time.
+    // The debug key toggles (with KV_DEBUG_KEYS); while on, one Step per kStepPeriod seconds
+    // of frame time.
     virtual void Update(float dt);
     // One move; false after the cutscene and minigame moves and when nothing was done.
     bool Step(float arg);
@@ -33,6 +35,8 @@ public:
     void OnObjectDestroyed(const cObject* object);
 
     bool mEnabled = false;
+    // F9 toggles mEnabled: read once from the setting KV_DEBUG_KEYS.
+    bool mDebugKeys = false;
     float mTimer = 0.0f;
     cObject* mTarget = nullptr;
     cObject* mUsedItemTarget = nullptr;

@@ -336,6 +336,11 @@ public:
     // LoadLocationRoot for a registered id (loaded again even when it has a root); unknown ids
     // do nothing.
     void PreloadLocation(const std::string& id);
+    // A second root of a registered location, loaded from its source apart from the game: no
+    // record holds it, no link or glint of it is kept, and the location's own root is left
+    // alone. Named id and hidden; the caller owns it (cObject::Destroy). Null for an unknown
+    // id or a file that does not load.
+    cObject* LoadLocationCopy(const std::string& id);
     // Resets a location to its initial state: not started, its listed state, no links, its
     // root deleted (at the end of the running scripts when they belong to it) so that the next
     // entry loads it afresh. A location without a loaded root is registered from the list.

@@ -169,6 +169,29 @@ void cGameController::LoadLocationRoot(stLocationRecord& record, const std::stri
     glints.BuildLists();
 }
 
+cObject* cGameController::LoadLocationCopy(const std::string& id) {
+    auto it = mLocations.find(id);
+    if (it == mLocations.end()) return nullptr;
+    // The links its actions record go to a record thrown away; its glints join no list.
+    stLocationRecord scratch;
+    cGlintScheduler& glints = GetGlintScheduler();
+    const bool glintsAllowed = glints.mAllowed;
+    glints.mAllowed = false;
+    stLocationRecord* const outerLoading = mLoadingLocation;
+    const std::string outerFolder = mLoadFolder;
+    mLoadingLocation = &scratch;
+    mLoadFolder = it->second.folder;
+    cObject* root = LoadObjectFile(it->second.source);
+    mLoadFolder = outerFolder;
+    mLoadingLocation = outerLoading;
+    glints.mAllowed = glintsAllowed;
+    if (root) {
+        root->SetName(id);
+        root->SetVisible(false, 0.0f, false);
+    }
+    return root;
+}
+
 void cGameController::PreloadLocation(const std::string& id) {
     auto it = mLocations.find(id);
     if (it == mLocations.end()) return;

@@ -26,6 +26,8 @@ bool IsAlphanumeric(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <=
 cEditbox::cEditbox() : mTextEdit(std::make_unique<GX50::TTextEdit>()) {
     SetTypeCode(kTypeEditbox);
     mTextEdit->SetUTF8Mode(true);
+    // Drawn with the box, so that a dialog drawn over the box covers the caret too.
+    mTextEdit->SetCaretDrawnByOwner(true);
 }
 
 cEditbox::~cEditbox() {
@@ -115,8 +117,10 @@ void cEditbox::Update(float dt) {
 
 void cEditbox::DrawContent(float alpha) {
     GX50::TTextGraphic* text = mTextEdit->GetTextGraphic();
-    if (!text || mTextEdit->GetText().empty()) return;
+    if (!text) return;
+    // Also an empty text: drawing it places the caret where the box is in this frame.
     cStaticText::DrawTextOf(*this, *text, mWidth, mHeight, alpha, GX50::TVec2());
+    TWindowManager::GetInstance()->DrawCaretOf(mTextEdit.get(), alpha);
 }
 
 } // namespace GUI

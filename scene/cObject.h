@@ -156,8 +156,13 @@ public:
     bool IsActivated() const { return mActivated; }
 
     // --- Events (cObject_events.cpp) ---
+    // How many events may run their scripts one inside another. Content whose events fire
+    // each other without end would otherwise overflow the stack; children reached by a
+    // recursive event do not count.
+    static constexpr int kMaxEventNesting = 64;
     // Runs the cursor step, the event's actions and script blocks (through ExecuteActions),
-    // the children with recursive, and the location sound step.
+    // the children with recursive, and the location sound step. Fired from inside
+    // kMaxEventNesting running scripts, it does nothing (logged once for the outermost event).
     virtual void FireEvent(int eventType, bool recursive) override;
     bool RunScriptBlock(int eventType, cScriptBlock* block);
     // The event of that type, or null (also for types outside 0..42).

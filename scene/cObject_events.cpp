@@ -1,9 +1,11 @@
 #include "scene/cObject.h"
 
 #include "app/cApplication.h"
+#include "framework/kvWriteDbg.h"
 #include "game/cGameController.h"
 #include "media/cInputManager.h"
 #include "media/cSoundChannel.h"
+#include "script/EventNames.h"
 #include "script/ExecuteActions.h"
 #include "script/cEvent.h"
 #include "script/cScriptBlock.h"
@@ -17,6 +19,21 @@ namespace {
 int gRunDepth = 0;
 cObject::EventObserver gEventObserver = nullptr;
 std::vector<cObject*> gDoomed;
+// Events whose scripts are running, one inside another; whether the current chain was logged
+// as too deep.
+int gScriptNesting = 0;
+bool gNestingLogged = false;
+
+// Counts one event's scripts as running.
+class cScriptNestingGuard {
+public:
+    cScriptNestingGuard() { ++gScriptNesting; }
+    ~cScriptNestingGuard() {
+        if (--gScriptNesting == 0) gNestingLogged = false;
+    }
+    cScriptNestingGuard(const cScriptNestingGuard&) = delete;
+    cScriptNestingGuard& operator=(const cScriptNestingGuard&) = delete;
+};
 
 } // namespace
 
@@ -99,6 +116,14 @@ const char* cObject::FindClickAddToInventoryArgs() const {
 void cObject::FireEvent(int eventType, bool recursive) {
     // An object waiting for deletion takes part in nothing.
     if (mDestroyPending) return;
+    if (gScriptNesting >= kMaxEventNesting) {
+        if (!gNestingLogged)
+            kvWriteDbg("Object \"%s\": event \"%s\" nested deeper than %d events; not fired (the events fire "
+                       "each other without end)",
+                       name.c_str(), EventNameFromType(eventType).c_str(), kMaxEventNesting);
+        gNestingLogged = true;
+        return;
+    }
     const cRunGuard guard;
     if (gEventObserver) gEventObserver(this, eventType);
     cGameController* controller = GetGameController();
@@ -117,6 +142,7 @@ void cObject::FireEvent(int eventType, bool recursive) {
     // while it runs, whatever its actions do to the slot.
     if (eventType >= 0 && eventType < kEventCount && mEvents[eventType]) {
         const std::shared_ptr<cEvent> event = mEvents[eventType];
+        const cScriptNestingGuard nesting;
         if (ExecuteActions(this, event->mActions, eventType)) {
             for (size_t i = 0; i < event->mBlocks.size(); ++i)
                 if (!RunScriptBlock(eventType, event->mBlocks[i].get())) break;

@@ -15,8 +15,9 @@
 
 namespace {
 
-// The key table's index of Enter.
+// The key table's indexes of Enter and Escape.
 constexpr int kEnterKeyIndex = 28;
+constexpr int kEscapeKeyIndex = 1;
 
 bool PrefsValid() { return gApplication && gApplication->mPrefs.GetDatabase() && gApplication->mPrefs.IsFileValid(); }
 
@@ -105,6 +106,9 @@ void cMainMenuState::Update(float dt) {
         cInputManager* input = gApplication ? gApplication->mInputManager : nullptr;
         if (input && input->mKeyStates[kEnterKeyIndex] == cInputManager::kPressed)
             controller->SendMessage(dialog, "$create_new_player", false);
+        // Escape is the dialog's to answer: it may only be left where a profile exists.
+        else if (input && input->mKeyStates[kEscapeKeyIndex] == cInputManager::kPressed)
+            controller->SendMessage(dialog, "$cancel_new_player", false);
         // The message may have run scripts that unloaded the dialog.
         if ((edit = mProfilesDlg.GetNameEdit())) {
             const std::string text = edit->GetText();

@@ -38,7 +38,8 @@ struct stMenuLayer {
 // tracks, quitting, the player profiles, the saved-game preview), the animated layers of its
 // settings block and the idle award. Owns the profiles dialog, which binds the profile
 // widgets of the menu location by name; every widget reference is a weak handle, so a reload
-// of the location leaves nothing dangling.
+// of the location leaves nothing dangling. While the new-player dialog shows, Enter sends it
+// the message "$create_new_player" and Escape "$cancel_new_player".
 class cMainMenuState : public cGameState {
 public:
     // Binds the profile widgets of the menu location and runs the saved-game preview.
@@ -64,6 +65,9 @@ public:
         // Shows the save of that track (0 main, 1 bonus) in the preview graphics of
         // "preview_container" under caller.
         void OpenPreview(cObject* caller, int track);
+        // Draws the chosen player's game (the selected slot's, else the current player's) into
+        // the preview graphics: the room of the save as that player left it. A player without
+        // a save of the track shows nothing (the graphics is hidden).
         void RenderPreview();
         // The typed name changed: "$invalid_player_name" for an empty one.
         void OnNameEdited();

@@ -47,12 +47,15 @@ bool cMainMenuState::OpenProfilesDialog(int, cObject*) {
     mProfilesDlg.RefreshSlots();
     EnableButton("delete_btn", ProfileCount() > 1);
     EnableButton("new_btn", ProfileCount() < mProfilesDlg.SlotCount());
+    // A preview shown for the slot selected at the last opening now shows the current player.
+    if (mProfilesDlg.GetPreviewGraphics()) mProfilesDlg.RenderPreview();
     return true;
 }
 
 bool cMainMenuState::ClickOnProfileSlot(int, cObject* target) {
     mProfilesDlg.mSelectedSlot = cObjectHandle(target);
     mProfilesDlg.RefreshSlots();
+    if (mProfilesDlg.GetPreviewGraphics()) mProfilesDlg.RenderPreview();
     return true;
 }
 
@@ -73,10 +76,14 @@ bool cMainMenuState::ProfileNew(int, cObject*) {
     GUI::cEditbox* edit = mProfilesDlg.GetNameEdit();
     const std::string name = edit ? edit->GetText() : std::string();
     // An empty name, or one that differs from a profile's only in letter case, would make the
-    // lookups by name act on the wrong player's profile.
-    if (!app.mPrefs.IsProfileNameFree(name)) {
+    // lookups by name act on the wrong player's profile. The flags tell the calling script;
+    // no event goes to the dialog, whose own "OnMessage" may be what called: firing it again
+    // while "$create_new_player" is still set would create again, without end.
+    const bool free = app.mPrefs.IsProfileNameFree(name);
+    SetFlag("$dublicate_player_name", !name.empty() && !free);
+    SetFlag("$invalid_player_name", !free);
+    if (!free) {
         kvWriteDbg("ProfileNew: the name \"%s\" is empty or taken; no profile created", name.c_str());
-        ValidatePlayerName(0, nullptr);
         return true;
     }
     const int slots = mProfilesDlg.SlotCount();

@@ -1,6 +1,7 @@
 #include "states/cMainMenuState.h"
 
 #include "app/cApplication.h"
+#include "core/cSaveDocument.h"
 #include "framework/TPlatform.h"
 #include "framework/TPrefsDB.h"
 #include "framework/TTexture.h"
@@ -138,9 +139,6 @@ void cMainMenuState::cProfilesDlg::OpenPreview(cObject* caller, int track) {
     mPreviewRect[1] = area.top;
     mPreviewRect[2] = area.right;
     mPreviewRect[3] = area.bottom;
-    cMainMenuState* menu = gApplication ? dynamic_cast<cMainMenuState*>(gApplication->mStates[StateId::kMainMenu]) : nullptr;
-    cMenuGameLink& link = menu ? menu->GameLink() : EngineMenuGameLink();
-    mSavedLocation = link.ReadSavedLocation(mPreviewTrack);
     if (GetPreviewGraphics()) RenderPreview();
 }
 
@@ -149,13 +147,10 @@ cGraphics* cMainMenuState::cProfilesDlg::GetPreviewGraphics() const {
     return owner ? owner->FindGraphics("preview") : nullptr;
 }
 
-void cMainMenuState::cProfilesDlg::RenderPreview() {
-    cObject* owner = mPreviewOwner.Get();
-    cGraphics* preview = GetPreviewGraphics();
-    cGameController* controller = GetGameController();
-    if (!preview || mSavedLocation.empty() || !controller) return;
-    cObject* root = controller->GetLocationRoot(mSavedLocation);
-    if (!root) return;
+namespace {
+
+// Draws a location root into a texture of its own, as it stands, and leaves it hidden.
+std::shared_ptr<GX50::TTexture> RenderRoot(cObject* root) {
     cRenderTargetManager& targets = cRenderTargetManager::Get();
     targets.ReleaseObject(root);
     targets.AddRenderedObject(root);
@@ -165,15 +160,61 @@ void cMainMenuState::cProfilesDlg::RenderPreview() {
     targets.Render(root);
     root->SetVisible(false, 0.0f, false);
     root->Deactivate();
-    std::shared_ptr<GX50::TTexture> texture = targets.TakeTexture(root);
+    return targets.TakeTexture(root);
+}
 
-    cMainMenuState* menu = gApplication ? dynamic_cast<cMainMenuState*>(gApplication->mStates[StateId::kMainMenu]) : nullptr;
+} // namespace
+
+void cMainMenuState::cProfilesDlg::RenderPreview() {
+    cObject* owner = mPreviewOwner.Get();
+    cGraphics* preview = GetPreviewGraphics();
+    cGameController* controller = GetGameController();
+    GX50::TPrefsDB* db = gApplication ? Prefs().GetDatabase() : nullptr;
+    if (!preview || !controller || !db) return;
+    cMainMenuState* menu = dynamic_cast<cMainMenuState*>(gApplication->mStates[StateId::kMainMenu]);
     cMenuGameLink& link = menu ? menu->GameLink() : EngineMenuGameLink();
-    const int state = link.ReadSavedState(mPreviewTrack);
-    // The messages may run scripts that unload the preview's object.
-    controller->SendMessage(owner, state == StateId::kCutscene ? "$preview_cutscene" : "$preview_location", false);
+
+    // Whose game: the selected slot's player, else the current one. Another player's save is
+    // read with the database turned to that player for the moment of reading.
+    const int current = db->GetCurrentUser();
+    const int chosen = Prefs().FindProfile(GetChosenName(true));
+    mSavedLocation.clear();
+    int state = StateId::kNone;
+    cSaveDocument room;
+    bool roomStored = false;
+    if (chosen >= 0 && chosen < db->GetNumUsers()) {
+        if (chosen != current) db->SetCurrentUser(chosen);
+        mSavedLocation = link.ReadSavedLocation(mPreviewTrack);
+        state = link.ReadSavedState(mPreviewTrack);
+        if (chosen != current && !mSavedLocation.empty() && Prefs().LoadDocument(mSavedLocation, &room))
+            room.GetBool("stored", &roomStored);
+        if (chosen != current) db->SetCurrentUser(current);
+    }
+
+    // The rooms in play are the current player's; another player's room is loaded apart and
+    // shown as that player left it.
+    std::shared_ptr<GX50::TTexture> texture;
+    if (!mSavedLocation.empty()) {
+        if (chosen == current) {
+            if (cObject* root = controller->GetLocationRoot(mSavedLocation)) texture = RenderRoot(root);
+        } else if (cObject* copy = controller->LoadLocationCopy(mSavedLocation)) {
+            if (roomStored && copy->saving_enabled) copy->LoadState(room, true);
+            texture = RenderRoot(copy);
+            cRenderTargetManager::Get().ReleaseObject(copy);
+            cObject::Destroy(copy);
+        }
+        // The messages may run scripts that unload the preview's object.
+        if (texture)
+            controller->SendMessage(owner, state == StateId::kCutscene ? "$preview_cutscene" : "$preview_location", false);
+    }
     preview = GetPreviewGraphics();
-    if (!texture || !preview || texture->GetWidth() == 0 || texture->GetHeight() == 0) return;
+    if (!preview) return;
+    // No game to show: nothing rather than the picture of an earlier choice.
+    if (!texture || texture->GetWidth() == 0 || texture->GetHeight() == 0) {
+        preview->SetVisible(false, 0.0f);
+        return;
+    }
+    preview->SetVisible(true, 0.0f);
     const int rect[4] = {0, 0, int(texture->GetWidth()), int(texture->GetHeight())};
     preview->SetTexture(texture, rect);
     preview->SetScale(GX50::TVec2(float(mPreviewRect[2] - mPreviewRect[0]) / float(texture->GetWidth()),

@@ -564,8 +564,9 @@ def menu_pictures(folder):
             mist.ellipse(cx, 45, 120, ry, (235, 240, 250, alpha), soft=True)
         mist.save(os.path.join(folder, name))
     save_menu_button(folder)
-    panel = Picture(400, 300, (24, 22, 30, 235))
-    panel.rect(4, 4, 396, 296, (52, 46, 60, 240))
+    # Opaque: nothing of the title may show through a dialog.
+    panel = Picture(400, 300, (24, 22, 30, 255))
+    panel.rect(4, 4, 396, 296, (50, 45, 58, 255))
     panel.save(os.path.join(folder, "panel.png"))
     Picture(200, 28, (80, 70, 60, 220)).save(os.path.join(folder, "slot.png"))
     selection = Picture(200, 28)
@@ -578,6 +579,8 @@ def menu_pictures(folder):
     frame = Picture(168, 128, (200, 170, 90, 255))
     frame.rect(4, 4, 164, 124, (20, 20, 24, 255))
     frame.save(os.path.join(folder, "preview_frame.png"))
+    # The inside of the frame, where a player's game is shown (or nothing).
+    Picture(160, 120, (20, 20, 24, 255)).save(os.path.join(folder, "preview_empty.png"))
 
 
 # Block letters, 5 x 7 cells each, for the few words the demo's pictures show.
@@ -851,7 +854,11 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_menu_options" english="Options"/>
   <string id="demo_menu_quit" english="Quit"/>
   <string id="demo_menu_new_player" english="Who is playing? Type a name:"/>
+  <string id="demo_menu_name_rule" english="Letters and digits only."/>
+  <string id="demo_menu_name_needed" english="Please type a name."/>
+  <string id="demo_menu_name_taken" english="That name is taken."/>
   <string id="demo_menu_ok" english="Ok"/>
+  <string id="demo_menu_cancel" english="Cancel"/>
   <string id="demo_menu_select" english="Select"/>
   <string id="demo_menu_delete" english="Delete"/>
   <string id="demo_menu_new" english="New"/>
@@ -1330,12 +1337,36 @@ def extras_dialog_xml():
                                       menu_click([show("wallpaper_failed_dlg", False)], 8), 16, 6)))
 
 
+def name_dialog_scripts():
+    """What Ok or Return does in the new-player dialog (create the profile; once made the
+    dialog goes), how the dialog tells a refused name, and how Cancel or Escape leave it for
+    the players' list (only where the dialog was opened from there)."""
+    closed = [show(name, False) for name in ("player_name", "cancel_btn", "name_needed", "name_taken", "new_player_dlg")]
+    created = ['<if condition="$player_exist and not $invalid_player_name">'] + ["  " + a for a in closed] + ["</if>"]
+    told = ['<if condition="$invalid_player_name and not $dublicate_player_name">',
+            "  " + show("name_needed"),
+            "  <else>" + show("name_needed", False) + "</else>",
+            "</if>",
+            '<if condition="$dublicate_player_name">',
+            "  " + show("name_taken"),
+            "  <else>" + show("name_taken", False) + "</else>",
+            "</if>"]
+    cancelled = closed + [show("profiles_dlg"), call("OpenProfilesDialog")]
+    return created, told, cancelled
+
+
 def main_menu_xml():
     """The title location, a main menu (see the comment at its top)."""
-    created = ['<if condition="$player_exist">',
-               "  " + show("player_name", False),
-               "  " + show("new_player_dlg", False),
-               "</if>"]
+    created, told, cancelled = name_dialog_scripts()
+    # A line of the new-player dialog: the name rule, and the two refusals (shown when asked).
+    line = ('      <object name="%s"%s>\n'
+            '        <transform><position x="0" y="%d"/></transform>\n'
+            '        <graphics name="text" type="text" text="%s" size="%d" width="400" height="24" halign="center" valign="center">\n'
+            '          <color r="%d" g="%d" b="%d"/>\n'
+            '        </graphics>\n'
+            '      </object>\n')
+    rule = line % ("name_rule", "", 132, "demo_menu_name_rule", 14, 200, 190, 170)
+    message = lambda name, text: line % (name, ' visible="false"', 164, text, 16, 250, 190, 150)
     return (
         """<!-- The title location, a main menu: two bands of mist that drift with the cursor (the
      "main_menu" block of game_config.xml), Play, Players, Options and Quit, the new-player
@@ -1366,8 +1397,9 @@ def main_menu_xml():
         + menu_button("credits_btn", 500, 524, "demo_menu_credits",
                       menu_click(['<action type="GotoLocation" location="credits"/>'], 6))
         + """
-    <!-- Shown while there is no profile (or the preferences were not trusted). Enter or Ok
-         creates the profile named in the box. -->
+    <!-- Shown while there is no profile (or the preferences were not trusted), and by New in
+         the players' list. Enter or Ok creates the profile named in the box; Cancel or Escape
+         go back to the list, where there is one. -->
     <object name="new_player_dlg" visible="false">
       <transform><position x="200" y="150"/></transform>
       <graphics name="panel" source="panel.png"/>
@@ -1377,15 +1409,19 @@ def main_menu_xml():
         <transform><position x="0" y="30"/></transform>
         <color r="250" g="235" b="200"/>
       </graphics>
+      <!-- The text starts inside the field, where the caret of the empty box stands. -->
       <object type="editbox" name="player_name" visible="false">
-        <transform><position x="100" y="110"/></transform>
-        <graphics name="field" source="slot.png"/>
-        <text width="200" height="28" size="18" valign="center"/>
+        <transform><position x="108" y="100"/></transform>
+        <graphics name="field" source="slot.png"><transform><position x="-8" y="0"/></transform></graphics>
+        <text width="184" height="28" size="18" valign="center"/>
         <color r="255" g="240" b="200"/>
         <edit max_length="12"/>
       </object>
 """
-        + menu_button("ok_btn", 120, 220, "demo_menu_ok", menu_click([call("ProfileNew")] + created, 8), indent=6)
+        + rule + message("name_needed", "demo_menu_name_needed") + message("name_taken", "demo_menu_name_taken")
+        + menu_button("ok_btn", 20, 220, "demo_menu_ok", menu_click([call("ProfileNew")] + told + created, 8), indent=6)
+        + menu_button("cancel_btn", 220, 220, "demo_menu_cancel", menu_click(cancelled, 8), indent=6)
+          .replace('name="cancel_btn"', 'name="cancel_btn" visible="false"')
         + f"""      <event type="OnStart">
         <if condition="$new_player_dlg or $invalid_preferences">
           {show("new_player_dlg")}
@@ -1397,6 +1433,12 @@ def main_menu_xml():
           {call("ProfileNew")}
 """
         + "".join(f"          {line}\n" for line in created)
+        + """        </if>
+"""
+        + "".join(f"        {line}\n" for line in told)
+        + """        <if condition="$cancel_new_player and cancel_btn.visible">
+"""
+        + "".join(f"          {line}\n" for line in cancelled)
         + """        </if>
       </event>
     </object>
@@ -1415,9 +1457,9 @@ def main_menu_xml():
       <object name="preview_holder">
         <object name="preview_container">
           <transform><position x="228" y="36"/></transform>
-          <area x="4" y="4" w="160" h="120"/>
+          <area x="4" y="4" w="160" h="120" relative="true"/>
           <graphics name="frame" source="preview_frame.png"/>
-          <graphics name="preview" source="slot.png"/>
+          <graphics name="preview" source="preview_empty.png"><transform><position x="4" y="4"/></transform></graphics>
         </object>
       </object>
 """
@@ -1425,7 +1467,8 @@ def main_menu_xml():
                       menu_click([call("ProfileSelect"), show("profiles_dlg", False)], 8), 16, 6)
         + menu_button("delete_btn", 20, 230, "demo_menu_delete", menu_click([call("ProfileDelete")], 8), 16, 6)
         + menu_button("new_btn", 220, 230, "demo_menu_new",
-                      menu_click([show("profiles_dlg", False), show("new_player_dlg"), show("player_name")], 8), 16, 6)
+                      menu_click([show("profiles_dlg", False), show("new_player_dlg"), show("player_name"), show("cancel_btn"),
+                                  show("name_needed", False), show("name_taken", False)], 8), 16, 6)
         + f"""      <event type="OnShow"><action type="CallFunction" function="OpenResetDialog" object="preview_holder"/></event>
     </object>
 
@@ -1600,13 +1643,15 @@ CREDITS_CONTENT = """<!-- The credits: two blocks of sections; member names are 
 </root>
 """
 
-CREDITS_LOCATION = """<!-- The credits: the content rises slowly over a dark sky; Back returns to the menu. -->
+CREDITS_LOCATION = """<!-- The credits: the content rises slowly over a dark sky, from the start on every visit;
+     once it has passed, or at Back, the menu comes back. -->
 <root>
   <object name="credits">
     <graphics name="background" source="credits_bg.png" enabled="false"/>
     <object name="credits_content">
       <transform><position x="400" y="620"/></transform>
-      <event type="OnStart"><action type="StartTransform" object="credits_content" source="credits_moves.xml" id="roll"/></event>
+      <event type="OnEnterLocation"><action type="StartTransform" object="credits_content" source="credits_moves.xml" id="roll"/></event>
+      <event type="OnTransformEnd"><action type="GotoLocation" location="main_menu"/></event>
     </object>
     <object type="button" name="back_btn" cursor="hand">
       <transform><position x="620" y="540"/></transform>
@@ -2995,6 +3040,24 @@ def make_cursors(demo):
     write_text(os.path.join(folder, "cursors.xml"), CURSORS_XML.format(cursors="".join(lines)))
 
 
+BRIGHTNESS_XML = """<!-- The player's brightness over the finished frame: the white layer above 50, the black one
+     at 50 and below, more opaque the farther the option is from 50 (the game configuration's
+     "brightness_mask"). Each is a small square stretched over the 800 x 600 picture. -->
+<root>
+  <object name="brightness">
+    <graphics name="white" source="gui/brightness_white.png"><transform><scale x="50" y="37.5"/></transform></graphics>
+    <graphics name="black" source="gui/brightness_black.png"><transform><scale x="50" y="37.5"/></transform></graphics>
+  </object>
+</root>
+"""
+
+
+def brightness_overlay(gui):
+    Picture(16, 16, (255, 255, 255, 255)).save(os.path.join(gui, "brightness_white.png"))
+    Picture(16, 16, (0, 0, 0, 255)).save(os.path.join(gui, "brightness_black.png"))
+    write_text(os.path.join(gui, "brightness.xml"), BRIGHTNESS_XML)
+
+
 def main():
     demo = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo")
     folders = {name: os.path.join(demo, "locations", name) for name in ("hall", "garden", "cellar", "main_menu", "study")}
@@ -3013,6 +3076,7 @@ def main():
     hint_pictures(os.path.join(demo, "gui"), os.path.join(demo, "images"), folders["cellar"])
     tutorial_pictures(os.path.join(demo, "gui"))
     menu_pictures(folders["main_menu"])
+    brightness_overlay(os.path.join(demo, "gui"))
     make_sounds(demo)
     make_settings(demo)
     bitmap_font(os.path.join(demo, "fonts"))

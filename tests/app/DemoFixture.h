@@ -14,6 +14,7 @@
 #include "game/cGlintScheduler.h"
 #include "media/cParticlesManager.h"
 #include "scene/RuntimeTestSupport.h"
+#include "scene/cBrightnessController.h"
 #include "scene/cObject.h"
 #include "scene/cRenderTargetManager.h"
 #include "support/TestEnv.h"
@@ -60,6 +61,9 @@ protected:
     void TearDown() override {
         // The transitions' snapshots hold display textures, which must go before the display.
         cRenderTargetManager::Get().ReleaseAll();
+        // As the application's shutdown does: the overlay the configuration loaded holds
+        // textures, which must not outlive the texture registry at exit.
+        cBrightnessController::Get().Reset();
         controller.reset();
         app.mGameController = nullptr;
         app.mInputManager = nullptr;

@@ -3,9 +3,14 @@
 // it holds them.
 #include "HintFixture.h"
 
+#include "framework/TEvent.h"
 #include "framework/TRenderer.h"
 #include "framework/TURect.h"
 #include "game/cAutoGame.h"
+#include "media/cInputManager.h"
+#include "scene/RuntimeTestSupport.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -72,6 +77,39 @@ TEST_F(AutoPlay, OneStepEveryTwoSecondsWhateverTheFrameRate) {
     player->mEnabled = false;
     for (int i = 0; i < 200; ++i) player->Update(0.1f);
     EXPECT_EQ(gc().mHeldObject, nullptr);
+}
+
+// F9 switches the automatic player only where the debug keys are asked for: a player's game
+// never meets it.
+TEST_F(AutoPlay, TheDebugKeyTogglesOnlyWithTheDebugKeysSetting) {
+    RuntimeTest::StubInput keys;
+    cInputManager* input = &keys;
+    gApplication->mInputManager = input;
+    const int f9 = cInputManager::GetKeyIndex(GX50::TEvent::kFnBase + 8);
+    ASSERT_GT(f9, 0);
+    auto press = [&](cAutoGame& game) {
+        input->mKeyStates[f9] = cInputManager::kPressed;
+        game.Update(0.01f);
+        input->mKeyStates[f9] = cInputManager::kUp;
+        game.Update(0.01f);
+    };
+    const struct {
+        const char* setting;  // null: not given
+        bool toggles;
+    } cases[] = {{nullptr, false}, {"", false}, {"0", false}, {"1", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "(none)");
+        if (c.setting) ::setenv("KV_DEBUG_KEYS", c.setting, 1);
+        else ::unsetenv("KV_DEBUG_KEYS");
+        cAutoGame game(&gc());
+        EXPECT_FALSE(game.mEnabled);
+        press(game);
+        EXPECT_EQ(game.mEnabled, c.toggles);
+        press(game);
+        EXPECT_FALSE(game.mEnabled);
+    }
+    ::unsetenv("KV_DEBUG_KEYS");
+    gApplication->mInputManager = nullptr;
 }
 
 TEST_F(AutoPlay, KeyChestAndDoorInThreeSteps) {

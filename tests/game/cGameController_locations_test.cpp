@@ -86,6 +86,37 @@ TEST_F(Registry, LinksGoToTheLocationBeingLoaded) {
     EXPECT_EQ(gc().mLocations.at("hall").linked_locations, (std::vector<std::string>{"garden", "attic", "cellar"}));
 }
 
+// A copy of a location for a picture: a root of its own, from the location's folder, leaving
+// the registry, the links and the location in play alone.
+TEST_F(Registry, ALocationCopyIsLoadedApartFromTheGame) {
+    StartGame();
+    const std::vector<std::string> hallLinks = gc().mLocations.at("hall").linked_locations;
+    cObject* hall = gc().GetLocationRoot("hall");
+    const std::string folder = gc().mLoadFolder;
+    cObject* copy = gc().LoadLocationCopy("garden");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetName(), "garden");
+    EXPECT_FALSE(copy->visible);
+    EXPECT_NE(copy, gc().GetLocationRoot("garden"));
+    EXPECT_EQ(gc().mLocations.at("hall").linked_locations, hallLinks);
+    EXPECT_TRUE(gc().mLocations.at("garden").linked_locations.empty());
+    EXPECT_EQ(gc().GetLocationRoot("hall"), hall);
+    EXPECT_EQ(gc().mLoadFolder, folder);
+    cObject::Destroy(copy);
+
+    // The location's own root stays as it is.
+    gc().PreloadLocation("cellar");
+    cObject* cellar = gc().GetLocationRoot("cellar");
+    cObject* cellarCopy = gc().LoadLocationCopy("cellar");
+    ASSERT_NE(cellarCopy, nullptr);
+    EXPECT_EQ(gc().GetLocationRoot("cellar"), cellar);
+    EXPECT_EQ(cellarCopy->GetChildren().size(), cellar->GetChildren().size());
+    cObject::Destroy(cellarCopy);
+
+    EXPECT_EQ(gc().LoadLocationCopy("nowhere"), nullptr);
+    EXPECT_EQ(gc().LoadLocationCopy("attic"), nullptr);  // its file is missing
+}
+
 TEST_F(Registry, ReloadResetsTheLocationAndItsInterfacePanel) {
     gc().LoadLocationList("game/locations/locations.xml", false);
     gc().mGuiRoot = LoadObjectFile("game/locations/gui.xml");

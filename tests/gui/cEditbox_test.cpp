@@ -1,6 +1,7 @@
 // The edit box: its text edit in a modal window of the framework's window manager, the
 // character filter, showing, hiding, enabling and drawing.
 #include "framework/TModalWindow.h"
+#include "framework/TRenderer.h"
 #include "framework/TTextEdit.h"
 #include "framework/TWindowManager.h"
 #include "gui/WidgetFixture.h"
@@ -125,6 +126,8 @@ TEST_F(Editbox, DeletingTheBoxPopsItsWindowAndSurvivesTheManagerLettingGo) {
 TEST_F(Editbox, TypedTextIsDrawnInItsPlace) {
     cEditbox* box = Enter();
     box->SetVisible(true, 0.0f, false);
+    // The caret blinks off: only the text is looked for.
+    Windows().Update(0.6f);
     Render(Root(), 200, 40);
     bool lit = false;
     for (unsigned x = 0; x < 200 && !lit; ++x)
@@ -135,6 +138,84 @@ TEST_F(Editbox, TypedTextIsDrawnInItsPlace) {
     for (unsigned x = 0; x < 200 && !lit; ++x)
         for (unsigned y = 0; y < 40 && !lit; ++y) lit = (At(x, y) & 0xFFFFFFu) != 0;
     EXPECT_TRUE(lit);
+}
+
+// The caret belongs to the box's drawing: it is drawn right after the box's text, where the box
+// is in this frame (also while the text is empty), and what is drawn after the box covers it.
+class EditboxCaret : public Editbox {
+protected:
+    // A box at (20, 10) and, drawn after it, an opaque blue cover over it (hidden at first).
+    cEditbox* EnterWithCover() {
+        EnterScene(R"(<object name="scene">
+            <object type="editbox" name="name_box" visible="false">
+              <transform><position x="20" y="10"/></transform>
+              <text width="160" height="24" size="16"/><color r="255" g="255" b="255"/>
+            </object>
+            <object name="cover" visible="false">
+              <transform><position x="10" y="0"/><scale x="5" y="3"/></transform>
+              <graphics name="picture" source=")" + WidgetTest::Pic("hover.png") + R"("/>
+            </object>
+          </object>)");
+        cEditbox* box = Get<cEditbox>("name_box");
+        box->SetVisible(true, 0.0f, false);
+        return box;
+    }
+    // One frame drawn as the application draws it, read back after the end-of-frame hooks;
+    // the caret shows in it.
+    std::vector<uint32_t> DrawnFrame() {
+        Windows().Update(0.0f);
+        Windows().RestartCaretBlink();
+        GX50::TRenderer* renderer = GX50::TRenderer::GetInstance();
+        std::vector<uint32_t> pixels;
+        unsigned w = 0, h = 0;
+        const int id = renderer->AddEndDrawHook([&] { renderer->ReadPixels(pixels, w, h); });
+        EXPECT_TRUE(renderer->BeginDraw());
+        renderer->FillRect(GX50::TURect(0, 0, DisplayTest::kScreenW, DisplayTest::kScreenH), GX50::TColor(0, 0, 0, 1));
+        renderer->Begin2d();
+        Root()->Draw();
+        renderer->End2d();
+        renderer->EndDraw(false);
+        renderer->RemoveEndDrawHook(id);
+        EXPECT_EQ(pixels.size(), size_t(DisplayTest::kScreenW) * DisplayTest::kScreenH);
+        return pixels;
+    }
+    // White pixels (the box's text and caret colour) in columns [x0, x1) of rows [y0, y1).
+    static int WhiteIn(const std::vector<uint32_t>& p, int x0, int x1, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1 && size_t(y) * DisplayTest::kScreenW < p.size(); ++y)
+            for (int x = x0; x < x1; ++x) {
+                const uint32_t c = p[size_t(y) * DisplayTest::kScreenW + size_t(x)];
+                if (((c >> 16) & 255) > 200 && ((c >> 8) & 255) > 200) ++n;
+            }
+        return n;
+    }
+};
+
+TEST_F(EditboxCaret, WhatIsDrawnAfterTheBoxCoversItsCaret) {
+    cEditbox* box = EnterWithCover();
+    box->GetTextEdit()->InsertText("Ann");
+    EXPECT_GT(WhiteIn(DrawnFrame(), 20, 180, 10, 34), 20);
+    // A dialog drawn over the box hides its text and its caret alike.
+    Find("cover")->SetVisible(true, 0.0f, false);
+    EXPECT_EQ(WhiteIn(DrawnFrame(), 0, 220, 0, 70), 0);
+}
+
+TEST_F(EditboxCaret, AnEmptyBoxShowsItsCaretWhereTheBoxIsInThisFrame) {
+    cEditbox* box = EnterWithCover();
+    // Shown and empty: the caret stands at the start of the box.
+    std::vector<uint32_t> frame = DrawnFrame();
+    EXPECT_GT(WhiteIn(frame, 20, 23, 10, 34), 10);
+    EXPECT_EQ(WhiteIn(frame, 23, DisplayTest::kScreenW, 0, DisplayTest::kScreenH), 0);
+
+    // Text typed and taken out again, then the box moves: the caret goes with it.
+    box->GetTextEdit()->InsertText("x");
+    DrawnFrame();
+    box->GetTextEdit()->SetText("");
+    box->SetPosition(GX50::TVec2(120, 60));
+    box->InvalidateMatrix();
+    frame = DrawnFrame();
+    EXPECT_GT(WhiteIn(frame, 120, 123, 60, 84), 10);
+    EXPECT_EQ(WhiteIn(frame, 0, 120, 0, DisplayTest::kScreenH), 0);
 }
 
 } // namespace

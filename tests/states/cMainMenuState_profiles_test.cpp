@@ -9,6 +9,8 @@
 #include "scene/cGraphics.h"
 #include "scene/cTextKindPart.h"
 
+#include <algorithm>
+
 using MainMenuTest::Menu;
 using LocationTest::Journal;
 
@@ -118,11 +120,15 @@ TEST_F(Profiles, NewProfileRefusesEmptyTakenAndOverTheSlotNames) {
         EXPECT_EQ(Names(), std::vector<std::string>{"Ann"}) << c.name;
         EXPECT_EQ(Flag("$invalid_player_name"), c.invalid) << c.name;
         EXPECT_EQ(Flag("$dublicate_player_name"), c.duplicate) << c.name;
-        EXPECT_TRUE(Fired("new_player_dlg:OnMessage")) << c.name;
+        // The flags are for the script that called; the dialog's "OnMessage", which may be that
+        // script, is not fired again.
+        EXPECT_FALSE(Fired("new_player_dlg:OnMessage")) << c.name;
         EXPECT_TRUE(log.Contains("ProfileNew", "no profile created")) << c.name;
     }
     Create("Bob");
     EXPECT_EQ(Names(), (std::vector<std::string>{"Ann", "Bob"}));
+    EXPECT_FALSE(Flag("$invalid_player_name"));
+    EXPECT_FALSE(Flag("$dublicate_player_name"));
     EXPECT_FALSE(Find("new_btn")->enabled);
     // Both slots hold a profile: a third is refused.
     LogCapture log;
@@ -179,6 +185,40 @@ TEST_F(Profiles, EnterSendsCreateNewPlayerOnlyWhileTheDialogIsVisible) {
     EXPECT_EQ(press(), 1);
     Find("new_player_dlg")->SetVisible(false, 0.0f, false);
     EXPECT_EQ(press(), 0);
+}
+
+// Enter and Escape reach the shown new-player dialog's script as the messages it tests; an
+// empty name refused there is refused once, without creating over and over.
+TEST_F(Profiles, EnterAndEscapeReachTheNewPlayerDialogsScriptOnce) {
+    WriteProfiles({"Ann"});
+    Prefs().Load();
+    EnterScene(R"(<object name="main_menu">
+        <object name="new_player_dlg">
+          <object type="editbox" name="player_name"><text width="160" height="24" size="16"/></object>
+          <event type="OnMessage">
+            <if condition="$create_new_player"><action type="CallFunction" function="ProfileNew"/></if>
+            <if condition="$cancel_new_player"><action type="ShowObject" object="new_player_dlg" value="false" fade_time="0"/></if>
+          </event>
+        </object>
+      </object>)");
+    menu->LoadGui();
+    auto press = [&](int key) {
+        input.mRawKeys[key] = cInputManager::kDown;
+        Frames(2);
+        input.mRawKeys[key] = 0;
+        Frames(2);
+    };
+    LogCapture log;
+    press(28);  // Enter, with the box empty
+    EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
+                            [](const std::string& l) { return l.find("no profile created") != std::string::npos; }),
+              1);
+    EXPECT_EQ(Names(), std::vector<std::string>{"Ann"});
+    EXPECT_TRUE(Flag("$invalid_player_name"));
+    EXPECT_TRUE(Find("new_player_dlg")->visible);
+    press(1);  // Escape
+    EXPECT_FALSE(Find("new_player_dlg")->visible);
+    EXPECT_FALSE(Flag("$cancel_new_player"));  // a message, not a state
 }
 
 TEST_F(Profiles, TheCurrentProfileIsMarkedOnlyWhileNoSlotIsSelected) {

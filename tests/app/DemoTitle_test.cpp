@@ -1,0 +1,432 @@
+// The demo's title as a player meets it: the new-player dialog (a refused name is told and the
+// dialog stays; Cancel and Escape lead back where a profile exists), the dialogs covering what
+// lies under them, the credits on every visit and the brightness option on screen.
+#include "DemoFixture.h"
+
+#include "core/cPrefs.h"
+#include "framework/TPrefsDB.h"
+#include "framework/TTextEdit.h"
+#include "framework/TTextGraphic.h"
+#include "gui/cEditbox.h"
+#include "gui/cStaticText.h"
+#include "scene/cGraphics.h"
+#include "scene/cTextKindPart.h"
+#include "support/TestEnv.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+void RemovePrefs() {
+    for (const char* suffix : {"", ".prev", ".bak", ".corrupt"})
+        std::filesystem::remove(TestEnv::UserDir() + "/prefsdb.dat" + suffix);
+}
+
+// The rectangle an object covers on screen: a text object its box, any other its own and its
+// shown children's graphics.
+GX50::TRect ScreenRect(cObject* object) {
+    if (auto* text = dynamic_cast<GUI::cStaticText*>(object)) {
+        const GX50::TVec2 at = object->GetScreenOrigin();
+        return GX50::TRect(int(at.x), int(at.y), int(at.x) + text->GetBoxWidth(), int(at.y) + text->GetBoxHeight());
+    }
+    object->RefreshBounds();
+    return object->GetBoundingRect(true);
+}
+
+std::string Describe(const GX50::TRect& r) {
+    return "[" + std::to_string(r.left) + "," + std::to_string(r.top) + " - " + std::to_string(r.right) + "," +
+           std::to_string(r.bottom) + "]";
+}
+
+bool Inside(const GX50::TRect& inner, const GX50::TRect& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
+}
+
+// The title with a fresh user folder, or one whose preferences already hold some profiles.
+class DemoTitle : public DemoGameInEnglish {
+protected:
+    virtual std::vector<std::string> StartProfiles() const { return {}; }
+    void PrepareController() override {
+        RemovePrefs();
+        if (!StartProfiles().empty()) {
+            cPrefs prefs;
+            prefs.Load();
+            for (const std::string& name : StartProfiles()) prefs.CreateProfile(name);
+            prefs.Save();
+        }
+        app.mPrefs.Load();
+    }
+    void TearDown() override {
+        DemoGameInEnglish::TearDown();
+        RemovePrefs();
+    }
+
+    cObject* Title(const std::string& name) {
+        cObject* root = controller->GetLocationRoot("main_menu");
+        return root ? root->FindChild(name, true) : nullptr;
+    }
+    bool Shown(const std::string& name) {
+        cObject* object = Title(name);
+        return object && object->IsVisibleInHierarchy();
+    }
+    GUI::cEditbox* NameBox() { return dynamic_cast<GUI::cEditbox*>(Title("player_name")); }
+    // What the player typed: the box keeps letters and digits from the next frame on.
+    void Type(const std::string& text) {
+        NameBox()->GetTextEdit()->SetText(text);
+        Replay("", 3);
+    }
+    void Key(const char* key) { Replay(std::string("1 keydown ") + key + "\n3 keyup " + key + "\n", 10); }
+    void Click(int x, int y) {
+        unsigned f = 1;
+        Replay(ReplayClick(f, x, y, 3, 10), 15);
+    }
+    std::vector<std::string> ProfileNames() {
+        std::vector<std::string> names;
+        for (int i = 0; i < app.mPrefs.GetDatabase()->GetNumUsers(); ++i) names.push_back(app.mPrefs.GetProfileName(i));
+        return names;
+    }
+
+    // The places of the title's buttons (game pixels).
+    static constexpr int kOkX = 300, kOkY = 390, kCancelX = 500, kCancelY = 390;
+    static constexpr int kPlayersX = 400, kPlayersY = 448, kNewX = 500, kNewY = 370;
+};
+
+// A first run: the dialog asks for a name and cannot be left without one.
+TEST_F(DemoTitle, AnEmptyNameIsToldAndTheDialogStaysByReturnAndByOk) {
+    Enter("main_menu");
+    ASSERT_TRUE(Shown("new_player_dlg"));
+    ASSERT_TRUE(Shown("player_name"));
+    EXPECT_FALSE(Shown("cancel_btn"));
+    EXPECT_FALSE(Shown("name_needed"));
+
+    const struct {
+        const char* name;
+        const char* typed;
+        bool byReturn;
+    } cases[] = {{"Return, empty", "", true},
+                 {"Return, blanks", "   ", true},
+                 {"Ok, empty", "", false},
+                 {"Ok, blanks", "  ", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A letter typed first takes the message away again.
+        Type("A");
+        EXPECT_FALSE(Shown("name_needed"));
+        Type(c.typed);
+        LogCapture log;
+        if (c.byReturn) Key("Enter");
+        else Click(kOkX, kOkY);
+        EXPECT_TRUE(ProfileNames().empty());
+        EXPECT_TRUE(Shown("new_player_dlg"));
+        EXPECT_TRUE(Shown("player_name"));
+        EXPECT_TRUE(Shown("name_needed"));
+        EXPECT_FALSE(Shown("name_taken"));
+        EXPECT_TRUE(log.Contains("ProfileNew", "no profile created"));
+        EXPECT_FALSE(log.Contains("nested deeper"));
+    }
+    // Escape does not leave the first run's dialog either.
+    Key("Escape");
+    EXPECT_TRUE(Shown("new_player_dlg"));
+
+    Type("Ada");
+    Key("Enter");
+    EXPECT_EQ(ProfileNames(), std::vector<std::string>{"Ada"});
+    EXPECT_FALSE(Shown("new_player_dlg"));
+    EXPECT_FALSE(Shown("name_needed"));
+}
+
+class DemoTitleWithPlayers : public DemoTitle {
+protected:
+    std::vector<std::string> StartProfiles() const override { return {"Ann"}; }
+};
+
+// New in the players' list leads back there by Cancel or Escape; a taken name is told.
+TEST_F(DemoTitleWithPlayers, NewOffersCancelAndEscapeBackToThePlayers) {
+    Enter("main_menu");
+    ASSERT_FALSE(Shown("new_player_dlg"));
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "Cancel");
+        Click(kPlayersX, kPlayersY);
+        ASSERT_TRUE(Shown("profiles_dlg"));
+        Click(kNewX, kNewY);
+        ASSERT_TRUE(Shown("new_player_dlg"));
+        EXPECT_FALSE(Shown("profiles_dlg"));
+        EXPECT_TRUE(Shown("cancel_btn"));
+        Type("Bob");
+        if (byEscape) Key("Escape");
+        else Click(kCancelX, kCancelY);
+        EXPECT_FALSE(Shown("new_player_dlg"));
+        EXPECT_FALSE(Shown("player_name"));
+        EXPECT_TRUE(Shown("profiles_dlg"));
+        EXPECT_EQ(ProfileNames(), std::vector<std::string>{"Ann"});
+        // Back to the title from the list: its New does not open the dialog by itself.
+        Title("profiles_dlg")->SetVisible(false, 0.0f, false);
+    }
+
+    Click(kPlayersX, kPlayersY);
+    Click(kNewX, kNewY);
+    Type("ann");
+    Click(kOkX, kOkY);
+    EXPECT_TRUE(Shown("name_taken"));
+    EXPECT_FALSE(Shown("name_needed"));
+    EXPECT_TRUE(Shown("new_player_dlg"));
+    Type("Bob");
+    EXPECT_FALSE(Shown("name_taken"));
+    Click(kOkX, kOkY);
+    EXPECT_EQ(ProfileNames(), (std::vector<std::string>{"Ann", "Bob"}));
+    EXPECT_FALSE(Shown("new_player_dlg"));
+    EXPECT_FALSE(Shown("cancel_btn"));
+}
+
+// What the new-player dialog shows lies inside it: the rule for names right under the box, and
+// the caret of the empty box inside its field.
+TEST_F(DemoTitle, TheNameDialogTellsTheRuleUnderTheBoxAndKeepsTheCaretInTheField) {
+    Enter("main_menu");
+    ASSERT_TRUE(Shown("name_rule"));
+    const GX50::TRect dialog = ScreenRect(Title("new_player_dlg")), box = ScreenRect(NameBox());
+    const GX50::TRect rule = ScreenRect(Title("name_rule"));
+    EXPECT_TRUE(Inside(rule, dialog)) << Describe(rule) << " in " << Describe(dialog);
+    EXPECT_GE(rule.top, box.bottom) << Describe(rule) << " under " << Describe(box);
+    EXPECT_LE(rule.top - box.bottom, 12) << Describe(rule) << " under " << Describe(box);
+    std::string text;
+    for (cGraphics* g : Title("name_rule")->GetGraphics())
+        if (g->GetTextPart()) text += g->GetTextPart()->GetShownText();
+    EXPECT_NE(text.find("Letters and digits only"), std::string::npos) << text;
+
+    // The box drawn empty: where its caret stands.
+    app.Draw();
+    GX50::TTextGraphic* graphic = NameBox()->GetTextEdit()->GetTextGraphic();
+    GX50::TMat3 boxToScreen;
+    unsigned size = 0;
+    ASSERT_TRUE(graphic->GetLastDraw(boxToScreen, size));
+    int height = 0;
+    const GX50::TVec2 top = boxToScreen.Transform(graphic->GetCaretPosition(0, size, &height));
+    EXPECT_GE(top.x, float(box.left + 4)) << top.x << " in " << Describe(box);
+    EXPECT_LE(top.x, float(box.right - 4)) << top.x << " in " << Describe(box);
+    EXPECT_GE(top.y, float(box.top)) << top.y << " in " << Describe(box);
+    EXPECT_LE(top.y + float(height), float(box.bottom)) << top.y << " in " << Describe(box);
+}
+
+// Everything of the players' list lies inside its panel, the picture of a game inside its frame.
+TEST_F(DemoTitleWithPlayers, ThePlayersListKeepsItsPartsInsideItsPanel) {
+    Enter("main_menu");
+    Click(kPlayersX, kPlayersY);
+    cObject* dialog = Title("profiles_dlg");
+    ASSERT_TRUE(dialog->IsVisibleInHierarchy());
+    cGraphics* panel = dialog->FindGraphics("panel");
+    ASSERT_NE(panel, nullptr);
+    const GX50::TVec2 origin = dialog->GetScreenOrigin();
+    const GX50::TRect inside(int(origin.x), int(origin.y), int(origin.x) + 400, int(origin.y) + 300);
+    for (cObject* child : dialog->GetChildren()) {
+        if (!child->IsVisibleInHierarchy()) continue;
+        const GX50::TRect r = ScreenRect(child);
+        EXPECT_TRUE(Inside(r, inside)) << child->GetName() << " " << Describe(r) << " in " << Describe(inside);
+    }
+    cObject* preview = Title("preview_container");
+    const GX50::TRect whole = ScreenRect(preview);
+    const GX50::TVec2 at = preview->GetScreenOrigin();
+    const GX50::TRect frame(int(at.x), int(at.y), int(at.x) + 168, int(at.y) + 128);
+    EXPECT_TRUE(Inside(whole, frame)) << Describe(whole) << " in the frame " << Describe(frame);
+}
+
+// Nothing of the title shows through a dialog over it: the title drawn with and without its Play
+// button gives the same pixels wherever the dialog lies.
+TEST_F(DemoTitleWithPlayers, NothingOfTheTitleShowsThroughItsDialogs) {
+    Enter("main_menu");
+    for (const char* name : {"options_dlg", "profiles_dlg", "new_player_dlg"}) {
+        SCOPED_TRACE(name);
+        cObject* dialog = Title(name);
+        dialog->SetVisible(true, 0.0f, false);
+        const GX50::TRect area = ScreenRect(dialog);
+        auto with = Shoot("main_menu", std::string("title_with_") + name + ".png");
+        Title("play_btn")->SetVisible(false, 0.0f, false);
+        Title("profiles_open")->SetVisible(false, 0.0f, false);
+        auto without = Shoot("main_menu", std::string("title_without_") + name + ".png");
+        Title("play_btn")->SetVisible(true, 0.0f, false);
+        Title("profiles_open")->SetVisible(true, 0.0f, false);
+        dialog->SetVisible(false, 0.0f, false);
+        ASSERT_TRUE(with && without);
+        int differing = 0;
+        for (int y = std::max(area.top, 0); y < std::min(area.bottom, 600); ++y)
+            for (int x = std::max(area.left, 0); x < std::min(area.right, 800); ++x)
+                if (DisplayTest::PixelOf(*with, unsigned(x), unsigned(y)) != DisplayTest::PixelOf(*without, unsigned(x), unsigned(y)))
+                    ++differing;
+        EXPECT_EQ(differing, 0) << Describe(area);
+    }
+}
+
+// The credits roll from below the screen on every visit; once they have passed, the title
+// comes back by itself.
+TEST_F(DemoTitle, TheCreditsRollFromTheStartOnEveryVisitAndEndInTheTitle) {
+    auto run = [&](float seconds) {
+        // The longest step a frame takes.
+        for (float t = 0.0f; t < seconds; t += 0.04f) {
+            app.Update(0.04f);
+            app.Draw();
+        }
+    };
+    auto rollOnScreen = [&] {
+        cObject* content = controller->GetLocationRoot("credits")->FindChild("credits_content", true);
+        const GX50::TRect r = ScreenRect(content);
+        return r.bottom > 0 && r.top < 600 && r.right > r.left ? Describe(r) : std::string();
+    };
+    for (int visit = 1; visit <= 2; ++visit) {
+        SCOPED_TRACE(visit);
+        Enter("credits");
+        run(4.0f);
+        EXPECT_NE(rollOnScreen(), "");
+        run(24.0f);
+        EXPECT_EQ(controller->GetCurrentLocationName(), "main_menu");
+    }
+    // Left half way by Back, the roll starts again from below on the next visit.
+    Enter("credits");
+    run(8.0f);
+    Enter("main_menu");
+    Enter("credits");
+    const GX50::TRect r = ScreenRect(controller->GetLocationRoot("credits")->FindChild("credits_content", true));
+    EXPECT_GT(r.top, 450) << Describe(r);
+}
+
+class DemoTitleWithTwoPlayers : public DemoTitle {
+protected:
+    std::vector<std::string> StartProfiles() const override { return {"Alice", "Bob"}; }
+    cObject* Room(const std::string& location, const std::string& name) {
+        return controller->GetLocationRoot(location)->FindChild(name, true);
+    }
+};
+
+// The players' list shows the selected player's game: Alice left hers in the garden, its
+// fountain gone (her progress, as the save holds it); Bob, the current player, is in the hall.
+TEST_F(DemoTitleWithTwoPlayers, ThePreviewShowsTheSelectedPlayersGame) {
+    GX50::TPrefsDB* db = app.mPrefs.GetDatabase();
+    db->SetCurrentUser(0);
+    Enter("garden");
+    cObject* fountain = Room("garden", "fountain");
+    const GX50::TRect spot = ScreenRect(fountain);
+    const unsigned fx = unsigned(spot.left + spot.right) / 2, fy = unsigned(spot.top + spot.bottom) / 2;
+    auto liveGarden = Shoot("garden", "preview_live_garden.png");
+    fountain->SetVisible(false, 0.0f, false);
+    controller->Save();
+    // Bob's game: the rooms as they are in play, the fountain in its place.
+    fountain->SetVisible(true, 0.0f, false);
+    db->SetCurrentUser(1);
+    Enter("hall");
+    auto hall = Shoot("hall", "preview_live_hall.png");
+    controller->Save();
+    Enter("main_menu");
+
+    auto garden = GX50::TTexture::Get("locations/garden/garden_bg.png");
+    ASSERT_TRUE(garden && hall && liveGarden);
+    ASSERT_FALSE(DisplayTest::Near(DisplayTest::PixelOf(*hall, 330, 200), DisplayTest::PixelOf(*garden, 330, 200), 6));
+    ASSERT_FALSE(DisplayTest::Near(DisplayTest::PixelOf(*liveGarden, fx, fy), DisplayTest::PixelOf(*garden, fx, fy), 6));
+    cGraphics* preview = Title("preview_container")->FindGraphics("preview");
+    ASSERT_NE(preview, nullptr);
+    // Where the preview's picture is (game pixels of the room): like the picture given, or not.
+    auto looksLike = [&](GX50::TTexture& room, unsigned x, unsigned y) {
+        const std::shared_ptr<GX50::TTexture> shown = preview->GetTexture();
+        if (!shown || !preview->IsVisible()) return false;
+        return DisplayTest::Near(DisplayTest::PixelOf(*shown, x, y), DisplayTest::PixelOf(room, x, y), 6);
+    };
+    const unsigned wallX = 330, wallY = 200;
+
+    const struct {
+        const char* step;
+        int x, y;  // a click: Players, then each slot
+        bool alice;
+    } steps[] = {{"Players: Bob, the current player", kPlayersX, kPlayersY, false},
+                 {"Alice's slot", 300, 174, true},
+                 {"Bob's slot", 300, 214, false},
+                 {"Alice's slot again", 300, 174, true}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        Click(step.x, step.y);
+        ASSERT_TRUE(Shown("profiles_dlg"));
+        EXPECT_EQ(looksLike(*garden, wallX, wallY), step.alice);
+        EXPECT_EQ(looksLike(*hall, wallX, wallY), !step.alice);
+        // Alice's garden has no fountain; the garden in play has.
+        if (step.alice) EXPECT_TRUE(looksLike(*garden, fx, fy));
+    }
+    // The rooms in play are still Bob's.
+    EXPECT_TRUE(fountain->visible);
+    EXPECT_EQ(db->GetCurrentUser(), 1);
+}
+
+// Any room of the demo can be shown for another player: its copy is loaded, drawn and thrown
+// away, and the game in play keeps its rooms and their links.
+TEST_F(DemoTitleWithTwoPlayers, EveryRoomCanBeCopiedForAPictureAndThrownAway) {
+    Enter("main_menu");
+    std::vector<std::string> ids;
+    for (const auto& [id, record] : controller->mLocations) ids.push_back(id);
+    ASSERT_GT(ids.size(), 10u);
+    const std::vector<std::string> links = controller->mCurrentLocation->linked_locations;
+    for (const std::string& id : ids) {
+        SCOPED_TRACE(id);
+        cObject* live = controller->GetLocationRoot(id);
+        cObject* copy = controller->LoadLocationCopy(id);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(copy, live);
+        copy->SetVisible(true, 0.0f, false);
+        copy->Activate();
+        copy->Update(0.0f);
+        auto shot = GX50::TTexture::Create(800, 600, true, GX50::TTexture::kTypeRenderTarget);
+        ASSERT_TRUE(shot);
+        GX50::TRenderer* renderer = GX50::TRenderer::GetInstance();
+        ASSERT_TRUE(renderer->BeginRenderTarget(shot));
+        copy->Draw();
+        renderer->EndRenderTarget();
+        copy->Deactivate();
+        cObject::Destroy(copy);
+        EXPECT_EQ(controller->GetLocationRoot(id), live);
+    }
+    EXPECT_EQ(controller->mCurrentLocation->linked_locations, links);
+    EXPECT_EQ(controller->GetCurrentLocationName(), "main_menu");
+    Replay("", 5);
+}
+
+// A player without a save shows no game, not the one chosen before.
+TEST_F(DemoTitleWithTwoPlayers, APlayerWithoutASaveShowsNoGame) {
+    app.mPrefs.GetDatabase()->SetCurrentUser(1);
+    Enter("hall");
+    controller->Save();
+    Enter("main_menu");
+    Click(kPlayersX, kPlayersY);
+    cGraphics* preview = Title("preview_container")->FindGraphics("preview");
+    EXPECT_TRUE(preview->IsVisible());
+    Click(300, 174);  // Alice, who never played
+    EXPECT_FALSE(preview->IsVisible());
+    Click(300, 214);
+    EXPECT_TRUE(preview->IsVisible());
+}
+
+// The brightness option is seen on the screen: below 50 the title is darker, above it lighter.
+TEST_F(DemoTitleWithPlayers, TheBrightnessOptionDarkensBelowFiftyAndLightensAbove) {
+    Enter("main_menu");
+    std::vector<uint32_t> frame;
+    unsigned width = 0, height = 0;
+    GX50::TRenderer* renderer = GX50::TRenderer::GetInstance();
+    const int readBack = renderer->AddEndDrawHook([&] { renderer->ReadPixels(frame, width, height); });
+    // The mean of the three channels over the game's picture.
+    auto lightness = [&](int brightness) {
+        app.mPrefs.SetBrightnessVolume(brightness);
+        app.Update(0.016f);
+        app.Draw();
+        double sum = 0;
+        int count = 0;
+        for (unsigned y = 0; y < 600 && y < height; y += 4)
+            for (unsigned x = 0; x < 800 && x < width; x += 4) {
+                const uint32_t c = frame[size_t(y) * width + x];
+                sum += ((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255);
+                ++count;
+            }
+        return count ? sum / (3.0 * count) : 0.0;
+    };
+    const double normal = lightness(50), dark = lightness(15), light = lightness(90);
+    renderer->RemoveEndDrawHook(readBack);
+    app.mPrefs.SetBrightnessVolume(50);
+    EXPECT_LT(dark, normal - 15) << dark << " / " << normal;
+    EXPECT_GT(light, normal + 15) << light << " / " << normal;
+}
+
+} // namespace
