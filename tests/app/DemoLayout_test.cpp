@@ -404,3 +404,26 @@ TEST_F(DemoLayout, EveryItemStandsInsideTheFrameOfItsSlot) {
 }
 
 } // namespace
+
+// The announcements of an award, a collection item and money close at a click on their plate;
+// their click area lies on the plate wherever it stands, and nowhere else on the screen.
+TEST_F(DemoLayout, EachAnnouncementTakesItsClickOnItsPlate) {
+    for (const char* name : {"award_message", "collections_message", "shop_money_message"}) {
+        SCOPED_TRACE(name);
+        cObject* message = Gui(name);
+        ASSERT_NE(message, nullptr);
+        message->SetVisible(true, 0.0f, false);
+        Replay("", 2);
+        cGraphics* plate = message->FindGraphics("back");
+        ASSERT_NE(plate, nullptr);
+        const GX50::TRect onScreen = plate->GetScreenRect();
+        GX50::TRect area;
+        message->GetArea(area, true);
+        ASSERT_FALSE(Empty(onScreen));
+        EXPECT_TRUE(area.left >= onScreen.left && area.top >= onScreen.top && area.right <= onScreen.right &&
+                    area.bottom <= onScreen.bottom)
+            << "area [" << area.left << "," << area.top << " - " << area.right << "," << area.bottom << "] plate ["
+            << onScreen.left << "," << onScreen.top << " - " << onScreen.right << "," << onScreen.bottom << "]";
+        message->SetVisible(false, 0.0f, false);
+    }
+}
