@@ -1521,8 +1521,9 @@ def extras_pictures(demo):
                                      ((110, 70, 60, 255), (250, 230, 200, 255)),
                                      ((60, 100, 70, 255), (230, 240, 200, 255))], 1):
         card(160, 120, "ART", 6, back, ink).save(os.path.join(menu, "concept%d.png" % i))
-    panel = Picture(640, 420, (24, 22, 30, 240))
-    panel.rect(4, 4, 636, 416, (52, 46, 60, 245))
+    # Opaque, as every dialog over the title: nothing of the menu may show through.
+    panel = Picture(640, 420, (24, 22, 30, 255))
+    panel.rect(4, 4, 636, 416, (52, 46, 60, 255))
     panel.save(os.path.join(menu, "extras_panel.png"))
     for name, points in (("arrow_left.png", [(30, 4), (30, 32), (6, 18)]), ("arrow_right.png", [(6, 4), (6, 32), (30, 18)])):
         arrow = Picture(36, 36, (60, 44, 30, 230))

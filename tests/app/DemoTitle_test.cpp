@@ -235,7 +235,8 @@ TEST_F(DemoTitleWithPlayers, ThePlayersListKeepsItsPartsInsideItsPanel) {
 // button gives the same pixels wherever the dialog lies.
 TEST_F(DemoTitleWithPlayers, NothingOfTheTitleShowsThroughItsDialogs) {
     Enter("main_menu");
-    for (const char* name : {"options_dlg", "profiles_dlg", "new_player_dlg"}) {
+    for (const char* name : {"options_dlg", "profiles_dlg", "new_player_dlg", "extras_dlg", "wallpaper_set_dlg",
+                             "music_save_dlg", "wallpaper_failed_dlg"}) {
         SCOPED_TRACE(name);
         cObject* dialog = Title(name);
         dialog->SetVisible(true, 0.0f, false);
