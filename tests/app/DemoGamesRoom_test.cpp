@@ -307,9 +307,22 @@ TEST_F(DemoGamesRoom, TheStagedReplaySolvesBothStages) {
     EXPECT_EQ(captionThen, "Now hang the gilded sun and moon in the frames below.");
     EXPECT_TRUE(board->IsComplete());
     EXPECT_TRUE(controller->GetFlag("minigame_coat_of_arms_multiple_stages_complete"));
-    EXPECT_EQ(Object("staged", "moon_gilded")->GetPosition(), GX50::TVec2(460, 330));
+    EXPECT_EQ(Object("staged", "moon_gilded")->GetPosition(), GX50::TVec2(520, 390));
     EXPECT_EQ(controller->mHeldObject, nullptr);
     EXPECT_EQ(where.back(), "games");
+}
+
+// A tile taken from its frame is held by its middle, where the cursor took it.
+TEST_F(DemoGamesRoom, TheStagedBoardHoldsATakenTileAtTheCursor) {
+    GX50::TRect held;
+    onFrame = [&](unsigned frame) {
+        if (frame == 200 && controller->mHeldObject) held = controller->mHeldObject->GetBoundingRect(true);
+    };
+    ReplayFile("replay_staged.txt", 200);
+    ASSERT_FALSE(held.IsEmpty());
+    // The moon, taken from the top left frame by the click at (280, 190).
+    EXPECT_NEAR((held.left + held.right) / 2, 280, 6) << held.left << "," << held.top << " " << held.right << "," << held.bottom;
+    EXPECT_NEAR((held.top + held.bottom) / 2, 190, 6);
 }
 
 // Tiles hung in the frames below before their stage, then the reset: the frames still take the
@@ -325,7 +338,7 @@ TEST_F(DemoGamesRoom, TheStagedBoardPutBackByItsResetCanStillBeSolved) {
            "130 move 600 570\n133 down 600 570\n135 up 600 570\n",
            170);
     EXPECT_EQ(board->GetCurrentStage(), 0);
-    EXPECT_EQ(Object("staged", "moon")->GetPosition(), GX50::TVec2(220, 130));
+    EXPECT_EQ(Object("staged", "moon")->GetPosition(), GX50::TVec2(280, 190));
     // The first stage's swap, as demo/replay_staged.txt makes it.
     Replay("5 move 280 190\n8 down 280 190\n10 up 280 190\n35 move 520 190\n38 down 520 190\n40 up 520 190\n"
            "65 move 280 190\n68 down 280 190\n70 up 280 190\n",
