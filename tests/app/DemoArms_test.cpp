@@ -101,4 +101,27 @@ TEST_F(DemoArms, TheWallSaysWhatToDoHoldsTheShieldAtTheCursorAndShowsItsWin) {
     EXPECT_EQ(where[400], "hall");
 }
 
+// A solved wall stays solved: entered again, a shield dragged onto another frame stays in its own.
+TEST_F(DemoArms, ASolvedWallEnteredAgainTakesNoMoves) {
+    const std::string script = TestEnv::ReadFile(TestEnv::DataDir() + "/../../demo/replay_arms.txt");
+    ASSERT_FALSE(script.empty());
+    Replay(script, 400);
+    ASSERT_EQ(controller->GetCurrentLocationName(), "hall");
+    const std::vector<std::string> solved = Hanging();
+    unsigned f = 5;
+    std::string again = ReplayClick(f, 774, 328, 3, 100);
+    again += ReplayLine(f, "move", 220, 260);
+    f += 3;
+    again += ReplayLine(f, "down", 220, 260);
+    for (int x = 260; x <= 580; x += 40) again += ReplayLine(f += 3, "move", x, 260);
+    again += ReplayLine(f + 3, "up", 580, 260);
+    f += 30;
+    again += ReplayClick(f, 400, 260, 3, 30);
+    const std::vector<std::string> where = Replay(again, f + 30);
+    EXPECT_EQ(where[90], "arms");
+    EXPECT_EQ(Hanging(), solved);
+    EXPECT_EQ(controller->mHeldObject, nullptr);
+    EXPECT_TRUE(Arms()->IsComplete());
+}
+
 } // namespace
