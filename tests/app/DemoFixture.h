@@ -12,6 +12,7 @@
 #include "framework/TTexture.h"
 #include "game/cGameController.h"
 #include "game/cGlintScheduler.h"
+#include "gui/cStaticText.h"
 #include "media/cParticlesManager.h"
 #include "scene/RuntimeTestSupport.h"
 #include "scene/cBrightnessController.h"
@@ -27,6 +28,17 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+// The rectangle an object covers on screen: a text object its box, any other its own and its
+// shown children's graphics.
+inline GX50::TRect ScreenRect(cObject* object) {
+    if (auto* text = dynamic_cast<GUI::cStaticText*>(object)) {
+        const GX50::TVec2 at = object->GetScreenOrigin();
+        return GX50::TRect(int(at.x), int(at.y), int(at.x) + text->GetBoxWidth(), int(at.y) + text->GetBoxHeight());
+    }
+    object->RefreshBounds();
+    return object->GetBoundingRect(true);
+}
 
 class DemoGame : public ::testing::Test {
 protected:

@@ -32,6 +32,18 @@ protected:
         }
     }
     cObject* InHall(const std::string& name) { return controller->GetLocationRoot("hall")->FindChild(name, true); }
+    // The hint asked in the hall once its work is done and the cellar has been visited, through
+    // the garden's gate, which stands open; the teleport window it opens.
+    cObject* HintForTheVisitedCellar() {
+        Frame();
+        controller->mLocations["cellar"].started = true;
+        controller->GetLocationRoot("garden")->FindChild("cellar", false)->SetEnabled(true, false);
+        controller->SetFlag("chest_opened", true);
+        for (const char* name : {"lamp", "key", "cabinet"}) InHall(name)->hint_priority = 0;
+        Load("5 move 764 564\n8 down 764 564\n10 up 764 564\n");
+        RunTo(20);
+        return Gui("hint_teleport_window");
+    }
 
     // True when the hint's ring and beam, drawn alone over transparent black, leave every pixel
     // untouched.
@@ -141,17 +153,7 @@ TEST_F(DemoHints, AMarkerOfTheMapTakesThePlayerToItsLocation) {
 }
 
 TEST_F(DemoHints, WorkInAVisitedLocationTwoDoorsAwayIsOfferedByTheTeleportWindow) {
-    Frame();
-    // The cellar has been visited, through the garden's gate, which stands open; the hall's work
-    // is done.
-    controller->mLocations["cellar"].started = true;
-    controller->GetLocationRoot("garden")->FindChild("cellar", false)->SetEnabled(true, false);
-    controller->SetFlag("chest_opened", true);
-    for (const char* name : {"lamp", "key", "cabinet"}) InHall(name)->hint_priority = 0;
-
-    Load("5 move 764 564\n8 down 764 564\n10 up 764 564\n");
-    RunTo(20);
-    cObject* window = Gui("hint_teleport_window");
+    cObject* window = HintForTheVisitedCellar();
     ASSERT_TRUE(window->visible);
     EXPECT_EQ(GetHintTeleportTarget()->location, "cellar");
     EXPECT_TRUE(window->FindChild("cellar", true)->visible);
@@ -166,14 +168,7 @@ TEST_F(DemoHints, WorkInAVisitedLocationTwoDoorsAwayIsOfferedByTheTeleportWindow
 // The window's two buttons wear the map button's picture: each shows its label under it ("Go
 // there", "Stay"), as it rests and while the mouse is over it.
 TEST_F(DemoHints, TheTeleportWindowsTwoButtonsShowTheirLabels) {
-    Frame();
-    controller->mLocations["cellar"].started = true;
-    controller->GetLocationRoot("garden")->FindChild("cellar", false)->SetEnabled(true, false);
-    controller->SetFlag("chest_opened", true);
-    for (const char* name : {"lamp", "key", "cabinet"}) InHall(name)->hint_priority = 0;
-    Load("5 move 764 564\n8 down 764 564\n10 up 764 564\n");
-    RunTo(20);
-    cObject* window = Gui("hint_teleport_window");
+    cObject* window = HintForTheVisitedCellar();
     ASSERT_TRUE(window->visible);
     const struct {
         const char* button;

@@ -24,17 +24,6 @@
 
 namespace {
 
-// The rectangle an object covers on screen: a text object its box, any other its own and its
-// shown children's graphics.
-GX50::TRect ScreenRect(cObject* object) {
-    if (auto* text = dynamic_cast<GUI::cStaticText*>(object)) {
-        const GX50::TVec2 at = object->GetScreenOrigin();
-        return GX50::TRect(int(at.x), int(at.y), int(at.x) + text->GetBoxWidth(), int(at.y) + text->GetBoxHeight());
-    }
-    object->RefreshBounds();
-    return object->GetBoundingRect(true);
-}
-
 bool Empty(const GX50::TRect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 // What draw() puts on a transparent 800 x 600 target, its pixels row by row (empty on failure).

@@ -24,17 +24,6 @@ void RemovePrefs() {
         std::filesystem::remove(TestEnv::UserDir() + "/prefsdb.dat" + suffix);
 }
 
-// The rectangle an object covers on screen: a text object its box, any other its own and its
-// shown children's graphics.
-GX50::TRect ScreenRect(cObject* object) {
-    if (auto* text = dynamic_cast<GUI::cStaticText*>(object)) {
-        const GX50::TVec2 at = object->GetScreenOrigin();
-        return GX50::TRect(int(at.x), int(at.y), int(at.x) + text->GetBoxWidth(), int(at.y) + text->GetBoxHeight());
-    }
-    object->RefreshBounds();
-    return object->GetBoundingRect(true);
-}
-
 std::string Describe(const GX50::TRect& r) {
     return "[" + std::to_string(r.left) + "," + std::to_string(r.top) + " - " + std::to_string(r.right) + "," +
            std::to_string(r.bottom) + "]";
