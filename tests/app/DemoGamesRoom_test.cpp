@@ -18,6 +18,8 @@
 #include "script/EventNames.h"
 
 #include <cmath>
+#include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -213,6 +215,60 @@ TEST_F(DemoGamesRoom, TheSolvedRingsTakeNoMoreTurns) {
     EXPECT_EQ(Types(board->GetCircles()[1]), "1332");
     EXPECT_EQ(Object("rings", "gold_1")->GetPosition(), gold);
     EXPECT_TRUE(board->IsComplete());
+}
+
+// The rings skipped once the skip is charged: every ball moves onto a slot of its colour before
+// the board closes, and the solved board entered again after its state was saved and loaded
+// shows them there.
+TEST_F(DemoGamesRoom, ASkippedRingsBoardShowsEveryBallOnItsColour) {
+    auto* board = Board<cMinigameRingBalls>(25);
+    ASSERT_NE(board, nullptr);
+    // The slots of each colour: gold 1, red 2, blue 3, as the rings' "needed" strings ask.
+    const std::map<std::string, std::set<std::pair<int, int>>> slots = {
+        {"gold", {{300, 200}, {400, 200}}}, {"red", {{300, 300}, {400, 300}}}, {"blue", {{500, 200}, {500, 300}}}};
+    auto offColour = [&] {
+        std::string wrong;
+        for (const auto& [colour, places] : slots)
+            for (const char* n : {"_1", "_2"}) {
+                const GX50::TVec2 at = Object("rings", (colour + n).c_str())->GetPosition();
+                if (!places.count({int(std::lround(at.x)), int(std::lround(at.y))}))
+                    wrong += colour + n + " at " + std::to_string(int(at.x)) + "," + std::to_string(int(at.y)) + " ";
+            }
+        return wrong;
+    };
+    std::string beforeClosing = "not seen";
+    onFrame = [&](unsigned frame) {
+        if (frame == 790) beforeClosing = offColour();
+    };
+    const std::vector<std::string> where = Replay(R"(
+        5 move 256 221
+        8 down 256 221
+        10 up 256 221
+        90 move 495 165
+        93 down 495 165
+        95 up 495 165
+        720 move 755 570
+        723 down 755 570
+        725 up 755 570
+    )", 900);
+    EXPECT_TRUE(board->IsComplete());
+    EXPECT_EQ(where[790], "rings");
+    EXPECT_EQ(beforeClosing, "");
+    EXPECT_EQ(where.back(), "games");
+
+    cSaveDocument saved;
+    board->Save(saved);
+    board->Reset();
+    saved.SetCurrentObject(saved.GetRoot());
+    board->Load(saved);
+    const std::vector<std::string> again = Replay(R"(
+        5 move 495 165
+        8 down 495 165
+        10 up 495 165
+    )", 120);
+    EXPECT_EQ(again.back(), "rings");
+    EXPECT_TRUE(board->IsComplete());
+    EXPECT_EQ(offColour(), "");
 }
 
 TEST_F(DemoGamesRoom, TheVaultReplaySolvesTheRingsHostedUnderTheirScriptName) {
