@@ -217,58 +217,65 @@ TEST_F(DemoGamesRoom, TheSolvedRingsTakeNoMoreTurns) {
     EXPECT_TRUE(board->IsComplete());
 }
 
-// The rings skipped once the skip is charged: every ball moves onto a slot of its colour before
-// the board closes, and the solved board entered again after its state was saved and loaded
-// shows them there.
-TEST_F(DemoGamesRoom, ASkippedRingsBoardShowsEveryBallOnItsColour) {
-    auto* board = Board<cMinigameRingBalls>(25);
-    ASSERT_NE(board, nullptr);
+// The rings and the vault (the same rings hosted by the custom-minigame state) skipped once the
+// skip is charged: every ball moves onto a slot of its colour before the board closes.
+TEST_F(DemoGamesRoom, ASkippedRingBoardShowsEveryBallOnItsColour) {
     // The slots of each colour: gold 1, red 2, blue 3, as the rings' "needed" strings ask.
     const std::map<std::string, std::set<std::pair<int, int>>> slots = {
         {"gold", {{300, 200}, {400, 200}}}, {"red", {{300, 300}, {400, 300}}}, {"blue", {{500, 200}, {500, 300}}}};
-    auto offColour = [&] {
-        std::string wrong;
-        for (const auto& [colour, places] : slots)
-            for (const char* n : {"_1", "_2"}) {
-                const GX50::TVec2 at = Object("rings", (colour + n).c_str())->GetPosition();
-                if (!places.count({int(std::lround(at.x)), int(std::lround(at.y))}))
-                    wrong += colour + n + " at " + std::to_string(int(at.x)) + "," + std::to_string(int(at.y)) + " ";
-            }
-        return wrong;
-    };
-    std::string beforeClosing = "not seen";
-    onFrame = [&](unsigned frame) {
-        if (frame == 790) beforeClosing = offColour();
-    };
-    const std::vector<std::string> where = Replay(R"(
-        5 move 256 221
-        8 down 256 221
-        10 up 256 221
-        90 move 495 165
-        93 down 495 165
-        95 up 495 165
-        720 move 755 570
-        723 down 755 570
-        725 up 755 570
-    )", 900);
-    EXPECT_TRUE(board->IsComplete());
-    EXPECT_EQ(where[790], "rings");
-    EXPECT_EQ(beforeClosing, "");
-    EXPECT_EQ(where.back(), "games");
+    const struct {
+        const char* location;
+        int doorX;
+    } boards[] = {{"rings", 495}, {"ring_vault", 685}};
+    for (const auto& b : boards) {
+        SCOPED_TRACE(b.location);
+        auto offColour = [&] {
+            std::string wrong;
+            for (const auto& [colour, places] : slots)
+                for (const char* n : {"_1", "_2"}) {
+                    const GX50::TVec2 at = Object(b.location, (colour + n).c_str())->GetPosition();
+                    if (!places.count({int(std::lround(at.x)), int(std::lround(at.y))}))
+                        wrong += colour + n + " at " + std::to_string(int(at.x)) + "," + std::to_string(int(at.y)) + " ";
+                }
+            return wrong;
+        };
+        std::string beforeClosing = "not seen";
+        onFrame = [&](unsigned frame) {
+            if (frame == 790) beforeClosing = offColour();
+        };
+        unsigned f = 5;
+        std::string script;
+        if (controller->GetCurrentLocationName() != "games") script += ReplayClick(f, 256, 221, 3, 85);
+        else f = 90;
+        script += ReplayClick(f, b.doorX, 165, 3, 630);
+        script += ReplayClick(f, 755, 570, 3, 0);
+        const std::vector<std::string> where = Replay(script, 900);
+        EXPECT_EQ(where[790], b.location);
+        EXPECT_EQ(beforeClosing, "");
+        EXPECT_EQ(where.back(), "games");
+    }
+}
 
-    cSaveDocument saved;
-    board->Save(saved);
-    board->Reset();
-    saved.SetCurrentObject(saved.GetRoot());
-    board->Load(saved);
-    const std::vector<std::string> again = Replay(R"(
-        5 move 495 165
-        8 down 495 165
-        10 up 495 165
-    )", 120);
+// The skipped rings entered again with their balls where a location loaded afresh puts them (as
+// after a restart) show every ball on its colour.
+TEST_F(DemoGamesRoom, TheSkippedRingsEnteredAgainShowTheirSolution) {
+    auto* board = Board<cMinigameRingBalls>(25);
+    ASSERT_NE(board, nullptr);
+    Replay("5 move 256 221\n8 down 256 221\n10 up 256 221\n90 move 495 165\n93 down 495 165\n95 up 495 165\n"
+           "720 move 755 570\n723 down 755 570\n725 up 755 570\n",
+           900);
+    ASSERT_TRUE(board->IsComplete());
+    ASSERT_EQ(controller->GetCurrentLocationName(), "games");
+    const struct {
+        const char* ball;
+        GX50::TVec2 start, solved;
+    } balls[] = {{"red_1", {300, 200}, {300, 300}},  {"gold_1", {400, 200}, {400, 200}}, {"blue_2", {400, 300}, {500, 300}},
+                 {"gold_2", {300, 300}, {300, 200}}, {"blue_1", {500, 200}, {500, 200}}, {"red_2", {500, 300}, {400, 300}}};
+    for (const auto& b : balls) Object("rings", b.ball)->SetPosition(b.start);
+    const std::vector<std::string> again = Replay("5 move 495 165\n8 down 495 165\n10 up 495 165\n", 120);
     EXPECT_EQ(again.back(), "rings");
     EXPECT_TRUE(board->IsComplete());
-    EXPECT_EQ(offColour(), "");
+    for (const auto& b : balls) EXPECT_EQ(Object("rings", b.ball)->GetPosition(), b.solved) << b.ball;
 }
 
 TEST_F(DemoGamesRoom, TheVaultReplaySolvesTheRingsHostedUnderTheirScriptName) {
