@@ -954,7 +954,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_m3_won" english="The board is won!"/>
   <string id="demo_m3_mud" english="Mud left"/>
   <string id="arms" english="the coat-of-arms wall"/>
-  <string id="demo_arms_caption" english="Hang each shield over the stone of its colour. Drag a shield onto another frame to swap them, or click a frame to hang the shield you hold."/>
+  <string id="demo_arms_caption" english="Hang each shield over the stone of its colour. Drop a shield on a frame: the one there comes into your hand. Click a frame to hang it."/>
   <string id="demo_arms_won" english="The crest is whole again!"/>
   <string id="LOCATION_TOOLTIP" english="To %s"/>
   <string id="inv_key" english="Old key"/>

@@ -73,6 +73,7 @@ TEST_F(DemoArms, TheWallSaysWhatToDoHoldsTheShieldAtTheCursorAndShowsItsWin) {
     ASSERT_FALSE(script.empty());
     GX50::TRect held;
     std::string caption;
+    bool captionFits = false;
     unsigned won = 0;
     std::map<unsigned, bool> message;
     std::map<unsigned, std::string> where;
@@ -81,7 +82,11 @@ TEST_F(DemoArms, TheWallSaysWhatToDoHoldsTheShieldAtTheCursorAndShowsItsWin) {
         where[frame] = controller->GetCurrentLocationName();
         if (frame == 100) {
             auto* text = root ? dynamic_cast<GUI::cStaticText*>(root->FindChild("arms_caption", true)) : nullptr;
-            if (text && text->visible && text->GetTextGraphic()) caption = text->GetTextGraphic()->GetText();
+            if (text && text->visible && text->GetTextGraphic()) {
+                caption = text->GetTextGraphic()->GetText();
+                captionFits = text->GetTextGraphic()->GetLineCount() * text->GetTextGraphic()->GetLineHeight() <=
+                              int(text->GetBoxHeight());
+            }
         }
         // Blue, taken from the middle frame by the drag, is on the cursor at (220, 260).
         if (frame == 140 && controller->mHeldObject) held = controller->mHeldObject->GetBoundingRect(true);
@@ -91,6 +96,7 @@ TEST_F(DemoArms, TheWallSaysWhatToDoHoldsTheShieldAtTheCursorAndShowsItsWin) {
     };
     Replay(script, 400);
     EXPECT_FALSE(caption.empty());
+    EXPECT_TRUE(captionFits) << caption;
     ASSERT_FALSE(held.IsEmpty());
     EXPECT_NEAR((held.left + held.right) / 2, 220, 6) << held.left << "," << held.top << " " << held.right << "," << held.bottom;
     EXPECT_NEAR((held.top + held.bottom) / 2, 260, 6);
