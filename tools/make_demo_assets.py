@@ -1669,14 +1669,15 @@ CREDITS_LOCATION = """<!-- The credits: the content rises slowly over a dark sky
 </root>
 """
 
-CREDITS_MOVES = """<!-- The credits rise from below the screen to above it in 24 seconds. -->
+CREDITS_MOVES = """<!-- The credits rise from below the screen until their last line has left its top, in a
+     little over 21 seconds; then the title comes back. -->
 <root>
   <objects>
     <object id="roll">
       <Transform>
         <Position>
           <key time="0" x="400" y="620"/>
-          <key time="24" x="400" y="-560"/>
+          <key time="21.7" x="400" y="-446"/>
         </Position>
       </Transform>
     </object>

@@ -247,8 +247,8 @@ TEST_F(DemoTitleWithPlayers, NothingOfTheTitleShowsThroughItsDialogs) {
     }
 }
 
-// The credits roll from below the screen on every visit; once they have passed, the title
-// comes back by itself.
+// The credits roll from below the screen on every visit; once their last line has passed, the
+// title comes back by itself, with no empty sky in between.
 TEST_F(DemoTitle, TheCreditsRollFromTheStartOnEveryVisitAndEndInTheTitle) {
     auto run = [&](float seconds) {
         // The longest step a frame takes.
@@ -267,8 +267,16 @@ TEST_F(DemoTitle, TheCreditsRollFromTheStartOnEveryVisitAndEndInTheTitle) {
         Enter("credits");
         run(4.0f);
         EXPECT_NE(rollOnScreen(), "");
-        run(24.0f);
+        // Seconds of empty sky between the last line leaving and the title coming back: the
+        // last line leaves first, and the title follows at once.
+        float empty = 0.0f;
+        for (float t = 0.0f; t < 24.0f && controller->GetCurrentLocationName() == "credits"; t += 0.04f) {
+            if (rollOnScreen().empty()) empty += 0.04f;
+            run(0.04f);
+        }
         EXPECT_EQ(controller->GetCurrentLocationName(), "main_menu");
+        EXPECT_GT(empty, 0.0f);
+        EXPECT_LT(empty, 0.6f);
     }
     // Left half way by Back, the roll starts again from below on the next visit.
     Enter("credits");
