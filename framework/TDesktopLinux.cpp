@@ -3,6 +3,7 @@
 #include "kvWriteDbg.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
@@ -145,18 +146,54 @@ bool TDesktopLinux::Spawn(const std::vector<std::string>& args, pid_t& pid) {
 }
 
 bool TDesktopLinux::RunAndWait(const std::vector<std::string>& args) {
+    std::string ignored;
+    return RunAndRead(args, ignored);
+}
+
+bool TDesktopLinux::RunAndRead(const std::vector<std::string>& args, std::string& out) {
+    out.clear();
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     pid_t pid;
-    if (!Spawn(args, pid)) return false;
-    // A helper that hangs (a stuck settings daemon) must not hang the game.
+    const int rc = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (rc != 0) {
+        ::close(fds[0]);
+        kvWriteDbg("Desktop: %s could not be started: %s", args[0].c_str(), std::strerror(rc));
+        return false;
+    }
+    ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    auto drain = [&] {
+        char buffer[512];
+        ssize_t n;
+        while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
+            if (out.size() < 4096) out.append(buffer, size_t(n));
+    };
     for (int waited = 0; waited < 5000; waited += 10) {
+        drain();
         int status = 0;
         const pid_t r = ::waitpid(pid, &status, WNOHANG);
-        if (r == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (r < 0 && errno != EINTR) return false;
+        if (r == pid) {
+            drain();
+            ::close(fds[0]);
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+        if (r < 0 && errno != EINTR) {
+            ::close(fds[0]);
+            return false;
+        }
         SDL_Delay(10);
     }
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
+    ::close(fds[0]);
     kvWriteDbg("Desktop: %s did not finish; stopped", args[0].c_str());
     return false;
 }
@@ -202,6 +239,16 @@ bool TDesktopLinux::ApplyWallpaper(const std::string& path) {
     const std::string schema = "org.gnome.desktop.background";
     if (!RunAndWait({"gsettings", "set", schema, "picture-uri", uri})) {
         kvWriteDbgLine("SetWallpaper: gsettings could not set the wallpaper to " + path);
+        return false;
+    }
+    // gsettings exits with 0 even when the settings daemon cannot store the change: only the
+    // value read back tells whether the desktop kept it.
+    std::string kept;
+    RunAndRead({"gsettings", "get", schema, "picture-uri"}, kept);
+    while (!kept.empty() && (kept.back() == '\n' || kept.back() == '\r')) kept.pop_back();
+    if (kept != "'" + uri + "'") {
+        kvWriteDbgLine("SetWallpaper: the desktop did not keep the wallpaper " + path + " (it reads back " +
+                       (kept.empty() ? std::string("nothing") : kept) + ")");
         return false;
     }
     // Newer desktops keep a second picture for their dark style; older ones lack the key.

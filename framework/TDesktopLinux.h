@@ -38,7 +38,9 @@ private:
     // Starts a program found in PATH with the given arguments; its id in pid.
     static bool Spawn(const std::vector<std::string>& args, pid_t& pid);
     // Runs a program and waits (at most a few seconds) for it; true when it exited with 0.
+    // RunAndRead also keeps what it printed (its first few kilobytes).
     static bool RunAndWait(const std::vector<std::string>& args);
+    static bool RunAndRead(const std::vector<std::string>& args, std::string& out);
     static bool FindInPath(const std::string& program);
     void ReapChildren();
 

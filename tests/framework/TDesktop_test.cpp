@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <optional>
 
@@ -175,6 +177,36 @@ TEST(Desktop, DocumentsFolderFollowsTheXdgUserDirs) {
 TEST(Desktop, FileUriEncodesReservedBytes) {
     EXPECT_EQ(TDesktopLinux::FileUri("/home/p/My Pictures/d3.jpg"), "file:///home/p/My%20Pictures/d3.jpg");
     EXPECT_EQ(TDesktopLinux::FileUri("/a/#?%'\"\xC3\xA9"), "file:///a/%23%3F%25%27%22%C3%A9");
+}
+
+// The wallpaper counts as set only when the desktop keeps it: a settings tool that exits with 0
+// but drops the change (a settings daemon that cannot save it) reads the old picture back.
+TEST(Desktop, AWallpaperCountsAsSetOnlyWhenTheDesktopReadsItBack) {
+    const struct {
+        const char* name;
+        const char* getAnswer;  // what "gsettings get ... picture-uri" prints; $KEPT: the last set value
+        bool set;
+    } cases[] = {
+        {"kept", "$KEPT", true},
+        {"dropped", "'file:///usr/share/backgrounds/default.png'", false},
+    };
+    const std::string picture = TestEnv::UserDir() + "/wallpaper probe.jpg";
+    TestEnv::WriteFile(picture, "not really a picture");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bin = TestEnv::MakeTempDir(std::string("gsettings-") + c.name);
+        const std::string kept = bin + "/kept";
+        const std::string answer = std::string(c.getAnswer) == "$KEPT" ? "cat '" + kept + "'" : std::string("echo \"") + c.getAnswer + "\"";
+        TestEnv::WriteFile(bin + "/gsettings",
+                           "#!/bin/sh\n"
+                           "if [ \"$1\" = set ] && [ \"$3\" = picture-uri ]; then printf \"'%s'\\n\" \"$4\" > '" + kept + "'; fi\n"
+                           "if [ \"$1\" = get ]; then " + answer + "; fi\n"
+                           "exit 0\n");
+        ::chmod((bin + "/gsettings").c_str(), 0755);
+        ScopedEnv path("PATH", (bin + ":/usr/bin:/bin").c_str());
+        TDesktopLinux desktop;
+        EXPECT_EQ(desktop.SetWallpaper(picture), c.set);
+    }
 }
 
 TEST(Desktop, HeadlessRunsGetTheRecorder) {
