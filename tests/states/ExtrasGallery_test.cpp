@@ -221,8 +221,8 @@ private:
     std::string mDocuments;
 };
 
-// The confirmation is for a picture the desktop took. A stand-in gsettings that fails, or none at
-// all, gets the failure message with the copy's path instead, and "$wallpaper_set" stays clear,
+// The confirmation is for a picture the desktop took. A stand-in gsettings that fails, one whose
+// change is not kept, or none at all, gets the failure message with the copy's path instead, and "$wallpaper_set" stays clear,
 // also after an earlier wallpaper was set.
 TEST_F(Extras, AWallpaperTheDesktopRefusesIsReportedAsFailedWithTheCopysPlace) {
     ASSERT_TRUE(GX50::TPlatform::GetStringTable()->Load("extras_strings.xml", "english"));
@@ -231,14 +231,21 @@ TEST_F(Extras, AWallpaperTheDesktopRefusesIsReportedAsFailedWithTheCopysPlace) {
     const std::string bin = TestEnv::MakeTempDir("extras_bin");
     const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     ::setenv("PATH", bin.c_str(), 1);
+    // A desktop that keeps the picture reads it back; one whose settings daemon drops the change
+    // still lets "gsettings set" exit with 0.
+    const std::string keeps = "#!/bin/sh\n"
+                              "if [ \"$1\" = set ] && [ \"$3\" = picture-uri ]; then echo \"'$4'\" > '" + bin + "/kept'; fi\n"
+                              "if [ \"$1\" = get ]; then read -r v < '" + bin + "/kept'; echo \"$v\"; fi\n"
+                              "exit 0\n";
     const struct {
         const char* name;
         const char* gsettings;  // the stand-in's script; null: none on the PATH
         bool set;
     } cases[] = {
-        {"the desktop takes it", "#!/bin/sh\nexit 0\n", true},
+        {"the desktop takes it", keeps.c_str(), true},
         {"gsettings fails", "#!/bin/sh\nexit 1\n", false},
-        {"the desktop takes it again", "#!/bin/sh\nexit 0\n", true},
+        {"the desktop takes it again", keeps.c_str(), true},
+        {"the desktop drops it", "#!/bin/sh\nexit 0\n", false},
         {"no gsettings", nullptr, false},
     };
     const std::string copy = WallpaperFolder() + "/d1.jpg";
