@@ -133,11 +133,11 @@ bool TDesktopLinux::FindInPath(const std::string& program) {
     return false;
 }
 
-bool TDesktopLinux::Spawn(const std::vector<std::string>& args, pid_t& pid) {
+bool TDesktopLinux::Spawn(const std::vector<std::string>& args, pid_t& pid, const posix_spawn_file_actions_t* actions) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    const int rc = ::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    const int rc = ::posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), environ);
     if (rc != 0) {
         kvWriteDbg("Desktop: %s could not be started: %s", args[0].c_str(), std::strerror(rc));
         return false;
@@ -157,16 +157,12 @@ bool TDesktopLinux::RunAndRead(const std::vector<std::string>& args, std::string
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
     pid_t pid;
-    const int rc = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const bool started = Spawn(args, pid, &actions);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
-    if (rc != 0) {
+    if (!started) {
         ::close(fds[0]);
-        kvWriteDbg("Desktop: %s could not be started: %s", args[0].c_str(), std::strerror(rc));
         return false;
     }
     ::fcntl(fds[0], F_SETFL, O_NONBLOCK);

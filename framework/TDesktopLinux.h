@@ -1,6 +1,7 @@
 #pragma once
 #include "TDesktop.h"
 
+#include <spawn.h>
 #include <sys/types.h>
 
 #include <vector>
@@ -35,8 +36,10 @@ protected:
     bool ApplyWallpaper(const std::string& path) override;
 
 private:
-    // Starts a program found in PATH with the given arguments; its id in pid.
-    static bool Spawn(const std::vector<std::string>& args, pid_t& pid);
+    // Starts a program found in PATH with the given arguments (and file actions, null for
+    // none); its id in pid.
+    static bool Spawn(const std::vector<std::string>& args, pid_t& pid,
+                      const posix_spawn_file_actions_t* actions = nullptr);
     // Runs a program and waits (at most a few seconds) for it; true when it exited with 0.
     // RunAndRead also keeps what it printed (its first few kilobytes).
     static bool RunAndWait(const std::vector<std::string>& args);
