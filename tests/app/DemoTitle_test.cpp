@@ -344,7 +344,9 @@ TEST_F(DemoTitleWithTwoPlayers, ThePreviewShowsTheSelectedPlayersGame) {
         EXPECT_EQ(looksLike(*garden, wallX, wallY), step.alice);
         EXPECT_EQ(looksLike(*hall, wallX, wallY), !step.alice);
         // Alice's garden has no fountain; the garden in play has.
-        if (step.alice) EXPECT_TRUE(looksLike(*garden, fx, fy));
+        if (step.alice) {
+            EXPECT_TRUE(looksLike(*garden, fx, fy));
+        }
     }
     // The rooms in play are still Bob's.
     EXPECT_TRUE(fountain->visible);
