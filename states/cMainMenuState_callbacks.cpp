@@ -163,6 +163,8 @@ bool cMainMenuState::ProfileDelete(int, cObject*) {
     if (ProfileCount() < 2) EnableButton("delete_btn", false);
     EnableButton("new_btn", true);
     app.mPrefs.Save();
+    // The picture showed the deleted player's game; the marked slot is now the current player's.
+    if (mProfilesDlg.GetPreviewGraphics()) mProfilesDlg.RenderPreview();
     return true;
 }
 

@@ -581,6 +581,12 @@ def menu_pictures(folder):
     frame.save(os.path.join(folder, "preview_frame.png"))
     # The inside of the frame, where a player's game is shown (or nothing).
     Picture(160, 120, (20, 20, 24, 255)).save(os.path.join(folder, "preview_empty.png"))
+    # The question before a player is deleted: over the lower part of the players' list, so
+    # the marked player and the picture of the game stay in sight.
+    ask = Picture(400, 132, (24, 22, 30, 255))
+    ask.rect(4, 0, 396, 3, (250, 210, 120, 255))
+    ask.rect(4, 6, 396, 128, (50, 45, 58, 255))
+    ask.save(os.path.join(folder, "ask_panel.png"))
 
 
 # Block letters, 5 x 7 cells each, for the few words the demo's pictures show.
@@ -861,6 +867,9 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_menu_cancel" english="Cancel"/>
   <string id="demo_menu_select" english="Select"/>
   <string id="demo_menu_delete" english="Delete"/>
+  <string id="demo_menu_delete_ask" english="Delete the marked player and the whole game?"/>
+  <string id="demo_menu_yes" english="Yes"/>
+  <string id="demo_menu_no" english="No"/>
   <string id="demo_menu_new" english="New"/>
   <string id="demo_menu_window" english="Window"/>
   <string id="demo_menu_fullscreen" english="Fullscreen"/>
@@ -1355,6 +1364,23 @@ def name_dialog_scripts():
     return created, told, cancelled
 
 
+def delete_question_xml():
+    """Delete in the players' list asks first. The question covers the whole list, so that no
+    other player can be marked while it is open; No stands where Delete was, so a double click
+    on Delete keeps the player."""
+    return ('      <object name="delete_ask" visible="false">\n'
+            + panel_cover("delete_ask", 400, 300, 8)
+            + '        <graphics name="panel" source="ask_panel.png"><transform><position x="0" y="168"/></transform></graphics>\n'
+            '        <graphics name="text" type="text" text="demo_menu_delete_ask" size="18" width="360" height="48" halign="center" valign="center">\n'
+            '          <transform><position x="20" y="178"/></transform>\n'
+            '          <color r="250" g="235" b="200"/>\n'
+            '        </graphics>\n'
+            + menu_button("delete_no_btn", 20, 236, "demo_menu_no", menu_click([show("delete_ask", False)], 10), 16, 8)
+            + menu_button("delete_yes_btn", 220, 236, "demo_menu_yes",
+                          menu_click([show("delete_ask", False), call("ProfileDelete")], 10), 16, 8)
+            + '      </object>\n')
+
+
 def main_menu_xml():
     """The title location, a main menu (see the comment at its top)."""
     created, told, cancelled = name_dialog_scripts()
@@ -1389,7 +1415,7 @@ def main_menu_xml():
         + menu_button("play_btn", 320, 380, "demo_menu_play",
                       menu_click(['<action type="PlaySound" sound_id="door"/>', call("Play")], 6))
         + menu_button("profiles_btn", 320, 428, "demo_menu_profiles",
-                      menu_click([show("profiles_dlg"), call("OpenProfilesDialog")], 6))
+                      menu_click([show("delete_ask", False), show("profiles_dlg"), call("OpenProfilesDialog")], 6))
         + menu_button("options_btn", 320, 476, "demo_menu_options",
                       menu_click([show("options_dlg"), call("OpenOptionsDialog")], 6))
         + menu_button("quit_btn", 320, 524, "demo_menu_quit", menu_click([call("ExitGame")], 6))
@@ -1465,10 +1491,11 @@ def main_menu_xml():
 """
         + menu_button("select_btn", 20, 180, "demo_menu_select",
                       menu_click([call("ProfileSelect"), show("profiles_dlg", False)], 8), 16, 6)
-        + menu_button("delete_btn", 20, 230, "demo_menu_delete", menu_click([call("ProfileDelete")], 8), 16, 6)
+        + menu_button("delete_btn", 20, 230, "demo_menu_delete", menu_click([show("delete_ask")], 8), 16, 6)
         + menu_button("new_btn", 220, 230, "demo_menu_new",
                       menu_click([show("profiles_dlg", False), show("new_player_dlg"), show("player_name"), show("cancel_btn"),
                                   show("name_needed", False), show("name_taken", False)], 8), 16, 6)
+        + delete_question_xml()
         + f"""      <event type="OnShow"><action type="CallFunction" function="OpenResetDialog" object="preview_holder"/></event>
     </object>
 

@@ -1,6 +1,7 @@
 // The demo's title as a player meets it: the new-player dialog (a refused name is told and the
-// dialog stays; Cancel and Escape lead back where a profile exists), the dialogs covering what
-// lies under them, the credits on every visit and the brightness option on screen.
+// dialog stays; Cancel and Escape lead back where a profile exists), the players' list with its
+// picture of a game and its question before a delete, the dialogs covering what lies under them,
+// the credits on every visit and the brightness option on screen.
 #include "DemoFixture.h"
 
 #include "core/cPrefs.h"
@@ -14,7 +15,9 @@
 #include "support/TestEnv.h"
 
 #include <filesystem>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -399,6 +402,125 @@ TEST_F(DemoTitleWithTwoPlayers, APlayerWithoutASaveShowsNoGame) {
     Click(300, 214);
     EXPECT_TRUE(preview->IsVisible());
 }
+
+// Who is deleted, and whose game the players' list shows after it.
+struct DeleteCase {
+    const char* what;
+    int slotY;              // the slot clicked before Delete
+    int otherSlotY;         // the other player's slot
+    const char* deleted;
+    const char* left;
+    bool leftPlaysInGarden; // Alice's game is in the garden, Bob's in the hall
+};
+
+void PrintTo(const DeleteCase& c, std::ostream* out) { *out << c.what; }
+
+class DemoTitleDeletingAPlayer : public DemoTitleWithTwoPlayers, public ::testing::WithParamInterface<DeleteCase> {
+protected:
+    void TearDown() override {
+        DemoTitleWithTwoPlayers::TearDown();
+        // Deleting the current player applies the next one's options, which may set the display.
+        GX50::TPlatform::SetDisplay(DisplayTest::kScreenW, DisplayTest::kScreenH, false);
+    }
+    // Alice left her game in the garden with its fountain gone; Bob, the current player, is in
+    // the hall.
+    void PlayBothGames() {
+        GX50::TPrefsDB* db = app.mPrefs.GetDatabase();
+        db->SetCurrentUser(0);
+        Enter("garden");
+        cObject* fountain = Room("garden", "fountain");
+        const GX50::TRect spot = ScreenRect(fountain);
+        fountainX = unsigned(spot.left + spot.right) / 2;
+        fountainY = unsigned(spot.top + spot.bottom) / 2;
+        fountain->SetVisible(false, 0.0f, false);
+        controller->Save();
+        fountain->SetVisible(true, 0.0f, false);
+        db->SetCurrentUser(1);
+        Enter("hall");
+        hall = Shoot("hall", "delete_live_hall.png");
+        controller->Save();
+        Enter("main_menu");
+        garden = GX50::TTexture::Get("locations/garden/garden_bg.png");
+    }
+    // The list's picture of a game, drawn like the room given at game pixel (x, y).
+    bool PreviewLooksLike(GX50::TTexture& room, unsigned x, unsigned y) {
+        cGraphics* preview = Title("preview_container")->FindGraphics("preview");
+        const std::shared_ptr<GX50::TTexture> shown = preview ? preview->GetTexture() : nullptr;
+        if (!shown || !preview->IsVisible()) return false;
+        return DisplayTest::Near(DisplayTest::PixelOf(*shown, x, y), DisplayTest::PixelOf(room, x, y), 6);
+    }
+    bool PreviewShowsGarden() {
+        return PreviewLooksLike(*garden, kWallX, kWallY) && PreviewLooksLike(*garden, fountainX, fountainY);
+    }
+    bool PreviewShowsHall() { return PreviewLooksLike(*hall, kWallX, kWallY); }
+
+    static constexpr unsigned kWallX = 330, kWallY = 200;
+    static constexpr int kSlotX = 300, kDeleteX = 300, kDeleteY = 370, kNoX = 300, kNoY = 376, kYesX = 500, kYesY = 376,
+                         kSelectX = 300, kSelectY = 320;
+    std::shared_ptr<GX50::TTexture> garden, hall;
+    unsigned fountainX = 0, fountainY = 0;
+};
+
+// Delete asks first. While it asks nothing else of the list takes a click; No keeps the player;
+// Yes deletes, and the picture then shows the game of the player left, who is marked.
+TEST_P(DemoTitleDeletingAPlayer, DeleteAsksFirstAndThePictureFollowsThePlayerLeft) {
+    const DeleteCase& c = GetParam();
+    SCOPED_TRACE(std::string("deleting ") + c.deleted);
+    PlayBothGames();
+    ASSERT_TRUE(garden && hall);
+    ASSERT_FALSE(DisplayTest::Near(DisplayTest::PixelOf(*hall, kWallX, kWallY), DisplayTest::PixelOf(*garden, kWallX, kWallY), 6));
+    const bool deletedPlaysInGarden = !c.leftPlaysInGarden;
+    auto showsGameOf = [&](bool inGarden) { return inGarden ? PreviewShowsGarden() && !PreviewShowsHall() : PreviewShowsHall(); };
+    const std::vector<std::string> both{"Alice", "Bob"};
+
+    Click(kPlayersX, kPlayersY);
+    Click(kSlotX, c.slotY);
+    ASSERT_TRUE(Shown("profiles_dlg"));
+    EXPECT_TRUE(showsGameOf(deletedPlaysInGarden));
+
+    Click(kDeleteX, kDeleteY);
+    ASSERT_TRUE(Shown("delete_ask"));
+    EXPECT_EQ(ProfileNames(), both);
+    // The question stands inside the list's panel, below its slots and its picture.
+    const GX50::TVec2 origin = Title("profiles_dlg")->GetScreenOrigin();
+    const GX50::TRect panel(int(origin.x), int(origin.y), int(origin.x) + 400, int(origin.y) + 300);
+    for (const char* part : {"delete_yes_btn", "delete_no_btn"}) {
+        const GX50::TRect r = ScreenRect(Title(part));
+        EXPECT_TRUE(Inside(r, panel)) << part << " " << Describe(r) << " in " << Describe(panel);
+        EXPECT_GE(r.top, ScreenRect(Title("preview_container")).bottom) << part;
+    }
+    // Another slot and Select are out of reach while it asks.
+    for (const auto& [x, y] : {std::pair{kSlotX, c.otherSlotY}, std::pair{kSelectX, kSelectY}}) {
+        Click(x, y);
+        EXPECT_TRUE(Shown("delete_ask")) << x << "," << y;
+        EXPECT_TRUE(Shown("profiles_dlg")) << x << "," << y;
+    }
+    EXPECT_TRUE(showsGameOf(deletedPlaysInGarden));
+
+    Click(kNoX, kNoY);
+    EXPECT_FALSE(Shown("delete_ask"));
+    EXPECT_TRUE(Shown("profiles_dlg"));
+    EXPECT_EQ(ProfileNames(), both);
+    EXPECT_EQ(app.mPrefs.GetCurrentProfileName(), "Bob");
+    EXPECT_TRUE(showsGameOf(deletedPlaysInGarden));
+
+    Click(kDeleteX, kDeleteY);
+    ASSERT_TRUE(Shown("delete_ask"));
+    Click(kYesX, kYesY);
+    EXPECT_FALSE(Shown("delete_ask"));
+    EXPECT_TRUE(Shown("profiles_dlg"));
+    EXPECT_EQ(ProfileNames(), std::vector<std::string>{c.left});
+    EXPECT_EQ(app.mPrefs.GetCurrentProfileName(), c.left);
+    EXPECT_TRUE(showsGameOf(c.leftPlaysInGarden));
+    EXPECT_FALSE(Title("delete_btn")->enabled);
+    EXPECT_EQ(controller->GetCurrentLocationName(), "main_menu");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Players, DemoTitleDeletingAPlayer,
+    ::testing::Values(DeleteCase{"AliceMarked", 174, 214, "Alice", "Bob", false},
+                      DeleteCase{"BobTheCurrentPlayerMarked", 214, 174, "Bob", "Alice", true}),
+    [](const ::testing::TestParamInfo<DeleteCase>& info) { return std::string(info.param.what); });
 
 // The brightness option is seen on the screen: below 50 the title is darker, above it lighter.
 TEST_F(DemoTitleWithPlayers, TheBrightnessOptionDarkensBelowFiftyAndLightensAbove) {
