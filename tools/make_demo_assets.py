@@ -980,6 +980,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_teleport_stay" english="Stay"/>
   <string id="demo_hint_nothing" english="No hint here just now"/>
   <string id="demo_lever_tip" english="Pull it along the track to the end"/>
+  <string id="demo_calendar_tip" english="A day is ringed in red on it: the 5th of March."/>
   <string id="demo_lantern" english="The lantern is lit. The demo is finished!"/>
   <string id="demo_lantern_more" english="Thank you for playing. The manor stays open: look around for what is left."/>
   <string id="demo_puzzle_caption" english="Drag the loose tile into the empty place, then click it to turn it until the picture is whole."/>

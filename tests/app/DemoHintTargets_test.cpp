@@ -6,6 +6,8 @@
 
 #include "framework/TFile.h"
 #include "game/cHint.h"
+#include "scene/cGraphics.h"
+#include "scene/cTextKindPart.h"
 #include "scenes/cMatchThreeState.h"
 #include "script/EventNames.h"
 #include "states/StateIds.h"
@@ -39,6 +41,15 @@ protected:
         cObject* root = object ? object->GetRoot() : nullptr;
         return root ? root->GetName() : std::string();
     }
+    static void ClearPriorities(cObject* object) {
+        object->hint_priority = 0;
+        for (cObject* child : object->GetChildren()) ClearPriorities(child);
+    }
+    // A click at (x, y) replayed, then frames more frames.
+    void ClickAt(int x, int y, unsigned frames = 30) {
+        const std::string at = std::to_string(x) + " " + std::to_string(y) + "\n";
+        Play("1 move " + at + "4 down " + at + "6 up " + at, frames);
+    }
 };
 
 TEST_F(DemoHintTargets, InTheCellarWithEverythingUndoneTheHintPointsAtOneOfItsTasks) {
@@ -57,6 +68,48 @@ TEST_F(DemoHintTargets, InTheCellarWithEverythingUndoneTheHintPointsAtOneOfItsTa
     // The sparks fly to it and the button recharges.
     EXPECT_FALSE(hint->mParticles.empty());
     EXPECT_FALSE(hint->IsReady());
+}
+
+// With only the small chest shut in the cellar, the hint circles the calendar; a click where it
+// points shows the day ringed on it. Set to that day with its buttons, the calendar opens the
+// chest and the hint leaves it.
+TEST_F(DemoHintTargets, WhileTheSmallChestIsShutTheHintLeadsToTheCalendarsDate) {
+    Play("5 move 390 530\n8 down 390 530\n10 up 390 530\n", 160);
+    ASSERT_EQ(controller->GetCurrentLocationName(), "cellar");
+    // The rest of the cellar's work is done.
+    controller->SetFlag("hatch_opened", true);
+    for (const char* location : {"painting", "m3_cellar"}) ClearPriorities(controller->GetLocationRoot(location));
+    cObject* cellar = controller->GetLocationRoot("cellar");
+    cObject* calendar = cellar->FindChild("calendar", true);
+    cObject* tip = cellar->FindChild("calendar_tip", true);
+    ASSERT_NE(calendar, nullptr);
+    ASSERT_NE(tip, nullptr);
+    cHint* hint = controller->mHint;
+    ASSERT_TRUE(hint->IsReady());
+    PressHint();
+    ASSERT_TRUE(hint->IsShown()) << "no hint";
+    ASSERT_EQ(hint->mTarget, calendar) << hint->mTarget->GetName();
+    Play("", 160);
+    EXPECT_FALSE(tip->visible);
+    ClickAt(int(hint->mHintPoint.x), int(hint->mHintPoint.y));
+    ASSERT_TRUE(tip->visible && tip->IsVisibleInHierarchy());
+    cGraphics* text = tip->FindGraphics("text");
+    ASSERT_TRUE(text && text->GetTextPart());
+    const std::string said = text->GetTextPart()->GetShownText();
+    EXPECT_NE(said.find("March"), std::string::npos) << said;
+    EXPECT_NE(said.find('5'), std::string::npos) << said;
+
+    // From the first of January: two months on, then four days.
+    for (const char* button : {"next_month", "next_month", "next_day", "next_day", "next_day", "next_day"}) {
+        const GX50::TRect r = ScreenRect(calendar->FindChild(button, false));
+        ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2, 20);
+    }
+    ASSERT_TRUE(controller->GetFlag("cellar_chest_opened"));
+    for (int i = 0; i < 60 && !hint->IsReady(); ++i) Play("", 30);
+    ASSERT_TRUE(hint->IsReady());
+    PressHint();
+    EXPECT_NE(hint->mTarget, calendar);
+    EXPECT_NE(hint->mRevealer, calendar);
 }
 
 // The garden's way down to the cellar is shut until its wheel is turned: the hint does not
@@ -116,17 +169,12 @@ struct stRoomCase {
     Reach reach;
     std::vector<const char*> done;  // locations whose work counts as done ("*": every one)
     std::set<std::string> targets;  // what the hint may point at there; empty: nothing is left
+    std::vector<const char*> flags = {};  // set before the hint is asked: work done in the room
 };
 
 void PrintTo(const stRoomCase& c, std::ostream* os) { *os << c.name; }
 
-class DemoHintRooms : public DemoHintTargets, public ::testing::WithParamInterface<stRoomCase> {
-protected:
-    static void ClearPriorities(cObject* object) {
-        object->hint_priority = 0;
-        for (cObject* child : object->GetChildren()) ClearPriorities(child);
-    }
-};
+class DemoHintRooms : public DemoHintTargets, public ::testing::WithParamInterface<stRoomCase> {};
 
 TEST_P(DemoHintRooms, PointsAtWorkLeftOrSaysNothingIsLeft) {
     const stRoomCase& c = GetParam();
@@ -156,6 +204,7 @@ TEST_P(DemoHintRooms, PointsAtWorkLeftOrSaysNothingIsLeft) {
     for (const char* location : c.done)
         for (auto& [id, record] : controller->mLocations)
             if (record.root && (id == location || std::string(location) == "*")) ClearPriorities(record.root.get());
+    for (const char* flag : c.flags) controller->SetFlag(flag, true);
 
     cHint* hint = controller->mHint;
     cObject* nothing = Gui("hint_nothing");
@@ -182,9 +231,13 @@ TEST_P(DemoHintRooms, PointsAtWorkLeftOrSaysNothingIsLeft) {
 INSTANTIATE_TEST_SUITE_P(
     Rooms, DemoHintRooms,
     ::testing::Values(
-        stRoomCase{"CellarOnANewGame", {"cellar"}, Reach::kNewGame, {}, {"painting", "m3_cellar", "lever"}},
+        stRoomCase{"CellarOnANewGame", {"cellar"}, Reach::kNewGame, {}, {"painting", "m3_cellar", "lever", "calendar"}},
         // The lever is dragged, never clicked to any effect, yet it is work too.
-        stRoomCase{"CellarWithTheLeverLeft", {"cellar"}, Reach::kNewGame, {"painting", "m3_cellar"}, {"lever"}},
+        stRoomCase{"CellarWithTheLeverLeft", {"cellar"}, Reach::kNewGame, {"painting", "m3_cellar"}, {"lever"},
+                   {"cellar_chest_opened"}},
+        // The calendar's buttons only step it; the calendar itself is the work.
+        stRoomCase{"CellarWithTheSmallChestLeft", {"cellar"}, Reach::kNewGame, {"painting", "m3_cellar"}, {"calendar"},
+                   {"hatch_opened"}},
         stRoomCase{"EastWingOnANewGame", {"wing"}, Reach::kNewGame, {}, {"pairs_room", "workshop", "moth"}},
         stRoomCase{"WorkshopOnANewGame", {"wing", "workshop"}, Reach::kNewGame, {}, {"glass", "tube", "magnifier", "bat"}},
         // Both lead back to the cellar, where the rest of its work waits.

@@ -10,6 +10,7 @@
 #include "minigames/cMinigameHandsPawns.h"
 #include "scene/cGraphics.h"
 #include "scene/cSurface.h"
+#include "scene/cTextKindPart.h"
 #include "scenes/cHogByFormState.h"
 
 #include <cmath>
@@ -293,6 +294,42 @@ TEST_F(DemoLayout, TheCellarsThingsStandClearOfTheInterface) {
     }
     Replay(ReplayLine(1, "move", 636, 576) + ReplayLine(4, "down", 636, 576) + ReplayLine(6, "up", 636, 576), 40);
     ExpectApart(Gui("shop_money_message"), Room("cellar", "lever_gauge"));
+}
+
+// The cellar's bar of calendar steps, stepped by the calendar's button: at every count its
+// number is drawn whole beside the bar, where the fill never reaches, and clear of the task
+// board's page count.
+TEST_F(DemoLayout, TheCellarsStepCountStandsBesideItsFill) {
+    Enter("cellar");
+    cObject* bar = Room("cellar", "steps_bar");
+    cObject* next = Room("cellar", "next_day");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(next, nullptr);
+    cGraphics* fill = bar->FindGraphics("front");
+    cGraphics* number = bar->FindGraphics("back_text");
+    ASSERT_TRUE(fill && number && number->GetTextPart());
+    const GX50::TRect button = ScreenRect(next);
+    const int x = (button.left + button.right) / 2, y = (button.top + button.bottom) / 2;
+    for (int steps = 1; steps <= 6; ++steps) {
+        SCOPED_TRACE(steps);
+        Replay(ReplayLine(1, "move", x, y) + ReplayLine(4, "down", x, y) + ReplayLine(6, "up", x, y), 20);
+        ASSERT_EQ(number->GetTextPart()->GetShownText(), std::to_string(steps));
+        const GX50::TRect at = number->GetScreenRect(), bounds = fill->GetScreenRect();
+        EXPECT_FALSE(at.Overlaps(bounds)) << "number [" << at.left << "," << at.top << " - " << at.right << ","
+                                          << at.bottom << "] under the fill [" << bounds.left << "," << bounds.top
+                                          << " - " << bounds.right << "," << bounds.bottom << "]";
+        if (cObject* pages = Gui("page_counter"); pages && pages->IsVisibleInHierarchy()) {
+            EXPECT_FALSE(at.Overlaps(ScreenRect(pages))) << Describe(pages);
+        }
+        // Drawn: light strokes of the number in its box.
+        const std::vector<uint32_t> pixels = Render([&] { bar->Draw(); });
+        ASSERT_FALSE(pixels.empty());
+        int strokes = 0;
+        for (int py = std::max(at.top, 0); py < std::min(at.bottom, 600); ++py)
+            for (int px = std::max(at.left, 0); px < std::min(at.right, 800); ++px)
+                strokes += DisplayTest::Near(pixels[size_t(py) * 800 + size_t(px)], DisplayTest::Argb(255, 230, 230, 220), 40);
+        EXPECT_GT(strokes, 6);
+    }
 }
 
 // The porthole's water and fish are drawn through a disc, and its brass rim over that disc: the

@@ -402,4 +402,78 @@ TEST_F(DemoSavedGame, SwitchingPlayersBringsBackEachPlayersGameAsItWasLeft) {
     }
 }
 
+// The garden's two flowers, once found, leave the grass for good: after a walk to the hall and
+// back, after Main menu then Play, and after a restart.
+TEST_F(DemoSavedGame, FoundFlowersStayOutOfTheGrass) {
+    const char* const flowers[] = {"flower_red", "flower_blue"};
+    auto gone = [&](const char* when) {
+        for (const char* flower : flowers) {
+            cObject* object = Find("garden", flower);
+            ASSERT_NE(object, nullptr) << flower;
+            EXPECT_FALSE(object->visible) << flower << " " << when;
+        }
+    };
+    MakePlayers({"Ada"});
+    Start();
+    Play();
+    Through("garden", "garden");
+    for (const char* flower : flowers) {
+        ClickOn("garden", flower);
+        // Its announcement stands over the grass a while.
+        for (int i = 0; i < 600 && Controller()->FindGuiObject("collections_message")->visible; ++i) Frame();
+    }
+    for (int i = 0; i < 600 && Controller()->FindGuiObject("award_message")->visible; ++i) Frame();
+    ASSERT_TRUE(Controller()->GetFlag("flower_red_found"));
+    ASSERT_TRUE(Controller()->GetFlag("flower_blue_found"));
+    gone("once found");
+    Through("hall", "hall");
+    Through("garden", "garden");
+    gone("back from the hall");
+    ToTitle();
+    Play();
+    GoTo("garden");
+    gone("after Main menu then Play");
+    Quit();
+    Start();
+    Play();
+    GoTo("garden");
+    gone("after a restart");
+}
+
+// The gauge under the cellar's lever reads on a first entry what a continued game shows, the
+// lever untouched and then dragged part of the way.
+TEST_F(DemoSavedGame, TheLeversGaugeReadsTheSameAfterARestart) {
+    auto gauge = [&] {
+        cObject* object = Find("cellar", "lever_gauge");
+        cGraphics* text = object ? object->FindGraphics("text") : nullptr;
+        return text && text->GetTextPart() ? text->GetTextPart()->GetShownText() : std::string();
+    };
+    MakePlayers({"Ada"});
+    Start();
+    Play();
+    Through("cellar", "cellar");
+    const std::string untouched = gauge();
+    EXPECT_EQ(untouched, "Lever: 0%");
+    Quit();
+    Start();
+    Play();
+    GoTo("cellar");
+    EXPECT_EQ(gauge(), untouched) << "after a restart";
+
+    cObject* lever = Find("cellar", "lever");
+    ASSERT_NE(lever, nullptr);
+    lever->InvalidateTransform();
+    const GX50::TRect r = lever->GetBoundingRect(true);
+    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    Drag(x, y, x + 90, y);
+    Frames(20);
+    const std::string dragged = gauge();
+    EXPECT_NE(dragged, untouched);
+    Quit();
+    Start();
+    Play();
+    GoTo("cellar");
+    EXPECT_EQ(gauge(), dragged) << "after a restart";
+}
+
 } // namespace
