@@ -950,6 +950,15 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_staged_caption_1" english="Hang the sun and the moon each in its own frame."/>
   <string id="demo_staged_caption_2" english="Now hang the gilded sun and moon in the frames below."/>
   <string id="demo_jigsaw_caption" english="Take a part, turn it with the button, put it in its cell."/>
+  <string id="demo_games_solved" english="Solved"/>
+  <string id="demo_stones_won" english="Every stone lies on its place!"/>
+  <string id="demo_dstones_won" english="Every place has been served!"/>
+  <string id="demo_rings_won" english="Every ball lies on its colour!"/>
+  <string id="demo_ring_vault_won" english="The vault's lock springs open!"/>
+  <string id="demo_pawns_won" english="The hands run round the square!"/>
+  <string id="demo_planar_won" english="No two hands cross any more!"/>
+  <string id="demo_staged_won" english="The gilded sun and moon hang below!"/>
+  <string id="demo_jigsaw_won" english="The picture is whole again!"/>
   <string id="book" english="Book"/>
   <string id="candle" english="Candle"/>
   <string id="keys_02" english="Two keys"/>

@@ -17,6 +17,7 @@
 #include "scene/cGraphics.h"
 #include "script/EventNames.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -49,6 +50,123 @@ protected:
         }
         return names;
     }
+    // The board's state: its own, or for the vault the custom-minigame state hosting it.
+    cGameState* BoardState(int id) { return app.mStates[size_t(id)]; }
+    // What a game saved and loaded again makes of a board that was left: its state saved, built
+    // afresh and loaded, and its location's objects where its file puts them.
+    void AsAfterARestart(const std::string& location, int stateId) {
+        cGameState* state = BoardState(stateId);
+        cSaveDocument saved;
+        state->Save(saved);
+        state->Reset();
+        saved.SetCurrentObject(saved.GetRoot());
+        state->Load(saved);
+        cObject* fresh = controller->LoadLocationCopy(location);
+        ASSERT_NE(fresh, nullptr) << location;
+        CopyLayout(fresh, controller->GetLocationRoot(location));
+        cObject::Destroy(fresh);
+    }
+    static void CopyLayout(const cObject* from, cObject* to) {
+        for (const cObject* child : from->GetChildren()) {
+            cObject* live = to ? to->FindChild(child->name, true) : nullptr;
+            if (!live) continue;
+            live->SetPosition(child->GetPosition());
+            live->SetRotation(child->GetRotation());
+            live->visible = child->visible;
+            live->enabled = child->enabled;
+            for (const cGraphics* g : child->GetGraphics())
+                if (cGraphics* mine = live->FindGraphics(g->GetName())) {
+                    mine->SetScale(g->GetScale());
+                    mine->SetRotation(g->GetRotation());
+                    mine->SetVisible(g->IsVisible(), 0.0f);
+                }
+            CopyLayout(child, live);
+        }
+    }
+    bool Shown(const std::string& location, const char* name) {
+        cObject* object = Object(location, name);
+        return object && object->visible && object->IsVisibleInHierarchy();
+    }
+    // "" when the object lies at (x, y), else what is wrong.
+    std::string Off(const std::string& location, const char* name, float x, float y) {
+        cObject* object = Object(location, name);
+        if (!object) return std::string(name) + " missing; ";
+        const GX50::TVec2 at = object->GetPosition();
+        if (std::lround(at.x) == std::lround(x) && std::lround(at.y) == std::lround(y)) return "";
+        return std::string(name) + " at " + std::to_string(std::lround(at.x)) + "," + std::to_string(std::lround(at.y)) + "; ";
+    }
+    // "" when the graphics of the object is turned by degrees (whole turns aside) and scaled
+    // by scale.
+    std::string Turned(const std::string& location, const char* name, const char* graphics, float degrees, float scale) {
+        cObject* object = Object(location, name);
+        const cTransformation* t = object ? (graphics ? static_cast<const cTransformation*>(object->FindGraphics(graphics)) : object) : nullptr;
+        if (!t) return std::string(name) + " missing; ";
+        const float off = std::fmod(std::fmod(t->GetRotation() - degrees, 360.0f) + 360.0f, 360.0f);
+        if ((off < 0.5f || off > 359.5f) && std::fabs(t->GetScale().x - scale) < 1e-3f) return "";
+        return std::string(name) + " turned " + std::to_string(t->GetRotation()) + " scaled " + std::to_string(t->GetScale().x) + "; ";
+    }
+    std::string BallsOnColour(const std::string& location) {
+        return Off(location, "gold_1", 400, 200) + Off(location, "gold_2", 300, 200) + Off(location, "red_1", 300, 300) +
+               Off(location, "red_2", 400, 300) + Off(location, "blue_1", 500, 200) + Off(location, "blue_2", 500, 300);
+    }
+    // What each board shows once solved: "" when it shows it.
+    std::string Solution(const std::string& location) {
+        if (location == "stones") return Off(location, "stone_a", 230, 330) + Off(location, "stone_b", 360, 150);
+        if (location == "dstones")
+            return Off(location, "stone_b", 360, 250) + (Shown(location, "stone_a") ? "stone_a shown; " : "");
+        if (location == "rings" || location == "ring_vault") return BallsOnColour(location);
+        if (location == "pawns")
+            return Off(location, "pawn_1", 250, 170) + Off(location, "pawn_2", 450, 170) + Off(location, "pawn_3", 450, 370) +
+                   Off(location, "pawn_4", 250, 370) + Turned(location, "12", "line", 0, 1) + Turned(location, "14", "line", 90, 1) +
+                   Turned(location, "23", "line", 90, 1) + Turned(location, "34", "line", 180, 1);
+        if (location == "planar") {
+            std::string wrong = Off(location, "pawn_1", 250, 170) + Off(location, "pawn_2", 450, 170) +
+                                Off(location, "pawn_3", 250, 370) + Off(location, "pawn_4", 450, 370) + Off(location, "13", 250, 170) +
+                                Turned(location, "12", "line", 0, 1) + Turned(location, "13", "line", 90, 1) +
+                                Turned(location, "24", "line", 90, 1);
+            for (const char* pawn : {"pawn_1", "pawn_2", "pawn_3", "pawn_4"})
+                if (Object(location, pawn)->FindGraphics("crossed")->IsVisible()) wrong += std::string(pawn) + " crossed; ";
+            return wrong;
+        }
+        if (location == "staged") {
+            std::string wrong = Off(location, "sun_gilded", 280, 390) + Off(location, "moon_gilded", 520, 390);
+            for (const char* tile : {"sun_gilded", "moon_gilded"})
+                if (!Shown(location, tile)) wrong += std::string(tile) + " hidden; ";
+            for (const char* tile : {"sun", "moon"})
+                if (Shown(location, tile)) wrong += std::string(tile) + " shown; ";
+            return wrong;
+        }
+        if (location == "jigsaw")
+            return Off(location, "a_item", 350, 200) + Off(location, "b_item", 450, 200) +
+                   Turned(location, "a_item", nullptr, 0, 1) + Turned(location, "b_item", nullptr, 0, 1);
+        if (location == "arms")
+            return Off(location, "shield_red", 220, 260) + Off(location, "shield_blue", 400, 260) +
+                   Off(location, "shield_green", 580, 260);
+        return "no solution known for " + location;
+    }
+    // The controls of a board that a solved board must not offer: each hidden or disabled.
+    std::string IdleControls(const std::string& location) {
+        static const std::map<std::string, std::vector<const char*>> controls = {
+            {"stones", {"stone_a", "stone_b"}},
+            {"dstones", {"stone_a", "stone_b"}},
+            {"rings", {"a_left", "a_right", "b_left", "b_right"}},
+            {"ring_vault", {"a_left", "a_right", "b_left", "b_right"}},
+            {"pawns", {"chip_1", "chip_2", "chip_3", "chip_4"}},
+            {"planar", {"chip_1", "chip_2", "chip_3", "chip_4"}},
+            {"staged", {"s0", "s1", "s2", "s3"}},
+            {"jigsaw", {"turn", "a", "b", "a_item", "b_item"}},
+            {"arms", {"shield_red", "shield_blue", "shield_green", "place_left", "place_middle", "place_right"}},
+        };
+        std::string offered;
+        for (const char* name : controls.at(location)) {
+            cObject* object = Object(location, name);
+            if (object && object->enabled && object->visible) offered += std::string(name) + " ";
+        }
+        // The instructions speak of those controls: a solved board says it is solved instead.
+        if (Shown(location, (location + "_caption").c_str())) offered += "caption ";
+        if (!Shown(location, (location + "_won").c_str())) offered += "(no win message) ";
+        return offered;
+    }
     // The ball types of a ring, slot by slot.
     static std::string Types(const stRingCircle& circle) {
         std::string types;
@@ -71,6 +189,145 @@ TEST_F(DemoGamesRoom, TheHallsGreenDoorLeadsToTheRoomAndItsArrowBack) {
     EXPECT_EQ(where.back(), "hall");
 }
 
+// Every board skipped once its skip is charged (the arms wall behind the hall's crest, the others
+// behind the games room's doors): it shows its solution for more than a second before it closes,
+// and entered again after a restart it still shows it, with nothing left to click.
+TEST_F(DemoGamesRoom, EverySkippedBoardShowsItsSolutionBeforeItClosesAndOnLaterVisits) {
+    const struct {
+        const char* location;
+        int stateId;
+        int doorX, doorY;  // in the games room, or in the hall for the wall
+        const char* door;  // the door's mark in the games room
+    } boards[] = {
+        {"stones", 17, 151, 165, "stones_solved"},
+        {"dstones", 23, 319, 165, "dstones_solved"},
+        {"rings", 25, 495, 165, "rings_solved"},
+        {"ring_vault", StateId::kCustomMinigame, 685, 165, "vault_solved"},
+        {"pawns", 21, 151, 385, "pawns_solved"},
+        {"planar", 22, 319, 385, "planar_solved"},
+        {"staged", 24, 495, 385, "staged_solved"},
+        {"jigsaw", 26, 685, 385, "jigsaw_solved"},
+        {"arms", 18, 774, 328, nullptr},
+    };
+    for (const auto& b : boards) {
+        SCOPED_TRACE(b.location);
+        const std::string board = b.location;
+        const std::string home = b.door ? "games" : "hall";
+        unsigned f = 5;
+        std::string script;
+        const std::string here = controller->GetCurrentLocationName();
+        if (here == "games" && !b.door) script += ReplayClick(f, 60, 550, 3, 85);
+        if (here != "games" && b.door) script += ReplayClick(f, 256, 221, 3, 85);
+        script += ReplayClick(f, b.doorX, b.doorY, 3, 630);
+        const unsigned skip = f + 5;
+        script += ReplayClick(f, 755, 570, 3, 0);
+        // 1.2 seconds after the skip.
+        const unsigned shown = skip + 75;
+        std::string solutionThen = "not seen", whereThen;
+        bool wonThen = false;
+        onFrame = [&](unsigned frame) {
+            if (frame != shown) return;
+            whereThen = controller->GetCurrentLocationName();
+            solutionThen = Solution(board);
+            wonThen = Shown(board, (board + "_won").c_str());
+        };
+        const std::vector<std::string> where = Replay(script, skip + 200);
+        onFrame = nullptr;
+        ASSERT_EQ(where[skip - 10], board);
+        EXPECT_EQ(whereThen, board);
+        EXPECT_EQ(solutionThen, "");
+        EXPECT_TRUE(wonThen);
+        ASSERT_EQ(where.back(), home);
+        if (b.door) {
+            EXPECT_TRUE(Shown("games", b.door));
+        }
+
+        AsAfterARestart(board, b.stateId);
+        f = 5;
+        const std::vector<std::string> again = Replay(ReplayClick(f, b.doorX, b.doorY, 3, 0), 100);
+        ASSERT_EQ(again.back(), board);
+        EXPECT_EQ(Solution(board), "");
+        EXPECT_EQ(IdleControls(board), "");
+        f = 5;
+        EXPECT_EQ(Replay(ReplayClick(f, 60, 550, 3, 0), 90).back(), home);
+    }
+}
+
+// Every board solved by its replay says so: the message shows while the board is still on screen
+// a second after the win, in place of its instructions, and the games room's door then shows the
+// board solved while the doors of the boards not played yet do not.
+TEST_F(DemoGamesRoom, EverySolvedBoardShowsAWinMessageAndItsDoorShowsItSolved) {
+    const struct {
+        const char* replay;
+        const char* location;
+        const char* door;
+        const char* flag;
+    } boards[] = {
+        {"replay_stones.txt", "stones", "stones_solved", "minigame_stones_complete"},
+        {"replay_dstones.txt", "dstones", "dstones_solved", "minigamestones_destroyable_complete"},
+        {"replay_rings.txt", "rings", "rings_solved", "minigame_round_balls_complete"},
+        {"replay_vault.txt", "ring_vault", "vault_solved", "ring_vault_complete"},
+        {"replay_pawns.txt", "pawns", "pawns_solved", "minigame_hands_pawns_complete"},
+        {"replay_planar.txt", "planar", "planar_solved", "minigame_hands_pawns_planarn_complete"},
+        {"replay_staged.txt", "staged", "staged_solved", "minigame_coat_of_arms_multiple_stages_complete"},
+        {"replay_jigsaw.txt", "jigsaw", "jigsaw_solved", "minigame_puzzle_bear_complete"},
+    };
+    std::vector<const char*> solved;
+    for (const auto& b : boards) {
+        SCOPED_TRACE(b.location);
+        const std::string board = b.location;
+        // Each replay starts in the hall.
+        if (controller->GetCurrentLocationName() == "games") {
+            unsigned f = 5;
+            ASSERT_EQ(Replay(ReplayClick(f, 60, 550, 3, 0), 90).back(), "hall");
+        }
+        unsigned won = 0;
+        std::map<unsigned, std::string> where;
+        std::map<unsigned, bool> message, caption;
+        onFrame = [&](unsigned frame) {
+            where[frame] = controller->GetCurrentLocationName();
+            if (!won && controller->GetFlag(b.flag)) won = frame;
+            message[frame] = Shown(board, (board + "_won").c_str());
+            caption[frame] = Shown(board, (board + "_caption").c_str());
+        };
+        const std::vector<std::string> path = ReplayFile(b.replay, 700);
+        onFrame = nullptr;
+        EXPECT_EQ(path.back(), "games");
+        ASSERT_GT(won, 0u);
+        EXPECT_FALSE(message[won - 1]);
+        EXPECT_EQ(where[won + 62], board);
+        EXPECT_TRUE(message[won + 62]);
+        EXPECT_FALSE(caption[won + 62]);
+        solved.push_back(b.door);
+        for (const auto& other : boards) {
+            const bool isSolved = std::find(solved.begin(), solved.end(), other.door) != solved.end();
+            EXPECT_EQ(Shown("games", other.door), isSolved) << other.door;
+        }
+    }
+}
+
+// The solved vault entered again: its turn arrows are gone, so the mouse over where they were
+// lights nothing, and its words no longer speak of them.
+TEST_F(DemoGamesRoom, TheSolvedVaultShowsNoTurnArrows) {
+    std::string script = ReadDemoFile("replay_vault.txt");
+    ASSERT_FALSE(script.empty());
+    unsigned f = 400;
+    script += ReplayClick(f, 685, 165, 3, 100);  // the vault's door
+    script += ReplayLine(f, "move", 294, 379);   // over the left ring's left arrow
+    bool lit = true;
+    onFrame = [&](unsigned frame) {
+        if (frame != f + 20) return;
+        lit = false;
+        for (const char* arrow : {"a_left", "a_right", "b_left", "b_right"})
+            if (Shown("ring_vault", arrow)) lit = true;
+    };
+    const std::vector<std::string> where = Replay(script, f + 20);
+    EXPECT_EQ(where.back(), "ring_vault");
+    EXPECT_TRUE(controller->GetFlag("ring_vault_complete"));
+    EXPECT_FALSE(lit);
+    EXPECT_EQ(IdleControls("ring_vault"), "");
+}
+
 TEST_F(DemoGamesRoom, TheStonesReplaySolvesTheBoard) {
     auto* board = Board<cMinigameStones>(17);
     ASSERT_NE(board, nullptr);
@@ -83,7 +340,7 @@ TEST_F(DemoGamesRoom, TheStonesReplaySolvesTheBoard) {
             completeBeforeLast = board->IsComplete();
         }
     };
-    const std::vector<std::string> where = ReplayFile("replay_stones.txt", 480);
+    const std::vector<std::string> where = ReplayFile("replay_stones.txt", 560);
     EXPECT_EQ(where[80], "games");
     EXPECT_EQ(where[174], "stones");
     EXPECT_EQ(atStart, "stone_b stone_a -");
@@ -157,7 +414,7 @@ TEST_F(DemoGamesRoom, TheDestroyableStonesReplaySolvesTheBoard) {
         doneAfterRed = board->GetPlaceDone();
         redVisibleAfterItServed = Object("dstones", "stone_a")->visible;
     };
-    const std::vector<std::string> where = ReplayFile("replay_dstones.txt", 420);
+    const std::vector<std::string> where = ReplayFile("replay_dstones.txt", 500);
     EXPECT_EQ(where[174], "dstones");
     // Place 1 wants nothing and is served from the start; the red stone served place 2.
     EXPECT_EQ(doneAfterRed, (std::vector<bool>{false, true, true}));
@@ -487,7 +744,7 @@ TEST_F(DemoGamesRoom, TheSkipReplayChargesTheSkipAndSkipsTheJigsaw) {
     EXPECT_TRUE(controller->GetFlag("minigame_puzzle_bear_complete"));
     EXPECT_EQ(controller->GetIntVar("test_skipped_during_complete"), 1);
     EXPECT_FALSE(controller->GetFlag("$minigame_skipped"));
-    // Skipped, not solved: the parts lie where they were.
+    // Skipped, not solved: the board's cells hold none of the parts it shows in them.
     for (const auto& cell : board->GetCells()) EXPECT_EQ(cell.part.Get(), nullptr);
     EXPECT_EQ(where.back(), "games");
 }
