@@ -890,6 +890,9 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_inscription" english="It reads: made here, by the clockmaker."/>
   <string id="demo_tab_journal" english="Journal"/>
   <string id="demo_tab_bestiary" english="Bestiary"/>
+  <string id="demo_diary_page_note" english="Found on the grass of the garden: a red flower and a blue one grow there. Pick both for the collection and the gardener sends an award."/>
+  <string id="demo_diary_page_door" english="The brown door at the bottom right of the hall opens on the study. Find what its list names; the casket keeps a medal."/>
+  <string id="demo_diary_narrative_note" english="The note is the butler's, who lit the hearth every night. His clip of the fire is below."/>
   <string id="demo_beast_moth" english="Moth: it circles the lamp of the east wing."/>
   <string id="demo_beast_bat" english="Bat: it sleeps in the workshop's rafters."/>
   <string id="demo_beast_unknown" english="Not found yet."/>
@@ -2686,10 +2689,11 @@ def diary_pictures(demo):
             page.rect(78, 238, 142, 330, (80, 55, 35, 255))
             page.ellipse(132, 285, 4, 4, (210, 180, 90, 255))
         page.save(os.path.join(gui, "diary", name + ".png"))
-    slip = Picture(200, 60)
-    slip.rect(0, 0, 200, 60, (250, 240, 170, 255))
-    for y in (14, 28, 42):
-        slip.rect(12, y, 188, y + 2, (90, 80, 140, 255))
+    # The narrative slip: three lines 20 apart, the spacing of its words.
+    slip = Picture(220, 80)
+    slip.rect(0, 0, 220, 80, (250, 240, 170, 255))
+    for y in (22, 42, 62):
+        slip.rect(8, y, 212, y + 2, (90, 80, 140, 255))
     slip.save(os.path.join(gui, "diary", "narrative.png"))
     # The fire clip's thumbnail: a hearth with flames.
     thumb = Picture(64, 48)
