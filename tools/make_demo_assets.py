@@ -848,7 +848,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_goal_lantern" english="Light the lantern"/>
   <string id="demo_goal_lantern_full" english="Light the lantern in the cellar"/>
   <string id="demo_goal_lantern_done" english="The lantern is lit"/>
-  <string id="demo_hall_note" english="The lamp's dimmer is the little slider below it. Close this note with the red button."/>
+  <string id="demo_hall_note" english="The lamp's dimmer is the slider below it, to the left. Close this note with the red button."/>
   <string id="demo_menu_play" english="Play"/>
   <string id="demo_menu_profiles" english="Players"/>
   <string id="demo_menu_options" english="Options"/>
@@ -975,6 +975,8 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_hint_nothing" english="No hint here just now"/>
   <string id="demo_lever_tip" english="Pull it along the track to the end"/>
   <string id="demo_lantern" english="The lantern is lit. The demo is finished!"/>
+  <string id="demo_shop_lantern" english="Lantern"/>
+  <string id="demo_shop_lantern_price" english="5 coins"/>
   <string id="demo_lantern_more" english="Thank you for playing. The manor stays open: look around for what is left."/>
   <string id="demo_puzzle_caption" english="Drag the loose tile into the empty place, then click it to turn it until the picture is whole."/>
   <string id="demo_puzzle_done" english="The picture is whole: the box's lid clicks open."/>
@@ -1785,7 +1787,7 @@ def widget_pictures(folders, gui):
     vertical.rect(0, 0, 16, 16, edge)
     vertical.rect(6, 0, 10, 16, light)
     vertical.save(os.path.join(style, "edge_v.png"))
-    Picture(16, 16, (245, 235, 205, 245)).save(os.path.join(style, "back.png"))
+    Picture(16, 16, (245, 235, 205, 255)).save(os.path.join(style, "back.png"))
     close = Picture(20, 20)
     close.ellipse(10, 10, 9.5, 9.5, (180, 40, 35, 255))
     for i in range(-5, 6):
