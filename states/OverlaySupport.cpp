@@ -102,6 +102,13 @@ void PlaceTooltip(cObject* tooltip, cObject* target) {
     else if (x + tipWidth > displayWidth) x = displayWidth - tipWidth;
     double y = top - tipHeight + pivot.y;
     if (y < 0.0) y = bottom;
+    // The place is worked out on screen, but the position is the parent's: a tooltip inside a
+    // screen that stands away from the corner would land off by the screen's own offset.
+    if (cObject* parent = tooltip->GetParent()) {
+        const GX50::TVec2 origin = parent->GetScreenOrigin();
+        x -= origin.x;
+        y -= origin.y;
+    }
     tooltip->SetPosition(GX50::TVec2(float(x), float(y)));
     tooltip->InvalidateTransform();
 }

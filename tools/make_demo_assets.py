@@ -854,7 +854,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_goal_lantern" english="Light the lantern"/>
   <string id="demo_goal_lantern_full" english="Light the lantern in the cellar"/>
   <string id="demo_goal_lantern_done" english="The lantern is lit"/>
-  <string id="demo_hall_note" english="The lamp's dimmer is the little slider below it. Close this note with the red button."/>
+  <string id="demo_hall_note" english="The lamp's dimmer is the slider below it, to the left. Close this note with the red button."/>
   <string id="demo_menu_play" english="Play"/>
   <string id="demo_menu_profiles" english="Players"/>
   <string id="demo_menu_options" english="Options"/>
@@ -899,6 +899,9 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_inscription" english="It reads: made here, by the clockmaker."/>
   <string id="demo_tab_journal" english="Journal"/>
   <string id="demo_tab_bestiary" english="Bestiary"/>
+  <string id="demo_diary_page_note" english="Found on the grass of the garden: a red flower and a blue one grow there. Pick both for the collection and the gardener sends an award."/>
+  <string id="demo_diary_page_door" english="The brown door at the bottom right of the hall opens on the study. Find what its list names; the casket keeps a medal."/>
+  <string id="demo_diary_narrative_note" english="The note is the butler's, who lit the hearth every night. His clip of the fire is below."/>
   <string id="demo_beast_moth" english="Moth: it circles the lamp of the east wing."/>
   <string id="demo_beast_bat" english="Bat: it sleeps in the workshop's rafters."/>
   <string id="demo_beast_unknown" english="Not found yet."/>
@@ -991,6 +994,8 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_lever_tip" english="Pull it along the track to the end"/>
   <string id="demo_calendar_tip" english="A day is ringed in red on it: the 5th of March."/>
   <string id="demo_lantern" english="The lantern is lit. The demo is finished!"/>
+  <string id="demo_shop_lantern" english="Lantern"/>
+  <string id="demo_shop_lantern_price" english="5 coins"/>
   <string id="demo_lantern_more" english="Thank you for playing. The manor stays open: look around for what is left."/>
   <string id="demo_puzzle_caption" english="Drag the loose tile into the empty place, then click it to turn it until the picture is whole."/>
   <string id="demo_puzzle_done" english="The picture is whole: the box's lid clicks open."/>
@@ -1819,7 +1824,7 @@ def widget_pictures(folders, gui):
     vertical.rect(0, 0, 16, 16, edge)
     vertical.rect(6, 0, 10, 16, light)
     vertical.save(os.path.join(style, "edge_v.png"))
-    Picture(16, 16, (245, 235, 205, 245)).save(os.path.join(style, "back.png"))
+    Picture(16, 16, (245, 235, 205, 255)).save(os.path.join(style, "back.png"))
     close = Picture(20, 20)
     close.ellipse(10, 10, 9.5, 9.5, (180, 40, 35, 255))
     for i in range(-5, 6):
@@ -2723,10 +2728,11 @@ def diary_pictures(demo):
             page.rect(78, 238, 142, 330, (80, 55, 35, 255))
             page.ellipse(132, 285, 4, 4, (210, 180, 90, 255))
         page.save(os.path.join(gui, "diary", name + ".png"))
-    slip = Picture(200, 60)
-    slip.rect(0, 0, 200, 60, (250, 240, 170, 255))
-    for y in (14, 28, 42):
-        slip.rect(12, y, 188, y + 2, (90, 80, 140, 255))
+    # The narrative slip: three lines 20 apart, the spacing of its words.
+    slip = Picture(220, 80)
+    slip.rect(0, 0, 220, 80, (250, 240, 170, 255))
+    for y in (22, 42, 62):
+        slip.rect(8, y, 212, y + 2, (90, 80, 140, 255))
     slip.save(os.path.join(gui, "diary", "narrative.png"))
     # The fire clip's thumbnail: a hearth with flames.
     thumb = Picture(64, 48)

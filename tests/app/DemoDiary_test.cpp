@@ -3,11 +3,15 @@
 // between the pages, the hearth's clip opens from its thumbnail, and its cross closes it.
 #include "DemoFixture.h"
 
+#include "framework/TTextGraphic.h"
 #include "game/DiaryList.h"
 #include "game/cDiary.h"
 #include "game/cDiaryMultipleNarratives.h"
 #include "game/cVideoCollector.h"
+#include "scene/cGraphics.h"
+#include "scene/cTextKindPart.h"
 
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -91,6 +95,105 @@ TEST_F(DemoDiary, TheNoteWritesItsPagesAndTheBookShowsThem) {
     // The cross closes the diary.
     EXPECT_FALSE(seen[300].diaryShown);
     EXPECT_EQ(where[299], "garden");
+}
+
+// What the open diary draws on a transparent 800 x 600 target, row by row (empty on failure).
+std::vector<uint32_t> DrawDiary(cObject* diary) {
+    std::vector<uint32_t> out;
+    auto shot = GX50::TTexture::Create(800, 600, true, GX50::TTexture::kTypeRenderTarget);
+    if (!shot) return out;
+    GX50::TRenderer* renderer = GX50::TRenderer::GetInstance();
+    renderer->FillRect(GX50::TURect(0, 0, 800, 600), GX50::TColor(0, 0, 0, 0), shot);
+    if (!renderer->BeginRenderTarget(shot)) return out;
+    diary->Draw();
+    renderer->EndRenderTarget();
+    uint32_t* pixels = nullptr;
+    unsigned pitch = 0;
+    if (!shot->Lock(GX50::TTexture::kLockRead, &pixels, &pitch)) return out;
+    out.resize(800 * 600);
+    for (unsigned y = 0; y < 600; ++y)
+        for (unsigned x = 0; x < 800; ++x) out[y * 800 + x] = pixels[size_t(y) * pitch + x];
+    shot->Unlock();
+    return out;
+}
+
+class DemoDiaryInEnglish : public DemoGameInEnglish {
+protected:
+    cObject* Gui(const std::string& name) { return controller->FindGuiObject(name); }
+    void Click(int x, int y) {
+        unsigned f = 1;
+        const std::string script = ReplayClick(f, x, y, 3, 30);
+        Replay(script, f);
+    }
+};
+
+// The journal's pages carry the note's words, written whole inside the ruled part of each
+// page; the bestiary's tab shows only the bestiary, with nothing of the journal (its narrative,
+// its clip) on the right-hand page, and the journal's tab brings them back.
+TEST_F(DemoDiaryInEnglish, EachPageShowsItsWordsAndEachTabOnlyItsOwnPages) {
+    // The note read in the garden, the book opened on the newest page.
+    const std::string script = ReadDemoFile("replay_diary.txt");
+    ASSERT_FALSE(script.empty());
+    Replay(script.substr(0, script.find("\n160 ") + 1), 155);
+    cObject* diary = Gui("diary");
+    ASSERT_TRUE(diary->IsVisibleInHierarchy());
+
+    const struct {
+        const char* page;
+        const char* word;  // what the garden's note tells on it
+        int prevX, prevY;  // the arrow that turns to the next case's page, or 0
+    } pages[] = {{"page_door", "study", 448, 456}, {"page_note", "flower", 0, 0}, {"narrative_note", "hearth", 0, 0}};
+    for (const auto& c : pages) {
+        SCOPED_TRACE(c.page);
+        cObject* page = Gui(c.page);
+        ASSERT_TRUE(page->IsVisibleInHierarchy());
+        cGraphics* words = page->FindGraphics("text");
+        ASSERT_NE(words, nullptr);
+        ASSERT_TRUE(words->IsVisible());
+        const std::string text = words->GetTextPart()->GetShownText();
+        EXPECT_NE(text.find(c.word), std::string::npos) << text;
+        // The whole text fits its box, and the box lies on the page's paper.
+        GX50::TTextGraphic* graphic = words->GetTextPart()->GetFrameworkText();
+        ASSERT_NE(graphic, nullptr);
+        GX50::TRect block;
+        graphic->GetTextBounds(&block);
+        EXPECT_LE(block.bottom, int(graphic->GetHeight())) << text;
+        const GX50::TRect box = words->GetScreenRect(), paper = page->FindGraphics("picture")->GetScreenRect();
+        EXPECT_TRUE(box.left >= paper.left && box.top >= paper.top && box.right <= paper.right && box.bottom <= paper.bottom);
+        // The words are drawn: the page looks different without them.
+        const std::vector<uint32_t> with = DrawDiary(diary);
+        words->SetVisible(false, 0.0f);
+        const std::vector<uint32_t> without = DrawDiary(diary);
+        words->SetVisible(true, 0.0f);
+        ASSERT_EQ(with.size(), without.size());
+        size_t inked = 0;
+        for (size_t i = 0; i < with.size(); ++i)
+            if (!DisplayTest::Near(with[i], without[i], 24)) ++inked;
+        EXPECT_GT(inked, 400u);
+        if (c.prevX) Click(c.prevX, c.prevY);
+    }
+
+    // The clip opened from its thumbnail, then the bestiary's tab.
+    Click(458, 274);
+    ASSERT_TRUE(Gui("video_player")->IsVisibleInHierarchy());
+    Click(330, 126);
+    ASSERT_TRUE(Gui("bestiary")->IsVisibleInHierarchy());
+    for (const char* name : {"journal", "narrative_note", "v_fire", "video_player", "video_collector"})
+        EXPECT_FALSE(Gui(name)->IsVisibleInHierarchy()) << name;
+    // Its right-hand page is bare paper below the book's close button.
+    const std::vector<uint32_t> pixels = DrawDiary(diary);
+    ASSERT_FALSE(pixels.empty());
+    const uint32_t paper = DisplayTest::Argb(255, 238, 226, 196);
+    size_t marked = 0;
+    for (int y = 100 + 40; y < 100 + 386; ++y)
+        for (int x = 140 + 266; x < 140 + 506; ++x)
+            if (!DisplayTest::Near(pixels[size_t(y) * 800 + size_t(x)], paper, 6)) ++marked;
+    EXPECT_EQ(marked, 0u);
+
+    // The journal's tab: its page, narrative and clip are back.
+    Click(214, 126);
+    for (const char* name : {"page_note", "narrative_note", "v_fire"}) EXPECT_TRUE(Gui(name)->IsVisibleInHierarchy()) << name;
+    EXPECT_FALSE(Gui("bestiary")->IsVisibleInHierarchy());
 }
 
 } // namespace

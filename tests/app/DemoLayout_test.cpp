@@ -4,6 +4,7 @@
 #include "DemoFixture.h"
 
 #include "framework/TRenderer.h"
+#include "framework/TTextGraphic.h"
 #include "framework/TTexture.h"
 #include "game/cTaskBoard.h"
 #include "gui/cStaticText.h"
@@ -12,6 +13,7 @@
 #include "scene/cSurface.h"
 #include "scene/cTextKindPart.h"
 #include "scenes/cHogByFormState.h"
+#include "states/cShopState.h"
 
 #include <cmath>
 #include <cstdint>
@@ -427,6 +429,110 @@ TEST_F(DemoLayout, EveryItemStandsInsideTheFrameOfItsSlot) {
             << item << " [" << r.left << "," << r.top << " - " << r.right << "," << r.bottom << "] in [" << inside.left
             << "," << inside.top << " - " << inside.right << "," << inside.bottom << "]";
     }
+}
+
+// The hall's pinned note tells where the dimmer lies from the lamp: each side it names is one
+// where the dimmer stands wholly beyond the lamp's edge, and no such side goes unnamed.
+TEST_F(DemoLayout, TheHallsNoteNamesEverySideWhereTheDimmerLies) {
+    Replay(ReplayLine(1, "move", 448, 448) + ReplayLine(4, "down", 448, 448) + ReplayLine(6, "up", 448, 448), 40);
+    auto* words = dynamic_cast<GUI::cStaticText*>(Room("hall", "note_words"));
+    ASSERT_NE(words, nullptr);
+    ASSERT_TRUE(words->IsVisibleInHierarchy());
+    const std::string text = words->GetTextGraphic()->GetText();
+    // Written whole inside the note's box.
+    GX50::TRect block;
+    words->GetTextGraphic()->GetTextBounds(&block);
+    EXPECT_LE(block.bottom, words->GetBoxHeight()) << text;
+    const GX50::TRect lamp = ScreenRect(Room("hall", "lamp")), dimmer = ScreenRect(Room("hall", "dimmer"));
+    const struct {
+        const char* word;
+        bool lies;
+    } sides[] = {{"below", dimmer.top >= lamp.bottom},
+                 {"above", dimmer.bottom <= lamp.top},
+                 {"left", dimmer.right <= lamp.left},
+                 {"right", dimmer.left >= lamp.right}};
+    for (const auto& side : sides)
+        EXPECT_EQ(text.find(side.word) != std::string::npos, side.lies)
+            << side.word << ": \"" << text << "\", " << Describe(Room("hall", "lamp")) << ", " << Describe(Room("hall", "dimmer"));
+}
+
+// The quest's closing panel, opened by the lantern, is opaque: nothing of the cellar shows
+// through its paper.
+TEST_F(DemoLayout, TheQuestsClosingPanelIsOpaque) {
+    controller->SetFlag("chest_opened", true);
+    Enter("cellar");
+    Replay(ReplayLine(1, "move", 490, 185) + ReplayLine(4, "down", 490, 185) + ReplayLine(6, "up", 490, 185), 60);
+    cObject* panel = Room("cellar", "end_panel");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->IsVisibleInHierarchy());
+    EXPECT_FLOAT_EQ(panel->GetDrawAlpha(), 1.0f);
+    const std::vector<uint32_t> pixels = Render([&] { panel->Draw(); });
+    ASSERT_FALSE(pixels.empty());
+    // Where the panel draws anything at all: its frame's outer edge.
+    GX50::TRect r(800, 600, 0, 0);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            if (pixels[size_t(y) * 800 + size_t(x)] >> 24) {
+                r.left = std::min(r.left, x);
+                r.top = std::min(r.top, y);
+                r.right = std::max(r.right, x + 1);
+                r.bottom = std::max(r.bottom, y + 1);
+            }
+    ASSERT_FALSE(Empty(r));
+    size_t seeThrough = 0, checked = 0;
+    // Inside the frame's border, where the paper is.
+    for (int y = r.top + 18; y < r.bottom - 18; ++y)
+        for (int x = r.left + 18; x < r.right - 18; ++x, ++checked)
+            if ((pixels[size_t(y) * 800 + size_t(x)] >> 24) != 0xff) ++seeThrough;
+    EXPECT_GT(checked, 40000u);
+    EXPECT_EQ(seeThrough, 0u) << r.left << "," << r.top << " - " << r.right << "," << r.bottom;
+}
+
+// The shop names what it sells and its price while the mouse is elsewhere; bought, the lantern
+// shows it sold, and nothing the screen shows (a price box under the mouse included) covers the
+// award badges or the name and price.
+TEST_F(DemoLayout, TheShopNamesItsWareAndItsPriceAndLeavesTheBadgesFree) {
+    Enter("cellar");
+    auto click = [&](int x, int y, unsigned frames) {
+        Replay(ReplayLine(1, "move", x, y) + ReplayLine(4, "down", x, y) + ReplayLine(6, "up", x, y), frames);
+    };
+    click(636, 576, 60);  // the coin on the floor: five coins
+    click(772, 182, 60);  // the shop's round button
+    auto* shop = dynamic_cast<cShopState*>(app.mStates[StateId::kShop]);
+    ASSERT_NE(shop, nullptr);
+    cObject* screen = shop->GetScreen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->IsVisibleInHierarchy());
+    cObject* name = screen->FindChild("lantern_name", true);
+    cObject* price = screen->FindChild("lantern_price", true);
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(price, nullptr);
+    auto shown = [](cObject* object) {
+        auto* text = dynamic_cast<GUI::cStaticText*>(object);
+        return text ? text->GetTextGraphic()->GetText() : std::string();
+    };
+    EXPECT_EQ(shown(name), "Lantern");
+    EXPECT_NE(shown(price).find("5"), std::string::npos) << shown(price);
+    cObject* lantern = screen->FindChild("lantern", false);
+    ExpectApart(name, lantern);
+    ExpectApart(price, lantern);
+    ExpectApart(name, price);
+
+    // Bought, with the mouse still resting on the lantern.
+    const GX50::TRect ware = ScreenRect(lantern);
+    click((ware.left + ware.right) / 2, (ware.top + ware.bottom) / 2, 40);
+    ASSERT_TRUE(lantern->FindGraphics("sold")->IsVisible());
+    std::vector<cObject*> parts = {name, price};
+    if (screen->FindChild("tooltip", true)->IsVisibleInHierarchy()) parts.push_back(screen->FindChild("tooltip", true));
+    for (cObject* badge : screen->FindChild("achievement_items", true)->GetChildren()) {
+        for (cObject* part : parts) {
+            SCOPED_TRACE(badge->GetName() + " / " + part->GetName());
+            ExpectApart(badge, part);
+        }
+    }
+    const GX50::TRect sold = lantern->FindGraphics("sold")->GetScreenRect();
+    for (cObject* part : parts)
+        EXPECT_FALSE(sold.Overlaps(ScreenRect(part))) << Describe(part);
 }
 
 } // namespace

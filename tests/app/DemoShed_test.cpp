@@ -118,4 +118,28 @@ TEST_F(DemoShed, TheRowOfFormsShowsAfterTheInventoryStripHasOpened) {
     }
 }
 
+// The arrow back to the garden shows from the first moment in the shed, clear of the interface,
+// and a click on it leaves the unsolved shed.
+TEST_F(DemoShed, TheWayBackShowsFromTheStartAndLeadsToTheGarden) {
+    unsigned f = 5;
+    std::string script = ReplayClick(f, 680, 300, 3, 90);
+    script += ReplayClick(f, 140, 305, 3, 90);
+    ASSERT_EQ(Replay(script, f).back(), "shed");
+    cObject* back = controller->GetLocationRoot("shed")->FindChild("shed_back", true);
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(back->IsVisibleInHierarchy());
+    EXPECT_FLOAT_EQ(back->GetDrawAlpha(), 1.0f);
+    const GX50::TRect door = ScreenRect(back);
+    for (const char* name : {"map_btn", "hint", "ho_list", "guide_btn", "book", "menu_btn"}) {
+        cObject* gui = controller->FindGuiObject(name);
+        if (!gui || !gui->IsVisibleInHierarchy()) continue;
+        EXPECT_FALSE(door.Overlaps(ScreenRect(gui))) << name;
+    }
+    EXPECT_FALSE(controller->GetFlag("shed_solved"));
+    f = 5;
+    const int x = (door.left + door.right) / 2, y = (door.top + door.bottom) / 2;
+    script = ReplayClick(f, x, y, 3, 90);
+    EXPECT_EQ(Replay(script, f).back(), "garden");
+}
+
 } // namespace

@@ -129,4 +129,27 @@ TEST_F(DemoStudy, TheListHasALineForEveryObjectAndNoCountComesAndGoes) {
     EXPECT_GE(Hog()->GetSlotCount(), objects);
 }
 
+// The door back to the hall shows from the first moment in the study, clear of the interface,
+// and a click on it leaves the unsolved study.
+TEST_F(DemoStudy, TheDoorBackShowsFromTheStartAndLeadsToTheHall) {
+    unsigned f = 5;
+    std::string script = ReplayClick(f, 700, 500, 3, 90);
+    ASSERT_EQ(Replay(script, f).back(), "study");
+    cObject* back = controller->GetLocationRoot("study")->FindChild("door_back", true);
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(back->IsVisibleInHierarchy());
+    EXPECT_FLOAT_EQ(back->GetDrawAlpha(), 1.0f);
+    const GX50::TRect door = ScreenRect(back);
+    for (const char* name : {"map_btn", "hint", "ho_list", "guide_btn", "book", "menu_btn"}) {
+        cObject* gui = controller->FindGuiObject(name);
+        if (!gui || !gui->IsVisibleInHierarchy()) continue;
+        EXPECT_FALSE(door.Overlaps(ScreenRect(gui))) << name;
+    }
+    EXPECT_FALSE(controller->GetFlag("study_solved"));
+    f = 5;
+    const int x = (door.left + door.right) / 2, y = (door.top + door.bottom) / 2;
+    script = ReplayClick(f, x, y, 3, 90);
+    EXPECT_EQ(Replay(script, f).back(), "hall");
+}
+
 } // namespace

@@ -186,6 +186,26 @@ TEST_F(Shop, OpeningFromPlaySavesShowsTheAwardsAndReturnsWhenTheScreenHasFaded) 
     EXPECT_EQ(env.app.mCurrentState, play);
 }
 
+// The price stands right above its item on screen, also when the screen with the tooltip
+// inside it stands away from the display's corner.
+TEST_F(Shop, ThePriceStandsAboveItsItemWhereverTheScreenStands) {
+    ASSERT_TRUE(play->CallGlobal("ShowShop", 0, nullptr, nullptr));
+    Frame();
+    cObject* tooltip = Screen()->FindChild("tooltip", true);
+    for (const GX50::TVec2 at : {GX50::TVec2(0.0f, 0.0f), GX50::TVec2(190.0f, 150.0f)}) {
+        SCOPED_TRACE(std::to_string(at.x) + ", " + std::to_string(at.y));
+        Screen()->SetPosition(at);
+        Screen()->InvalidateTransform();
+        ASSERT_TRUE(shop->CallLocal("ShowItemTooltip", 0, Item("lamp_oil"), nullptr));
+        GX50::TRect area;
+        Item("lamp_oil")->GetArea(area, Item("lamp_oil")->IsAreaRelative());
+        const GX50::TRect tip = tooltip->GetBoundingRect(true);
+        ASSERT_FALSE(tip.IsEmpty());
+        EXPECT_EQ(tip.bottom, area.top);
+        EXPECT_NEAR(double(tip.left) + double(tip.right), double(area.left) + double(area.right), 1.0);
+    }
+}
+
 TEST_F(Shop, TheScriptActionPaysFromTheObjectThatGaveTheMoney) {
     stLocationRecord& record = gc().mLocations["room"];
     record.root = ObjectTest::Parse(R"(<root><object name="room">
