@@ -42,14 +42,16 @@ int GraphicHeight(const cObject* object, size_t i) {
     return i < g.size() ? g[i]->GetHeight() : 0;
 }
 
-// The screen's width and the margin a widescreen display adds at each side.
+// The screen's width and the margin a widescreen display adds at each side. The margin is
+// there only where it is drawn: a wide desktop turns the widescreen option on, but a window
+// of the normal size shows the picture alone, and a tooltip let into the margin is cut off.
 void ScreenSpan(int* screen, int* margin) {
     *screen = 1024;
     *margin = 0;
-    if (gApplication) {
-        *screen = gApplication->mVideoWidth;
-        if (gApplication->mWidescreen) *margin = (gApplication->mWidescreenWidth - gApplication->mVideoWidth) / 2;
-    }
+    if (!gApplication) return;
+    *screen = gApplication->mVideoWidth;
+    if (gApplication->WidescreenInEffect(gApplication->IsFullscreen(), gApplication->mWidescreen))
+        *margin = (gApplication->mWidescreenWidth - gApplication->mVideoWidth) / 2;
 }
 
 // x kept inside the screen for a box of that width; the lower bound wins when the box is
