@@ -23,7 +23,6 @@
 #include <functional>
 #include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -372,8 +371,9 @@ TEST_F(DemoLayout, TheNameOfAnAbilityStaysOnTheScreen) {
 }
 
 // The demo on a wide 1280 x 720 desktop, where the widescreen option is on: the 800 x 600
-// picture fills a window of its own size, or stands between dark margins in fullscreen. Replayed
-// mouse positions are display pixels, as the window system gives them.
+// picture fills a window of its own size, or stands between black bars in fullscreen (the demo
+// has no wide picture: the bars are clipped, nothing shows in them). Replayed mouse positions
+// are display pixels, as the window system gives them.
 class DemoLayoutOnAWideDesktop : public DemoLayout {
 protected:
     void SetUp() override {
@@ -393,11 +393,6 @@ protected:
         input.SetHost(nullptr);
         DemoLayout::TearDown();
     }
-    // The display's pixel columns that the picture's columns left..right cover.
-    std::pair<float, float> OnDisplay(int left, int right) const {
-        return {float(left) * app.mDisplayMatrix[0] + app.mDisplayMatrix[12],
-                float(right) * app.mDisplayMatrix[0] + app.mDisplayMatrix[12]};
-    }
     // The mouse moved onto the middle of object and left there for a while.
     void RestOn(cObject* object) {
         const GX50::TRect r = ScreenRect(object);
@@ -406,32 +401,33 @@ protected:
                           int(y * app.mDisplayMatrix[5] + app.mDisplayMatrix[13])),
                40);
     }
-    void ExpectOnDisplay(int left, int right, const std::string& what) {
-        const auto [from, to] = OnDisplay(left, right);
-        EXPECT_GE(from, 0.0f) << what << " from " << left << " to " << right;
-        EXPECT_LE(to, float(app.mDisplayWidth)) << what << " from " << left << " to " << right;
+    // Inside the picture, the only part of the display drawn on.
+    static void ExpectInsideThePicture(int left, int right, const std::string& what) {
+        EXPECT_GE(left, 0) << what << " from " << left << " to " << right;
+        EXPECT_LE(right, 800) << what << " from " << left << " to " << right;
     }
 };
 
 // The magnifier's name at its tab on the left edge, and "To the hall" at the garden's back arrow
-// in the bottom-left corner, stand whole on the display: in a window, where no margin is drawn,
-// and in fullscreen, where they may reach into the margin.
-TEST_F(DemoLayoutOnAWideDesktop, TooltipsAtTheLeftEdgeStayOnTheDisplay) {
+// in the bottom-left corner, stand whole in the picture: in a window, where no margin is drawn,
+// and in fullscreen, where the margins are black bars.
+TEST_F(DemoLayoutOnAWideDesktop, TooltipsAtTheLeftEdgeStayInThePicture) {
     controller->mAbilities.Unlock("ability_lens");
     Gui("abilities_tab")->SetVisible(true, 0.0f, false);
     for (const bool fullscreen : {false, true}) {
         SCOPED_TRACE(fullscreen ? "fullscreen" : "window");
         app.SetDisplayMode(fullscreen, true, false);
         ASSERT_TRUE(app.mWidescreen);
-        // The margin is drawn in fullscreen only (headless, fullscreen covers the test screen).
-        ASSERT_EQ(OnDisplay(0, 0).first > 0.0f, fullscreen);
+        // The picture stands between bars in fullscreen only (headless, fullscreen covers the
+        // test screen).
+        ASSERT_EQ(app.mDisplayMatrix[12] > 0.0f, fullscreen);
 
         Enter("cellar");
         RestOn(Gui("abilities_tab"));
         cObject* tooltip = Gui("tooltip");
         ASSERT_TRUE(tooltip->IsVisibleInHierarchy());
         const GX50::TRect frame = ScreenRect(tooltip);
-        ExpectOnDisplay(frame.left, frame.right, Describe(tooltip));
+        ExpectInsideThePicture(frame.left, frame.right, Describe(tooltip));
 
         Enter("garden");
         RestOn(Room("garden", "hall"));
@@ -443,7 +439,7 @@ TEST_F(DemoLayoutOnAWideDesktop, TooltipsAtTheLeftEdgeStayOnTheDisplay) {
         label->GetTextGraphic()->GetTextBounds(&text);
         ASSERT_GT(text.Width(), 0);
         const int origin = int(label->GetScreenOrigin().x);
-        ExpectOnDisplay(origin + text.left, origin + text.right, "\"To the hall\"");
+        ExpectInsideThePicture(origin + text.left, origin + text.right, "\"To the hall\"");
     }
 }
 
