@@ -42,9 +42,11 @@ bool HoldUserFolder(cApplication& application, GX50::TUserFolderLock& lock) {
     }
     GX50::TStringTable* strings = GX50::TPlatform::GetStringTable();
     const char* id = "game_already_running";
+    // The folder on a line of its own: the box is as wide as its longest line, and a path
+    // inside a sentence made it wider than a small screen.
     application.ShowErrorMessage(strings->StringExists(id)
                                      ? strings->GetString(id, folder).std_string()
-                                     : "The game is already running with the player folder " + folder + ".");
+                                     : "The game is already running with the player folder\n" + folder);
     return false;
 }
 

@@ -26,12 +26,6 @@ bool IncludeName(const std::string& line, size_t at, std::string& name) {
     return !name.empty();
 }
 
-// One name per file for the cycle check, however the include spelled it.
-std::string FileKey(const std::string& path) {
-    std::string resolved;
-    return GX50::TPathResolver::Resolve(path, GX50::TPathResolver::kForRead, resolved) ? resolved : path;
-}
-
 } // namespace
 
 IncludeTextReader::IncludeTextReader(const std::string& path) {
@@ -42,7 +36,12 @@ IncludeTextReader::IncludeTextReader(const std::string& path) {
 }
 
 void IncludeTextReader::ParseFile(const std::string& path, ParseState& state, int depth) {
-    const std::string key = FileKey(path);
+    // The cycle check goes by the path the file is opened at, however the include spelled it.
+    // A name the resolver refuses (logged there) or cannot find adds nothing: a key made of
+    // the raw name would let each spelling of one file count as another, and the reads of a
+    // file that includes itself multiply with every spelling.
+    std::string key;
+    if (!GX50::TPathResolver::Resolve(path, GX50::TPathResolver::kForRead, key)) return;
     if (std::find(state.open.begin(), state.open.end(), key) != state.open.end()) {
         kvWriteDbgLine(state.open.back() + ": include of \"" + path + "\" would read a file already being read; skipped");
         return;

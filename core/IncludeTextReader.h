@@ -8,7 +8,8 @@
 //   key = value ; note   an entry of the open section; lines before the first section are dropped
 //   ; comment            ignored, as are empty lines
 //   #include "file"      reads that file here, into the section open at this line
-// A missing file or include adds nothing. Include cycles and nesting deeper than
+// A missing file or include adds nothing, nor does a name the path resolver refuses (logged
+// there). Include cycles (one file under any spelling) and nesting deeper than
 // kMaxIncludeDepth are logged and skipped.
 class IncludeTextReader {
 public:

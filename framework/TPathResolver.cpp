@@ -167,6 +167,12 @@ void TPathResolver::SetUserFolder(const std::string& folder) {
 }
 
 bool TPathResolver::Resolve(const std::string& name, Purpose purpose, std::string& out) {
+    // The file system sees a name only up to its first NUL byte: taken, "a.ini<NUL>x" would be
+    // a.ini under another name.
+    if (const size_t nul = name.find('\0'); nul != std::string::npos) {
+        kvWriteDbgLine("File \"" + name.substr(0, nul) + "\": refused, the name holds a NUL byte");
+        return false;
+    }
     const bool isUser = name.compare(0, 5, "user:") == 0;
     std::string clean;
     if (!Normalize(isUser ? name.substr(5) : name, clean)) {

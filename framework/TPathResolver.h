@@ -11,7 +11,8 @@ namespace GX50 {
 //  - "\" separators become "/".
 //  - A relative name is tried in the game folder, then under its "assets/".
 //  - When the exact name is missing, each component is matched case-insensitively.
-//  - Absolute names and ".." components that would leave the folder are refused (logged).
+//  - Absolute names, ".." components that would leave the folder and names holding a NUL
+//    byte (which the file system would cut short) are refused (logged).
 class TPathResolver {
 public:
     enum Purpose { kForRead, kForWrite };

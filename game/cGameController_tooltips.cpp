@@ -42,14 +42,18 @@ int GraphicHeight(const cObject* object, size_t i) {
     return i < g.size() ? g[i]->GetHeight() : 0;
 }
 
-// The screen's width and the margin a widescreen display adds at each side.
+// The screen's width and the margin a widescreen display adds at each side. The margin counts
+// only where something is drawn in it: a wide desktop turns the widescreen option on, but a
+// window of the normal size shows the picture alone, and a game without a wide picture stands
+// between clipped black bars in fullscreen. A tooltip let into them is cut off.
 void ScreenSpan(int* screen, int* margin) {
     *screen = 1024;
     *margin = 0;
-    if (gApplication) {
-        *screen = gApplication->mVideoWidth;
-        if (gApplication->mWidescreen) *margin = (gApplication->mWidescreenWidth - gApplication->mVideoWidth) / 2;
-    }
+    if (!gApplication) return;
+    *screen = gApplication->mVideoWidth;
+    if (gApplication->IsWidescreenAllowed() &&
+        gApplication->WidescreenInEffect(gApplication->IsFullscreen(), gApplication->mWidescreen))
+        *margin = (gApplication->mWidescreenWidth - gApplication->mVideoWidth) / 2;
 }
 
 // x kept inside the screen for a box of that width; the lower bound wins when the box is

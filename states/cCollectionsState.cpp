@@ -306,7 +306,11 @@ void cCollectionsState::Update(float dt) {
     // The interface update runs the screen when it is in the part of the interface that moves
     // now; only otherwise is it run here, so that its fades and timers keep their pace.
     if (screen && !(controller && InterfaceUpdateReaches(*controller, screen))) screen->Update(dt);
-    if (controller) controller->UpdateInterface(dt);
+    if (controller) {
+        controller->UpdateInterface(dt);
+        // The clicks of the screen, its close button among them, go out here, as in the shop.
+        controller->UpdateGameplay(dt);
+    }
     if (!mActive) return;
 
     screen = mScreen.Get();

@@ -825,7 +825,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="award_cellar" english="Down below"/>
   <string id="award_cellar_tooltip" english="Go down into the cellar."/>
   <string id="sound_card_not_found" english="No sound device was found. The game plays without sound."/>
-  <string id="game_already_running" english="The game is already running for the player folder %s. Play on in the open game, or close it first."/>
+  <string id="game_already_running" english="The game is already running for the player folder&#10;%s&#10;Play on in the open game, or close it first."/>
   <string id="demo_sign" english="WELCOME TO&lt;br/&gt;&lt;font color=FFD060FF&gt;THE OLD MANOR&lt;/font&gt;"/>
   <string id="demo_caption" english="Light the lamp, find the key and open the chest."/>
   <string id="demo_caption_done" english="The chest is open. Now light the lantern in the cellar."/>

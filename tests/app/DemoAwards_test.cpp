@@ -1,7 +1,8 @@
 // The demo's awards, collections, shop and puzzle (demo/replay_awards.txt): the chest raises an
-// award whose panel shows, the achievements screen opens over the hall and closes again, the
-// garden's flowers fill their collection page, the cellar's coin pays for the shop's lantern,
-// and the garden's box opens the tile puzzle, which can be solved and leads back to the garden.
+// award whose panel shows, the achievements screen opens over the hall and closes again (as do
+// the collections and the shop, each at its red button), the garden's flowers fill their
+// collection page, the cellar's coin pays for the shop's lantern, and the garden's box opens
+// the tile puzzle, which can be solved and leads back to the garden.
 #include "DemoFixture.h"
 
 #include "framework/TPlatform.h"
@@ -11,6 +12,7 @@
 #include "states/cShopState.h"
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -43,6 +45,36 @@ TEST_F(DemoAwards, TheChestRaisesItsAwardAndTheScreenOpensOverTheHallAndCloses) 
     // Unclicked, the announcement closes by itself and leaves the hall's floor free.
     Play("", 330);
     EXPECT_FALSE(Gui("award_message")->visible);
+}
+
+// Each of the three screens opens at its button on the right edge and closes at its red button;
+// then the game goes on underneath: a click on the garden door leads into the garden.
+TEST_F(DemoAwards, EachScreenClosesAtItsCloseButtonAndTheGameGoesOn) {
+    struct Case {
+        const char* button;
+        const char* state;
+        std::function<cObject*()> close;
+    };
+    const Case cases[] = {
+        {"awards_button", "achievements", [] { return cAchievementsState::Get()->GetScreen()->FindChild("close", true); }},
+        {"collections_button", "collections", [this] { return Gui("collections_close"); }},
+        {"shop_button", "shop", [] { return cShopState::Get()->GetScreen()->FindChild("close", true); }},
+    };
+    auto click = [&](cObject* object, unsigned frames) {
+        const GX50::TRect r = ScreenRect(object);
+        unsigned f = 5;
+        return Play(ReplayClick(f, (r.left + r.right) / 2, (r.top + r.bottom) / 2, 3, 0), frames);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        Enter("hall");
+        EXPECT_EQ(click(Gui(c.button), 60).back(), std::string(c.state) + "@hall");
+        cObject* close = c.close();
+        ASSERT_NE(close, nullptr);
+        ASSERT_TRUE(close->IsVisibleInHierarchy());
+        EXPECT_EQ(click(close, 60).back(), "play@hall");
+        EXPECT_EQ(Play("5 move 680 300\n8 down 680 300\n10 up 680 300\n", 90).back(), "play@garden");
+    }
 }
 
 TEST_F(DemoAwards, TheGardenFlowersFillTheirPageAndRaiseTheGardenersAward) {

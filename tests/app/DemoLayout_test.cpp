@@ -3,6 +3,8 @@
 // pair shows and compares their screen rectangles.
 #include "DemoFixture.h"
 
+#include "framework/TDisplayModeList.h"
+#include "framework/TPlatform.h"
 #include "framework/TRenderer.h"
 #include "framework/TTextGraphic.h"
 #include "framework/TTexture.h"
@@ -404,6 +406,79 @@ TEST_F(DemoLayout, TheNameOfAnAbilityStaysOnTheScreen) {
     const GX50::TRect r = ScreenRect(tooltip);
     EXPECT_GE(r.left, 0) << Describe(tooltip);
     EXPECT_LE(r.right, 800) << Describe(tooltip);
+}
+
+// The demo on a wide 1280 x 720 desktop, where the widescreen option is on: the 800 x 600
+// picture fills a window of its own size, or stands between black bars in fullscreen (the demo
+// has no wide picture: the bars are clipped, nothing shows in them). Replayed mouse positions
+// are display pixels, as the window system gives them.
+class DemoLayoutOnAWideDesktop : public DemoLayout {
+protected:
+    void SetUp() override {
+        DemoLayout::SetUp();
+        input.SetHost(&app);
+        app.mDesktopWidth = 1280;
+        app.mDesktopHeight = 720;
+        app.mTaskbarHeight = 0;
+        // As the demo's configuration sets the picture: 800 x 600, no widescreen picture of its own.
+        app.mVideoWidth = app.mWidescreenWidth = 800;
+        app.mVideoHeight = app.mWidescreenHeight = 600;
+        app.mConfig.widescreenDefault = false;
+        app.EnumDisplayModes(GX50::TDisplayModeList(std::vector<GX50::TDisplayMode>{}));
+    }
+    void TearDown() override {
+        GX50::TPlatform::SetDisplay(DisplayTest::kScreenW, DisplayTest::kScreenH, false);
+        input.SetHost(nullptr);
+        DemoLayout::TearDown();
+    }
+    // The mouse moved onto the middle of object and left there for a while.
+    void RestOn(cObject* object) {
+        const GX50::TRect r = ScreenRect(object);
+        const float x = float(r.left + r.right) / 2.0f, y = float(r.top + r.bottom) / 2.0f;
+        Replay(ReplayLine(1, "move", int(x * app.mDisplayMatrix[0] + app.mDisplayMatrix[12]),
+                          int(y * app.mDisplayMatrix[5] + app.mDisplayMatrix[13])),
+               40);
+    }
+    // Inside the picture, the only part of the display drawn on.
+    static void ExpectInsideThePicture(int left, int right, const std::string& what) {
+        EXPECT_GE(left, 0) << what << " from " << left << " to " << right;
+        EXPECT_LE(right, 800) << what << " from " << left << " to " << right;
+    }
+};
+
+// The magnifier's name at its tab on the left edge, and "To the hall" at the garden's back arrow
+// in the bottom-left corner, stand whole in the picture: in a window, where no margin is drawn,
+// and in fullscreen, where the margins are black bars.
+TEST_F(DemoLayoutOnAWideDesktop, TooltipsAtTheLeftEdgeStayInThePicture) {
+    controller->mAbilities.Unlock("ability_lens");
+    Gui("abilities_tab")->SetVisible(true, 0.0f, false);
+    for (const bool fullscreen : {false, true}) {
+        SCOPED_TRACE(fullscreen ? "fullscreen" : "window");
+        app.SetDisplayMode(fullscreen, true, false);
+        ASSERT_TRUE(app.mWidescreen);
+        // The picture stands between bars in fullscreen only (headless, fullscreen covers the
+        // test screen).
+        ASSERT_EQ(app.mDisplayMatrix[12] > 0.0f, fullscreen);
+
+        Enter("cellar");
+        RestOn(Gui("abilities_tab"));
+        cObject* tooltip = Gui("tooltip");
+        ASSERT_TRUE(tooltip->IsVisibleInHierarchy());
+        const GX50::TRect frame = ScreenRect(tooltip);
+        ExpectInsideThePicture(frame.left, frame.right, Describe(tooltip));
+
+        Enter("garden");
+        RestOn(Room("garden", "hall"));
+        auto* label = dynamic_cast<GUI::cStaticText*>(Gui("location_label"));
+        ASSERT_NE(label, nullptr);
+        ASSERT_TRUE(label->IsVisibleInHierarchy());
+        ASSERT_NE(label->GetTextGraphic(), nullptr);
+        GX50::TRect text;
+        label->GetTextGraphic()->GetTextBounds(&text);
+        ASSERT_GT(text.Width(), 0);
+        const int origin = int(label->GetScreenOrigin().x);
+        ExpectInsideThePicture(origin + text.left, origin + text.right, "\"To the hall\"");
+    }
 }
 
 // Every item's picture in the inventory strip stands inside the frame of its slot, the wide

@@ -60,7 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(stMenuCase{"ResumeInTheHall", {kMenu, kResume}, true, "play@hall"},
                       stMenuCase{"MainMenuFromTheHall", {kMenu, kMainMenu}, true, "main_menu@main_menu"},
                       stMenuCase{"NotOverTheAchievements", {kAwards, kMenu}, false, "achievements@hall"},
-                      stMenuCase{"NotOverTheCollections", {kCollections, kMenu}, false, "collections@hall"},
+                      // The collections screen is a modal of the interface: a click beside it
+                      // closes it, as it closes the map.
+                      stMenuCase{"NotOverTheCollections", {kCollections, kMenu}, false, "play@hall"},
                       stMenuCase{"NotOverTheShop", {kShop, kMenu}, false, "shop@hall"}),
     [](const ::testing::TestParamInfo<stMenuCase>& info) { return std::string(info.param.name); });
 

@@ -9,6 +9,8 @@
 #include "framework/TPrefsDB.h"
 #include "framework/THeadlessSettings.h"
 #include "framework/TPathResolver.h"
+#include "framework/TPlatform.h"
+#include "framework/TStringTable.h"
 #include "framework/TTexture.h"
 #include "framework/TUserFolderLock.h"
 #include "scene/cController.h"
@@ -27,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -396,6 +399,46 @@ TEST_F(GameRun, ASecondStartOnAHeldUserFolderRefusesAndAKilledGamesLockBlocksNot
     EXPECT_EQ(StateSwitches(log.Lines()), (std::vector<std::string>{"splash_screen"}));
     // This run's log replaced the first game's.
     EXPECT_NE(TestEnv::ReadFile(folder + "/debug.log"), before.at(folder + "/debug.log"));
+}
+
+// The "already running" box is as wide as its longest line: the folder stands on a line of its
+// own and the sentences around it are short, so that the box fits a screen 800 pixels wide. So
+// it is with the demo's text and with the built-in one of a game that has none.
+TEST_F(GameRun, TheAlreadyRunningBoxPutsTheFolderOnALineOfItsOwn) {
+    const std::string folder = TestEnv::MakeTempDir("held_user_box");
+    GX50::TPathResolver::SetUserFolder(folder);
+    struct Restore {
+        ~Restore() { GX50::TPathResolver::SetUserFolder(TestEnv::UserDir()); }
+    } restore;
+    FolderHolder first(folder);
+    ASSERT_TRUE(first.Holds());
+    const std::string bare = TestEnv::MakeTempDir("game_without_strings");
+    TestEnv::WriteFile(bare + "/assets/strings.xml", "<strings/>");
+    for (const std::string& game : {demo, bare}) {
+        SCOPED_TRACE(game);
+        GX50::TPathResolver::SetGameFolder(game);
+        GX50::TPlatform::GetStringTable()->Load("strings.xml", "english");
+        desktop->ClearCalls();
+        EXPECT_EQ(Run(10, demo + "/replay.txt"), 1);
+        ASSERT_EQ(desktop->GetCalls().size(), 1u);
+        const std::string& call = desktop->GetCalls()[0];
+        ASSERT_EQ(call.rfind("ErrorBox ", 0), 0u) << call;
+        // "ErrorBox <title>: <text>"
+        std::vector<std::string> lines;
+        std::string line;
+        for (char c : call.substr(call.find(": ") + 2)) {
+            if (c != '\n') line += c;
+            else lines.push_back(std::exchange(line, std::string()));
+        }
+        lines.push_back(line);
+        ASSERT_GE(lines.size(), 2u) << call;
+        EXPECT_NE(lines[0].find("already running"), std::string::npos) << call;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), folder), 1) << call;
+        for (const std::string& l : lines)
+            if (l != folder) EXPECT_LE(l.size(), 60u) << l;
+    }
+    GX50::TPathResolver::SetGameFolder(demo);
+    GX50::TPlatform::GetStringTable()->Load("strings.xml", "english");
 }
 
 TEST(JoinCommandLine, JoinsTheArgumentsAfterTheProgramWithSingleBlanks) {

@@ -82,6 +82,38 @@ TEST(IncludeTextReader, DeepIncludeChainsStopAtTheLimit) {
     EXPECT_TRUE(log.Contains("nested deeper than 16"));
 }
 
+// Inputs found by fuzzing, kept in the fuzz corpus: a file that includes itself under several
+// spellings, most of them holding NUL bytes, which the file system cuts short. Each spelling
+// used to count as another file, so the reads multiplied with every one (8 spellings: some
+// 100,000 reads). The file is read once; each NUL name is refused with one log line.
+TEST(IncludeTextReader, AFileIncludingItselfUnderManySpellingsIsReadOnce) {
+    struct Case {
+        const char* file;
+        const char* section;  // the one section of main.ini
+        size_t nulNames;      // includes of main.ini holding a NUL byte
+    };
+    const Case cases[] = {
+        {"self-include-nul-names.ini", "Game", 7},
+        {"self-include-eight-spellings.ini", "Main", 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        // Split as the fuzz target splits its input: main.ini, then other.ini.
+        const std::string input = TestEnv::ReadFile(TestEnv::DataDir() + "/../../fuzz/corpus/include_reader/" + c.file);
+        ASSERT_FALSE(input.empty());
+        TestEnv::WriteFile(TestEnv::UserDir() + "/main.ini", input.substr(0, input.size() / 2));
+        TestEnv::WriteFile(TestEnv::UserDir() + "/other.ini", input.substr(input.size() / 2));
+        LogCapture log;
+        IncludeTextReader reader("user:main.ini");
+        EXPECT_EQ(NamesOf(reader), (std::vector<std::string>{c.section}));
+        size_t refused = 0;
+        for (const std::string& line : log.Lines())
+            if (line.find("holds a NUL byte") != std::string::npos) ++refused;
+        EXPECT_EQ(refused, c.nulNames);
+        EXPECT_LE(log.Lines().size(), 16u);
+    }
+}
+
 TEST(IncludeTextReader, LongLinesAreReadWhole) {
     const std::string value(5000, 'v');
     TestEnv::WriteFile(TestEnv::UserDir() + "/long.ini",

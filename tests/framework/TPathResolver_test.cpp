@@ -73,6 +73,25 @@ TEST_F(PathResolverTest, RefusedEscapesAreLogged) {
     EXPECT_TRUE(log.Contains("../../etc/passwd", "refused"));
 }
 
+// The file system reads a name only up to a NUL byte: "config.txt<NUL>x" would open
+// config.txt under another name. Such a name is refused, for reading and for writing.
+TEST_F(PathResolverTest, NamesHoldingANulByteAreRefused) {
+    using namespace std::string_literals;
+    const std::string names[] = {"config.txt\0"s, "config.txt\0\0xt"s, "user:Saves/slot.dat\0"s, "user:Saves\0/new.dat"s};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.substr(0, name.find('\0')));
+        for (TPathResolver::Purpose purpose : {TPathResolver::kForRead, TPathResolver::kForWrite}) {
+            LogCapture log;
+            std::string out = "untouched";
+            EXPECT_FALSE(TPathResolver::Resolve(name, purpose, out));
+            EXPECT_EQ(out, "untouched");
+            ASSERT_EQ(log.Lines().size(), 1u);
+            EXPECT_TRUE(log.Contains("NUL byte", "refused"));
+        }
+    }
+    EXPECT_FALSE(TFile::Exists("config.txt\0"s));
+}
+
 TEST_F(PathResolverTest, WritesGoIntoExistingFoldersMatchedByCase) {
     TFile f;
     ASSERT_TRUE(f.Open("user:SAVES/new.dat", TFile::kWrite));
