@@ -9,12 +9,14 @@ cApplication* gApplication = nullptr;
 
 cApplication::cApplication() {
     mPrefs.SetDisplayInfo(this);
+    mPrefs.SetMessageHost(this);
     gApplication = this;
 }
 
 cApplication::~cApplication() {
     DeleteStates();
     mPrefs.SetDisplayInfo(nullptr);
+    mPrefs.SetMessageHost(nullptr);
     if (gApplication == this) gApplication = nullptr;
 }
 

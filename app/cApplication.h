@@ -1,5 +1,6 @@
 #pragma once
 #include "core/cDisplayInfo.h"
+#include "core/cErrorMessageHost.h"
 #include "core/cPrefs.h"
 #include "framework/TMat4.h"
 #include "framework/TRandom.h"
@@ -56,7 +57,7 @@ struct stAppConfig {
 // The program's entry (RunApplication.h) reads "assets/config.xml" and hands
 // the framework's main loop five callbacks that land in Init, HandleEvent, Update, Draw and
 // Shutdown.
-class cApplication : public cDisplayInfo, public cInputHost {
+class cApplication : public cDisplayInfo, public cInputHost, public cErrorMessageHost {
 public:
     cApplication();
     ~cApplication() override;
@@ -128,8 +129,9 @@ public:
     // Clipping to the game area in widescreen fullscreen (whole: the whole viewport).
     void SetGameClip(bool whole);
     // An error message box over the window (leaving fullscreen for it, without touching the
-    // options); headless runs only log it. An empty text shows nothing.
-    void ShowErrorMessage(const std::string& text);
+    // options); headless runs only log it. An empty text shows nothing. The preferences tell
+    // the player of failed saves through it.
+    void ShowErrorMessage(const std::string& text) override;
 
     // --- The frame (cApplication_frame.cpp) ---
     // The event callback's work: false only for the quit event.

@@ -1,15 +1,19 @@
 #include "core/cPrefs.h"
 
 #include "core/cDisplayInfo.h"
+#include "core/cErrorMessageHost.h"
 #include "core/cSaveDocument.h"
 #include "framework/TFile.h"
+#include "framework/TPathResolver.h"
 #include "framework/TPlatform.h"
 #include "framework/TPrefsDB.h"
+#include "framework/TStringTable.h"
 #include "framework/kvWriteDbg.h"
 #include "framework/kv_utf8.h"
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 using GX50::TFile;
 using GX50::TPrefsDB;
@@ -30,12 +34,17 @@ long MeasureFile(const std::string& name) {
 
 std::string RunningVersion() { return GX50::TPlatform::GetConfig(GX50::TPlatform::kGameVersion, "0.01"); }
 
-// Copies a file to the backup name; only a drop of profiles writes it.
-bool CopyToBackup(const std::string& source) {
+// Copies a file to a backup name not in use yet; only a drop of profiles writes one, and
+// none replaces an earlier one. The name written, "" when none could be.
+std::string CopyToBackup(const std::string& source) {
+    const std::string suffix = TFile::FreeSuffix(cPrefs::kFileName, ".bak");
     std::string data;
-    if (!TFile::ReadAll(source, data)) return false;
-    return TFile::WriteAtomic(cPrefs::kBackupName, data.data(), data.size());
+    if (suffix.empty() || !TFile::ReadAll(source, data)) return std::string();
+    const std::string name = cPrefs::kFileName + suffix;
+    return TFile::WriteAtomic(name, data.data(), data.size()) ? name : std::string();
 }
+
+std::string PreviousCopyName() { return std::string(cPrefs::kFileName) + ".prev"; }
 
 } // namespace
 
@@ -46,15 +55,20 @@ void cPrefs::Load() {
     mFileValid = false;
     long size = MeasureFile(kFileName);
     mDatabase = new TPrefsDB(true, kFileName);
+    const TPrefsDB::LoadResult result = mDatabase->GetLoadResult();
+    const std::vector<std::string> movedAside = mDatabase->GetSetAside();
     std::string loadedFrom = kFileName;
-    switch (mDatabase->GetLoadResult()) {
+    // A file this start set aside while no usable copy was left: the player is told of it.
+    std::string lost;
+    switch (result) {
     case TPrefsDB::LoadResult::kRecovered:
         // The damaged file was moved aside and the previous copy read: check that one.
-        loadedFrom = std::string(kFileName) + ".prev";
+        loadedFrom = PreviousCopyName();
         size = MeasureFile(loadedFrom);
         break;
     case TPrefsDB::LoadResult::kReset:
         size = 0;  // nothing was read (the database logged why): a new file
+        if (!movedAside.empty()) lost = movedAside.front();
         break;
     default:
         break;
@@ -66,15 +80,51 @@ void cPrefs::Load() {
             mFileValid = true;
             return;
         }
-        const bool kept = CopyToBackup(loadedFrom);
+        const std::string kept = CopyToBackup(loadedFrom);
+        if (result == TPrefsDB::LoadResult::kLoaded && UsePreviousCopy(!kept.empty())) {
+            kvWriteDbg("%s: stored size %d differs from the file's size %ld; %s, and the previous copy %s is used",
+                       loadedFrom.c_str(), stored, size,
+                       kept.empty() ? "no backup could be written" : ("the file is kept as " + kept).c_str(),
+                       PreviousCopyName().c_str());
+            return;
+        }
         kvWriteDbg("%s: stored size %d differs from the file's size %ld; %d profiles dropped%s", loadedFrom.c_str(),
                    stored, size, mDatabase->GetNumUsers(),
-                   kept ? ", the file is kept as user:prefsdb.dat.bak" : " (no backup could be written)");
-        Discard(false);
+                   kept.empty() ? " (no backup could be written; the file is left as it is)"
+                                : (", the file is kept as " + kept).c_str());
+        // Without a backup the file is all that is left of the profiles: it is not emptied.
+        if (!kept.empty()) Discard(false);
+        delete mDatabase;
         // Start empty even if emptying the file failed: the dropped data is not loaded.
         mDatabase = new TPrefsDB(false, kFileName);
+        if (lost.empty()) lost = !movedAside.empty() ? movedAside.front() : kept;
     }
     if (mDisplay) SetWidescreenMode(mDisplay->IsDesktopWide());
+    if (!lost.empty()) {
+        std::string path = lost;
+        GX50::TPathResolver::Resolve(lost, GX50::TPathResolver::kForRead, path);
+        Tell("prefs_set_aside", path, "The saved players could not be read. They were set aside as\n",
+             "\nThe game starts without them.");
+    }
+}
+
+bool cPrefs::UsePreviousCopy(bool fileKept) {
+    const std::string prev = PreviousCopyName();
+    auto* copy = new TPrefsDB(false, kFileName);
+    if (!TFile::IsRegularFile(prev) || !copy->ReadFrom(prev) ||
+        copy->GetInt("prefsdb_size", 0, kShared) != MeasureFile(prev) ||
+        copy->GetStr("game_version", "", kShared) != RunningVersion()) {
+        delete copy;
+        return false;
+    }
+    // The copy goes back in the file's place, so that a start before the next save finds it
+    // too; without a backup the file it would replace is left alone.
+    std::string data;
+    if (fileKept && TFile::ReadAll(prev, data)) TFile::WriteAtomic(kFileName, data.data(), data.size());
+    delete mDatabase;
+    mDatabase = copy;
+    mFileValid = true;
+    return true;
 }
 
 bool cPrefs::WriteFile() {
@@ -94,7 +144,27 @@ bool cPrefs::WriteFile() {
 
 bool cPrefs::Save() {
     if (!mDatabase) return false;
-    return WriteFile();
+    if (WriteFile()) {
+        mSaveFailureTold = false;
+        return true;
+    }
+    // Once per run of failures: every save of a game would otherwise open another box.
+    if (!mSaveFailureTold) {
+        mSaveFailureTold = true;
+        Tell("prefs_save_failed", GX50::TPathResolver::GetUserFolder(),
+             "Your progress could not be saved in the player folder\n",
+             "\nCheck that the folder exists, can be written and has room. The game goes on.");
+    }
+    return false;
+}
+
+void cPrefs::Tell(const char* id, const std::string& path, const std::string& fallbackBefore,
+                  const std::string& fallbackAfter) const {
+    if (!mMessageHost) return;
+    // A game without the string still tells the player, in English.
+    GX50::TStringTable* strings = GX50::TPlatform::GetStringTable();
+    mMessageHost->ShowErrorMessage(strings && strings->StringExists(id) ? strings->GetString(id, path).std_string()
+                                                                        : fallbackBefore + path + fallbackAfter);
 }
 
 bool cPrefs::IsVersionCurrent() const {
@@ -110,9 +180,9 @@ void cPrefs::DeleteAllProfiles() {
         const std::string reason = !mFileValid ? std::string("the file failed its size check")
                                                : "it was saved by game version \"" + version + "\", this is \"" +
                                                      RunningVersion() + "\"";
-        const bool kept = TFile::Exists(kFileName) && CopyToBackup(kFileName);
+        const std::string kept = TFile::Exists(kFileName) ? CopyToBackup(kFileName) : std::string();
         kvWriteDbgLine(std::string(kFileName) + ": " + std::to_string(count) + " profiles dropped: " + reason +
-                       (kept ? "; the file is kept as user:prefsdb.dat.bak" : "; no backup could be written"));
+                       (kept.empty() ? "; no backup could be written" : "; the file is kept as " + kept));
     }
     while (mDatabase->GetNumUsers() > 0) mDatabase->DeleteUser(0);
     Save();
@@ -124,11 +194,15 @@ void cPrefs::Discard(bool onlyWhenNoProfiles) {
     if (onlyWhenNoProfiles && mDatabase->GetNumUsers() > 0) return;
     delete mDatabase;
     mDatabase = nullptr;
-    TFile::WriteAtomic(kFileName, "", 0);
+    // The previous copy belongs with the file: when that stays, so does the copy.
+    if (!TFile::WriteAtomic(kFileName, "", 0)) return;
     // An empty file beside a previous copy reads as a damaged file and the copy is restored;
     // an empty file written on purpose must stay empty, so the copy is moved out of the way.
-    const std::string prev = std::string(kFileName) + ".prev";
-    if (TFile::Exists(prev)) TFile::MoveAside(prev, ".dropped");
+    const std::string prev = PreviousCopyName();
+    if (!TFile::Exists(prev)) return;
+    const std::string suffix = TFile::FreeSuffix(prev, ".dropped");
+    if (suffix.empty() || !TFile::MoveAside(prev, suffix))
+        kvWriteDbgLine(prev + ": could not be moved aside; the next start may read it");
 }
 
 void cPrefs::GetOptions(stOptions* out) const {
@@ -236,7 +310,7 @@ bool cPrefs::CreateProfile(std::string name) {
     if (!mDatabase->SetCurrentUser(mDatabase->GetNumUsers())) return false;
     mDatabase->SetStr("name", name, kCurrent);
     SetOptions(options);
-    WriteFile();
+    Save();
     return true;
 }
 
@@ -250,7 +324,7 @@ void cPrefs::SetProfileName(std::string name) {
     if (!mDatabase) return;
     // Written with the size entry kept current, unlike a plain write-through.
     mDatabase->SetStr("name", name, kCurrent);
-    WriteFile();
+    Save();
 }
 
 int cPrefs::FindProfile(const std::string& name) const {
@@ -315,7 +389,7 @@ bool cPrefs::SaveDocument(const std::string& key, cSaveDocument* document) {
     if (!mDatabase) return false;
     if (!document) {
         mDatabase->SetInt(key + "_size", 0, kCurrent);
-        return WriteFile();
+        return Save();
     }
     const uint8_t* data = nullptr;
     size_t size = 0;

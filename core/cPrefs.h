@@ -8,6 +8,7 @@ namespace GX50 {
 class TPrefsDB;
 }
 class cDisplayInfo;
+class cErrorMessageHost;
 class cSaveDocument;
 
 // The options record of one profile.
@@ -27,11 +28,16 @@ extern stOptions gDefaultOptions;
 // Player profiles, their options and their saved games, over the preferences database
 // "user:prefsdb.dat". The file carries its own size ("prefsdb_size") and the game version
 // that wrote it ("game_version"): a file whose size or version does not match loses its
-// profiles at start-up. Before that happens the reason is logged and the file is copied to
-// "user:prefsdb.dat.bak", which only such a drop ever writes.
+// profiles at start-up, unless the size alone is wrong and "prefsdb.dat.prev" passes every
+// check (then that copy is used). Before profiles are dropped the reason is logged and the
+// file is copied to "user:prefsdb.dat.bak" (".bak2"... when that exists), which only such a
+// drop ever writes; no file set aside is ever written again.
 //
 // Every write of the file by this class is one atomic write whose "prefsdb_size" already
 // holds the final size, so no crash or full disk can leave a file that fails the size check.
+// Every write passes Save, which tells the player through the message host when it fails:
+// once, and again only after a write in between has worked. A start that set saved games
+// aside and found no usable copy tells the player too, naming the file kept.
 class cPrefs {
 public:
     static constexpr const char* kFileName = "user:prefsdb.dat";
@@ -47,11 +53,14 @@ public:
     // Where the first profile's display defaults come from (may stay null: then they are the
     // fixed defaults). Not owned.
     void SetDisplayInfo(const cDisplayInfo* display) { mDisplay = display; }
+    // Where the player is told of a failed save or of saved games set aside (may stay null:
+    // then only the log says so). Not owned.
+    void SetMessageHost(cErrorMessageHost* host) { mMessageHost = host; }
 
     // Opens or creates the database and checks the file's size.
     void Load();
-    // Stores the running game version and writes the file. False (logged) when the write
-    // failed: the old file is then intact.
+    // Stores the running game version and writes the file. False (logged, and told to the
+    // player as the class comment says) when the write failed: the old file is then intact.
     bool Save();
     // The file passed its size check and was written by the running game version.
     bool IsVersionCurrent() const;
@@ -59,7 +68,8 @@ public:
     void DeleteAllProfiles();
     // Closes the database and leaves an empty file; with onlyWhenNoProfiles, only when no
     // profile exists. Without an open database the file is left alone. The previous copy is
-    // moved aside as "prefsdb.dat.prev.dropped", so the next start finds an empty database.
+    // moved aside as "prefsdb.dat.prev.dropped" (".dropped2"... when that exists), so the next
+    // start finds an empty database; when the empty file cannot be written it stays.
     void Discard(bool onlyWhenNoProfiles);
 
     void GetOptions(stOptions* out) const;
@@ -101,9 +111,14 @@ public:
 
 private:
     bool WriteFile();
-    bool KeepBackup() const;
+    bool UsePreviousCopy(bool fileKept);
+    void Tell(const char* id, const std::string& path, const std::string& fallbackBefore,
+              const std::string& fallbackAfter) const;
 
     GX50::TPrefsDB* mDatabase = nullptr;
     bool mFileValid = false;
     const cDisplayInfo* mDisplay = nullptr;
+    cErrorMessageHost* mMessageHost = nullptr;
+    // A failed save was told and no save has worked since.
+    bool mSaveFailureTold = false;
 };

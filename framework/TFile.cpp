@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>  // renameat2
 #include <cstring>
 
 namespace GX50 {
@@ -71,6 +72,13 @@ void TFile::Close() {
 bool TFile::Exists(const std::string& name) {
     std::string path;
     return TPathResolver::Resolve(name, TPathResolver::kForRead, path);
+}
+
+bool TFile::IsRegularFile(const std::string& name) {
+    std::string path;
+    struct stat st;
+    return TPathResolver::Resolve(name, TPathResolver::kForRead, path) && ::stat(path.c_str(), &st) == 0 &&
+           S_ISREG(st.st_mode);
 }
 
 bool TFile::ReadAll(const std::string& name, std::string& out) {
@@ -141,18 +149,26 @@ bool TFile::WriteAtomicToPath(const std::string& path, const void* data, size_t 
         errno = failure;
         return false;
     }
+    // The old file is linked aside first and becomes ".prev" only once the new one is in
+    // place: a rename that fails leaves the previous copy as it was.
+    const std::string prev = path + ".prev";
+    const std::string prevTemp = prev + ".tmp";
+    bool linked = false;
     if (keepPrevious && ::access(path.c_str(), F_OK) == 0) {
-        const std::string prev = path + ".prev";
-        // A hard link keeps the old file in place until the rename replaces it.
-        ::unlink(prev.c_str());
-        if (::link(path.c_str(), prev.c_str()) != 0)
-            kvWriteDbgLine(path + ": could not keep the previous copy: " + std::strerror(errno));
+        ::unlink(prevTemp.c_str());
+        linked = ::link(path.c_str(), prevTemp.c_str()) == 0;
+        if (!linked) kvWriteDbgLine(path + ": could not keep the previous copy: " + std::strerror(errno));
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         const int failure = errno;
         ::unlink(temp.c_str());
+        if (linked) ::unlink(prevTemp.c_str());
         errno = failure;
         return false;
+    }
+    if (linked && ::rename(prevTemp.c_str(), prev.c_str()) != 0) {
+        kvWriteDbgLine(path + ": could not keep the previous copy: " + std::strerror(errno));
+        ::unlink(prevTemp.c_str());
     }
     // Make the rename itself durable.
     const std::string dir = path.substr(0, path.find_last_of('/'));
@@ -167,7 +183,22 @@ bool TFile::WriteAtomicToPath(const std::string& path, const void* data, size_t 
 bool TFile::MoveAside(const std::string& name, const std::string& suffix) {
     std::string path;
     if (!TPathResolver::Resolve(name, TPathResolver::kForRead, path)) return false;
-    return std::rename(path.c_str(), (path + suffix).c_str()) == 0;
+    const std::string target = path + suffix;
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the no-replace flag: check, then rename.
+    if (::access(target.c_str(), F_OK) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(path.c_str(), target.c_str()) == 0;
+}
+
+std::string TFile::FreeSuffix(const std::string& name, const std::string& suffix) {
+    if (!Exists(name + suffix)) return suffix;
+    for (int n = 2; n < 1000; ++n)
+        if (!Exists(name + suffix + std::to_string(n))) return suffix + std::to_string(n);
+    return std::string();
 }
 
 } // namespace GX50

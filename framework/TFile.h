@@ -31,17 +31,24 @@ public:
     const std::string& GetPath() const { return mPath; }
 
     static bool Exists(const std::string& name);
+    // The name exists and is a plain file (not a folder or a device).
+    static bool IsRegularFile(const std::string& name);
     // Reads a whole file; false (out untouched) when missing or unreadable.
     static bool ReadAll(const std::string& name, std::string& out);
     // Writes a whole file atomically: a temporary beside it, flushed to disk, then renamed
     // over the old one, so a crash leaves the old or the new file, never half of one.
-    // With keepPrevious the old file is kept as name + ".prev".
+    // With keepPrevious the old file is kept as name + ".prev"; a write that fails leaves both
+    // the file and its ".prev" as they were.
     static bool WriteAtomic(const std::string& name, const void* data, size_t size, bool keepPrevious = false);
     // The same for a path on disk that is already resolved (desktop exports outside the game).
     // Logs nothing; errno tells why it failed.
     static bool WriteAtomicToPath(const std::string& path, const void* data, size_t size, bool keepPrevious = false);
-    // Moves a file aside (name + suffix), keeping it for inspection. False when it fails.
+    // Moves a file aside (name + suffix), keeping it for inspection. False when it fails, and
+    // when something already has that name: a file kept earlier is never replaced.
     static bool MoveAside(const std::string& name, const std::string& suffix);
+    // suffix, or suffix followed by 2, 3, ...: the first that names no file beside name yet;
+    // "" when none up to 999 is free.
+    static std::string FreeSuffix(const std::string& name, const std::string& suffix);
 
     // Test hook: the next atomic writes fail as a full disk would, after this many bytes
     // reached the temporary file. A negative value turns the hook off.

@@ -338,28 +338,28 @@ bool TPrefsDB::Parse(const std::string& data, Contents& out, std::string& error)
 
 std::string TPrefsDB::MoveAsideCorrupt(const std::string& name) const {
     // Earlier bad copies are kept too: pick a suffix not in use.
-    std::string suffix = ".corrupt";
-    for (int n = 2; TFile::Exists(name + suffix) && n < 1000; ++n) suffix = ".corrupt" + std::to_string(n);
-    if (!TFile::MoveAside(name, suffix)) return std::string();
+    const std::string suffix = TFile::FreeSuffix(name, ".corrupt");
+    if (suffix.empty() || !TFile::MoveAside(name, suffix)) return std::string();
     return name + suffix;
 }
 
 void TPrefsDB::Load() {
     mLoadResult = LoadResult::kNew;
+    mSetAside.clear();
     if (!TFile::Exists(mFileName)) return;
-    std::string data;
-    if (!TFile::ReadAll(mFileName, data)) {
-        kvWriteDbgLine(mFileName + ": cannot be read; starting with empty preferences");
-        mLoadResult = LoadResult::kReset;
-        return;
-    }
     const std::string prev = mFileName + ".prev";
+    std::string data;
     Contents contents;
     std::string error;
-    // An empty file is a valid empty database (written on purpose when no profile is left,
-    // and then without a previous copy). Beside a non-empty previous copy it is a file cut
-    // short, and is recovered from like any other damaged file.
-    if (data.empty()) {
+    bool ownFile = true;
+    if (!TFile::ReadAll(mFileName, data)) {
+        // Recovered from as a damaged file is; a folder in its place is not ours to move.
+        ownFile = TFile::IsRegularFile(mFileName);
+        error = ownFile ? "cannot be read" : "cannot be read (not a file)";
+    } else if (data.empty()) {
+        // An empty file is a valid empty database (written on purpose when no profile is
+        // left, and then without a previous copy). Beside a non-empty previous copy it is a
+        // file cut short, and is recovered from like any other damaged file.
         std::string prevData;
         if (!TFile::Exists(prev) || !TFile::ReadAll(prev, prevData) || prevData.empty()) return;
         error = "empty file";
@@ -368,11 +368,16 @@ void TPrefsDB::Load() {
     }
 
     if (mLoadResult != LoadResult::kLoaded) {
-        const std::string aside = MoveAsideCorrupt(mFileName);
-        kvWriteDbgLine(mFileName + ": " + error + "; " +
-                       (aside.empty() ? std::string("could not move it aside") : "moved aside as " + aside));
+        std::string what = "left where it is";
+        if (ownFile) {
+            const std::string aside = MoveAsideCorrupt(mFileName);
+            what = aside.empty() ? std::string("could not move it aside") : "moved aside as " + aside;
+            if (!aside.empty()) mSetAside.push_back(aside);
+        }
+        kvWriteDbgLine(mFileName + ": " + error + "; " + what);
 
         mLoadResult = LoadResult::kReset;
+        data.clear();
         if (TFile::Exists(prev) && TFile::ReadAll(prev, data)) {
             if (data.empty() || Parse(data, contents, error)) {
                 kvWriteDbgLine(mFileName + ": restored from " + prev);
@@ -382,6 +387,7 @@ void TPrefsDB::Load() {
                 kvWriteDbgLine(prev + ": " + error + "; " +
                                (prevAside.empty() ? std::string("could not move it aside")
                                                   : "moved aside as " + prevAside));
+                if (!prevAside.empty()) mSetAside.push_back(prevAside);
             }
         }
         if (mLoadResult == LoadResult::kReset) {
@@ -392,6 +398,17 @@ void TPrefsDB::Load() {
     mShared = std::move(contents.shared);
     mUsers = std::move(contents.users);
     mCurrent = contents.current;
+}
+
+bool TPrefsDB::ReadFrom(const std::string& name) {
+    std::string data;
+    Contents contents;
+    std::string error;
+    if (!TFile::ReadAll(name, data) || !Parse(data, contents, error)) return false;
+    mShared = std::move(contents.shared);
+    mUsers = std::move(contents.users);
+    mCurrent = contents.current;
+    return true;
 }
 
 bool TPrefsDB::IsGoodFile(const std::string& name) {

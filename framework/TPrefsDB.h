@@ -20,9 +20,11 @@ namespace GX50 {
 // the previous copy). Ints are stored fixed-width: rewriting an int that exists never changes
 // the file's size, and GetSaveSize tells the size the next save writes.
 //
-// A file that does not parse is logged, moved aside as "<file>.corrupt" (never deleted),
-// and "<file>.prev" is read instead; failing that the database starts empty. An empty file
-// is an empty database unless a non-empty "<file>.prev" exists: then it is a damaged file.
+// A file that does not parse is logged, moved aside as "<file>.corrupt" (never deleted, nor
+// replaced: a later one becomes ".corrupt2"...), and "<file>.prev" is read instead; failing
+// that the database starts empty. A file that cannot be read is recovered from the same way,
+// but a folder in its place is left where it is. An empty file is an empty database unless
+// a non-empty "<file>.prev" exists: then it is a damaged file.
 class TPrefsDB {
 public:
     static constexpr int kCurrentUser = -2;
@@ -72,6 +74,11 @@ public:
     long GetSaveSize() const;
 
     LoadResult GetLoadResult() const { return mLoadResult; }
+    // The files the load moved aside, the file's own first ("user:prefsdb.dat.corrupt").
+    const std::vector<std::string>& GetSetAside() const { return mSetAside; }
+    // Replaces the contents with those of another file (a kept copy); saves still go to this
+    // database's own file. False, contents untouched, when that file cannot be read or parsed.
+    bool ReadFrom(const std::string& name);
     const std::string& GetFileName() const { return mFileName; }
 
 private:
@@ -109,6 +116,7 @@ private:
     std::vector<Section> mUsers;
     int mCurrent = -1;
     LoadResult mLoadResult = LoadResult::kNew;
+    std::vector<std::string> mSetAside;
 };
 
 } // namespace GX50

@@ -5,7 +5,9 @@
 
 #include "AppTestSupport.h"
 #include "core/cPrefs.h"
+#include "core/XmlHelpers.h"
 #include "core/cSaveDocument.h"
+#include "framework/TFile.h"
 #include "framework/TPrefsDB.h"
 #include "framework/THeadlessSettings.h"
 #include "framework/TPathResolver.h"
@@ -26,6 +28,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -439,6 +442,140 @@ TEST_F(GameRun, TheAlreadyRunningBoxPutsTheFolderOnALineOfItsOwn) {
     }
     GX50::TPathResolver::SetGameFolder(demo);
     GX50::TPlatform::GetStringTable()->Load("strings.xml", "english");
+}
+
+// A user folder that goes wrong under the player: a folder where the preferences file should
+// be, no folder at all, a full disk, a stored size off by one, both copies damaged. The game
+// runs on in each, a save that fails is told once with the folder, a start that found no usable
+// copy names the file it kept, and every file set aside earlier stays byte for byte.
+TEST_F(GameRun, AUserFolderThatFailsIsToldToThePlayerAndWhatWasSetAsideStays) {
+    // Ada's profile, playing in a window as demo/replay_continue.txt expects.
+    const std::string first = TestEnv::MakeTempDir("prefs_first");
+    GX50::TPathResolver::SetUserFolder(first);
+    struct Restore {
+        std::string version = GX50::TPlatform::GetConfig(GX50::TPlatform::kGameVersion);
+        ~Restore() {
+            GX50::TFile::SimulateFullDiskAfter(-1);
+            GX50::TPathResolver::SetUserFolder(TestEnv::UserDir());
+            GX50::TPlatform::SetConfig(GX50::TPlatform::kGameVersion, version);
+        }
+    } restore;
+    // Written by the demo's own version, as its start checks.
+    stXmlDoc config;
+    XmlLoadDocument(&config, "assets/config.xml");
+    std::string version;
+    ASSERT_TRUE(config.loaded && XmlAttrString(XmlFindPath(config.document, "root/project"), "version", &version));
+    XmlFreeDocument(&config);
+    GX50::TPlatform::SetConfig(GX50::TPlatform::kGameVersion, version);
+    {
+        cPrefs prefs;
+        prefs.Load();
+        prefs.CreateProfile("Ada");
+        prefs.SetFullscreenMode(false);
+        ASSERT_TRUE(prefs.Save());
+    }
+    const std::string ada = TestEnv::ReadFile(first + "/prefsdb.dat");
+
+    enum Told { kNothing, kSaveFailed, kSetAside };
+    enum Folder { kFolder, kFileInItsPlace, kFullDisk };
+    struct Case {
+        const char* what;
+        Folder folder;
+        std::function<void(const std::string&)> make;  // the fault, in the folder given
+        const char* replay;
+        Told told;
+        const char* kept;  // the file named when set aside
+    };
+    const std::map<std::string, std::string> earlier = {
+        {"prefsdb.dat.bak", "an earlier backup"},
+        {"prefsdb.dat.corrupt", "an earlier damaged file"},
+        {"prefsdb.dat.prev.dropped", "an earlier copy"}};
+    const auto good = [&](const std::string& dir) {
+        TestEnv::WriteFile(dir + "/prefsdb.dat", ada);
+        TestEnv::WriteFile(dir + "/prefsdb.dat.prev", ada);
+    };
+    const auto nothing = [](const std::string&) {};
+    const Case cases[] = {
+        {"a folder in place of the file", kFolder, [&](const std::string& dir) {
+             std::filesystem::create_directory(dir + "/prefsdb.dat");
+             TestEnv::WriteFile(dir + "/prefsdb.dat/inside.txt", "not the game's");
+             TestEnv::WriteFile(dir + "/prefsdb.dat.prev", ada);
+         }, "/replay_continue.txt", kSaveFailed, nullptr},
+        {"a file in place of the folder", kFileInItsPlace, nothing, "/replay_profile.txt", kSaveFailed, nullptr},
+        {"a full disk", kFullDisk, good, "/replay_continue.txt", kSaveFailed, nullptr},
+        {"a stored size one too large beside a good copy", kFolder, [&](const std::string& dir) {
+             TestEnv::WriteFile(dir + "/prefsdb.dat", ada);
+             GX50::TPrefsDB db(true);
+             db.SetInt("prefsdb_size", db.GetInt("prefsdb_size", 0, -1) + 1, -1);
+             ASSERT_TRUE(db.SavePrefs());
+             TestEnv::WriteFile(dir + "/prefsdb.dat.prev", ada);
+         }, "/replay_continue.txt", kNothing, nullptr},
+        {"both copies damaged", kFolder, [&](const std::string& dir) {
+             TestEnv::WriteFile(dir + "/prefsdb.dat", ada.substr(0, ada.size() / 2));
+             TestEnv::WriteFile(dir + "/prefsdb.dat.prev", "not a database");
+         }, "/replay_profile.txt", kSetAside, "/prefsdb.dat.corrupt2"},
+    };
+    // The preferences files of a folder (the log and the screenshot change on every run).
+    const auto prefsFiles = [](const std::string& folder) {
+        std::map<std::string, std::string> files;
+        for (const auto& [path, contents] : FolderContents(folder))
+            if (path.find("/prefsdb") != std::string::npos) files[path] = contents;
+        return files;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = TestEnv::MakeTempDir("prefs_fault");
+        if (c.folder == kFileInItsPlace) {
+            std::filesystem::remove_all(folder);
+            TestEnv::WriteFile(folder, "a file, not a folder");
+        } else {
+            for (const auto& [name, text] : earlier) TestEnv::WriteFile(folder + "/" + name, text);
+        }
+        GX50::TPathResolver::SetUserFolder(folder);
+        c.make(folder);
+        const bool isFolder = c.folder != kFileInItsPlace;
+        const auto before = isFolder ? prefsFiles(folder) : std::map<std::string, std::string>();
+        desktop->ClearCalls();
+        LogCapture log;
+        if (c.folder == kFullDisk) GX50::TFile::SimulateFullDiskAfter(16);
+        EXPECT_EQ(Run(310, demo + c.replay, "user:fault_end.png"), 0);
+        GX50::TFile::SimulateFullDiskAfter(-1);
+
+        std::vector<std::string> boxes;
+        for (const std::string& call : desktop->GetCalls())
+            if (call.rfind("ErrorBox ", 0) == 0) boxes.push_back(call);
+        if (c.told == kNothing) {
+            EXPECT_EQ(boxes, std::vector<std::string>{});
+        } else {
+            ASSERT_EQ(boxes.size(), 1u) << (boxes.empty() ? std::string() : boxes.back());
+            EXPECT_NE(boxes[0].find(c.told == kSaveFailed ? "could not be saved" : "set aside"), std::string::npos)
+                << boxes[0];
+            EXPECT_NE(boxes[0].find(c.kept ? folder + c.kept : folder), std::string::npos) << boxes[0];
+        }
+        // The game went on into play: with Ada's profile where one was left (demo/replay_continue.txt
+        // types no name, and the name dialog's Ok lies over Play), else with the name typed.
+        EXPECT_EQ(StateSwitches(log.Lines()), (std::vector<std::string>{"splash_screen", "loading", "main_menu", "play"}));
+
+        if (!isFolder) {
+            EXPECT_EQ(TestEnv::ReadFile(folder), "a file, not a folder");
+        } else {
+            const auto after = prefsFiles(folder);
+            for (const auto& [name, text] : earlier) EXPECT_EQ(TestEnv::ReadFile(folder + "/" + name), text) << name;
+            // What this start set aside is still there as it was.
+            if (c.told == kSetAside) {
+                EXPECT_EQ(after.at(folder + c.kept), before.at(folder + "/prefsdb.dat"));
+            }
+            if (std::string(c.what).find("stored size") != std::string::npos) {
+                EXPECT_EQ(TestEnv::ReadFile(folder + "/prefsdb.dat.bak2"), before.at(folder + "/prefsdb.dat"));
+            }
+            // Failed writes leave the files they found as they were.
+            if (c.told == kSaveFailed) {
+                EXPECT_EQ(ChangedFiles(before, after), std::vector<std::string>{});
+            }
+        }
+        std::filesystem::remove_all(folder);
+        if (HasFatalFailure()) return;
+    }
 }
 
 TEST(JoinCommandLine, JoinsTheArgumentsAfterTheProgramWithSingleBlanks) {

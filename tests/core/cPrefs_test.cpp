@@ -1,6 +1,7 @@
 #include "core/cPrefs.h"
 
 #include "support/FakeDisplay.h"
+#include "core/cErrorMessageHost.h"
 #include "core/cSaveDocument.h"
 #include "framework/TFile.h"
 #include "framework/TPlatform.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,12 @@ using GX50::TPlatform;
 using GX50::TPrefsDB;
 
 namespace {
+
+// What the player was told, in order.
+struct ToldMessages : cErrorMessageHost {
+    void ShowErrorMessage(const std::string& text) override { texts.push_back(text); }
+    std::vector<std::string> texts;
+};
 
 // Each test starts without a preferences file, at game version "0.01".
 class PrefsTest : public ::testing::Test {
@@ -34,7 +42,7 @@ protected:
     }
     static void RemoveFiles() {
         for (const auto& entry : std::filesystem::directory_iterator(TestEnv::UserDir()))
-            if (entry.path().filename().string().rfind("prefsdb", 0) == 0) std::filesystem::remove(entry.path());
+            if (entry.path().filename().string().rfind("prefsdb", 0) == 0) std::filesystem::remove_all(entry.path());
     }
     static std::string Path(const std::string& suffix = "") { return TestEnv::UserDir() + "/prefsdb.dat" + suffix; }
     static long FileSize() { return long(std::filesystem::file_size(Path())); }
@@ -120,6 +128,7 @@ TEST_F(PrefsTest, SizeMismatchDropsProfilesLogsAndKeepsABackup) {
         db.SetInt("prefsdb_size", 12, TPrefsDB::kSharedUser);
         ASSERT_TRUE(db.SavePrefs());
     }
+    std::filesystem::remove(Path(".prev"));  // no copy to fall back on
     const std::string stale = TestEnv::ReadFile(Path());
     LogCapture log;
     cPrefs prefs;
@@ -137,6 +146,168 @@ TEST_F(PrefsTest, SizeMismatchDropsProfilesLogsAndKeepsABackup) {
     EXPECT_EQ(TestEnv::ReadFile(Path(".bak")), stale);
     TPrefsDB backup(true, "user:prefsdb.dat.bak");
     EXPECT_EQ(backup.GetNumUsers(), 2);
+}
+
+// A file whose checksum holds but whose stored size is wrong is not trusted; the previous
+// copy beside it, when it passes every check, is the newest state that is.
+TEST_F(PrefsTest, AFileFailingOnlyTheSizeCheckGivesWayToAPreviousCopyThatPassesEveryCheck) {
+    struct Case {
+        const char* what;
+        int delta;       // added to the stored size
+        bool asString;   // the entry replaced by a string: no int to read
+    };
+    for (const Case c : {Case{"one more", 1, false}, Case{"one less", -1, false}, Case{"missing", 0, true}}) {
+        SCOPED_TRACE(c.what);
+        RemoveFiles();
+        MakeFile({"Anna"});
+        const std::string prev = TestEnv::ReadFile(Path());
+        {
+            cPrefs prefs;
+            prefs.Load();
+            prefs.CreateProfile("Bert");
+            ASSERT_TRUE(prefs.Save());
+        }
+        {
+            TPrefsDB db(true);
+            const int size = db.GetInt("prefsdb_size", 0, TPrefsDB::kSharedUser);
+            if (c.asString) db.SetStr("prefsdb_size", std::to_string(size), TPrefsDB::kSharedUser);
+            else db.SetInt("prefsdb_size", size + c.delta, TPrefsDB::kSharedUser);
+            ASSERT_TRUE(db.SavePrefs());
+        }
+        TestEnv::WriteFile(Path(".prev"), prev);  // a good copy from before Bert
+        const std::string stale = TestEnv::ReadFile(Path());
+
+        ToldMessages told;
+        LogCapture log;
+        cPrefs prefs;
+        prefs.SetMessageHost(&told);
+        prefs.Load();
+        EXPECT_TRUE(prefs.IsVersionCurrent());
+        EXPECT_EQ(prefs.FindProfile("Anna"), 0);
+        EXPECT_EQ(prefs.FindProfile("Bert"), -1);  // only in the untrusted file
+        EXPECT_TRUE(log.Contains("stored size", "the previous copy user:prefsdb.dat.prev is used"));
+        EXPECT_EQ(TestEnv::ReadFile(Path(".bak")), stale);
+        EXPECT_EQ(TestEnv::ReadFile(Path()), prev);  // back in place for a start before any save
+        EXPECT_TRUE(told.texts.empty());
+
+        prefs.CreateProfile("Cleo");
+        ASSERT_TRUE(prefs.Save());
+        EXPECT_EQ(TestEnv::ReadFile(Path(".bak")), stale);
+        EXPECT_FALSE(TestEnv::FileExists(Path(".prev.dropped")));
+        cPrefs next;
+        next.Load();
+        EXPECT_TRUE(next.IsVersionCurrent());
+        EXPECT_EQ(next.FindProfile("Cleo"), 1);
+    }
+}
+
+// Every write reaches the file through Save; when writing fails the player hears of it once,
+// with the folder, and again only after a write in between has worked.
+TEST_F(PrefsTest, AFailedSaveIsToldOnceWithTheFolderAndAgainOnlyAfterASaveWorked) {
+    MakeFile({"Anna"});
+    ToldMessages told;
+    cPrefs prefs;
+    prefs.SetMessageHost(&told);
+    prefs.Load();
+    GX50::TFile::SimulateFullDiskAfter(16);
+    EXPECT_FALSE(prefs.Save());
+    prefs.SetProfileName("Anne");
+    prefs.CreateProfile("Bert");
+    EXPECT_FALSE(prefs.SaveDocument("game_controller", nullptr));
+    ASSERT_EQ(told.texts.size(), 1u);
+    EXPECT_NE(told.texts[0].find(TestEnv::UserDir()), std::string::npos) << told.texts[0];
+    EXPECT_NE(told.texts[0].find("could not be saved"), std::string::npos) << told.texts[0];
+
+    GX50::TFile::SimulateFullDiskAfter(-1);
+    ASSERT_TRUE(prefs.Save());
+    GX50::TFile::SimulateFullDiskAfter(16);
+    EXPECT_FALSE(prefs.Save());
+    EXPECT_FALSE(prefs.Save());
+    EXPECT_EQ(told.texts.size(), 2u);
+}
+
+// No usable copy at start: the files set aside are named to the player, once; a first run
+// and a start that recovered from a copy say nothing.
+TEST_F(PrefsTest, AStartThatSetSavedGamesAsideWithNoCopyLeftSaysSoNamingTheFileKept) {
+    struct Case {
+        const char* what;
+        std::string main, prev;  // "" : no such file
+        const char* kept;        // the file named, nullptr: nothing said
+    };
+    MakeFile({"Anna"});
+    const std::string good = TestEnv::ReadFile(Path());
+    std::string stale = good;
+    stale[stale.size() / 2] ^= 1;  // fails the checksum
+    const Case cases[] = {
+        {"first run", "", "", nullptr},
+        {"damaged, good copy", stale, good, nullptr},
+        {"both damaged", stale, "not a database either", "/prefsdb.dat.corrupt"},
+        {"damaged, no copy", stale, "", "/prefsdb.dat.corrupt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveFiles();
+        if (!c.main.empty()) TestEnv::WriteFile(Path(), c.main);
+        if (!c.prev.empty()) TestEnv::WriteFile(Path(".prev"), c.prev);
+        ToldMessages told;
+        cPrefs prefs;
+        prefs.SetMessageHost(&told);
+        prefs.Load();
+        if (!prefs.IsVersionCurrent()) prefs.DeleteAllProfiles();  // as the start does
+        if (!c.kept) {
+            EXPECT_TRUE(told.texts.empty()) << told.texts.front();
+            continue;
+        }
+        ASSERT_EQ(told.texts.size(), 1u);
+        EXPECT_NE(told.texts[0].find(TestEnv::UserDir() + c.kept), std::string::npos) << told.texts[0];
+        EXPECT_EQ(TestEnv::ReadFile(Path(".corrupt")), c.main);
+    }
+}
+
+// Files set aside stay as they were through later starts, drops and saves: each new one takes
+// a name of its own.
+TEST_F(PrefsTest, FilesSetAsideAreNeverWrittenAgain) {
+    const std::map<std::string, std::string> earlier = {
+        {".bak", "an earlier backup"}, {".corrupt", "an earlier damaged file"}, {".prev.dropped", "an earlier copy"}};
+    MakeFile({"Anna", "Bert"});
+    for (const auto& [suffix, text] : earlier) TestEnv::WriteFile(Path(suffix), text);
+    {
+        // A stale size and no good copy: dropped, the file kept as a backup.
+        TPrefsDB db(true);
+        db.SetInt("prefsdb_size", 12, TPrefsDB::kSharedUser);
+        ASSERT_TRUE(db.SavePrefs());
+    }
+    std::filesystem::remove(Path(".prev"));
+    const std::string stale = TestEnv::ReadFile(Path());
+    {
+        ToldMessages told;
+        cPrefs prefs;
+        prefs.SetMessageHost(&told);
+        prefs.Load();
+        EXPECT_EQ(prefs.GetDatabase()->GetNumUsers(), 0);
+        ASSERT_EQ(told.texts.size(), 1u);
+        EXPECT_NE(told.texts[0].find(Path(".bak2")), std::string::npos) << told.texts[0];
+        prefs.DeleteAllProfiles();
+        prefs.CreateProfile("Cleo");
+        ASSERT_TRUE(prefs.Save());
+        prefs.CreateProfile("Dora");
+        ASSERT_TRUE(prefs.Save());
+        // Deleting every profile keeps one more backup; the empty file drops the copy again.
+        prefs.DeleteAllProfiles();
+        prefs.Discard(true);
+    }
+    EXPECT_EQ(TestEnv::ReadFile(Path(".bak2")), stale);
+    EXPECT_TRUE(TestEnv::FileExists(Path(".bak3")));
+    EXPECT_TRUE(TestEnv::FileExists(Path(".prev.dropped2")));
+    // A damaged file next: moved aside under a name of its own.
+    TestEnv::WriteFile(Path(), "damaged");
+    {
+        cPrefs prefs;
+        prefs.Load();
+        ASSERT_TRUE(prefs.Save());
+    }
+    EXPECT_EQ(TestEnv::ReadFile(Path(".corrupt2")), "damaged");
+    for (const auto& [suffix, text] : earlier) EXPECT_EQ(TestEnv::ReadFile(Path(suffix)), text) << suffix;
 }
 
 TEST_F(PrefsTest, VersionMismatchDropsProfilesLogsAndKeepsABackup) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using GX50::TFile;
 using GX50::TPathResolver;
 
@@ -145,6 +147,36 @@ TEST_F(PathResolverTest, FullDiskMidwayKeepsTheOldFile) {
 } // namespace
 
 namespace {
+
+// Copies kept for the player (a ".prev", a file moved aside) survive what fails after them: a
+// write over a folder, and a move onto a name already taken.
+TEST_F(PathResolverTest, KeptCopiesSurviveAFailedWriteAndAMoveOntoTheirName) {
+    const std::string dir = TestEnv::UserDir() + "/kept.dat";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directory(dir);
+    TestEnv::WriteFile(dir + ".prev", "the copy before");
+    EXPECT_FALSE(TFile::WriteAtomic("user:kept.dat", "new", 3, true));
+    EXPECT_EQ(TestEnv::ReadFile(dir + ".prev"), "the copy before");
+    EXPECT_TRUE(std::filesystem::is_directory(dir));
+    EXPECT_FALSE(TestEnv::FileExists(dir + ".tmp"));
+    EXPECT_FALSE(TestEnv::FileExists(dir + ".prev.tmp"));
+    std::filesystem::remove_all(dir);
+    std::filesystem::remove(dir + ".prev");
+
+    const std::string file = TestEnv::UserDir() + "/aside.dat";
+    TestEnv::WriteFile(file, "newer");
+    TestEnv::WriteFile(file + ".bad", "kept earlier");
+    EXPECT_FALSE(TFile::MoveAside("user:aside.dat", ".bad"));
+    EXPECT_EQ(TestEnv::ReadFile(file), "newer");
+    EXPECT_EQ(TestEnv::ReadFile(file + ".bad"), "kept earlier");
+    const std::string suffix = TFile::FreeSuffix("user:aside.dat", ".bad");
+    EXPECT_EQ(suffix, ".bad2");
+    EXPECT_TRUE(TFile::MoveAside("user:aside.dat", suffix));
+    EXPECT_EQ(TestEnv::ReadFile(file + ".bad2"), "newer");
+    EXPECT_EQ(TestEnv::ReadFile(file + ".bad"), "kept earlier");
+    EXPECT_EQ(TFile::FreeSuffix("user:aside.dat", ".none"), ".none");
+    for (const char* name : {".bad", ".bad2"}) std::filesystem::remove(file + name);
+}
 
 TEST_F(PathResolverTest, FoldersAreNotFiles) {
     LogCapture log;

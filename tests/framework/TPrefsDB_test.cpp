@@ -8,6 +8,8 @@
 #include <climits>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 using GX50::TFile;
 using GX50::TPrefsDB;
@@ -23,7 +25,7 @@ protected:
 
     static void RemoveFiles() {
         for (const auto& entry : fs::directory_iterator(TestEnv::UserDir()))
-            if (entry.path().filename().string().rfind("prefsdb.dat", 0) == 0) fs::remove(entry.path());
+            if (entry.path().filename().string().rfind("prefsdb.dat", 0) == 0) fs::remove_all(entry.path());
     }
     static std::string Path(const std::string& suffix = std::string()) {
         return TestEnv::UserDir() + "/prefsdb.dat" + suffix;
@@ -354,11 +356,44 @@ TEST_F(PrefsDBTest, DamagedFileWithoutAGoodPreviousCopyStartsEmpty) {
         EXPECT_TRUE(log.Contains("user:prefsdb.dat: not a preferences file (bad magic)"));
         EXPECT_TRUE(log.Contains("user:prefsdb.dat: starting with empty preferences"));
         EXPECT_EQ(TestEnv::FileExists(Path(".prev.corrupt")), c.havePrev);
+        std::vector<std::string> aside = {"user:prefsdb.dat.corrupt"};
+        if (c.havePrev) aside.push_back("user:prefsdb.dat.prev.corrupt");
+        EXPECT_EQ(db.GetSetAside(), aside);
         // A save then writes a good file; the damaged one stays aside.
         EXPECT_TRUE(db.SavePrefs());
         EXPECT_EQ(TPrefsDB(true).GetLoadResult(), TPrefsDB::LoadResult::kLoaded);
         EXPECT_EQ(TestEnv::ReadFile(Path(".corrupt")), "garbage that is not a database");
     }
+}
+
+// A file that cannot be read is recovered from as a damaged one is; a folder in its place is
+// not ours, so it stays where it is and every save then fails, leaving the copy as it was.
+TEST_F(PrefsDBTest, AFolderInPlaceOfTheFileIsLeftAndThePreviousCopyRead) {
+    {
+        TPrefsDB db(true);
+        Fill(db, "old");
+        ASSERT_TRUE(db.SavePrefs());
+        Fill(db, "new");
+        ASSERT_TRUE(db.SavePrefs());
+    }
+    const std::string prev = TestEnv::ReadFile(Path(".prev"));
+    fs::remove(Path());
+    fs::create_directory(Path());
+    TestEnv::WriteFile(Path("/inside.txt"), "someone's file");
+    {
+        LogCapture log;
+        TPrefsDB db(true);
+        ASSERT_EQ(db.GetLoadResult(), TPrefsDB::LoadResult::kRecovered);
+        ExpectFilled(db, "old");
+        EXPECT_TRUE(db.GetSetAside().empty());
+        EXPECT_TRUE(log.Contains("user:prefsdb.dat: cannot be read (not a file); left where it is"));
+        EXPECT_TRUE(log.Contains("restored from user:prefsdb.dat.prev"));
+        EXPECT_FALSE(db.SavePrefs());
+    }
+    EXPECT_EQ(TestEnv::ReadFile(Path("/inside.txt")), "someone's file");
+    EXPECT_EQ(TestEnv::ReadFile(Path(".prev")), prev);
+    EXPECT_FALSE(TestEnv::FileExists(Path(".corrupt")));
+    fs::remove_all(Path());
 }
 
 TEST_F(PrefsDBTest, EarlierDamagedCopiesAreNotOverwritten) {
