@@ -438,7 +438,9 @@ TEST_F(GameRun, TheAlreadyRunningBoxPutsTheFolderOnALineOfItsOwn) {
         EXPECT_NE(lines[0].find("already running"), std::string::npos) << call;
         EXPECT_EQ(std::count(lines.begin(), lines.end(), folder), 1) << call;
         for (const std::string& l : lines)
-            if (l != folder) EXPECT_LE(l.size(), 60u) << l;
+            if (l != folder) {
+                EXPECT_LE(l.size(), 60u) << l;
+            }
     }
     GX50::TPathResolver::SetGameFolder(demo);
     GX50::TPlatform::GetStringTable()->Load("strings.xml", "english");
