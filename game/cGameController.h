@@ -392,7 +392,8 @@ public:
     void SaveStates();
     // One location document under the location id, the root's keys at its top level; nothing
     // for the main menu, a record without a root, a root whose saving is disabled or a record
-    // not in the registry.
+    // not in the registry. A location a running replay has set aside is not written from the
+    // replay's copy.
     void SaveLocationState(stLocationRecord& record);
     void SaveLocationState(const std::string& id, stLocationRecord& record);
     // What belongs to the profile as a whole: custom difficulty, interface visibility, flags,
@@ -605,6 +606,8 @@ public:
     void ReleaseDiaries();
 
 private:
+    // The location document of root under id, with the record's fields given.
+    void StoreLocationDocument(const std::string& id, cObject* root, bool started, int gameState);
     void ShowDiaryNotifier(const std::string& diary);
     void QueueNarrativeFlight(cObject* picked);
     std::map<std::string, bool>& Flags() { return mUseReplayVariables ? mReplayFlags : mFlags; }

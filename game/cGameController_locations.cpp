@@ -209,11 +209,13 @@ void cGameController::ReloadLocation(const std::string& id) {
     if (mCurrentLocation && gApplication && !gApplication->mStateHistory.empty())
         historyState = gApplication->mStateHistory.back();
 
+    // A replay from a replay screen plays on fresh copies: the game's own root and panel are kept.
+    const bool parked = mReplaySession.Park(id, record);
     if (mGuiRoot) {
         const std::string panelName = id + "_panel";
         if (cObject* panel = mGuiRoot->FindChild(panelName, true)) {
             if (cObject* parent = panel->GetParent()) parent->RemoveChild(panel);
-            cObject::Destroy(panel);
+            if (!parked || !mReplaySession.KeepPanel(id, panel)) cObject::Destroy(panel);
         }
         std::string guiFile;
         TiXmlNode* config = mGameConfig && mGameConfig->loaded ? XmlFindPath(mGameConfig->document, "root/game_controller")
@@ -236,8 +238,6 @@ void cGameController::ReloadLocation(const std::string& id) {
         }
     }
 
-    // A replay from a replay screen plays on a fresh copy: the game's own root is kept.
-    mReplaySession.Park(id, record);
     record.started = false;
     record.game_state = record.type_state;
     record.linked_locations.clear();

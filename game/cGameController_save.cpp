@@ -146,10 +146,17 @@ void cGameController::SaveControllerDocument() {
     cObject* currentRoot = mCurrentLocation ? mCurrentLocation->root.get() : nullptr;
     if (pending || currentRoot) {
         // During a fade the save belongs to the location being entered.
-        document.PutString("current_location", pending ? mPendingLocation->first : currentRoot->GetName());
+        std::string location = pending ? mPendingLocation->first : currentRoot->GetName();
         int state = StateId::kNone;
         if (pending) state = mPendingLocation->second.game_state;
         else if (gApplication && gApplication->mCurrentState) state = gApplication->mCurrentState->GetId();
+        // A replay's copy is no place of the game: it continues at the screen that launched it.
+        auto screen = mLocations.find(mReplaySession.GetScreenLocation());
+        if (mReplaySession.IsParked(location) && screen != mLocations.end()) {
+            location = screen->first;
+            state = screen->second.game_state;
+        }
+        document.PutString("current_location", location);
         document.PutInt("current_state", state);
         if (pending && currentRoot) currentRoot->cTransformation::Reset();
     }
@@ -191,10 +198,16 @@ void cGameController::SaveStates() {
     for (int id = 0; id < StateId::kCount; ++id) {
         cGameState* state = gApplication->mStates[id];
         // The match-three counts belong to the game although a board is no game in play.
-        if (!state || !state->HasBeenEntered()) continue;
-        if (!state->IsInGame() && id != StateId::kMatchThree) continue;
+        if (!state || (!state->IsInGame() && id != StateId::kMatchThree)) continue;
         cSaveDocument document;
-        state->Save(document);
+        // During a replay the game's own state is the one kept at the launch, as entered then: a
+        // state first entered by the replay keeps its stored block.
+        bool entered = false;
+        if (!mReplaySession.GetKeptState(id, document, entered)) {
+            entered = state->HasBeenEntered();
+            if (entered) state->Save(document);
+        }
+        if (!entered) continue;
         StoreDocument(state->GetName() + SaveSuffix(), document);
     }
 }
@@ -238,26 +251,43 @@ void cGameController::SaveLocationState(stLocationRecord& record) {
 }
 
 void cGameController::SaveLocationState(const std::string& id, stLocationRecord& record) {
-    cObject* root = record.root.get();
-    if (record.game_state == StateId::kMainMenu || !root || !root->saving_enabled) return;
+    // The replay's copy of a location never overwrites the game's own.
+    if (mReplaySession.IsParked(id)) return;
+    StoreLocationDocument(id, record.root.get(), record.started, record.game_state);
+}
+
+void cGameController::StoreLocationDocument(const std::string& id, cObject* root, bool started, int gameState) {
+    if (gameState == StateId::kMainMenu || !root || !root->saving_enabled) return;
     cSaveDocument document;
     root->SaveState(document, true);
     DropClashingBlocks(document, {"loaded", "started", "game_state", "stored"}, id);
     document.PutBool("loaded", root->IsActivated());
-    document.PutBool("started", record.started);
-    document.PutInt("game_state", record.game_state);
+    document.PutBool("started", started);
+    document.PutInt("game_state", gameState);
     document.PutBool("stored", true);
     StoreDocument(id, document);
 }
 
 void cGameController::SaveLocations() {
+    // During a replay the current location is the screen that launched it, and the game's own
+    // rooms are those the replay set aside.
+    stLocationRecord* current = mCurrentLocation;
     for (auto& [id, record] : mLocations) {
-        if (&record != mCurrentLocation) continue;
-        SaveLocationState(id, record);
+        if (&record != current || !mReplaySession.IsParked(id)) continue;
+        auto screen = mLocations.find(mReplaySession.GetScreenLocation());
+        current = screen != mLocations.end() ? &screen->second : nullptr;
         break;
     }
     for (auto& [id, record] : mLocations) {
-        if (&record == mCurrentLocation || !record.save_also) continue;
+        if (&record != current) continue;
+        SaveLocationState(id, record);
+        break;
+    }
+    mReplaySession.ForEachParked([this](const std::string& id, cObject* root, bool started, int gameState) {
+        StoreLocationDocument(id, root, started, gameState);
+    });
+    for (auto& [id, record] : mLocations) {
+        if (&record == current || !record.save_also || mReplaySession.IsParked(id)) continue;
         SaveLocationState(id, record);
         record.save_also = false;
     }

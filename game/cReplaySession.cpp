@@ -15,20 +15,29 @@ cReplaySession::cReplaySession() = default;
 
 cReplaySession::~cReplaySession() { Drop(); }
 
-void cReplaySession::Open() {
+bool cReplaySession::KeepsState(int stateId) {
+    return stateId == StateId::kCustomMinigame || stateId == StateId::kMatchThree ||
+           (stateId >= StateId::kFirstMinigame && stateId < StateId::kCount);
+}
+
+void cReplaySession::Open(const std::string& screenLocation) {
     if (mOpen) return;
     mOpen = true;
+    mScreenLocation = screenLocation;
     mParked.clear();
     mStates.clear();
     if (!gApplication) return;
-    for (int id = StateId::kFirstMinigame; id < StateId::kCount; ++id) {
+    for (int id = 0; id < StateId::kCount; ++id) {
         cGameState* state = gApplication->mStates[id];
-        if (!state) continue;
+        if (!state || !KeepsState(id)) continue;
         cSaveDocument document;
         state->Save(document);
         const uint8_t* data = nullptr;
         size_t size = 0;
-        if (document.Serialize(kBlockKey, &data, &size)) mStates[id].assign(data, data + size);
+        if (!document.Serialize(kBlockKey, &data, &size)) continue;
+        stKeptState& kept = mStates[id];
+        kept.block.assign(data, data + size);
+        kept.entered = state->HasBeenEntered();
     }
 }
 
@@ -42,9 +51,29 @@ bool cReplaySession::Park(const std::string& id, stLocationRecord& record) {
     return true;
 }
 
-void cReplaySession::Close(cGameController& controller, cGameState* replayed) {
-    if (!mOpen) return;
+bool cReplaySession::KeepPanel(const std::string& id, cObject* panel) {
+    auto it = mParked.find(id);
+    if (!mOpen || !panel || it == mParked.end() || it->second.panel) return false;
+    it->second.panel.reset(panel);
+    return true;
+}
+
+void cReplaySession::PutBack(cGameController& controller) {
     for (auto& [id, parked] : mParked) {
+        if (cObject* panel = parked.panel.release()) {
+            // The game's panel takes the place of the one the replay loaded.
+            cObject* replays = controller.mGuiRoot ? controller.mGuiRoot->FindChild(id + "_panel", true) : nullptr;
+            cObject* parent = replays ? replays->GetParent() : controller.mGuiRoot;
+            if (!parent) {
+                cObject::Destroy(panel);
+            } else if (!replays) {
+                parent->AddChild(panel, true);
+            } else {
+                parent->InsertChildBefore(replays, panel);
+                parent->RemoveChild(replays);
+                cObject::Destroy(replays);
+            }
+        }
         auto it = controller.mLocations.find(id);
         if (it == controller.mLocations.end() || &it->second == controller.mCurrentLocation) {
             kvWriteDbgLine("replay: location \"" + id + "\" is the current one; it stays as the replay left it");
@@ -60,20 +89,44 @@ void cReplaySession::Close(cGameController& controller, cGameState* replayed) {
         record.linked_locations = std::move(parked.linkedLocations);
     }
     mParked.clear();
-    if (replayed) {
-        auto it = mStates.find(replayed->GetId());
-        if (it != mStates.end()) {
-            cSaveDocument document;
-            if (document.Parse(it->second.data(), it->second.size(), kBlockKey)) replayed->Load(document);
-        }
-    }
-    mStates.clear();
-    mOpen = false;
+}
+
+bool cReplaySession::LoadKept(cGameState* state) const {
+    auto it = state ? mStates.find(state->GetId()) : mStates.end();
+    if (it == mStates.end()) return false;
+    cSaveDocument document;
+    if (!document.Parse(it->second.block.data(), it->second.block.size(), kBlockKey)) return false;
+    state->Load(document);
+    return true;
+}
+
+void cReplaySession::Close(cGameController& controller, cGameState* replayed) {
+    if (!mOpen) return;
+    PutBack(controller);
+    LoadKept(replayed);
+    Drop();
 }
 
 void cReplaySession::Drop() {
-    for (auto& [id, parked] : mParked) cObject::Destroy(parked.root.release());
+    for (auto& [id, parked] : mParked) {
+        cObject::Destroy(parked.panel.release());
+        cObject::Destroy(parked.root.release());
+    }
     mParked.clear();
     mStates.clear();
+    mScreenLocation.clear();
     mOpen = false;
+}
+
+void cReplaySession::ForEachParked(
+    const std::function<void(const std::string& id, cObject* root, bool started, int gameState)>& visit) const {
+    for (const auto& [id, parked] : mParked) visit(id, parked.root.get(), parked.started, parked.gameState);
+}
+
+bool cReplaySession::GetKeptState(int stateId, cSaveDocument& document, bool& entered) const {
+    auto it = mStates.find(stateId);
+    if (!mOpen || it == mStates.end()) return false;
+    // A block that does not read back is written by nobody: the stored one stays.
+    entered = it->second.entered && document.Parse(it->second.block.data(), it->second.block.size(), kBlockKey);
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -8,16 +9,19 @@
 class cGameController;
 class cGameState;
 class cObject;
+class cSaveDocument;
 struct stLocationRecord;
 
 // What a scene or minigame replayed from a replay screen must leave as the game had it. The
 // launcher's scripts reload the location they replay and reset the minigame state; a replay
 // plays on those fresh copies while the session keeps the game's own: the roots of the
-// locations reloaded (with the record's progress fields) and the saved state of every minigame
-// at the launch. Coming back to the screen puts them back.
+// locations reloaded (with the record's progress fields and the location's interface panel)
+// and the saved state of every minigame at the launch. Coming back to the screen puts them
+// back. A game saved meanwhile is the game's own, continued at the screen (the save asks the
+// session for what it keeps).
 //
 // Owned by the game controller. A kept root is no location of the game until it is put back:
-// nothing finds, updates or saves it.
+// nothing finds, updates or draws it.
 class cReplaySession {
 public:
     cReplaySession();
@@ -25,33 +29,58 @@ public:
     cReplaySession(const cReplaySession&) = delete;
     cReplaySession& operator=(const cReplaySession&) = delete;
 
+    // The states a replay may play: the custom minigame, the match-three board and the
+    // minigames.
+    static bool KeepsState(int stateId);
+
     bool IsOpen() const { return mOpen; }
-    // Opens the session at a launch and writes down each minigame state's saved state. An open
-    // session stays as it is: a second launch before the screen is entered again must not take
-    // the first replay's copies for the game's own.
-    void Open();
+    // Opens the session at a launch from the replay screen at location screenLocation and
+    // writes down each kept state's saved state. An open session stays as it is: a second
+    // launch before the screen is entered again must not take the first replay's copies for
+    // the game's own.
+    void Open(const std::string& screenLocation);
     // While open, takes the game's root of record id out of the record (which keeps no root)
     // together with its progress fields; false (nothing taken) when closed, without a root, or
     // when the game's root of id is kept already.
     bool Park(const std::string& id, stLocationRecord& record);
-    // Puts every kept root back into its record, the replay's root destroyed, and gives the
-    // replayed minigame state (null: none) the saved state it had at the launch; then closes.
-    // A root whose location is the current one cannot be swapped under the player: the replay's
-    // stays (logged).
+    // Keeps the game's interface panel of location id, detached by the caller, beside its root;
+    // false (the caller still owns panel) unless the root of id was parked and no panel is kept.
+    bool KeepPanel(const std::string& id, cObject* panel);
+    // Puts every kept root and panel back, the replay's destroyed, and gives the replayed
+    // minigame state (null: none) the saved state it had at the launch; then closes. A root
+    // whose location is the current one cannot be swapped under the player: the replay's stays
+    // (logged).
     void Close(cGameController& controller, cGameState* replayed);
-    // Forgets what is kept (a game started or continued) and closes.
+    // Forgets what is kept (a game started) and closes.
     void Drop();
+
+    // What a save made while open writes instead of the replay's copies.
+    const std::string& GetScreenLocation() const { return mScreenLocation; }
+    bool IsParked(const std::string& id) const { return mParked.count(id) != 0; }
+    // Each kept root with the record's fields it had when it was taken.
+    void ForEachParked(const std::function<void(const std::string& id, cObject* root, bool started, int gameState)>& visit) const;
+    // False when nothing of stateId is kept. Else entered tells whether the state had been
+    // entered at the launch, and only then document receives its saved state.
+    bool GetKeptState(int stateId, cSaveDocument& document, bool& entered) const;
 
 private:
     struct stParked {
         std::unique_ptr<cObject> root;
+        std::unique_ptr<cObject> panel;
         bool started = false;
         int gameState = 0;
         std::vector<std::string> linkedLocations;
     };
+    struct stKeptState {
+        std::vector<uint8_t> block;  // the stored form of the state's document
+        bool entered = false;
+    };
+
+    void PutBack(cGameController& controller);
+    bool LoadKept(cGameState* state) const;
 
     bool mOpen = false;
+    std::string mScreenLocation;
     std::map<std::string, stParked> mParked;
-    // The stored form of each minigame state's block, by state id.
-    std::map<int, std::vector<uint8_t>> mStates;
+    std::map<int, stKeptState> mStates;
 };

@@ -3,15 +3,19 @@
 // the replay screen; what a replay cannot give back is left as the replay left it.
 #include "LocationFixture.h"
 
+#include "core/XmlHelpers.h"
 #include "core/cSaveDocument.h"
 #include "states/cGameState.h"
+
+#include <algorithm>
 
 namespace {
 
 // A minigame state that saves one number.
 class cNumberState : public cGameState {
 public:
-    int GetId() const override { return StateId::kFirstMinigame; }
+    explicit cNumberState(int id = StateId::kFirstMinigame) : mId(id) {}
+    int GetId() const override { return mId; }
     std::string GetName() const override { return "numbers"; }
     void Save(cSaveDocument& document) override { document.PutInt("value", mValue); }
     void Load(cSaveDocument& document) override { document.GetInt("value", &mValue); }
@@ -20,6 +24,7 @@ public:
         mValue = 0;
     }
     int mValue = 0;
+    int mId;
 };
 
 class ReplaySession : public LocationTest::Locations {
@@ -41,7 +46,7 @@ protected:
 };
 
 TEST_F(ReplaySession, AReloadedLocationGetsItsOwnRootBackWithItsProgress) {
-    gc().mReplaySession.Open();
+    gc().mReplaySession.Open("hall");
     gc().ReloadLocation("garden");
     EXPECT_EQ(Garden().root, nullptr);
     // The replay plays on its copy, reloaded once more on the way.
@@ -66,12 +71,12 @@ TEST_F(ReplaySession, ASecondLaunchKeepsTheGamesOwnStateNotTheFirstReplays) {
     auto* state = new cNumberState;
     env.app.mStates[StateId::kFirstMinigame] = state;
     state->mValue = 5;
-    gc().mReplaySession.Open();
+    gc().mReplaySession.Open("hall");
     gc().ReloadLocation("garden");
     gc().PreloadLocation("garden");
     state->mValue = 9;
     // Launched again from the screen before it was entered again.
-    gc().mReplaySession.Open();
+    gc().mReplaySession.Open("hall");
     gc().ReloadLocation("garden");
     state->Reset();
     gc().mReplaySession.Close(gc(), state);
@@ -85,7 +90,7 @@ TEST_F(ReplaySession, WhatCannotBeGivenBackStaysAsTheReplayLeftIt) {
     state->mValue = 5;
 
     // The replayed location is the current one at the close: not swapped under the player.
-    gc().mReplaySession.Open();
+    gc().mReplaySession.Open("hall");
     gc().ReloadLocation("garden");
     gc().ChangeLocation("garden", 0.0f, 0.0f, 0);
     Frames(2);
@@ -103,7 +108,7 @@ TEST_F(ReplaySession, WhatCannotBeGivenBackStaysAsTheReplayLeftIt) {
     // A game started or continued forgets what the session kept.
     gc().ChangeLocation("hall", 0.0f, 0.0f, 0);
     Frames(2);
-    gc().mReplaySession.Open();
+    gc().mReplaySession.Open("hall");
     gc().ReloadLocation("garden");
     gc().mReplaySession.Drop();
     EXPECT_FALSE(gc().mReplaySession.IsOpen());
@@ -112,6 +117,76 @@ TEST_F(ReplaySession, WhatCannotBeGivenBackStaysAsTheReplayLeftIt) {
     gc().mReplaySession.Close(gc(), state);
     EXPECT_EQ(Garden().root.get(), fresh);
     EXPECT_EQ(state->mValue, 9);
+}
+
+// The board, the custom minigame and a minigame replayed from a screen each get back the
+// state they had at the launch; a save meanwhile writes that one, not the replay's.
+TEST_F(ReplaySession, EveryReplayableStateComesBackAsTheLaunchLeftIt) {
+    for (const int id : {int(StateId::kMatchThree), int(StateId::kCustomMinigame), int(StateId::kFirstMinigame) + 1}) {
+        SCOPED_TRACE(id);
+        auto* state = new cNumberState(id);
+        delete env.app.mStates[id];
+        env.app.mStates[id] = state;
+        state->SetEnteredOnce();
+        state->mValue = 5;
+        gc().mReplaySession.Open("hall");
+        state->Reset();
+        state->mValue = 9;
+        cSaveDocument kept;
+        bool entered = false;
+        ASSERT_TRUE(gc().mReplaySession.GetKeptState(id, kept, entered));
+        EXPECT_TRUE(entered);
+        int value = 0;
+        EXPECT_TRUE(kept.GetInt("value", &value));
+        EXPECT_EQ(value, 5);
+        gc().mReplaySession.Close(gc(), state);
+        EXPECT_EQ(state->mValue, 5);
+    }
+    // The play state is none of them.
+    EXPECT_FALSE(cReplaySession::KeepsState(StateId::kPlay));
+    EXPECT_FALSE(cReplaySession::KeepsState(StateId::kMinigameCollector));
+}
+
+// A location reloaded for a replay takes the player's interface panel aside with its root: the
+// replay plays with a fresh one, and the player's comes back in its place.
+TEST_F(ReplaySession, TheLocationsInterfacePanelComesBackWithItsRoot) {
+    gc().mGuiRoot = LoadObjectFile("game/locations/gui.xml");
+    ASSERT_NE(gc().mGuiRoot, nullptr);
+    gc().mGameConfig = new stXmlDoc;
+    XmlLoadDocument(gc().mGameConfig, "game/locations/game_config.xml");
+    cObject* own = gc().mGuiRoot->FindChild("hall_panel", true);
+    ASSERT_NE(own, nullptr);
+    own->hint_priority = 7;
+    auto panels = [&] {
+        size_t count = 0;
+        for (cObject* child : gc().mGuiRoot->GetChildren()) count += child->GetName() == "hall_panel";
+        return count;
+    };
+    const size_t place = size_t(std::find(gc().mGuiRoot->GetChildren().begin(), gc().mGuiRoot->GetChildren().end(), own) -
+                                gc().mGuiRoot->GetChildren().begin());
+    gc().ChangeLocation("garden", 0.0f, 0.0f, 0);
+    Frames(2);
+    cObject* hall = gc().GetLocationRoot("hall");
+    ASSERT_NE(hall, nullptr);
+
+    gc().mReplaySession.Open("garden");
+    gc().ReloadLocation("hall");
+    cObject* fresh = gc().mGuiRoot->FindChild("hall_panel", true);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, own);
+    EXPECT_EQ(fresh->hint_priority, 100);
+    // Reloaded again by the replay: its own panel goes, the player's stays kept.
+    gc().PreloadLocation("hall");
+    gc().ReloadLocation("hall");
+    gc().PreloadLocation("hall");
+    EXPECT_EQ(panels(), 1u);
+
+    gc().mReplaySession.Close(gc(), nullptr);
+    EXPECT_EQ(gc().mGuiRoot->FindChild("hall_panel", true), own);
+    EXPECT_EQ(own->hint_priority, 7);
+    EXPECT_EQ(panels(), 1u);
+    EXPECT_EQ(gc().mGuiRoot->GetChildren()[place], own);
+    EXPECT_EQ(gc().GetLocationRoot("hall"), hall);
 }
 
 } // namespace
