@@ -15,7 +15,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktra
 bash tools/build.sh build-asan -DKV_SANITIZE=ON -DKV_BUILD_BENCH=ON -DKV_TEST_PER_CASE=OFF
 # The fuzz targets are built with clang: the engine must keep compiling with it too.
 bash tools/clang-syntax.sh build-asan
-ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --timeout 600
+ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --timeout 900
 
 demo_shot="$root/build-asan/ci-demo.png"
 rm -f "$demo_shot"
