@@ -9,6 +9,7 @@
 #include "framework/TPathResolver.h"
 #include "framework/TPlatform.h"
 #include "framework/TStringTable.h"
+#include "framework/TTermination.h"
 #include "framework/TUserFolderLock.h"
 #include "framework/TWindowManager.h"
 #include "framework/kvWriteDbg.h"
@@ -67,6 +68,9 @@ int RunApplication(void* instance, void* previousInstance, const char* commandLi
         kvWriteDbgLine("RunApplication: no application object");
         return 1;
     }
+    // From here a SIGTERM (a system shutdown) ends the game with its save at exit, even while a
+    // message box waits for the player.
+    GX50::TTermination::Watch();
     // Until the user folder is known to be this run's own, nothing may be written there: a
     // second copy refused below must leave the first one's log alone.
     GX50::HoldLogFile();

@@ -1,15 +1,19 @@
 #include "core/IncludeTextReader.h"
 
 #include "core/cTextFileReader.h"
-#include "framework/TPathResolver.h"
+#include "framework/TFile.h"
 #include "framework/kvWriteDbg.h"
 
 #include <algorithm>
 
 struct IncludeTextReader::ParseState {
+    struct Open {
+        GX50::TFile::Identity file;
+        std::string path;  // as given to the reader, for the log
+    };
     bool inSection = false;
     // Files being read, outermost first: an include of one of them would never end.
-    std::vector<std::string> open;
+    std::vector<Open> open;
 };
 
 namespace {
@@ -36,23 +40,22 @@ IncludeTextReader::IncludeTextReader(const std::string& path) {
 }
 
 void IncludeTextReader::ParseFile(const std::string& path, ParseState& state, int depth) {
-    // The cycle check goes by the path the file is opened at, however the include spelled it.
-    // A name the resolver refuses (logged there) or cannot find adds nothing: a key made of
-    // the raw name would let each spelling of one file count as another, and the reads of a
-    // file that includes itself multiply with every spelling.
-    std::string key;
-    if (!GX50::TPathResolver::Resolve(path, GX50::TPathResolver::kForRead, key)) return;
-    if (std::find(state.open.begin(), state.open.end(), key) != state.open.end()) {
-        kvWriteDbgLine(state.open.back() + ": include of \"" + path + "\" would read a file already being read; skipped");
+    // The cycle check goes by the file on disk, however the include names it: under names of
+    // their own, the spellings and links of one file that includes itself multiply its reads
+    // with every name. A name the resolver refuses (logged there) or cannot find adds nothing.
+    GX50::TFile::Identity id;
+    if (!GX50::TFile::Identify(path, id)) return;
+    if (std::any_of(state.open.begin(), state.open.end(), [&](const ParseState::Open& o) { return o.file == id; })) {
+        kvWriteDbgLine(state.open.back().path + ": include of \"" + path + "\" would read a file already being read; skipped");
         return;
     }
     if (depth > kMaxIncludeDepth) {
-        kvWriteDbgLine(state.open.back() + ": includes nested deeper than " + std::to_string(kMaxIncludeDepth) +
+        kvWriteDbgLine(state.open.back().path + ": includes nested deeper than " + std::to_string(kMaxIncludeDepth) +
                        " at \"" + path + "\"; skipped");
         return;
     }
     cTextFileReader file(path);
-    state.open.push_back(key);
+    state.open.push_back({id, path});
     for (const std::string& line : file.GetLines()) ParseLine(line, state, depth);
     state.open.pop_back();
 }

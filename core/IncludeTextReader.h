@@ -9,8 +9,8 @@
 //   ; comment            ignored, as are empty lines
 //   #include "file"      reads that file here, into the section open at this line
 // A missing file or include adds nothing, nor does a name the path resolver refuses (logged
-// there). Include cycles (one file under any spelling) and nesting deeper than
-// kMaxIncludeDepth are logged and skipped.
+// there). Include cycles (one file on disk under any spelling, link or other name) and nesting
+// deeper than kMaxIncludeDepth are logged and skipped.
 class IncludeTextReader {
 public:
     struct Entry {

@@ -4,6 +4,7 @@
 #include "THeadlessSettings.h"
 #include "TPlatform.h"
 #include "TRenderer.h"
+#include "TTermination.h"
 #include "kvWriteDbg.h"
 
 #include <SDL.h>
@@ -53,6 +54,7 @@ int KorvendExec(void* /*instance*/, void* /*previousInstance*/, const char* comm
     std::vector<TEvent> pending;
     unsigned frame = 0;
     bool running = true;
+    bool quitPosted = false;
     while (running) {
         const Uint64 frameStart = SDL_GetTicks64();
         ++frame;
@@ -68,6 +70,14 @@ int KorvendExec(void* /*instance*/, void* /*previousInstance*/, const char* comm
             HandleDeviceEvents(e);
             TEvent translated;
             if (TEventTranslator::Translate(e, translated)) pending.push_back(std::move(translated));
+        }
+        // SIGTERM or SIGINT ends the game as a quit does, before anything else of the frame.
+        if (TTermination::Requested() && !quitPosted) {
+            quitPosted = true;
+            kvWriteDbg("main loop: a signal asked the game to end (frame %u)", frame);
+            TEvent quit;
+            quit.mType = TEvent::kQuit;
+            pending.insert(pending.begin(), quit);
         }
         replay.TakeEvents(frame, pending);
         for (const TEvent& ev : pending) {

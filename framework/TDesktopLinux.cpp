@@ -1,17 +1,24 @@
 #include "TDesktopLinux.h"
 #include "TPlatform.h"
+#include "TTermination.h"
 #include "kvWriteDbg.h"
 
 #include <SDL.h>
+#include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -33,6 +40,106 @@ std::string WithoutTrailingSlash(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
 }
+
+// The child processes of parent, as /proc lists them (none when it cannot be read).
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+    std::vector<pid_t> children;
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return children;
+    while (const dirent* entry = ::readdir(proc)) {
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0') continue;
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        char stat[512];
+        const ssize_t n = ::read(fd, stat, sizeof stat - 1);
+        ::close(fd);
+        if (n <= 0) continue;
+        stat[n] = '\0';
+        // "pid (name) state ppid ...": the name may hold blanks and parentheses of its own.
+        const char* name = std::strrchr(stat, ')');
+        long ppid = 0;
+        if (name && std::sscanf(name + 1, " %*c %ld", &ppid) == 1 && ppid == long(parent)) children.push_back(pid_t(pid));
+    }
+    ::closedir(proc);
+    return children;
+}
+
+// While a message box is open: a process of the game's that closes the box when the game is
+// asked to end. SDL shows a box from a process of its own (a child it forks, or a dialog
+// program it starts) and waits for that process whatever signal arrives. Told by the signal
+// handler through a socket, the closer kills the game's children that were not there before
+// the box, and SDL's wait ends.
+class BoxCloser {
+public:
+    BoxCloser() {
+        const pid_t game = ::getpid();
+        const std::vector<pid_t> before = ChildrenOf(game);
+        int sockets[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) {
+            kvWriteDbg("MessageBox: no socket to close the box at a signal: %s", std::strerror(errno));
+            return;
+        }
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(sockets[0]);
+            Run(game, before, sockets[1]);
+        }
+        ::close(sockets[1]);
+        if (pid < 0) {
+            kvWriteDbg("MessageBox: no process to close the box at a signal: %s", std::strerror(errno));
+            ::close(sockets[0]);
+            return;
+        }
+        mPid = pid;
+        mSocket = sockets[0];
+        TTermination::SetNotifySocket(mSocket);
+        // A request that came just before the socket was handed over.
+        if (TTermination::Requested()) (void)!::send(mSocket, "x", 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+    }
+    ~BoxCloser() {
+        TTermination::SetNotifySocket(-1);
+        // The closer ends when its socket closes.
+        if (mSocket >= 0) ::close(mSocket);
+        if (mPid > 0)
+            while (::waitpid(mPid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+    }
+    BoxCloser(const BoxCloser&) = delete;
+    BoxCloser& operator=(const BoxCloser&) = delete;
+
+private:
+    [[noreturn]] static void Run(pid_t game, const std::vector<pid_t>& before, int socket) {
+        // It goes with the game, and the game's signals are not its own.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != game) ::_exit(0);
+        ::signal(SIGTERM, SIG_IGN);
+        ::signal(SIGINT, SIG_IGN);
+        TTermination::SetNotifySocket(-1);
+        bool told = false;
+        for (;;) {
+            pollfd ready{socket, POLLIN, 0};
+            // Once told, the box's process is looked for again until the box is gone: SDL may
+            // not have started it yet.
+            if (::poll(&ready, 1, told ? 50 : -1) > 0) {
+                char byte = 0;
+                const ssize_t n = ::recv(socket, &byte, 1, 0);
+                if (n == 0) ::_exit(0);  // the box was closed and the game let go of its end
+                if (n > 0) told = true;
+            }
+            if (!told) continue;
+            for (const pid_t child : ChildrenOf(game))
+                if (child != ::getpid() && std::find(before.begin(), before.end(), child) == before.end())
+                    ::kill(child, SIGKILL);
+        }
+    }
+
+    pid_t mPid = -1;
+    int mSocket = -1;
+};
 
 } // namespace
 
@@ -85,11 +192,26 @@ std::string TDesktopLinux::GetDocumentsFolder() {
 
 void TDesktopLinux::ShowMessageBox(const std::string& title, const std::string& text, bool error) {
     kvWriteDbgLine("MessageBox: " + title + ": " + text);
+    // Nobody answers a box once the game is asked to end (a system shutdown): it would keep the
+    // game, and its hold on the user folder, until the machine kills it.
+    if (TTermination::Requested()) {
+        kvWriteDbgLine("MessageBox: not shown: a signal asked the game to end");
+        return;
+    }
+    {
+        BoxCloser closer;
+        PresentMessageBox(title, text, error);
+    }
+    if (TTermination::Requested()) kvWriteDbgLine("MessageBox: closed unanswered: a signal asked the game to end");
+}
+
+void TDesktopLinux::PresentMessageBox(const std::string& title, const std::string& text, bool error) {
     const Uint32 flags = error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
     // Over the game's window (a transient dialog of it) once that is on screen.
     SDL_Window* window = TPlatform::GetWindow();
     if (window && !(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN)) window = nullptr;
-    if (SDL_ShowSimpleMessageBox(flags, title.c_str(), text.c_str(), window) != 0)
+    // A box closed at a signal ends as one that failed.
+    if (SDL_ShowSimpleMessageBox(flags, title.c_str(), text.c_str(), window) != 0 && !TTermination::Requested())
         kvWriteDbg("MessageBox: could not be shown: %s", SDL_GetError());
 }
 

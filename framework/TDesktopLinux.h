@@ -19,6 +19,8 @@ public:
     // $XDG_DOCUMENTS_DIR of $XDG_CONFIG_HOME/user-dirs.dirs (default ~/.config), else
     // $HOME/Documents.
     std::string GetDocumentsFolder() override;
+    // Once a signal has asked the game to end (TTermination) no box is shown, and a box open
+    // then is closed unanswered: nobody is left to answer it.
     void ShowMessageBox(const std::string& title, const std::string& text, bool error) override;
     void InhibitScreenSaver() override;
     void RestoreScreenSaver() override;
@@ -34,6 +36,10 @@ public:
 protected:
     bool LaunchBrowser(const std::string& url) override;
     bool ApplyWallpaper(const std::string& path) override;
+    // Shows the box and returns once it is closed: SDL's box, over the game's window once that
+    // is on screen. SDL shows it from a process of its own (a child it forks, or a dialog
+    // program it starts) and waits for that process.
+    virtual void PresentMessageBox(const std::string& title, const std::string& text, bool error);
 
 private:
     // Starts a program found in PATH with the given arguments (and file actions, null for

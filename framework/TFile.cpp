@@ -74,6 +74,15 @@ bool TFile::Exists(const std::string& name) {
     return TPathResolver::Resolve(name, TPathResolver::kForRead, path);
 }
 
+bool TFile::Identify(const std::string& name, Identity& out) {
+    std::string path;
+    struct stat st;
+    if (!TPathResolver::Resolve(name, TPathResolver::kForRead, path) || ::stat(path.c_str(), &st) != 0) return false;
+    out.device = static_cast<unsigned long long>(st.st_dev);
+    out.inode = static_cast<unsigned long long>(st.st_ino);
+    return true;
+}
+
 bool TFile::IsRegularFile(const std::string& name) {
     std::string path;
     struct stat st;

@@ -30,6 +30,16 @@ public:
     // The path on disk of the open file.
     const std::string& GetPath() const { return mPath; }
 
+    // What tells one file on disk from another however it is named (links, other spellings).
+    struct Identity {
+        unsigned long long device = 0;
+        unsigned long long inode = 0;
+        bool operator==(const Identity& other) const { return device == other.device && inode == other.inode; }
+    };
+    // The identity of the file a name reads, links followed; false (out untouched) when the name
+    // is refused or names nothing.
+    static bool Identify(const std::string& name, Identity& out);
+
     static bool Exists(const std::string& name);
     // The name exists and is a plain file (not a folder or a device).
     static bool IsRegularFile(const std::string& name);

@@ -56,6 +56,18 @@ void ScreenSpan(int* screen, int* margin) {
         *margin = (gApplication->mWidescreenWidth - gApplication->mVideoWidth) / 2;
 }
 
+// The screen's height and the band a widescreen display adds above and below it, counted as
+// ScreenSpan counts the margins.
+void ScreenSpanY(int* screen, int* margin) {
+    *screen = 768;
+    *margin = 0;
+    if (!gApplication) return;
+    *screen = gApplication->mVideoHeight;
+    if (gApplication->IsWidescreenAllowed() &&
+        gApplication->WidescreenInEffect(gApplication->IsFullscreen(), gApplication->mWidescreen))
+        *margin = (gApplication->mWidescreenHeight - gApplication->mVideoHeight) / 2;
+}
+
 // x kept inside the screen for a box of that width; the lower bound wins when the box is
 // wider than the screen.
 int ClampToScreen(int x, int width) {
@@ -72,6 +84,13 @@ int ClampLeftToScreen(int left, int width) {
     int screen = 0, margin = 0;
     ScreenSpan(&screen, &margin);
     return std::max(-margin, std::min(left, screen - margin - width));
+}
+
+// The top edge of a box of that height kept inside the screen, the top one winning likewise.
+int ClampTopToScreen(int top, int height) {
+    int screen = 0, margin = 0;
+    ScreenSpanY(&screen, &margin);
+    return std::max(-margin, std::min(top, screen - margin - height));
 }
 
 // An empty rectangle (nothing drawn, whose edges are the extreme ints) is no rectangle:
@@ -202,6 +221,10 @@ void cGameController::UpdateLocationTooltip() {
         ShowFaded(tooltip, false, mDefaultFadeTime);
         return;
     }
+    // Beside the cursor the label may stand outside the screen at an edge (above the cursor for
+    // "go_back" at the top, below it for "go_front" at the bottom): it is moved back in whole.
+    place = GX50::TVec2(float(ClampLeftToScreen(int(place.x), labelWidth)),
+                        float(ClampTopToScreen(int(place.y), labelHeight)));
     ShowFaded(tooltip, true, mDefaultFadeTime);
 
     GX50::TRect r;

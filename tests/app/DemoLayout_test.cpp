@@ -431,10 +431,11 @@ protected:
         input.SetHost(nullptr);
         DemoLayout::TearDown();
     }
-    // The mouse moved onto the middle of object and left there for a while.
-    void RestOn(cObject* object) {
+    // The mouse moved onto object, at the fraction (fx, fy) of its size (the middle unless
+    // told), and left there for a while.
+    void RestOn(cObject* object, float fx = 0.5f, float fy = 0.5f) {
         const GX50::TRect r = ScreenRect(object);
-        const float x = float(r.left + r.right) / 2.0f, y = float(r.top + r.bottom) / 2.0f;
+        const float x = float(r.left) + float(r.Width()) * fx, y = float(r.top) + float(r.Height()) * fy;
         Replay(ReplayLine(1, "move", int(x * app.mDisplayMatrix[0] + app.mDisplayMatrix[12]),
                           int(y * app.mDisplayMatrix[5] + app.mDisplayMatrix[13])),
                40);
@@ -444,14 +445,37 @@ protected:
         EXPECT_GE(left, 0) << what << " from " << left << " to " << right;
         EXPECT_LE(right, 800) << what << " from " << left << " to " << right;
     }
+    static void ExpectInsideThePicture(const GX50::TRect& r, const std::string& what) {
+        const std::string where = what + " [" + std::to_string(r.left) + "," + std::to_string(r.top) + " - " +
+                                  std::to_string(r.right) + "," + std::to_string(r.bottom) + "]";
+        EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= 800 && r.bottom <= 600) << where;
+    }
 };
 
-// The magnifier's name at its tab on the left edge, and "To the hall" at the garden's back arrow
-// in the bottom-left corner, stand whole in the picture: in a window, where no margin is drawn,
-// and in fullscreen, where the margins are black bars.
-TEST_F(DemoLayoutOnAWideDesktop, TooltipsAtTheLeftEdgeStayInThePicture) {
+// The magnifier's name at its tab on the left edge, and the name of where a door leads at each
+// edge of the picture, stand whole in the picture: in a window, where no margin is drawn, and in
+// fullscreen, where the margins are black bars.
+TEST_F(DemoLayoutOnAWideDesktop, TooltipsAtTheEdgesStayInThePicture) {
     controller->mAbilities.Unlock("ability_lens");
     Gui("abilities_tab")->SetVisible(true, 0.0f, false);
+    // A door at an edge, and where the mouse rests on it. A door's cursor says on which side of
+    // the mouse the name stands (above for "go_back", below for "go_front", left of it for
+    // "go_right", right of it for "go_left"); the rows give the ones that lead out of the picture.
+    struct Edge {
+        const char* edge;
+        const char* location;
+        const char* door;
+        const char* cursor;  // the door's own when null
+        int y;               // where the door is moved to; its own place when 0
+        float fx, fy;        // where on the door the mouse rests, from its top-left
+    };
+    const Edge edges[] = {
+        {"left, the garden's back arrow in the bottom-left corner", "garden", "hall", nullptr, 0, 0.5f, 0.5f},
+        {"left, a way to the right", "garden", "hall", "go_right", 0, 0.2f, 0.5f},
+        {"top, the cellar's back arrow", "cellar", "hall", nullptr, 0, 0.5f, 0.5f},
+        {"right, a way to the left", "hall", "garden", "go_left", 0, 0.95f, 0.5f},
+        {"bottom, the trapdoor moved down to the edge", "hall", "cellar", nullptr, 530, 0.5f, 0.9f},
+    };
     for (const bool fullscreen : {false, true}) {
         SCOPED_TRACE(fullscreen ? "fullscreen" : "window");
         app.SetDisplayMode(fullscreen, true, false);
@@ -467,17 +491,35 @@ TEST_F(DemoLayoutOnAWideDesktop, TooltipsAtTheLeftEdgeStayInThePicture) {
         const GX50::TRect frame = ScreenRect(tooltip);
         ExpectInsideThePicture(frame.left, frame.right, Describe(tooltip));
 
-        Enter("garden");
-        RestOn(Room("garden", "hall"));
-        auto* label = dynamic_cast<GUI::cStaticText*>(Gui("location_label"));
-        ASSERT_NE(label, nullptr);
-        ASSERT_TRUE(label->IsVisibleInHierarchy());
-        ASSERT_NE(label->GetTextGraphic(), nullptr);
-        GX50::TRect text;
-        label->GetTextGraphic()->GetTextBounds(&text);
-        ASSERT_GT(text.Width(), 0);
-        const int origin = int(label->GetScreenOrigin().x);
-        ExpectInsideThePicture(origin + text.left, origin + text.right, "\"To the hall\"");
+        for (const Edge& e : edges) {
+            SCOPED_TRACE(e.edge);
+            Enter(e.location);
+            cObject* door = Room(e.location, e.door);
+            ASSERT_NE(door, nullptr);
+            const std::string cursor = door->cursor;
+            const GX50::TVec2 place = door->GetPosition();
+            if (e.cursor) door->cursor = e.cursor;
+            if (e.y) {
+                door->SetPosition(GX50::TVec2(place.x, float(e.y)));
+                door->InvalidateTransform();
+            }
+            RestOn(door, e.fx, e.fy);
+            auto* label = dynamic_cast<GUI::cStaticText*>(Gui("location_label"));
+            ASSERT_NE(label, nullptr);
+            EXPECT_TRUE(label->IsVisibleInHierarchy());
+            ASSERT_NE(label->GetTextGraphic(), nullptr);
+            GX50::TRect text;
+            label->GetTextGraphic()->GetTextBounds(&text);
+            EXPECT_GT(text.Width(), 0);
+            const GX50::TVec2 origin = label->GetScreenOrigin();
+            ExpectInsideThePicture(GX50::TRect(int(origin.x) + text.left, int(origin.y) + text.top,
+                                               int(origin.x) + text.right, int(origin.y) + text.bottom),
+                                   "\"" + label->GetTextGraphic()->GetText() + "\"");
+            door->cursor = cursor;
+            door->SetPosition(place);
+            door->InvalidateTransform();
+            Replay(ReplayLine(1, "move", 400, 300), 5);
+        }
     }
 }
 

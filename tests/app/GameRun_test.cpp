@@ -7,6 +7,7 @@
 #include "core/cPrefs.h"
 #include "core/XmlHelpers.h"
 #include "core/cSaveDocument.h"
+#include "framework/TDesktopLinux.h"
 #include "framework/TFile.h"
 #include "framework/TPrefsDB.h"
 #include "framework/THeadlessSettings.h"
@@ -21,16 +22,19 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -578,6 +582,195 @@ TEST_F(GameRun, AUserFolderThatFailsIsToldToThePlayerAndWhatWasSetAsideStays) {
         std::filesystem::remove_all(folder);
         if (HasFatalFailure()) return;
     }
+}
+
+// A desktop whose message boxes nobody answers, as when the player has left the machine. Each
+// box stands open in a process of its own, as SDL's does, and the game waits for that process
+// as SDL does. The box writes its text to a file, asks the game to end as a system shutdown does
+// (SIGTERM) and stays open; one left open for fifteen seconds answers itself and says so in the
+// file.
+class UnansweredBoxes : public GX50::TDesktopLinux {
+public:
+    UnansweredBoxes(std::string file, bool soundDevice) : mFile(std::move(file)), mSoundDevice(soundDevice) {}
+    bool HasSoundDevice() override { return mSoundDevice; }
+
+protected:
+    void PresentMessageBox(const std::string& title, const std::string& text, bool) override {
+        std::string line = "box " + title + ": " + text + "\n";
+        std::replace(line.begin(), line.end() - 1, '\n', ' ');
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            Append(line);
+            ::kill(::getppid(), SIGTERM);
+            for (int i = 0; i < 15; ++i) ::sleep(1);
+            Append("answered\n");
+            ::_exit(0);
+        }
+        if (pid < 0) return;
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+
+private:
+    void Append(const std::string& text) const {
+        const int fd = ::open(mFile.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0) return;
+        (void)!::write(fd, text.data(), text.size());
+        ::close(fd);
+    }
+
+    std::string mFile;
+    bool mSoundDevice;
+};
+
+// SIGTERM (a system shutdown, a kill) ends the game while one of its message boxes stands open
+// and nobody answers it: the box is closed and the game ends as at a quit, with the save at exit;
+// a box the game would open after the request is not opened. So at every place a box opens:
+// before the game starts (a second copy), while it starts (the command line's configuration, the
+// sound device, the saved players), in play (a save that fails) and at the end (the save at exit
+// failing after the request).
+TEST_F(GameRun, ATerminationSignalEndsTheGameWhileAMessageBoxStandsOpen) {
+    struct Restore {
+        std::string version = GX50::TPlatform::GetConfig(GX50::TPlatform::kGameVersion);
+        ~Restore() {
+            GX50::TFile::SimulateFullDiskAfter(-1);
+            GX50::TPathResolver::SetUserFolder(TestEnv::UserDir());
+            GX50::TPlatform::SetConfig(GX50::TPlatform::kGameVersion, version);
+        }
+    } restore;
+    // Ada's profile, written by the demo's own version and playing in a window.
+    stXmlDoc config;
+    XmlLoadDocument(&config, "assets/config.xml");
+    std::string version;
+    ASSERT_TRUE(config.loaded && XmlAttrString(XmlFindPath(config.document, "root/project"), "version", &version));
+    XmlFreeDocument(&config);
+    GX50::TPlatform::SetConfig(GX50::TPlatform::kGameVersion, version);
+    GX50::TPathResolver::SetUserFolder(TestEnv::MakeTempDir("sigterm_ada"));
+    {
+        cPrefs prefs;
+        prefs.Load();
+        prefs.CreateProfile("Ada");
+        prefs.SetFullscreenMode(false);
+        ASSERT_TRUE(prefs.Save());
+    }
+    const std::string ada = TestEnv::ReadFile(GX50::TPathResolver::GetUserFolder() + "/prefsdb.dat");
+    ASSERT_FALSE(ada.empty());
+    // A copy of the demo whose streaming configuration does not parse.
+    const std::string streaming = TestEnv::MakeTempDir("sigterm_streaming_game");
+    std::filesystem::copy(demo, streaming,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    TestEnv::WriteFile(streaming + "/streaming_config.xml", "<root><UserInterfaceConfiguration");
+
+    // What the user folder holds afterwards.
+    enum Files { kUnchanged, kSavedAtExit, kDamagedSetAside, kPrefsUnchanged };
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;  // the user folder's files, in the folder given
+        std::string game;
+        const char* commandLine;
+        bool soundDevice;
+        long fullDiskAfter;  // bytes, or -1 for room enough
+        const char* replay;
+        int exitCode;
+        std::vector<std::string> boxes;  // a piece of the text of each box opened, in order
+        Files files;
+    };
+    const auto adaOnly = [&](const std::string& dir) { TestEnv::WriteFile(dir + "/prefsdb.dat", ada); };
+    const std::string damaged = ada.substr(0, ada.size() / 2);
+    const Case cases[] = {
+        {"a second copy of the game", adaOnly, demo, "", true, -1, "/replay.txt", 1, {"already running"}, kUnchanged},
+        {"a streaming configuration that does not parse", adaOnly, streaming, "-streaming", true, -1, "/replay.txt", 0,
+         {"streaming_config.xml"}, kSavedAtExit},
+        {"no sound device", adaOnly, demo, "", false, -1, "/replay.txt", 0, {"No sound device"}, kSavedAtExit},
+        {"both copies of the players damaged",
+         [&](const std::string& dir) {
+             TestEnv::WriteFile(dir + "/prefsdb.dat", damaged);
+             TestEnv::WriteFile(dir + "/prefsdb.dat.prev", "not a database");
+         },
+         demo, "", true, -1, "/replay.txt", 0, {"set aside"}, kDamagedSetAside},
+        {"a save in play that fails", adaOnly, demo, "", true, 16, "/replay_continue.txt", 0, {"could not be saved"},
+         kPrefsUnchanged},
+        {"the save at exit failing after the request", adaOnly, demo, "", false, 16, "/replay.txt", 0,
+         {"No sound device"}, kPrefsUnchanged},
+    };
+    // The preferences files among a folder's (the log and the screenshot change on every run).
+    const auto prefsFiles = [](const std::map<std::string, std::string>& all) {
+        std::map<std::string, std::string> files;
+        for (const auto& [path, contents] : all)
+            if (path.find("/prefsdb") != std::string::npos) files[path] = contents;
+        return files;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = TestEnv::MakeTempDir("sigterm_user");
+        GX50::TPathResolver::SetUserFolder(folder);
+        GX50::TPathResolver::SetGameFolder(c.game);
+        c.make(folder);
+        const std::string boxFile = TestEnv::MakeTempDir("sigterm_boxes") + "/boxes.txt";
+        GX50::TDesktop::SetInstance(std::make_unique<UnansweredBoxes>(boxFile, c.soundDevice));
+        std::unique_ptr<FolderHolder> holder;
+        if (c.exitCode == 1) {
+            holder = std::make_unique<FolderHolder>(folder);
+            ASSERT_TRUE(holder->Holds());
+        }
+        const auto before = FolderContents(folder);
+
+        ::setenv("KV_FIXED_FRAME_MS", "16", 1);
+        ::setenv("KV_FRAME_LIMIT", "3000", 1);
+        ::setenv("KV_REPLAY_FILE", (demo + c.replay).c_str(), 1);
+        ::setenv("KV_SCREENSHOT", "user:sigterm_end.png", 1);
+        ::setenv("KV_SCREENSHOT_FRAME", "0", 1);
+        GX50::THeadlessSettings::Reload();
+        LogCapture log;
+        int code = -1;
+        {
+            cApplication application;
+            if (c.fullDiskAfter >= 0) GX50::TFile::SimulateFullDiskAfter(c.fullDiskAfter);
+            code = RunApplication(nullptr, nullptr, c.commandLine, 1);
+            GX50::TFile::SimulateFullDiskAfter(-1);
+        }
+        holder.reset();
+        GX50::TDesktop::SetInstance(nullptr);
+        GX50::TPathResolver::SetGameFolder(demo);
+        EXPECT_EQ(code, c.exitCode);
+
+        // Each box opened once, and was closed by the game rather than answered.
+        std::vector<std::string> opened, answered;
+        std::string line;
+        std::istringstream boxes(TestEnv::ReadFile(boxFile));
+        while (std::getline(boxes, line)) (line.rfind("box ", 0) == 0 ? opened : answered).push_back(line);
+        EXPECT_EQ(answered, std::vector<std::string>{});
+        ASSERT_EQ(opened.size(), c.boxes.size()) << (opened.empty() ? std::string() : opened.back());
+        for (size_t i = 0; i < opened.size(); ++i) EXPECT_NE(opened[i].find(c.boxes[i]), std::string::npos) << opened[i];
+        // The game went on to its normal end: the main loop ended at the request.
+        if (c.exitCode == 0) {
+            EXPECT_TRUE(log.Contains("main loop", "asked the game to end"));
+        }
+        // The failed save at exit was told in the log only.
+        if (std::string(c.what).find("at exit") != std::string::npos) {
+            EXPECT_TRUE(log.Contains("could not be saved"));
+        }
+
+        switch (c.files) {
+        case kUnchanged:
+            EXPECT_EQ(ChangedFiles(before, FolderContents(folder)), std::vector<std::string>{});
+            break;
+        case kSavedAtExit:
+            // The save at exit made the file it found the previous copy.
+            EXPECT_EQ(TestEnv::ReadFile(folder + "/prefsdb.dat.prev"), ada);
+            EXPECT_FALSE(TestEnv::ReadFile(folder + "/prefsdb.dat").empty());
+            break;
+        case kDamagedSetAside:
+            EXPECT_EQ(TestEnv::ReadFile(folder + "/prefsdb.dat.corrupt"), damaged);
+            break;
+        case kPrefsUnchanged:
+            EXPECT_EQ(ChangedFiles(prefsFiles(before), prefsFiles(FolderContents(folder))), std::vector<std::string>{});
+            break;
+        }
+        std::filesystem::remove_all(folder);
+        if (HasFatalFailure()) break;
+    }
+    std::filesystem::remove_all(streaming);
 }
 
 TEST(JoinCommandLine, JoinsTheArgumentsAfterTheProgramWithSingleBlanks) {

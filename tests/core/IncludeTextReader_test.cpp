@@ -1,9 +1,12 @@
 #include "core/IncludeTextReader.h"
 #include "core/cTextFileReader.h"
+#include "framework/TPathResolver.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,6 +114,58 @@ TEST(IncludeTextReader, AFileIncludingItselfUnderManySpellingsIsReadOnce) {
             if (line.find("holds a NUL byte") != std::string::npos) ++refused;
         EXPECT_EQ(refused, c.nulNames);
         EXPECT_LE(log.Lines().size(), 16u);
+    }
+}
+
+// One file on disk reached under other names: links to it, a link to its folder, a link to a
+// link, a second hard link. It includes itself under every one of them and is read once;
+// under names of their own its reads multiplied with every name (eight names: thousands).
+TEST(IncludeTextReader, AFileIncludingItselfUnderOtherNamesOnDiskIsReadOnce) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& dir)> make;  // makes the names beside dir/main.ini
+        std::vector<std::string> names;                    // as main.ini includes them, under user:
+    };
+    std::vector<std::string> eight;
+    for (int i = 0; i < 8; ++i) eight.push_back("links/main" + std::to_string(i) + ".ini");
+    const Case cases[] = {
+        {"eight links to the file",
+         [](const std::string& dir) {
+             fs::create_directory(dir + "/links");
+             for (int i = 0; i < 8; ++i) fs::create_symlink("../main.ini", dir + "/links/main" + std::to_string(i) + ".ini");
+         },
+         eight},
+        {"a link to its folder",
+         [](const std::string& dir) { fs::create_directory_symlink(dir, dir + "/again"); },
+         {"again/main.ini", "again/again/main.ini"}},
+        {"a link to a link",
+         [](const std::string& dir) {
+             fs::create_symlink("main.ini", dir + "/first.ini");
+             fs::create_symlink("first.ini", dir + "/second.ini");
+         },
+         {"second.ini", "first.ini"}},
+        {"a second hard link", [](const std::string& dir) { fs::create_hard_link(dir + "/main.ini", dir + "/hard.ini"); },
+         {"hard.ini"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = TestEnv::MakeTempDir("include_names");
+        GX50::TPathResolver::SetUserFolder(dir);
+        std::string text = "[Main]\nread=1\n";
+        for (const std::string& name : c.names) text += "#include \"user:" + name + "\"\n";
+        TestEnv::WriteFile(dir + "/main.ini", text);
+        c.make(dir);
+        LogCapture log;
+        IncludeTextReader reader("user:main.ini");
+        GX50::TPathResolver::SetUserFolder(TestEnv::UserDir());
+        EXPECT_EQ(NamesOf(reader), (std::vector<std::string>{"Main"}));
+        EXPECT_EQ(EntriesOf(reader, "Main"), (Entries{{"read", "1"}}));
+        size_t skipped = 0;
+        for (const std::string& line : log.Lines())
+            if (line.find("already being read; skipped") != std::string::npos) ++skipped;
+        EXPECT_EQ(skipped, c.names.size());
+        fs::remove_all(dir);
     }
 }
 

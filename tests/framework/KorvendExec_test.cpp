@@ -1,8 +1,10 @@
 #include "DisplayFixture.h"
 #include "framework/TImageCodec.h"
+#include "framework/TTermination.h"
 #include "support/TestEnv.h"
 
 #include <SDL.h>
+#include <csignal>
 
 #include <string>
 #include <vector>
@@ -17,6 +19,8 @@ namespace {
 std::vector<std::string> gLog;
 unsigned gFrames = 0;
 int gExitAtFrame = 0;
+int gSignalAtFrame = 0;  // raised in that frame's update
+int gSignal = 0;
 
 bool Init(const char* commandLine) {
     gLog.push_back(std::string("init ") + commandLine);
@@ -44,6 +48,7 @@ void Update() {
     ++gFrames;
     gLog.push_back("update " + std::to_string(TPlatform::GetTime()));
     if (gExitAtFrame && int(gFrames) == gExitAtFrame) TPlatform::Exit(3);
+    if (gSignalAtFrame && int(gFrames) == gSignalAtFrame) ::raise(gSignal);
 }
 
 // Each frame fills the screen with a grey of 40 times the frame number.
@@ -65,6 +70,7 @@ protected:
         gLog.clear();
         gFrames = 0;
         gExitAtFrame = 0;
+        gSignalAtFrame = 0;
     }
     void TearDown() override {
         for (const char* name : {"KV_FIXED_FRAME_MS", "KV_FRAME_LIMIT", "KV_REPLAY_FILE", "KV_SCREENSHOT",
@@ -156,6 +162,28 @@ TEST_F(MainLoopTest, ExitEndsTheLoopAfterTheFrameWithItsCode) {
     Settings(16, 1);
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(gFrames, 1u);
+}
+
+// A system shutdown (SIGTERM) or Ctrl+C in a terminal (SIGINT) ends the game as a quit does: the
+// next frame's first event is the quit, and the shutdown runs.
+TEST_F(MainLoopTest, ATerminationSignalEndsTheLoopAsAQuit) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        gLog.clear();
+        gFrames = 0;
+        TTermination::Watch();
+        Settings(16, 100);
+        gSignal = signal;
+        gSignalAtFrame = 2;
+        EXPECT_EQ(Run(), 0);
+        const std::vector<std::string> expected = {"init -demo", "update 0", "draw", "update 16", "draw", "event 0",
+                                                   "shutdown"};
+        EXPECT_EQ(gLog, expected);
+        EXPECT_TRUE(TTermination::Requested());
+    }
+    // The next run starts unasked.
+    TTermination::Watch();
+    EXPECT_FALSE(TTermination::Requested());
 }
 
 TEST_F(MainLoopTest, AFailedInitSkipsTheLoopButStillShutsDown) {

@@ -2,14 +2,22 @@
 // starts one and sets KV_X11_DISPLAY_TEST. Elsewhere (the headless suite) they are skipped. A
 // test that stands a manager in deletes its name again, so the others still see a bare server.
 #include "framework/KorvendExec.h"
+#include "framework/TDesktopLinux.h"
 #include "framework/TPlatform.h"
+#include "framework/TTermination.h"
 #include "framework/TX11Window.h"
 #include "support/TestEnv.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 // Xlib comes with the engine's X11 support (linked through the framework's library).
 #if __has_include(<X11/Xlib.h>)
@@ -52,6 +60,23 @@ private:
     Display* mDisplay;
     Atom mCheck = None;
 };
+
+// Whether a window of the server's root (a bare server's top-level windows) has that title.
+bool HasWindowTitled(Display* display, const char* title) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return false;
+    bool found = false;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) && name) {
+            found = std::strcmp(name, title) == 0;
+            XFree(name);
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
 #endif
 
 TEST(X11Display, FullscreenTheServerIgnoresBecomesABorderlessWindowThatReallyCoversTheDisplay) {
@@ -145,6 +170,61 @@ TEST(X11Display, FullscreenIsLeftToARunningWindowManagerAndNotToAStaleName) {
     }
     EXPECT_FALSE(TX11Window::HasWindowManager(window)) << "the name is gone again";
     ASSERT_TRUE(TPlatform::SetDisplay(800, 600, false));
+#endif
+}
+
+// SDL's own message box, left open by a player who has gone, closes when a signal asks the game
+// to end (a system shutdown): the wait for the box ends and its window leaves the screen.
+TEST(X11Display, AMessageBoxNobodyAnswersClosesWhenASignalAsksTheGameToEnd) {
+    if (!std::getenv("KV_X11_DISPLAY_TEST")) GTEST_SKIP() << "needs an X server without a window manager";
+#ifndef KV_TEST_XLIB
+    GTEST_SKIP() << "built without Xlib";
+#else
+    ASSERT_TRUE(kvGXInit());
+    ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+    TTermination::Watch();
+    const char* title = "A box nobody answers";
+    const std::string unseen = TestEnv::UserDir() + "/box_never_seen";
+    const pid_t game = ::getpid();
+    // Once the box stands on the screen, SIGTERM, as a shutdown sends it. A box still holding
+    // the game long after ends the test program rather than hang the suite.
+    const pid_t shutdown = ::fork();
+    if (shutdown == 0) {
+        Display* display = XOpenDisplay(nullptr);
+        bool seen = false;
+        for (int i = 0; display && i < 200 && !seen; ++i) {
+            seen = HasWindowTitled(display, title);
+            if (!seen) ::usleep(50 * 1000);
+        }
+        if (!seen) TestEnv::WriteFile(unseen, "no box");
+        ::kill(game, SIGTERM);
+        ::sleep(30);
+        ::kill(game, SIGKILL);
+        ::_exit(0);
+    }
+    ASSERT_GT(shutdown, 0);
+    LogCapture log;
+    {
+        TDesktopLinux desktop;
+        desktop.ShowMessageBox(title, "Nobody is there to press its button.", false);
+    }
+    ::kill(shutdown, SIGKILL);
+    ::waitpid(shutdown, nullptr, 0);
+    // SDL's box draws with the server's core fonts; a server without them shows none.
+    if (log.Contains("MessageBox: could not be shown")) GTEST_SKIP() << "SDL shows no box on this X server";
+    EXPECT_TRUE(TTermination::Requested());
+    EXPECT_FALSE(std::filesystem::exists(unseen)) << "the box never stood on the screen";
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    bool gone = false;
+    for (int i = 0; i < 100 && !gone; ++i) {
+        gone = !HasWindowTitled(display, title);
+        if (!gone) ::usleep(50 * 1000);
+    }
+    XCloseDisplay(display);
+    EXPECT_TRUE(gone);
+    // The test program's later runs start unasked.
+    TTermination::Watch();
 #endif
 }
 
