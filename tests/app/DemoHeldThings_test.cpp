@@ -1,7 +1,7 @@
 // Whatever the player holds on the cursor in the demo (an inventory item, a shield of the
-// coat-of-arms wall, a part of the jigsaw, a tile of the staged board, a shield of the wall's
-// replay), the interface's in-game menu button, skip and hint answer a click, and what was held
-// goes back as a right click drops it.
+// coat-of-arms wall, a part of the jigsaw, a tile of the staged board, the tool of a
+// hidden-object room, a shield of the wall's replay), the interface's in-game menu button, skip
+// and hint answer a click, and what was held goes back as a right click drops it.
 #include "DemoFixture.h"
 
 #include "game/cHint.h"
@@ -177,6 +177,11 @@ INSTANTIATE_TEST_SUITE_P(
         // The staged board behind the third lower door: the moon in the top left frame.
         stHeldCase{"AStagedTileAndTheMenu", "replay_staged.txt", 180, 180, {280, 190}, {}, "moon", Button::kMenu},
         stHeldCase{"AStagedTileAndTheSkip", "replay_staged.txt", 180, 760, {280, 190}, {}, "moon", Button::kSkip},
+        // The study, a hidden-object room: its hammer, a tool taken onto the cursor.
+        stHeldCase{"AToolOfAHiddenObjectRoomAndTheMenu", "replay_study.txt", 160, 160, {430, 485}, {}, "hammer",
+                   Button::kMenu},
+        stHeldCase{"AToolOfAHiddenObjectRoomAndTheHint", "replay_study.txt", 160, 160, {430, 485}, {}, "hammer",
+                   Button::kHint},
         // The wall solved, then played again from its card on the replay screen.
         stHeldCase{"AShieldInTheWallsReplayAndTheMenu", "replay_mg_screen.txt", 685, 685, {580, 260}, {220, 260},
                    "shield_blue", Button::kMenu}),
