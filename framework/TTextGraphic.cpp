@@ -225,49 +225,57 @@ void TTextGraphic::BuildLayout(Layout& layout, unsigned size) {
         layout.lines.push_back(std::move(line));
     };
 
-    size_t paraStart = 0;
-    while (paraStart <= text.size()) {
-        size_t paraEnd = text.find(U'\n', paraStart);
-        if (paraEnd == std::u32string::npos) paraEnd = text.size();
-        if (!wrap) {
-            addLine(paraStart, paraEnd);
-        } else {
-            size_t lineStart = paraStart, lineEnd = paraStart;  // current line [lineStart, lineEnd)
-            bool lineEmpty = true;
-            size_t wordStart = paraStart;
-            while (wordStart <= paraEnd) {
-                size_t wordEnd = text.find(U' ', wordStart);
-                if (wordEnd == std::u32string::npos || wordEnd > paraEnd) wordEnd = paraEnd;
-                const size_t candidateStart = lineEmpty ? wordStart : lineStart;
-                if (TextWidth(font, text, candidateStart, wordEnd) <= maxWidth) {
-                    if (lineEmpty) lineStart = wordStart;
-                    lineEnd = wordEnd;
-                    lineEmpty = false;
-                } else if (!lineEmpty) {
-                    // The word starts the next line; the blank before it is dropped.
-                    addLine(lineStart, lineEnd);
-                    lineEmpty = true;
-                    continue;  // the same word again, on an empty line
-                } else {
-                    // A word wider than the box: as many characters per line as fit (at
-                    // least one, or nothing would ever move on).
-                    size_t from = wordStart;
-                    while (from < wordEnd) {
-                        size_t to = from + 1;
-                        while (to < wordEnd && TextWidth(font, text, from, to + 1) <= maxWidth) ++to;
-                        if (to == wordEnd) break;
-                        addLine(from, to);
-                        from = to;
+    if (size != mSize) {
+        // A scaled draw enlarges the font, not the box: the lines break where they do at the
+        // graphic's own size. Wrapped again they would break early in the unscaled box, and
+        // even in a scaled one, as glyph widths at a rounded size are not exactly proportional.
+        const Layout& own = GetLayout(mSize);
+        for (const Line& line : own.lines) addLine(line.firstChar, line.firstChar + line.charCount);
+    } else {
+        size_t paraStart = 0;
+        while (paraStart <= text.size()) {
+            size_t paraEnd = text.find(U'\n', paraStart);
+            if (paraEnd == std::u32string::npos) paraEnd = text.size();
+            if (!wrap) {
+                addLine(paraStart, paraEnd);
+            } else {
+                size_t lineStart = paraStart, lineEnd = paraStart;  // current line [lineStart, lineEnd)
+                bool lineEmpty = true;
+                size_t wordStart = paraStart;
+                while (wordStart <= paraEnd) {
+                    size_t wordEnd = text.find(U' ', wordStart);
+                    if (wordEnd == std::u32string::npos || wordEnd > paraEnd) wordEnd = paraEnd;
+                    const size_t candidateStart = lineEmpty ? wordStart : lineStart;
+                    if (TextWidth(font, text, candidateStart, wordEnd) <= maxWidth) {
+                        if (lineEmpty) lineStart = wordStart;
+                        lineEnd = wordEnd;
+                        lineEmpty = false;
+                    } else if (!lineEmpty) {
+                        // The word starts the next line; the blank before it is dropped.
+                        addLine(lineStart, lineEnd);
+                        lineEmpty = true;
+                        continue;  // the same word again, on an empty line
+                    } else {
+                        // A word wider than the box: as many characters per line as fit (at
+                        // least one, or nothing would ever move on).
+                        size_t from = wordStart;
+                        while (from < wordEnd) {
+                            size_t to = from + 1;
+                            while (to < wordEnd && TextWidth(font, text, from, to + 1) <= maxWidth) ++to;
+                            if (to == wordEnd) break;
+                            addLine(from, to);
+                            from = to;
+                        }
+                        lineStart = from;
+                        lineEnd = wordEnd;
+                        lineEmpty = false;
                     }
-                    lineStart = from;
-                    lineEnd = wordEnd;
-                    lineEmpty = false;
+                    wordStart = wordEnd + 1;
                 }
-                wordStart = wordEnd + 1;
+                addLine(lineEmpty ? paraStart : lineStart, lineEmpty ? paraStart : lineEnd);
             }
-            addLine(lineEmpty ? paraStart : lineStart, lineEmpty ? paraStart : lineEnd);
+            paraStart = paraEnd + 1;
         }
-        paraStart = paraEnd + 1;
     }
     // An empty text has no lines at all (a single empty paragraph is not a line).
     if (text.empty()) layout.lines.clear();

@@ -83,7 +83,8 @@ public:
     // Draws the box with its top-left corner at position (through the renderer's world
     // matrix), the font size multiplied by scale (truncated; nothing is drawn below 1) and
     // the box itself unscaled, tinted with the colour, its alpha times alpha, in the
-    // renderer's current blend mode.
+    // renderer's current blend mode. The lines break where they do at the graphic's own size,
+    // at every scale.
     virtual void Draw(const TVec2& position, float scale = 1.0f, float alpha = 1.0f);
 
     // Where a caret before code point index of the plain text stands, in box coordinates at

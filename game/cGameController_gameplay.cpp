@@ -13,6 +13,7 @@
 #include "scene/cGraphics.h"
 #include "scene/cObject.h"
 #include "script/EventNames.h"
+#include "script/cAction.h"
 #include "script/cEvent.h"
 #include "script/cScriptBlock.h"
 #include "states/cGameState.h"
@@ -38,6 +39,22 @@ int MouseButton(int button) {
 bool LeftReleased() { return MouseButton(0) == cInputManager::kReleased; }
 
 cObject* RootOf(cObject* object) { return object ? object->GetRoot() : nullptr; }
+
+// The interface's own buttons that no held thing is used on: the in-game menu button, the
+// minigame skip and the hint button, known by what their click calls (the hint button also as
+// the hint's own). A click on one of them always reaches it.
+bool TakesClickWhateverIsHeld(const cGameController& controller, cObject* target) {
+    if (!target || !controller.mGuiRoot || RootOf(target) != controller.mGuiRoot) return false;
+    if (controller.mHint && target == controller.mHint->mButton) return true;
+    const std::shared_ptr<cEvent>& click = target->GetEvent(EventType::OnMouseClick);
+    if (!click) return false;
+    for (const cAction* action : click->mActions)
+        if (action && action->type == ActionType::CallFunction &&
+            (action->function == "ShowIngameMenu" || action->function == "CompleteMinigame" ||
+             action->function == "ShowHint"))
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -201,7 +218,13 @@ void cGameController::DispatchInput() {
         }
         // 1.2 A click: released over the object that took the press.
         if (left == cInputManager::kReleased && target == mPressedObject && mMouseTarget == target) {
-            if (!mActiveItem && !mHeldObject) {
+            if ((mActiveItem || mHeldObject) && TakesClickWhateverIsHeld(*this, target)) {
+                // What is held goes back where it came from, as at a drop, before the button
+                // acts: the menu, the skip and the hint find nothing on the cursor.
+                if (mActiveItem) SetActiveItem(nullptr, true);
+                if (mHeldObject) SetHeldObject(nullptr, mDropObjectTime);
+                target->FireEvent(EventType::OnMouseClick, false);
+            } else if (!mActiveItem && !mHeldObject) {
                 // Clicking what the shown hint points at ends the hint.
                 if (mHint && mHint->IsShown() && !mHint->IsFlying() && (target == mHint->mTarget || target == mHint->mRevealer))
                     mHint->Stop();

@@ -194,8 +194,10 @@ bool cMinigamePuzzleBear::ClickOnPart(int, cObject* target) {
         return true;
     }
     const GX50::TVec2 where = target->GetPosition();
-    mSelectedPart = cObjectHandle(target);
+    // Taken before it is selected: taking it lets go of the part in hand, whose drop forgets
+    // the selection.
     Take(target);
+    mSelectedPart = cObjectHandle(target);
     PutAt(selected, where);
     if (!selected->enabled) selected->SetEnabled(true, false);
     return true;

@@ -1,7 +1,10 @@
 #include "framework/TTextGraphic.h"
 #include "framework/DisplayFixture.h"
+#include "framework/TextLines.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using GX50::TColor;
 using GX50::TEffect;
@@ -96,6 +99,48 @@ TEST_F(TextDrawTest, PositionScaleAndRotationMoveTheInk) {
     const TRect turned = DrawInk(*text, TVec2(40, 20));
     EXPECT_NEAR(turned.right, 40 + 40 - plain.left, 2);
     EXPECT_NEAR(turned.bottom, 20 + 20 - plain.top, 2);
+}
+
+// Drawn at a scale, the font grows but the lines stay those of the graphic's own size: nothing
+// breaks early (the box is not scaled) and nothing joins at a smaller font; a box exactly as
+// wide as its line keeps that line whole though glyph widths do not scale exactly.
+TEST_F(TextDrawTest, AScaledDrawKeepsTheLinesOfTheOwnSize) {
+    struct Case {
+        const char* text;
+        unsigned width;  // 0: exactly as wide as the text's widest line at its own size
+        unsigned size;
+        unsigned flags;
+    };
+    const Case cases[] = {
+        {"Lantern", 120, 18, 0},
+        {"Lantern", 0, 18, 0},
+        {"Visits to the hall: 1", 0, 16, 0},
+        {"1 / 1", 40, 11, 0},
+        {"one two three four five six seven", 90, 16, TTextGraphic::kCenter | TTextGraphic::kMiddle},
+        {"one two<br/>three four five six seven", 0, 16, TTextGraphic::kRight},
+        {"Incomprehensibilities", 40, 16, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.width));
+        std::unique_ptr<TTextGraphic> text(TTextGraphic::Create(c.text, 1000, kH, c.flags, "", c.size, TColor(1, 1, 1, 1)));
+        unsigned width = c.width;
+        if (width == 0) {
+            TRect bounds;
+            text->GetTextBounds(&bounds);
+            width = unsigned(bounds.Width());
+        }
+        text->SetTextRect(width, kH);
+        const std::string own = TextLines::Joined(TextLines::At(*text, 0));
+        for (const float scale : {0.5f, 0.75f, 1.0f, 1.2f, 1.8f, 2.5f}) {
+            SCOPED_TRACE(scale);
+            DrawInk(*text, TVec2(), scale);
+            GX50::TMat3 placed;
+            unsigned size = 0;
+            ASSERT_TRUE(text->GetLastDraw(placed, size));
+            EXPECT_EQ(size, unsigned(std::floor(float(c.size) * scale)));
+            EXPECT_EQ(TextLines::Drawn(*text), own);
+        }
+    }
 }
 
 TEST_F(TextDrawTest, TexturesComeBackAfterADeviceLoss) {

@@ -174,6 +174,34 @@ TEST_F(PuzzleBear, ASwapKeepsOnePartOnTheCursor) {
     EXPECT_TRUE(Part("b")->enabled);
 }
 
+// Content may let a part's drop forget the part in hand ("DropPart" from its OnDrop, as the
+// demo does, so that a part let go of by a right click is in hand no more). A loose part clicked
+// while another is in hand is then still the one in hand, and a part let go of is taken again.
+TEST_F(PuzzleBear, APartsDropForgetsOnlyThePartLetGoOf) {
+    static cMinigamePuzzleBear* board = nullptr;
+    board = bear;
+    cObject::SetEventObserver([](const cObject* object, int type) {
+        Record(object, type);
+        if (type == EventType::OnDrop) board->CallLocal("DropPart", 0, const_cast<cObject*>(object), nullptr);
+    });
+    Start();
+    Call("ClickOnPart", Part("a"));
+    Call("ClickOnPart", Part("b"));  // "a" lies down where "b" lay
+    EXPECT_EQ(Held(), Part("b"));
+    EXPECT_EQ(bear->GetSelectedPart(), Part("b"));
+    Call("ClickOnArea", Cell("c"));
+    EXPECT_EQ(InCell(2), Part("b"));
+
+    // Let go of by the cursor: forgotten, and taken again by a click.
+    Call("ClickOnPart", Part("a"));
+    controller->SetHeldObject(nullptr, 0.0f);
+    EXPECT_EQ(bear->GetSelectedPart(), nullptr);
+    Call("ClickOnPart", Part("a"));
+    EXPECT_EQ(Held(), Part("a"));
+    EXPECT_EQ(bear->GetSelectedPart(), Part("a"));
+    cObject::SetEventObserver(&Record);
+}
+
 TEST_F(PuzzleBear, EveryPartHomeAtStepZeroCompletes) {
     Start();
     const char* names[] = {"a", "b", "c"};
