@@ -740,6 +740,10 @@ def award_pictures(gui, folders):
     tip = Picture(180, 44)
     tip.rect(0, 0, 180, 44, (250, 246, 220, 240))
     tip.save(os.path.join(awards, "tooltip.png"))
+    # The awards screen's tooltip: two lines of how an award is earned and a line of its steps.
+    tip = Picture(190, 62)
+    tip.rect(0, 0, 190, 62, (250, 246, 220, 240))
+    tip.save(os.path.join(awards, "award_tooltip.png"))
     coin = Picture(36, 36)
     coin.ellipse(18, 18, 17, 17, (150, 110, 20, 255))
     coin.ellipse(18, 18, 13, 13, (240, 200, 60, 255))
@@ -824,6 +828,8 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="award_flowers_tooltip" english="Find both flowers of the garden."/>
   <string id="award_cellar" english="Down below"/>
   <string id="award_cellar_tooltip" english="Go down into the cellar."/>
+  <string id="demo_collections_title" english="The garden's flowers"/>
+  <string id="demo_collections_note" english="Pick the red flower and the blue one in the garden: each one picked is kept here."/>
   <string id="sound_card_not_found" english="No sound device was found. The game plays without sound."/>
   <string id="game_already_running" english="The game is already running for the player folder&#10;%s&#10;Play on in the open game, or close it first."/>
   <string id="demo_sign" english="WELCOME TO&lt;br/&gt;&lt;font color=FFD060FF&gt;THE OLD MANOR&lt;/font&gt;"/>
@@ -1191,16 +1197,17 @@ LOADING = """<!-- The loading screen: dots that fill with the progress, three ti
       <graphics name="dot2" source="gui/loading_dot.png" pos_x="52" pos_y="0"/>
       <graphics name="dot3" source="gui/loading_dot.png" pos_x="78" pos_y="0"/>
     </object>
+    <!-- Wide enough that each tip stands on one line. -->
     <object name="tips">
-      <transform><position x="200" y="470"/></transform>
+      <transform><position x="100" y="470"/></transform>
       <object name="tip_lamp">
-        <graphics name="text" type="text" text="demo_tip_lamp" size="18" width="400" height="30" halign="center"/>
+        <graphics name="text" type="text" text="demo_tip_lamp" size="18" width="600" height="30" halign="center"/>
       </object>
       <object name="tip_drag">
-        <graphics name="text" type="text" text="demo_tip_drag" size="18" width="400" height="30" halign="center"/>
+        <graphics name="text" type="text" text="demo_tip_drag" size="18" width="600" height="30" halign="center"/>
       </object>
       <object name="tip_back">
-        <graphics name="text" type="text" text="demo_tip_back" size="18" width="400" height="30" halign="center"/>
+        <graphics name="text" type="text" text="demo_tip_back" size="18" width="600" height="30" halign="center"/>
       </object>
     </object>
     <object name="percent">

@@ -400,7 +400,8 @@ TEST_F(DemoLayout, TheNameOfAnAbilityStaysOnTheScreen) {
     Gui("abilities_tab")->SetVisible(true, 0.0f, false);
     Enter("cellar");
     // The mouse resting on the tab opens the panel under it.
-    Replay(ReplayLine(1, "move", 30, 318), 40);
+    const GX50::TRect tab = ScreenRect(Gui("abilities_tab"));
+    Replay(ReplayLine(1, "move", (tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2), 40);
     cObject* tooltip = Gui("tooltip");
     ASSERT_TRUE(tooltip->IsVisibleInHierarchy());
     const GX50::TRect r = ScreenRect(tooltip);

@@ -244,7 +244,7 @@ TEST_F(DemoWalk, TheGardenBannerRustlesWhenTheCursorBrushesIt) {
     cObject::SetEventObserver(&CountBannerDragged);
     std::string script = "5 move 680 300\n8 down 680 300\n10 up 680 300\n";
     for (int step = 0; step <= 20; ++step)
-        script += std::to_string(80 + step) + " move " + std::to_string(340 + step * 8) + " 170\n";
+        script += std::to_string(80 + step) + " move " + std::to_string(340 + step * 8) + " 250\n";
     const std::vector<std::string> where = Replay(script, 110);
     cObject::SetEventObserver(nullptr);
     EXPECT_EQ(where[75], "garden");
