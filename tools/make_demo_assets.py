@@ -867,6 +867,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_menu_name_taken" english="That name is taken."/>
   <string id="demo_menu_ok" english="Ok"/>
   <string id="demo_menu_cancel" english="Cancel"/>
+  <string id="demo_menu_close" english="Close"/>
   <string id="demo_menu_select" english="Select"/>
   <string id="demo_menu_delete" english="Delete"/>
   <string id="demo_menu_delete_ask" english="Delete the marked player and the whole game?"/>
