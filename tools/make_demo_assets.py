@@ -1487,7 +1487,8 @@ def main_menu_xml():
       </event>
     </object>
 
-    <!-- Three slots; a click selects one, then select or delete it; new opens the name box. -->
+    <!-- Three slots; a click selects one, then select or delete it; new opens the name box; close
+         leaves the list as it was opened. -->
     <object name="profiles_dlg" visible="false">
       <transform><position x="200" y="120"/></transform>
       <graphics name="panel" source="panel.png"/>
@@ -1509,6 +1510,10 @@ def main_menu_xml():
 """
         + menu_button("select_btn", 20, 180, "demo_menu_select",
                       menu_click([call("ProfileSelect"), show("profiles_dlg", False)], 8), 16, 6)
+        + """      <!-- Out of the list without a choice: the player who was current stays current (a click on
+           a slot only marks it; Select makes it current). -->
+"""
+        + menu_button("profiles_close_btn", 220, 180, "demo_menu_close", menu_click([show("profiles_dlg", False)], 8), 16, 6)
         + menu_button("delete_btn", 20, 230, "demo_menu_delete", menu_click([show("delete_ask")], 8), 16, 6)
         + menu_button("new_btn", 220, 230, "demo_menu_new",
                       menu_click([show("profiles_dlg", False), show("new_player_dlg"), show("player_name"), show("cancel_btn"),
