@@ -974,6 +974,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="unique_medal" english="Medal"/>
   <string id="hall" english="the hall"/>
   <string id="garden" english="the garden"/>
+  <string id="study" english="the study"/>
   <string id="cellar" english="the cellar"/>
   <string id="demo_m3_won" english="The board is won!"/>
   <string id="demo_m3_mud" english="Mud left"/>

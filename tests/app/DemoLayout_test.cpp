@@ -123,6 +123,29 @@ TEST_F(DemoLayout, TheTooltipOfADoorStaysOnTheScreen) {
     }
 }
 
+// Every way out of the hall says where it leads while the mouse rests on it: the garden door and
+// the trapdoor, the shield, the small green door, the arched door and the study's door.
+TEST_F(DemoLayout, EveryDoorOfTheHallSaysWhereItLeads) {
+    const struct {
+        int x, y;  // a point of the door, in game pixels
+        const char* words;
+    } doors[] = {{685, 280, "To the garden"},     {390, 535, "To the cellar"},    {774, 328, "To the coat-of-arms wall"},
+                 {256, 221, "To the games room"}, {520, 484, "To the east wing"}, {707, 465, "To the study"}};
+    cObject* label = Gui("location_label");
+    ASSERT_NE(label, nullptr);
+    auto* text = dynamic_cast<GUI::cStaticText*>(label);
+    ASSERT_TRUE(text && text->GetTextGraphic());
+    for (const auto& door : doors) {
+        SCOPED_TRACE(door.words);
+        Replay(ReplayLine(1, "move", door.x, door.y), 30);
+        EXPECT_TRUE(label->IsVisibleInHierarchy());
+        EXPECT_EQ(text->GetTextGraphic()->GetText(), door.words);
+        // Off the door, the words go.
+        Replay(ReplayLine(1, "move", 150, 470), 30);
+        EXPECT_FALSE(Gui("location_tooltip")->visible);
+    }
+}
+
 TEST_F(DemoLayout, TheListsOfTheRoomsLeaveTheMapAndTheHintFree) {
     struct RoomList {
         const char* location;
@@ -159,7 +182,7 @@ TEST_F(DemoLayout, TheStudysDoorAndMedalInTheHallStandClearOfTheHintAndTheMap) {
     Enter("hall");
     ExpectApart(Room("hall", "study_medal"), Gui("hint"));
     ExpectApart(Room("hall", "study_medal"), Gui("map_btn"));
-    ExpectApart(Room("hall", "door_study"), Gui("map_btn"));
+    ExpectApart(Room("hall", "study"), Gui("map_btn"));
 }
 
 TEST_F(DemoLayout, TheButtonsAtTheSidesLeaveTheGamesRoomsBoardsFree) {
