@@ -902,6 +902,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_inscription" english="It reads: made here, by the clockmaker."/>
   <string id="demo_tab_journal" english="Journal"/>
   <string id="demo_tab_bestiary" english="Bestiary"/>
+  <string id="demo_diary_empty" english="Nothing is written here yet. The notes you find on your way are kept in this journal."/>
   <string id="demo_diary_page_note" english="Found on the grass of the garden: a red flower and a blue one grow there. Pick both for the collection and the gardener sends an award."/>
   <string id="demo_diary_page_door" english="The brown door at the bottom right of the hall opens on the study. Find what its list names; the casket keeps a medal."/>
   <string id="demo_diary_narrative_note" english="The note is the butler's, who lit the hearth every night. His clip of the fire is below."/>
@@ -2703,8 +2704,9 @@ def painting_pictures(demo):
 
 
 def diary_pictures(demo):
-    """The diary: its button (a closed book with a clasp), the open book of the close-up, two
-    pages, a narrative slip, and the garden's note whose page flies into the book."""
+    """The diary: its button (a closed book with a clasp), the open book of the close-up, the
+    marker of its open tab, two pages, a narrative slip, and the garden's note whose page flies
+    into the book."""
     gui = os.path.join(demo, "gui")
     os.makedirs(os.path.join(gui, "diary"), exist_ok=True)
     book = Picture(44, 48)
@@ -2723,6 +2725,12 @@ def diary_pictures(demo):
     board.rect(264, 12, 508, 388, (238, 226, 196, 255))
     board.rect(256, 12, 264, 388, (150, 120, 90, 255))
     board.save(os.path.join(gui, "diary", "board.png"))
+    # The marker of the open tab: a band of darker paper behind its name, ruled below, ending
+    # above the first line of a page.
+    tab = Picture(100, 21)
+    tab.rect(0, 0, 100, 18, (222, 196, 146, 255))
+    tab.rect(0, 18, 100, 21, (120, 80, 50, 255))
+    tab.save(os.path.join(gui, "diary", "tab_open.png"))
     # A page: ink lines and a small drawing (a flower on the first, a door on the second).
     for name, drawing in (("page1", "flower"), ("page2", "door")):
         page = Picture(220, 340)
