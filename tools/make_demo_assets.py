@@ -884,6 +884,9 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_menu_back" english="Back"/>
   <string id="demo_menu_resume" english="Resume"/>
   <string id="demo_menu_main" english="Main menu"/>
+  <string id="demo_button_awards" english="Awards"/>
+  <string id="demo_button_collections" english="Collections"/>
+  <string id="demo_button_shop" english="Shop"/>
   <string id="wing" english="the east wing"/>
   <string id="pairs_room" english="the parlour"/>
   <string id="ho_screen" english="the rooms again"/>

@@ -146,6 +146,49 @@ TEST_F(DemoLayout, EveryDoorOfTheHallSaysWhereItLeads) {
     }
 }
 
+// The round buttons at the right edge say what they open while the mouse rests on one: its
+// words stand whole on the screen beside the button, leaving it in sight, and go when the mouse
+// leaves.
+TEST_F(DemoLayout, TheRoundButtonsAtTheRightEdgeSayWhatTheyOpen) {
+    // The screen rectangles of the shown texts of the interface that read words.
+    auto shownWords = [&](const std::string& words) {
+        std::vector<GX50::TRect> found;
+        std::function<void(cObject*)> walk = [&](cObject* object) {
+            if (!object->IsVisibleInHierarchy()) return;
+            for (cGraphics* g : object->GetGraphics())
+                if (g->IsVisible() && g->GetTextPart() && g->GetTextPart()->GetShownText() == words)
+                    found.push_back(g->GetScreenRect());
+            for (cObject* child : object->GetChildren()) walk(child);
+        };
+        walk(controller->mGuiRoot);
+        return found;
+    };
+    const struct {
+        const char* button;
+        const char* words;
+    } cases[] = {{"awards_button", "Awards"}, {"collections_button", "Collections"}, {"shop_button", "Shop"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        ASSERT_TRUE(shownWords(c.words).empty());
+        const GX50::TRect button = ScreenRect(Gui(c.button));
+        Replay(ReplayLine(1, "move", (button.left + button.right) / 2, (button.top + button.bottom) / 2), 30);
+        const std::vector<GX50::TRect> tips = shownWords(c.words);
+        ASSERT_EQ(tips.size(), 1u);
+        const GX50::TRect& tip = tips.front();
+        EXPECT_GE(tip.left, 0);
+        EXPECT_GE(tip.top, 0);
+        EXPECT_LE(tip.right, 800);
+        EXPECT_LE(tip.bottom, 600);
+        EXPECT_FALSE(tip.Overlaps(button));
+        // Beside the button: level with it, within a few pixels of it.
+        EXPECT_LT(tip.top, button.bottom);
+        EXPECT_GT(tip.bottom, button.top);
+        EXPECT_LE(button.left - tip.right, 12);
+        Replay(ReplayLine(1, "move", 400, 300), 30);
+        EXPECT_TRUE(shownWords(c.words).empty());
+    }
+}
+
 TEST_F(DemoLayout, TheListsOfTheRoomsLeaveTheMapAndTheHintFree) {
     struct RoomList {
         const char* location;
