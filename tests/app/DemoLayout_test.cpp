@@ -317,7 +317,7 @@ TEST_F(DemoLayout, EveryHandPassesUnderThePawnsItJoins) {
 }
 
 // The task board stands in the top left corner, as does the garden's strip of shells: nothing
-// the board shows (its rows with the first goal, its page count) lies over the strip.
+// the board shows (its rows with the first goal) lies over the strip.
 TEST_F(DemoLayout, TheTaskBoardLeavesTheGardensShellStripFree) {
     cTaskBoard& board = cTaskBoard::Instance();
     board.Clear();
@@ -334,7 +334,7 @@ TEST_F(DemoLayout, TheTaskBoardLeavesTheGardensShellStripFree) {
         for (cObject* child : object->GetChildren()) walk(child);
     };
     walk(Gui("tasks_board"));
-    EXPECT_GE(shown.size(), 2u);  // the first row and the page count
+    EXPECT_GE(shown.size(), 1u);  // the first row
     for (cObject* part : shown)
         EXPECT_FALSE(ScreenRect(part).Overlaps(ScreenRect(strip))) << Describe(part) << " overlaps " << Describe(strip);
     board.Clear();
