@@ -123,8 +123,9 @@ TEST_F(DemoLayout, TheTooltipOfADoorStaysOnTheScreen) {
     }
 }
 
-// Every way out of the hall says where it leads while the mouse rests on it: the garden door and
-// the trapdoor, the shield, the small green door, the arched door and the study's door.
+// Every way out of the hall says where it leads while the mouse rests on it, in words written
+// whole in the label: the garden door and the trapdoor, the shield, the small green door, the
+// arched door and the study's door.
 TEST_F(DemoLayout, EveryDoorOfTheHallSaysWhereItLeads) {
     const struct {
         int x, y;  // a point of the door, in game pixels
@@ -140,6 +141,15 @@ TEST_F(DemoLayout, EveryDoorOfTheHallSaysWhereItLeads) {
         Replay(ReplayLine(1, "move", door.x, door.y), 30);
         EXPECT_TRUE(label->IsVisibleInHierarchy());
         EXPECT_EQ(text->GetTextGraphic()->GetText(), door.words);
+        // On one line, also as a 1024 x 768 screen draws it: the font 1.28 times as big (truncated)
+        // in the same box.
+        GX50::TTextGraphic* graphic = text->GetTextGraphic();
+        for (unsigned size : {16u, 20u}) {
+            int height = 0;
+            const float first = graphic->GetCaretPosition(0, size, &height).y;
+            const float last = graphic->GetCaretPosition(graphic->GetText().size(), size, &height).y;
+            EXPECT_EQ(first, last) << "at size " << size;
+        }
         // Off the door, the words go.
         Replay(ReplayLine(1, "move", 150, 470), 30);
         EXPECT_FALSE(Gui("location_tooltip")->visible);
