@@ -873,6 +873,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_menu_name_taken" english="That name is taken."/>
   <string id="demo_menu_ok" english="Ok"/>
   <string id="demo_menu_cancel" english="Cancel"/>
+  <string id="demo_menu_close" english="Close"/>
   <string id="demo_menu_select" english="Select"/>
   <string id="demo_menu_delete" english="Delete"/>
   <string id="demo_menu_delete_ask" english="Delete the marked player and the whole game?"/>
@@ -889,6 +890,9 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_menu_back" english="Back"/>
   <string id="demo_menu_resume" english="Resume"/>
   <string id="demo_menu_main" english="Main menu"/>
+  <string id="demo_button_awards" english="Awards"/>
+  <string id="demo_button_collections" english="Collections"/>
+  <string id="demo_button_shop" english="Shop"/>
   <string id="wing" english="the east wing"/>
   <string id="pairs_room" english="the parlour"/>
   <string id="ho_screen" english="the rooms again"/>
@@ -907,6 +911,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_inscription" english="It reads: made here, by the clockmaker."/>
   <string id="demo_tab_journal" english="Journal"/>
   <string id="demo_tab_bestiary" english="Bestiary"/>
+  <string id="demo_diary_empty" english="Nothing is written here yet. The notes you find on your way are kept in this journal."/>
   <string id="demo_diary_page_note" english="Found on the grass of the garden: a red flower and a blue one grow there. Pick both for the collection and the gardener sends an award."/>
   <string id="demo_diary_page_door" english="The brown door at the bottom right of the hall opens on the study. Find what its list names; the casket keeps a medal."/>
   <string id="demo_diary_narrative_note" english="The note is the butler's, who lit the hearth every night. His clip of the fire is below."/>
@@ -979,6 +984,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="unique_medal" english="Medal"/>
   <string id="hall" english="the hall"/>
   <string id="garden" english="the garden"/>
+  <string id="study" english="the study"/>
   <string id="cellar" english="the cellar"/>
   <string id="demo_m3_won" english="The board is won!"/>
   <string id="demo_m3_mud" english="Mud left"/>
@@ -1493,7 +1499,8 @@ def main_menu_xml():
       </event>
     </object>
 
-    <!-- Three slots; a click selects one, then select or delete it; new opens the name box. -->
+    <!-- Three slots; a click selects one, then select or delete it; new opens the name box; close
+         leaves the list as it was opened. -->
     <object name="profiles_dlg" visible="false">
       <transform><position x="200" y="120"/></transform>
       <graphics name="panel" source="panel.png"/>
@@ -1515,6 +1522,10 @@ def main_menu_xml():
 """
         + menu_button("select_btn", 20, 180, "demo_menu_select",
                       menu_click([call("ProfileSelect"), show("profiles_dlg", False)], 8), 16, 6)
+        + """      <!-- Out of the list without a choice: the player who was current stays current (a click on
+           a slot only marks it; Select makes it current). -->
+"""
+        + menu_button("profiles_close_btn", 220, 180, "demo_menu_close", menu_click([show("profiles_dlg", False)], 8), 16, 6)
         + menu_button("delete_btn", 20, 230, "demo_menu_delete", menu_click([show("delete_ask")], 8), 16, 6)
         + menu_button("new_btn", 220, 230, "demo_menu_new",
                       menu_click([show("profiles_dlg", False), show("new_player_dlg"), show("player_name"), show("cancel_btn"),
@@ -2703,8 +2714,9 @@ def painting_pictures(demo):
 
 
 def diary_pictures(demo):
-    """The diary: its button (a closed book with a clasp), the open book of the close-up, two
-    pages, a narrative slip, and the garden's note whose page flies into the book."""
+    """The diary: its button (a closed book with a clasp), the open book of the close-up, the
+    marker of its open tab, two pages, a narrative slip, and the garden's note whose page flies
+    into the book."""
     gui = os.path.join(demo, "gui")
     os.makedirs(os.path.join(gui, "diary"), exist_ok=True)
     book = Picture(44, 48)
@@ -2723,6 +2735,12 @@ def diary_pictures(demo):
     board.rect(264, 12, 508, 388, (238, 226, 196, 255))
     board.rect(256, 12, 264, 388, (150, 120, 90, 255))
     board.save(os.path.join(gui, "diary", "board.png"))
+    # The marker of the open tab: a band of darker paper behind its name, ruled below, ending
+    # above the first line of a page.
+    tab = Picture(100, 21)
+    tab.rect(0, 0, 100, 18, (222, 196, 146, 255))
+    tab.rect(0, 18, 100, 21, (120, 80, 50, 255))
+    tab.save(os.path.join(gui, "diary", "tab_open.png"))
     # A page: ink lines and a small drawing (a flower on the first, a door on the second).
     for name, drawing in (("page1", "flower"), ("page2", "door")):
         page = Picture(220, 340)

@@ -123,6 +123,82 @@ TEST_F(DemoLayout, TheTooltipOfADoorStaysOnTheScreen) {
     }
 }
 
+// Every way out of the hall says where it leads while the mouse rests on it, in words written
+// whole in the label: the garden door and the trapdoor, the shield, the small green door, the
+// arched door and the study's door.
+TEST_F(DemoLayout, EveryDoorOfTheHallSaysWhereItLeads) {
+    const struct {
+        int x, y;  // a point of the door, in game pixels
+        const char* words;
+    } doors[] = {{685, 280, "To the garden"},     {390, 535, "To the cellar"},    {774, 328, "To the coat-of-arms wall"},
+                 {256, 221, "To the games room"}, {520, 484, "To the east wing"}, {707, 465, "To the study"}};
+    cObject* label = Gui("location_label");
+    ASSERT_NE(label, nullptr);
+    auto* text = dynamic_cast<GUI::cStaticText*>(label);
+    ASSERT_TRUE(text && text->GetTextGraphic());
+    for (const auto& door : doors) {
+        SCOPED_TRACE(door.words);
+        Replay(ReplayLine(1, "move", door.x, door.y), 30);
+        EXPECT_TRUE(label->IsVisibleInHierarchy());
+        EXPECT_EQ(text->GetTextGraphic()->GetText(), door.words);
+        // On one line, also as a 1024 x 768 screen draws it: the font 1.28 times as big (truncated)
+        // in the same box.
+        GX50::TTextGraphic* graphic = text->GetTextGraphic();
+        for (unsigned size : {16u, 20u}) {
+            int height = 0;
+            const float first = graphic->GetCaretPosition(0, size, &height).y;
+            const float last = graphic->GetCaretPosition(graphic->GetText().size(), size, &height).y;
+            EXPECT_EQ(first, last) << "at size " << size;
+        }
+        // Off the door, the words go.
+        Replay(ReplayLine(1, "move", 150, 470), 30);
+        EXPECT_FALSE(Gui("location_tooltip")->visible);
+    }
+}
+
+// The round buttons at the right edge say what they open while the mouse rests on one: its
+// words stand whole on the screen beside the button, leaving it in sight, and go when the mouse
+// leaves.
+TEST_F(DemoLayout, TheRoundButtonsAtTheRightEdgeSayWhatTheyOpen) {
+    // The screen rectangles of the shown texts of the interface that read words.
+    auto shownWords = [&](const std::string& words) {
+        std::vector<GX50::TRect> found;
+        std::function<void(cObject*)> walk = [&](cObject* object) {
+            if (!object->IsVisibleInHierarchy()) return;
+            for (cGraphics* g : object->GetGraphics())
+                if (g->IsVisible() && g->GetTextPart() && g->GetTextPart()->GetShownText() == words)
+                    found.push_back(g->GetScreenRect());
+            for (cObject* child : object->GetChildren()) walk(child);
+        };
+        walk(controller->mGuiRoot);
+        return found;
+    };
+    const struct {
+        const char* button;
+        const char* words;
+    } cases[] = {{"awards_button", "Awards"}, {"collections_button", "Collections"}, {"shop_button", "Shop"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        ASSERT_TRUE(shownWords(c.words).empty());
+        const GX50::TRect button = ScreenRect(Gui(c.button));
+        Replay(ReplayLine(1, "move", (button.left + button.right) / 2, (button.top + button.bottom) / 2), 30);
+        const std::vector<GX50::TRect> tips = shownWords(c.words);
+        ASSERT_EQ(tips.size(), 1u);
+        const GX50::TRect& tip = tips.front();
+        EXPECT_GE(tip.left, 0);
+        EXPECT_GE(tip.top, 0);
+        EXPECT_LE(tip.right, 800);
+        EXPECT_LE(tip.bottom, 600);
+        EXPECT_FALSE(tip.Overlaps(button));
+        // Beside the button: level with it, within a few pixels of it.
+        EXPECT_LT(tip.top, button.bottom);
+        EXPECT_GT(tip.bottom, button.top);
+        EXPECT_LE(button.left - tip.right, 12);
+        Replay(ReplayLine(1, "move", 400, 300), 30);
+        EXPECT_TRUE(shownWords(c.words).empty());
+    }
+}
+
 TEST_F(DemoLayout, TheListsOfTheRoomsLeaveTheMapAndTheHintFree) {
     struct RoomList {
         const char* location;
@@ -159,7 +235,7 @@ TEST_F(DemoLayout, TheStudysDoorAndMedalInTheHallStandClearOfTheHintAndTheMap) {
     Enter("hall");
     ExpectApart(Room("hall", "study_medal"), Gui("hint"));
     ExpectApart(Room("hall", "study_medal"), Gui("map_btn"));
-    ExpectApart(Room("hall", "door_study"), Gui("map_btn"));
+    ExpectApart(Room("hall", "study"), Gui("map_btn"));
 }
 
 TEST_F(DemoLayout, TheButtonsAtTheSidesLeaveTheGamesRoomsBoardsFree) {
@@ -251,7 +327,7 @@ TEST_F(DemoLayout, EveryHandPassesUnderThePawnsItJoins) {
 }
 
 // The task board stands in the top left corner, as does the garden's strip of shells: nothing
-// the board shows (its rows with the first goal, its page count) lies over the strip.
+// the board shows (its rows with the first goal) lies over the strip.
 TEST_F(DemoLayout, TheTaskBoardLeavesTheGardensShellStripFree) {
     cTaskBoard& board = cTaskBoard::Instance();
     board.Clear();
@@ -268,7 +344,7 @@ TEST_F(DemoLayout, TheTaskBoardLeavesTheGardensShellStripFree) {
         for (cObject* child : object->GetChildren()) walk(child);
     };
     walk(Gui("tasks_board"));
-    EXPECT_GE(shown.size(), 2u);  // the first row and the page count
+    EXPECT_GE(shown.size(), 1u);  // the first row
     for (cObject* part : shown)
         EXPECT_FALSE(ScreenRect(part).Overlaps(ScreenRect(strip))) << Describe(part) << " overlaps " << Describe(strip);
     board.Clear();

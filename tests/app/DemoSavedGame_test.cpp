@@ -364,7 +364,7 @@ TEST_F(DemoSavedGame, SwitchingPlayersBringsBackEachPlayersGameAsItWasLeft) {
     MakePlayers({"Bob", "Alice"});
     Start();
     Play();
-    Through("wing_door", "wing");
+    Through("wing", "wing");
     ClickOn("wing", "moth", 120);
     Through("workshop", "workshop");
     ClickOn("workshop", "magnifier");

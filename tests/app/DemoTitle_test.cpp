@@ -356,6 +356,51 @@ TEST_F(DemoTitleWithTwoPlayers, ThePreviewShowsTheSelectedPlayersGame) {
     EXPECT_EQ(db->GetCurrentUser(), 1);
 }
 
+// Close leaves the players' list with the player who was current when it opened, whatever was
+// done in it before: nothing, another player's slot clicked, or Delete answered with No. The
+// game in play is not started again (its unsaved flag stays), the title names that player, and
+// the list opened again marks that player's slot.
+TEST_F(DemoTitleWithTwoPlayers, CloseKeepsThePlayerWhoWasCurrentBeforeTheList) {
+    GX50::TPrefsDB* db = app.mPrefs.GetDatabase();
+    db->SetCurrentUser(1);
+    Enter("main_menu");
+    controller->SetFlag("bob_played_on", true);
+    const int kAliceX = 300, kAliceY = 174, kDeleteX = 300, kDeleteY = 370, kNoX = 300, kNoY = 376;
+    const int kCloseX = 500, kCloseY = 320;
+    const struct {
+        const char* what;
+        std::vector<std::pair<int, int>> clicks;  // in the list, before Close
+    } cases[] = {{"nothing clicked", {}},
+                 {"Alice's slot", {{kAliceX, kAliceY}}},
+                 {"Alice's slot, Delete, No", {{kAliceX, kAliceY}, {kDeleteX, kDeleteY}, {kNoX, kNoY}}}};
+    auto titleName = [&] {
+        cGraphics* name = Title("profiles_open")->FindGraphics("player_name");
+        return name && name->GetTextPart() ? name->GetTextPart()->GetShownText() : std::string();
+    };
+    auto marked = [&](const char* slot) { return Title(slot)->FindGraphics("selection")->IsVisible(); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Click(kPlayersX, kPlayersY);
+        ASSERT_TRUE(Shown("profiles_dlg"));
+        for (const auto& [x, y] : c.clicks) Click(x, y);
+        ASSERT_FALSE(Shown("delete_ask"));
+        Click(kCloseX, kCloseY);
+        EXPECT_FALSE(Shown("profiles_dlg"));
+        EXPECT_EQ(db->GetCurrentUser(), 1);
+        EXPECT_EQ(app.mPrefs.GetCurrentProfileName(), "Bob");
+        EXPECT_EQ(ProfileNames(), (std::vector<std::string>{"Alice", "Bob"}));
+        EXPECT_TRUE(controller->GetFlag("bob_played_on"));
+        EXPECT_EQ(titleName(), "Bob");
+        EXPECT_EQ(controller->GetCurrentLocationName(), "main_menu");
+        // Opened again, the list marks Bob.
+        Click(kPlayersX, kPlayersY);
+        ASSERT_TRUE(Shown("profiles_dlg"));
+        EXPECT_TRUE(marked("slot_b"));
+        EXPECT_FALSE(marked("slot_a"));
+        Title("profiles_dlg")->SetVisible(false, 0.0f, false);
+    }
+}
+
 // Any room of the demo can be shown for another player: its copy is loaded, drawn and thrown
 // away, and the game in play keeps its rooms and their links.
 TEST_F(DemoTitleWithTwoPlayers, EveryRoomCanBeCopiedForAPictureAndThrownAway) {
