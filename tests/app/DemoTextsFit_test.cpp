@@ -414,8 +414,7 @@ protected:
                 feed(Boxes("pairs_info", ""), id + "_pick_" + std::to_string(sets), true, "the sets of pairs left");
         }
 
-        // Pages: the task board's, the diary's and the pager's counts.
-        feed(Boxes("page_counter", "", Gui("tasks_board")), "9 / 9", false, "the task board's page");
+        // Pages: the diary's and the pager's counts (the task board shows none).
         feed(Boxes("page_counter", "", Gui("diary")), "9 / 9", false, "the diary's page");
         for (const auto& [pager, messages] : pagerMessages)
             feed(Boxes(pager, "count"), GX50::StrFormat("%d/%d", messages, messages).std_string(), false, "the pager's page");
