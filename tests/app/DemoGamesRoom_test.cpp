@@ -694,6 +694,45 @@ TEST_F(DemoGamesRoom, TheStagedReplaySolvesBothStages) {
     EXPECT_EQ(where.back(), "games");
 }
 
+// The marks beside the frames below show only while the second stage wants those frames; the
+// reset, back at the first stage, takes them away again and gives back the first stage's words.
+TEST_F(DemoGamesRoom, TheStagedBoardMarksTheFramesBelowOnlyInItsSecondStage) {
+    auto* board = Board<cMinigameCoatOfArmsMultipleStages>(24);
+    ASSERT_NE(board, nullptr);
+    std::string script = ReadDemoFile("replay_staged.txt");
+    script = script.substr(0, script.find("\n280 ") + 1);  // the first stage solved
+    unsigned f = 280;
+    script += ReplayClick(f, 595, 570, 3, 60);  // the reset
+    auto caption = [&] {
+        auto* text = dynamic_cast<GUI::cStaticText*>(Object("staged", "staged_caption"));
+        return text && text->GetTextGraphic() ? text->GetTextGraphic()->GetText() : std::string();
+    };
+    auto marks = [&] {
+        cObject* below = Object("staged", "marks_below");
+        return below && below->visible && below->GetOpacity() > 0.99f;
+    };
+    std::map<unsigned, bool> marked;
+    std::map<unsigned, std::string> words;
+    std::map<unsigned, int> stage;
+    onFrame = [&](unsigned frame) {
+        marked[frame] = marks();
+        words[frame] = caption();
+        stage[frame] = board->GetCurrentStage();
+    };
+    const std::vector<std::string> where = Replay(script, f);
+    onFrame = nullptr;
+    EXPECT_EQ(where[174], "staged");
+    EXPECT_EQ(stage[175], 0);
+    EXPECT_FALSE(marked[175]);
+    EXPECT_EQ(stage[278], 1);
+    EXPECT_TRUE(marked[278]);
+    EXPECT_NE(words[278], words[175]);
+    EXPECT_EQ(stage[f], 0);
+    EXPECT_FALSE(marked[f]);
+    EXPECT_EQ(words[f], words[175]);
+    EXPECT_EQ(where.back(), "staged");
+}
+
 // A tile taken from its frame is held by its middle, where the cursor took it.
 TEST_F(DemoGamesRoom, TheStagedBoardHoldsATakenTileAtTheCursor) {
     GX50::TRect held;
