@@ -979,6 +979,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="arms" english="the coat-of-arms wall"/>
   <string id="demo_arms_caption" english="Hang each shield over the stone of its colour. Drag a shield onto another frame: the one hanging there comes onto the cursor; click a frame to hang it."/>
   <string id="demo_arms_won" english="The crest is whole again!"/>
+  <string id="demo_lock_won" english="The red block is out: the box springs open!"/>
   <string id="LOCATION_TOOLTIP" english="To %s"/>
   <string id="inv_key" english="Old key"/>
   <string id="inv_coin" english="Coins"/>
@@ -2117,6 +2118,17 @@ def lock_pictures(demo):
     box.rect(6, 16, 84, 84, (120, 90, 60, 255))
     box.rect(30, 40, 60, 60, (200, 170, 60, 255))
     save_button(box, os.path.join(demo, "locations", "garden"), "lock_box")
+    # The same box once its lock is open: the lid stands up behind it, the inside shows dark
+    # over the rim and the gold hasp hangs down.
+    box = Picture(90, 90)
+    box.rect(4, 0, 86, 16, (95, 70, 48, 255))
+    box.rect(10, 4, 80, 12, (120, 90, 60, 255))
+    box.rect(0, 16, 90, 90, (70, 50, 35, 255))
+    box.rect(6, 22, 84, 38, (22, 16, 12, 255))
+    box.rect(6, 38, 84, 84, (120, 90, 60, 255))
+    box.rect(40, 38, 50, 66, (200, 170, 60, 255))
+    box.rect(38, 62, 52, 70, (200, 170, 60, 255))
+    save_button(box, os.path.join(demo, "locations", "garden"), "lock_box_open")
 
     gui = os.path.join(demo, "gui")
     # The skip: two arrows forward, green when charged, grey when not.
