@@ -975,7 +975,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="garden" english="the garden"/>
   <string id="cellar" english="the cellar"/>
   <string id="demo_m3_won" english="The board is won!"/>
-  <string id="demo_m3_mud" english="Mud left"/>
+  <string id="demo_m3_goal" english="Swap two gems side by side to line up three or more alike. Collect three rubies and three ambers: the row above counts them."/>
   <string id="arms" english="the coat-of-arms wall"/>
   <string id="demo_arms_caption" english="Hang each shield over the stone of its colour. Drag a shield onto another frame: the one hanging there comes onto the cursor; click a frame to hang it."/>
   <string id="demo_arms_won" english="The crest is whole again!"/>
@@ -2150,10 +2150,10 @@ def match_three_pictures(demo):
     kinds and an item, frost, dirt, the hint arrow, the goal slots and the cellar's door to it."""
     folder = os.path.join(demo, "locations", "m3_cellar")
     os.makedirs(folder, exist_ok=True)
-    # 6 x 6: white plain, black a hole, red 200 frost twice, red 50 frost once, blue 255 dirt
-    # once, blue 150 dirt twice.
+    # 6 x 6: white plain, red 200 frost twice, red 50 frost once, blue 255 dirt once, blue 150
+    # dirt twice. No hole: an empty framed cell would read as a place to fill.
     form = Picture(6, 6, (255, 255, 255, 255))
-    for (x, y), colour in {(2, 2): (0, 0, 0), (4, 1): (200, 0, 0), (1, 4): (50, 0, 0), (3, 3): (0, 0, 255),
+    for (x, y), colour in {(4, 1): (200, 0, 0), (1, 4): (50, 0, 0), (3, 3): (0, 0, 255),
                            (5, 5): (0, 0, 150)}.items():
         form.px[y * 6 + x] = list(colour) + [255]
     form.save(os.path.join(folder, "m3_form.png"))
