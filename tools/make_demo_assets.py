@@ -979,7 +979,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="arms" english="the coat-of-arms wall"/>
   <string id="demo_arms_caption" english="Hang each shield over the stone of its colour. Drag a shield onto another frame: the one hanging there comes onto the cursor; click a frame to hang it."/>
   <string id="demo_arms_won" english="The crest is whole again!"/>
-  <string id="demo_lock_won" english="The red block is out: the box springs open!"/>
+  <string id="demo_lock_won" english="The box's lock springs open!"/>
   <string id="LOCATION_TOOLTIP" english="To %s"/>
   <string id="inv_key" english="Old key"/>
   <string id="inv_coin" english="Coins"/>
