@@ -416,7 +416,7 @@ void cMinigameStones::CheckComplete() {
     CompleteMinigame(EventType::OnComplete, nullptr);
 }
 
-void cMinigameStones::PutStartItemsBack(bool fireReset) {
+void cMinigameStones::PutStartItemsBack(bool fireReset, bool showItems) {
     const cObjectSoundsOff quiet;
     for (stStonePlace& place : mPlaces) place.item = place.startItem;
     for (size_t i = 0; i < mPlaces.size(); ++i) {
@@ -425,6 +425,11 @@ void cMinigameStones::PutStartItemsBack(bool fireReset) {
         item->SetController(nullptr, false);
         PutAt(item, mPlaces[i].placeObject.Get());
         const cObjectHandle handle(item);
+        if (showItems) {
+            item->SetVisible(true, 0.0f, false);
+            if (handle) item->SetEnabled(true, false);
+            if (!handle) continue;  // its own scripts destroyed it
+        }
         item->FireEvent(EventType::OnUseItem, false);
         if (handle) item->FireEvent(EventType::OnTransformEnd, false);
         if (fireReset && handle) item->FireEvent(EventType::OnReset, false);
@@ -433,7 +438,7 @@ void cMinigameStones::PutStartItemsBack(bool fireReset) {
 
 void cMinigameStones::ResetItems() {
     if (!mStarted || mComplete) return;
-    PutStartItemsBack(false);
+    PutStartItemsBack(false, false);
 }
 
 void cMinigameStones::PlaceItemsOnPlaces(cObject* target) {

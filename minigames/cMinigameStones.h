@@ -70,8 +70,9 @@ protected:
     int FindPlaceObject(const cObject* object) const;
     static bool IsMoving(const cObject* object);
     float FadeTime() const;
-    // Puts every place's start item back at once, firing the reset events; quiet.
-    void PutStartItemsBack(bool fireReset);
+    // Puts every place's start item back at once, firing the reset events; quiet. With
+    // showItems each of them is also shown at once and enabled, as on a started board built anew.
+    void PutStartItemsBack(bool fireReset, bool showItems);
 
     std::vector<stStonePlace> mPlaces;
     int mSelectedPlace = -1;

@@ -63,6 +63,8 @@ void cMinigameStonesDestroyable::ResetBoard() {
     if (!mStarted || mComplete) return;
     for (size_t i = 0; i < mPlaces.size() && i < mPlaceDone.size(); ++i)
         if (!mPlaces[i].needed.empty()) mPlaceDone[i] = false;
-    PutStartItemsBack(true);
+    // A served item the scripts hid would stay hidden on a place that counts as free and
+    // unserved again: the board could never be won. The start comes back whole.
+    PutStartItemsBack(true, true);
     ResetMinigame();
 }

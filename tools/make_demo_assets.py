@@ -961,9 +961,9 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_dstones_caption" english="Each coloured place wants its stone once; a stone that has served crumbles away."/>
   <string id="demo_rings_caption" english="The arrows turn a ring. Turn them until every ball lies on its colour."/>
   <string id="demo_ring_vault_caption" english="The vault's lock: the same two rings, the balls in another order."/>
-  <string id="demo_pawns_caption" english="Click a chip to take its pawn, another to swap. Make the hands run round the square."/>
-  <string id="demo_planar_caption" english="Swap the pawns until no two hands cross."/>
-  <string id="demo_staged_caption_1" english="Hang the sun and the moon each in its own frame."/>
+  <string id="demo_pawns_caption" english="Click a pawn, then another, then the empty chip: the two swap. Make the hands run round the square."/>
+  <string id="demo_planar_caption" english="Click a pawn, then another, then the empty chip: the two swap. Swap until no two hands cross."/>
+  <string id="demo_staged_caption_1" english="Click a tile to take it and a frame to hang it there. The sun goes by the gold mark, the moon by the white one."/>
   <string id="demo_staged_caption_2" english="Now hang the gilded sun and moon in the frames below."/>
   <string id="demo_jigsaw_caption" english="Take a part, turn it with the button, put it in its cell."/>
   <string id="demo_games_solved" english="Solved"/>
@@ -987,10 +987,11 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="study" english="the study"/>
   <string id="cellar" english="the cellar"/>
   <string id="demo_m3_won" english="The board is won!"/>
-  <string id="demo_m3_mud" english="Mud left"/>
+  <string id="demo_m3_goal" english="Swap two gems side by side to line up three or more alike. Collect three rubies and three ambers: the row above counts them."/>
   <string id="arms" english="the coat-of-arms wall"/>
-  <string id="demo_arms_caption" english="Hang each shield over the stone of its colour. Drop a shield on a frame: the one there comes into your hand. Click a frame to hang it."/>
+  <string id="demo_arms_caption" english="Hang each shield over the stone of its colour. Drag a shield onto another frame: the one hanging there comes onto the cursor; click a frame to hang it."/>
   <string id="demo_arms_won" english="The crest is whole again!"/>
+  <string id="demo_lock_won" english="The box's lock springs open!"/>
   <string id="LOCATION_TOOLTIP" english="To %s"/>
   <string id="inv_key" english="Old key"/>
   <string id="inv_coin" english="Coins"/>
@@ -2135,6 +2136,17 @@ def lock_pictures(demo):
     box.rect(6, 16, 84, 84, (120, 90, 60, 255))
     box.rect(30, 40, 60, 60, (200, 170, 60, 255))
     save_button(box, os.path.join(demo, "locations", "garden"), "lock_box")
+    # The same box once its lock is open: the lid stands up behind it, the inside shows dark
+    # over the rim and the gold hasp hangs down.
+    box = Picture(90, 90)
+    box.rect(4, 0, 86, 16, (95, 70, 48, 255))
+    box.rect(10, 4, 80, 12, (120, 90, 60, 255))
+    box.rect(0, 16, 90, 90, (70, 50, 35, 255))
+    box.rect(6, 22, 84, 38, (22, 16, 12, 255))
+    box.rect(6, 38, 84, 84, (120, 90, 60, 255))
+    box.rect(40, 38, 50, 66, (200, 170, 60, 255))
+    box.rect(38, 62, 52, 70, (200, 170, 60, 255))
+    save_button(box, os.path.join(demo, "locations", "garden"), "lock_box_open")
 
     gui = os.path.join(demo, "gui")
     # The skip: two arrows forward, green when charged, grey when not.
@@ -2156,10 +2168,10 @@ def match_three_pictures(demo):
     kinds and an item, frost, dirt, the hint arrow, the goal slots and the cellar's door to it."""
     folder = os.path.join(demo, "locations", "m3_cellar")
     os.makedirs(folder, exist_ok=True)
-    # 6 x 6: white plain, black a hole, red 200 frost twice, red 50 frost once, blue 255 dirt
-    # once, blue 150 dirt twice.
+    # 6 x 6: white plain, red 200 frost twice, red 50 frost once, blue 255 dirt once, blue 150
+    # dirt twice. No hole: an empty framed cell would read as a place to fill.
     form = Picture(6, 6, (255, 255, 255, 255))
-    for (x, y), colour in {(2, 2): (0, 0, 0), (4, 1): (200, 0, 0), (1, 4): (50, 0, 0), (3, 3): (0, 0, 255),
+    for (x, y), colour in {(4, 1): (200, 0, 0), (1, 4): (50, 0, 0), (3, 3): (0, 0, 255),
                            (5, 5): (0, 0, 150)}.items():
         form.px[y * 6 + x] = list(colour) + [255]
     form.save(os.path.join(folder, "m3_form.png"))
@@ -2507,13 +2519,16 @@ def staged_pictures(folder):
     for x, y in ((220, 130), (460, 130), (220, 330), (460, 330)):
         bg.rect(x - 8, y - 8, x + 128, y + 128, (90, 60, 36, 255))
         bg.rect(x, y, x + 120, y + 120, (30, 24, 20, 255))
-    # Small signs beside the frames: the sun left, the moon right; the gilded ones below.
-    for x, y, colour in ((190, 190, GAME_GOLD), (610, 190, (230, 230, 240, 255)),
-                         (190, 390, GAME_GOLD), (610, 390, (230, 230, 240, 255))):
+    # Small signs beside the frames: the sun left, the moon right. The ringed signs of the gilded
+    # ones below are pictures of their own, shown once the second stage wants those frames.
+    for x, y, colour in ((190, 190, GAME_GOLD), (610, 190, (230, 230, 240, 255))):
         bg.ellipse(x, y, 10, 10, colour)
-    for x in (190, 610):
-        ring(bg, x, 390, 15, 3, (200, 170, 70, 255))
     bg.save(os.path.join(folder, "staged_bg.png"))
+    for name, colour in (("mark_sun_gilded.png", GAME_GOLD), ("mark_moon_gilded.png", (230, 230, 240, 255))):
+        mark = Picture(36, 36)
+        mark.ellipse(18, 18, 10, 10, colour)
+        ring(mark, 18, 18, 15, 3, (200, 170, 70, 255))
+        mark.save(os.path.join(folder, name))
 
     def sun(tile):
         tile.ellipse(60, 60, 26, 26, GAME_GOLD)

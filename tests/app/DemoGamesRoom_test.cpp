@@ -73,6 +73,7 @@ protected:
             live->SetPosition(child->GetPosition());
             live->SetRotation(child->GetRotation());
             live->visible = child->visible;
+            live->SetOpacity(child->GetOpacity());
             live->enabled = child->enabled;
             for (const cGraphics* g : child->GetGraphics())
                 if (cGraphics* mine = live->FindGraphics(g->GetName())) {
@@ -424,6 +425,67 @@ TEST_F(DemoGamesRoom, TheDestroyableStonesReplaySolvesTheBoard) {
     EXPECT_EQ(where.back(), "games");
 }
 
+// The reset button pressed at any point of the red stone's service (on its way, crumbling, gone;
+// or gone and the board left and entered again): the start comes back with both stones in
+// sight, and the board is then won by hand.
+TEST_F(DemoGamesRoom, TheDestroyableStonesCanBeWonByHandAfterTheReset) {
+    const struct {
+        const char* when;
+        unsigned resetAt;  // frames after the click that sends the red stone right
+        bool leaveAndComeBack;
+    } cases[] = {
+        {"on its way", 8, false},
+        {"crumbling", 26, false},
+        {"gone", 60, false},
+        {"gone, the board left and entered again", 60, true},
+    };
+    auto* board = Board<cMinigameStonesDestroyable>(23);
+    ASSERT_NE(board, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        unsigned f = 5;
+        std::string script;
+        if (controller->GetCurrentLocationName() != "games") script += ReplayClick(f, 256, 221, 3, 85);
+        script += ReplayClick(f, 319, 165, 3, 85);  // the board's door
+        script += ReplayClick(f, 400, 290, 3, 30);  // the red stone
+        script += ReplayClick(f, 600, 290, 3, c.resetAt);  // onto the red place
+        script += ReplayClick(f, 595, 570, 3, 40);  // the reset
+        const unsigned afterReset = f;
+        if (c.leaveAndComeBack) {
+            script += ReplayClick(f, 60, 550, 3, 85);
+            script += ReplayClick(f, 319, 165, 3, 85);
+        }
+        std::string layoutAfterReset, shownAfterReset;
+        onFrame = [&](unsigned frame) {
+            if (frame != afterReset) return;
+            layoutAfterReset = ItemsOn(*board);
+            for (const char* stone : {"stone_a", "stone_b"})
+                if (Shown("dstones", stone) && Object("dstones", stone)->GetOpacity() > 0.99f && Object("dstones", stone)->enabled)
+                    shownAfterReset += std::string(stone) + " ";
+        };
+        // The whole solution again, by hand.
+        script += ReplayClick(f, 400, 290, 3, 30);
+        script += ReplayClick(f, 600, 290, 3, 40);
+        script += ReplayClick(f, 200, 290, 3, 30);
+        script += ReplayClick(f, 400, 290, 3, 60);
+        const std::vector<std::string> where = Replay(script, f);
+        onFrame = nullptr;
+        EXPECT_EQ(where[afterReset - 1], "dstones");
+        EXPECT_EQ(layoutAfterReset, "stone_a stone_b -");
+        EXPECT_EQ(shownAfterReset, "stone_a stone_b ");
+        EXPECT_TRUE(board->IsComplete());
+        EXPECT_TRUE(controller->GetFlag("minigamestones_destroyable_complete"));
+        EXPECT_EQ(Solution("dstones"), "");
+        // The next case plays the board from its start again.
+        if (where.back() == "dstones") Replay("", 150);
+        EXPECT_EQ(controller->GetCurrentLocationName(), "games");
+        if (controller->GetCurrentLocationName() != "games") Enter("games");
+        board->Reset();
+        controller->SetFlag("minigamestones_destroyable_complete", false);
+        AsAfterARestart("dstones", 23);
+    }
+}
+
 TEST_F(DemoGamesRoom, TheRingsReplaySolvesTheBoard) {
     auto* board = Board<cMinigameRingBalls>(25);
     ASSERT_NE(board, nullptr);
@@ -630,6 +692,45 @@ TEST_F(DemoGamesRoom, TheStagedReplaySolvesBothStages) {
     EXPECT_EQ(Object("staged", "moon_gilded")->GetPosition(), GX50::TVec2(520, 390));
     EXPECT_EQ(controller->mHeldObject, nullptr);
     EXPECT_EQ(where.back(), "games");
+}
+
+// The marks beside the frames below show only while the second stage wants those frames; the
+// reset, back at the first stage, takes them away again and gives back the first stage's words.
+TEST_F(DemoGamesRoom, TheStagedBoardMarksTheFramesBelowOnlyInItsSecondStage) {
+    auto* board = Board<cMinigameCoatOfArmsMultipleStages>(24);
+    ASSERT_NE(board, nullptr);
+    std::string script = ReadDemoFile("replay_staged.txt");
+    script = script.substr(0, script.find("\n280 ") + 1);  // the first stage solved
+    unsigned f = 280;
+    script += ReplayClick(f, 595, 570, 3, 60);  // the reset
+    auto caption = [&] {
+        auto* text = dynamic_cast<GUI::cStaticText*>(Object("staged", "staged_caption"));
+        return text && text->GetTextGraphic() ? text->GetTextGraphic()->GetText() : std::string();
+    };
+    auto marks = [&] {
+        cObject* below = Object("staged", "marks_below");
+        return below && below->visible && below->GetOpacity() > 0.99f;
+    };
+    std::map<unsigned, bool> marked;
+    std::map<unsigned, std::string> words;
+    std::map<unsigned, int> stage;
+    onFrame = [&](unsigned frame) {
+        marked[frame] = marks();
+        words[frame] = caption();
+        stage[frame] = board->GetCurrentStage();
+    };
+    const std::vector<std::string> where = Replay(script, f);
+    onFrame = nullptr;
+    EXPECT_EQ(where[174], "staged");
+    EXPECT_EQ(stage[175], 0);
+    EXPECT_FALSE(marked[175]);
+    EXPECT_EQ(stage[278], 1);
+    EXPECT_TRUE(marked[278]);
+    EXPECT_NE(words[278], words[175]);
+    EXPECT_EQ(stage[f], 0);
+    EXPECT_FALSE(marked[f]);
+    EXPECT_EQ(words[f], words[175]);
+    EXPECT_EQ(where.back(), "staged");
 }
 
 // A tile taken from its frame is held by its middle, where the cursor took it.

@@ -1,6 +1,6 @@
 // The demo's sliding-block puzzle (demo/locations/lock), played headless by replayed input: the
-// garden's box leads to it, the blocks slide along their length only, and the puzzle opens once
-// the red block has reached the exit and the mouse has let go.
+// garden's box leads to it, the blocks slide along their length only, the puzzle opens once the
+// red block has reached the exit and the mouse has let go, says so, and leaves the box open.
 #include "DemoFixture.h"
 
 #include "minigames/cMinigameDevilsLock.h"
@@ -13,12 +13,17 @@ namespace {
 class DemoLock : public DemoGame {
 protected:
     cMinigameDevilsLock* Lock() { return dynamic_cast<cMinigameDevilsLock*>(app.mStates[20]); }
+    bool Shown(const char* location, const char* name) {
+        cObject* root = controller->GetLocationRoot(location);
+        cObject* object = root ? root->FindChild(name, true) : nullptr;
+        return object && object->visible && object->IsVisibleInHierarchy() && object->GetOpacity() > 0.9f;
+    }
 };
 
 TEST_F(DemoLock, TheReplaySolvesThePuzzle) {
     const std::string script = TestEnv::ReadFile(TestEnv::DataDir() + "/../../demo/replay_lock.txt");
     ASSERT_FALSE(script.empty());
-    const std::vector<std::string> where = Replay(script, 420);
+    const std::vector<std::string> where = Replay(script, 520);
     EXPECT_EQ(where[60], "garden");
     EXPECT_EQ(where[170], "lock");
     ASSERT_NE(Lock(), nullptr);
@@ -33,6 +38,36 @@ TEST_F(DemoLock, TheReplaySolvesThePuzzle) {
     EXPECT_EQ(blocks[3]->object.Get()->GetPosition(), GX50::TVec2(250, 330));
     // The puzzle sends the player back to the garden.
     EXPECT_EQ(where.back(), "garden");
+}
+
+// Solved by hand, the lock says so for a while before the way leads back to the garden, where
+// the box then stands open; the open box leads to the open lock, which still says so.
+TEST_F(DemoLock, ASolvedLockSaysSoAndTheGardensBoxThenStandsOpen) {
+    std::string script = TestEnv::ReadFile(TestEnv::DataDir() + "/../../demo/replay_lock.txt");
+    ASSERT_FALSE(script.empty());
+    unsigned f = 560;
+    script += ReplayClick(f, 660, 150, 3, 100);  // the box, open
+    unsigned solved = 0;
+    std::map<unsigned, std::string> where;
+    std::map<unsigned, bool> word;
+    std::string boxThen;
+    onFrame = [&](unsigned frame) {
+        if (!solved && Lock() && Lock()->IsComplete()) solved = frame;
+        where[frame] = controller->GetCurrentLocationName();
+        word[frame] = Shown("lock", "lock_won");
+        if (frame == 550) boxThen = std::string(Shown("garden", "lock_box") ? "closed" : "") + (Shown("garden", "lock_box_open") ? "open" : "");
+    };
+    Replay(script, f);
+    ASSERT_GT(solved, 0u);
+    EXPECT_FALSE(word[solved - 1]);
+    // A second after the solution the lock still shows, with its word.
+    EXPECT_EQ(where[solved + 62], "lock");
+    EXPECT_TRUE(word[solved + 62]);
+    EXPECT_EQ(where[550], "garden");
+    EXPECT_EQ(boxThen, "open");
+    EXPECT_EQ(where[f], "lock");
+    EXPECT_TRUE(word[f]);
+    EXPECT_TRUE(Shown("lock", "solution"));
 }
 
 TEST_F(DemoLock, TheMainBlockStopsAtABlockInItsWay) {
@@ -76,7 +111,7 @@ TEST_F(DemoLockSkip, TheSkipChargesOverItsTimeAndCompletesThePuzzleAsASkip) {
             GetGameController()->SetIntVar("test_skipped_during_complete", 1);
     });
     // The skipped lock shows its solution before it closes.
-    std::map<unsigned, bool> solutionShown, boardShown;
+    std::map<unsigned, bool> solutionShown, boardShown, wordShown, boxOpen;
     onFrame = [&](unsigned frame) {
         cObject* skip = controller->mGuiRoot ? controller->mGuiRoot->FindChild("minigame_skip", true) : nullptr;
         if (frame == 300 && skip) enabledEarly = skip->enabled;
@@ -84,6 +119,12 @@ TEST_F(DemoLockSkip, TheSkipChargesOverItsTimeAndCompletesThePuzzleAsASkip) {
         cObject* solution = root ? root->FindChild("solution", true) : nullptr;
         cObject* board = root ? root->FindChild("board", true) : nullptr;
         solutionShown[frame] = solution && solution->visible && solution->GetOpacity() > 0.9f;
+        cObject* word = root ? root->FindChild("lock_won", true) : nullptr;
+        wordShown[frame] = word && word->visible && word->GetOpacity() > 0.9f;
+        cObject* garden = controller->GetLocationRoot("garden");
+        cObject* open = garden ? garden->FindChild("lock_box_open", true) : nullptr;
+        cObject* closed = garden ? garden->FindChild("lock_box", true) : nullptr;
+        boxOpen[frame] = open && open->visible && closed && !closed->visible;
         boardShown[frame] = board && board->visible;
     };
     // To the lock, a click on the skip before it is charged (nothing), then one after eight
@@ -108,6 +149,8 @@ TEST_F(DemoLockSkip, TheSkipChargesOverItsTimeAndCompletesThePuzzleAsASkip) {
     cObject::SetEventObserver(nullptr);
     EXPECT_EQ(where[770], "lock");
     EXPECT_TRUE(solutionShown[770]);
+    EXPECT_TRUE(wordShown[770]);
+    EXPECT_TRUE(boxOpen[880]);
     EXPECT_FALSE(boardShown[770]);
     EXPECT_EQ(where[880], "garden");
     EXPECT_EQ(where.back(), "lock");

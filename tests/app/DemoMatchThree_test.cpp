@@ -196,17 +196,48 @@ TEST_F(DemoMatchThree, AWinShowsTheGoalsCompleteAndAMessageBeforeTheBoardCloses)
     EXPECT_EQ(where[600], "cellar");
 }
 
+// The room shows the goal that wins and nothing else that looks like one: its words stand beside
+// the board, nothing counts the mud (no goal asks to clear it), the goal row shows the two
+// counts, and the board holds nothing the row does not count: no item and no empty framed cell.
+TEST_F(DemoMatchThree, TheRoomShowsOnlyTheGoalThatWins) {
+    Enter("m3_cellar");
+    cMatchThreeState* board = Board();
+    ASSERT_EQ(app.mCurrentState, board);
+    EXPECT_TRUE(Shown(InRoom("m3_goal")));
+    EXPECT_EQ(InRoom("frozen_counter"), nullptr);
+    EXPECT_EQ(GoalText(0) + " " + GoalText(1), "0/3 0/3");
+    cObject* goals = controller->FindGuiObject("game_goals");
+    ASSERT_NE(goals, nullptr);
+    for (size_t slot = 2; slot < goals->GetChildren().size(); ++slot) EXPECT_FALSE(Shown(goals->GetChild(slot))) << slot;
+    const cMatchThreeBoard& cells = board->GetBoard();
+    ASSERT_GT(cells.Size(), 0);
+    for (int i = 0; i < cells.Size(); ++i) {
+        EXPECT_TRUE(cells.HasCell(i)) << "a hole at " << i;
+        EXPECT_LT(cells.Kind(i), cells.ChipKinds()) << "an item at " << i;
+    }
+}
+
 // The won board entered again shows itself won, takes no moves and lets the player back out; so
 // does a board whose saved counts were won in a game loaded from a save. The first visit is left
 // by the arrow while the win still shows.
 TEST_F(DemoMatchThree, AWonBoardEnteredAgainShowsItselfWonWithAWayBack) {
     std::string script = TestEnv::ReadFile(demo + "/replay_match3.txt");
     ASSERT_FALSE(script.empty());
-    unsigned f = 270;
+    unsigned f = 320;
+    const unsigned arrow = f + 3;
     script += ReplayClick(f, 410, 570, 3, 130);  // the arrow, while the win shows
     script += ReplayClick(f, 740, 345, 3, 300);  // the cellar's low door
+    bool wonBeforeTheArrow = false, wordsBeforeTheArrow = false;
+    onFrame = [&](unsigned frame) {
+        if (frame != arrow) return;
+        wonBeforeTheArrow = Board()->IsFinished();
+        wordsBeforeTheArrow = Shown(InRoom("m3_won"));
+    };
     const std::vector<std::string> where = Replay(script, f);
-    EXPECT_EQ(where[390], "cellar");
+    onFrame = nullptr;
+    EXPECT_TRUE(wonBeforeTheArrow);
+    EXPECT_TRUE(wordsBeforeTheArrow);
+    EXPECT_EQ(where[440], "cellar");
     cMatchThreeState* board = Board();
     ASSERT_EQ(controller->GetCurrentLocationName(), "m3_cellar");
     EXPECT_EQ(app.mCurrentState, board);
@@ -237,3 +268,4 @@ TEST_F(DemoMatchThree, AWonBoardEnteredAgainShowsItselfWonWithAWayBack) {
 }
 
 } // namespace
+

@@ -324,10 +324,10 @@ TEST_F(GameRun, DraggingInTheScaledFullscreenPictureOpensTheLock) {
     const std::string replay = TestEnv::UserDir() + "/lock_fullscreen.txt";
     TestEnv::WriteFile(replay, script);
     LogCapture log;
-    ASSERT_EQ(Run(660, replay, "user:lock_fullscreen.png"), 0);
+    ASSERT_EQ(Run(760, replay, "user:lock_fullscreen.png"), 0);
     const auto& lines = log.Lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Display mode 800x600 set!"), 0);
-    // The lock opened and sent the player back to the garden's play state.
+    // The lock opened and, its word shown, sent the player back to the garden's play state.
     EXPECT_EQ(StateSwitches(lines), (std::vector<std::string>{"splash_screen", "loading", "main_menu", "play",
                                                               "minigame_devilslock", "play"}));
 }

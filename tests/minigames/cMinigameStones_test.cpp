@@ -306,6 +306,65 @@ TEST_F(StonesDestroyable, AHiddenItemsPlaceTakesAMoveAndResetOpensTheServedPlace
     EXPECT_EQ(Count("room:OnReset"), 1);
 }
 
+// The served item hidden by the scripts (at once, half way through a fade-out, or hidden and
+// disabled), then the reset: the item stands on its start place in sight and clickable before
+// the reset events run, and the board can be won again.
+TEST_F(StonesDestroyable, ResetBringsAHiddenServedItemBackSoTheBoardCanBeWonAgain) {
+    const struct {
+        const char* how;
+        float fade;       // the hiding's fade time
+        float runBefore;  // seconds run after hiding, before the reset
+        bool disabled;
+    } cases[] = {
+        {"hidden at once", 0.0f, 0.0f, false},
+        {"fading out", 0.4f, 0.2f, false},
+        {"hidden and disabled", 0.0f, 0.0f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        app.DeleteStates();
+        cObject::Destroy(Room()->RemoveChild(Find("grid")));
+        cObject::Destroy(Room()->RemoveChild(Find("items")));
+        BuildRoom(3, 2);
+        auto* board = Make<cMinigameStonesDestroyable>("destroy", true);
+        Switch(board);
+        cObject* i0 = Find("i0");
+        board->ClickOnItem(i0);
+        board->ClickOnSlot(Find("slot_2"));
+        board->ItemOnPlace(EventType::OnTransformEnd, i0);
+        i0->SetVisible(false, c.fade, false);
+        if (c.disabled) i0->SetEnabled(false, false);
+        Run(c.runBefore);
+        Journal().clear();
+        cObject::SetEventObserver([](const cObject* object, int type) {
+            Record(object, type);
+            if (object->name == "i0" && type == EventType::OnReset && object->visible && object->enabled)
+                Journal().push_back("i0 shown and enabled at OnReset");
+        });
+        board->CallGlobal("ResetMinigame", EventType::OnMouseClick, nullptr, nullptr);
+        cObject::SetEventObserver(&Record);
+        EXPECT_EQ(Count("i0 shown and enabled at OnReset"), 1);
+        EXPECT_EQ(Layout(board), "i0 i1 -");
+        EXPECT_EQ(board->GetPlaceDone(), (std::vector<bool>{false, true, false}));
+        EXPECT_FLOAT_EQ(i0->GetOpacity(), 1.0f);
+        // A fade still running would hide it again.
+        Run(0.5f);
+        EXPECT_TRUE(i0->visible);
+        EXPECT_FLOAT_EQ(i0->GetOpacity(), 1.0f);
+        // Served again by the same moves, then the other item: won.
+        board->ClickOnItem(i0);
+        ASSERT_TRUE(board->ClickOnSlot(Find("slot_2")));
+        board->ItemOnPlace(EventType::OnTransformEnd, i0);
+        i0->SetVisible(false, 0.0f, false);
+        Run(0.6f);
+        board->ClickOnItem(Find("i1"));
+        ASSERT_TRUE(board->ClickOnSlot(Find("slot_0")));
+        board->ItemOnPlace(EventType::OnTransformEnd, Find("i1"));
+        EXPECT_TRUE(board->IsComplete());
+        controller->SetFlag("destroy_complete", false);
+    }
+}
+
 TEST_F(StonesDestroyable, ABoardAllDoneFromTheStartCompletesOnItsFirstMove) {
     BuildRoom(3, 2);
     auto* board = Make<cMinigameStonesDestroyable>("all_done", true);
