@@ -446,8 +446,7 @@ protected:
                 feed(Boxes(Attr(e, "name"), "text"), GX50::StrFormat(Lookup(Attr(e, "format")), percent).std_string(), false,
                      "a gauge's percent (" + file + ")");
         });
-        // The match-three board: the mud left and the chips to collect.
-        feed(Boxes("", "counter", controller->GetLocationRoot("m3_cellar")), "99 / 99", false, "the mud left");
+        // The match-three board: the chips to collect (it counts no mud).
         for (stTextBox* box : Boxes("", "count", Gui("game_goals"))) box->shown.push_back({"9/9", false, "written by the engine: a goal's count"});
 
         // The loading screen's percentage.
