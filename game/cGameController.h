@@ -218,6 +218,9 @@ public:
     // The game's own locations and minigame states while a replay screen's replay plays on
     // copies of them; ReloadLocation hands it the roots it would delete.
     cReplaySession mReplaySession;
+    // A game started, loaded or continued ends any replay first: what the session keeps goes
+    // back, and the flags and variables are the game's own again (the replay maps emptied).
+    void EndReplay();
     // Set while the game save is written or the states' blocks are read back.
     bool mSaveLoadBusy = false;
 

@@ -220,6 +220,8 @@ void cGameController::EnterPendingLocation() {
                 oldRoot->Deactivate();
             HideAtOnce(oldRoot);
         }
+        // A replayed room the player stood in when the replay ended is the game's own again.
+        if (!leftId.empty()) mReplaySession.PutBackLeft(*this, leftId);
     }
 
     // 8. Ambience.

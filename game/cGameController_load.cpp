@@ -27,6 +27,8 @@ void SetVisibleAtOnce(cObject* object, bool visible) {
 } // namespace
 
 bool cGameController::LoadSave() {
+    // The flags read below are the game's, never a replay's.
+    EndReplay();
     if (!HasSave(false) && !HasSave(true)) return true;
 
     cSaveDocument controller;
@@ -99,6 +101,8 @@ bool cGameController::LoadStates() {
 }
 
 void cGameController::ContinueGame(bool bonus) {
+    // A replay left for the title does not go on: the game continues as the player left it.
+    EndReplay();
     // 1.
     if (bonus && !mLocationsFileBonus.empty()) {
         LoadLocationList(mLocationsFileBonus, true);

@@ -160,9 +160,16 @@ void cGameController::SaveControllerDocument() {
         document.PutInt("current_state", state);
         if (pending && currentRoot) currentRoot->cTransformation::Reset();
     }
-    if (mHint) document.PutFloat("hint_time", mHint->mCharge);
+    // During a replay the game's own values: the hint as charged at the launch, the game's flag
+    // (a hidden-object replay plays on flags of its own).
+    if (mHint) {
+        float charge = mHint->mCharge;
+        mReplaySession.GetKeptHintCharge(charge);
+        document.PutFloat("hint_time", charge);
+    }
     document.PutInt("guide_page", GetGuide().current_page);
-    document.PutBool("gui_panel_can_hide", GetFlag("$gui_panel_can_hide"));
+    const auto panelCanHide = mFlags.find("$gui_panel_can_hide");
+    document.PutBool("gui_panel_can_hide", panelCanHide != mFlags.end() && panelCanHide->second);
     document.PutBool("allow_input", mInputStateSet ? mAllowInput : true);
     document.PutBool("gui_visibility", mGuiRoot && mGuiRoot->visible);
     document.PutBool("notify_msg_shown", mNotifyMsgShown);
@@ -295,7 +302,8 @@ void cGameController::SaveLocations() {
 
 void cGameController::SaveMusic() {
     if (!gApplication || !gApplication->mMusicManager) return;
+    // During a replay the music as it was at the launch.
     cSaveDocument document;
-    gApplication->mMusicManager->Save(&document);
+    if (!mReplaySession.GetKeptMusic(document)) gApplication->mMusicManager->Save(&document);
     StoreDocument("music_manager" + SaveSuffix(), document);
 }

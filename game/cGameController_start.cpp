@@ -35,12 +35,21 @@ void cGameController::ResetLocationRecord(stLocationRecord& record) {
     cObject::Destroy(record.root.release());
 }
 
+void cGameController::EndReplay() {
+    // The game's own rooms go back before anything resets or reads them; flags and variables
+    // set or loaded from here on are the game's.
+    mReplaySession.Close(*this, nullptr);
+    mUseReplayVariables = false;
+    mReplayFlags.clear();
+    mReplayIntVars.clear();
+}
+
 void cGameController::StartGame(bool readSaved, bool resetMain, bool resetBonus) {
     cGameState* current = gApplication ? gApplication->mCurrentState : nullptr;
     if (current && current->GetId() != StateId::kMainMenu && current->GetId() != StateId::kNone) return;
 
     // A replay left for the title is over; the game's state comes from the start or the save.
-    mReplaySession.Drop();
+    EndReplay();
     // 1.
     mBonusGame = false;
     mCurrentLocationName = mStartLocation;

@@ -4,12 +4,22 @@
 #include "core/cSaveDocument.h"
 #include "framework/kvWriteDbg.h"
 #include "game/cGameController.h"
+#include "game/cHint.h"
+#include "media/cMusicManager.h"
 #include "scene/cObject.h"
 #include "states/cGameState.h"
 
 namespace {
 const char kBlockKey[] = "replay_session";
+
+// The stored form of document; empty when it cannot be stored.
+std::vector<uint8_t> Store(cSaveDocument& document) {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    if (!document.Serialize(kBlockKey, &data, &size)) return {};
+    return std::vector<uint8_t>(data, data + size);
 }
+} // namespace
 
 cReplaySession::cReplaySession() = default;
 
@@ -20,23 +30,30 @@ bool cReplaySession::KeepsState(int stateId) {
            (stateId >= StateId::kFirstMinigame && stateId < StateId::kCount);
 }
 
-void cReplaySession::Open(const std::string& screenLocation) {
+void cReplaySession::Open(cGameController& controller, const std::string& screenLocation) {
     if (mOpen) return;
     mOpen = true;
+    // A root still kept from the last replay (its location never left) is the game's own still.
     mScreenLocation = screenLocation;
-    mParked.clear();
     mStates.clear();
+    mHasHintCharge = controller.mHint != nullptr;
+    mHintCharge = controller.mHint ? controller.mHint->mCharge : 0.0f;
+    mMusic.clear();
     if (!gApplication) return;
+    if (cMusicManager* music = gApplication->mMusicManager) {
+        cSaveDocument document;
+        music->Save(&document);
+        mMusic = Store(document);
+    }
     for (int id = 0; id < StateId::kCount; ++id) {
         cGameState* state = gApplication->mStates[id];
         if (!state || !KeepsState(id)) continue;
         cSaveDocument document;
         state->Save(document);
-        const uint8_t* data = nullptr;
-        size_t size = 0;
-        if (!document.Serialize(kBlockKey, &data, &size)) continue;
+        std::vector<uint8_t> block = Store(document);
+        if (block.empty()) continue;
         stKeptState& kept = mStates[id];
-        kept.block.assign(data, data + size);
+        kept.block = std::move(block);
         kept.entered = state->HasBeenEntered();
     }
 }
@@ -58,37 +75,56 @@ bool cReplaySession::KeepPanel(const std::string& id, cObject* panel) {
     return true;
 }
 
-void cReplaySession::PutBack(cGameController& controller) {
-    for (auto& [id, parked] : mParked) {
-        if (cObject* panel = parked.panel.release()) {
-            // The game's panel takes the place of the one the replay loaded.
-            cObject* replays = controller.mGuiRoot ? controller.mGuiRoot->FindChild(id + "_panel", true) : nullptr;
-            cObject* parent = replays ? replays->GetParent() : controller.mGuiRoot;
-            if (!parent) {
-                cObject::Destroy(panel);
-            } else if (!replays) {
-                parent->AddChild(panel, true);
-            } else {
-                parent->InsertChildBefore(replays, panel);
-                parent->RemoveChild(replays);
-                cObject::Destroy(replays);
-            }
+void cReplaySession::PutBack(cGameController& controller, const std::string& id, stParked& parked) {
+    if (cObject* panel = parked.panel.release()) {
+        // The game's panel takes the place of the one the replay loaded.
+        cObject* replays = controller.mGuiRoot ? controller.mGuiRoot->FindChild(id + "_panel", true) : nullptr;
+        cObject* parent = replays ? replays->GetParent() : controller.mGuiRoot;
+        if (!parent) {
+            cObject::Destroy(panel);
+        } else if (!replays) {
+            parent->AddChild(panel, true);
+        } else {
+            parent->InsertChildBefore(replays, panel);
+            parent->RemoveChild(replays);
+            cObject::Destroy(replays);
         }
-        auto it = controller.mLocations.find(id);
-        if (it == controller.mLocations.end() || &it->second == controller.mCurrentLocation) {
-            kvWriteDbgLine("replay: location \"" + id + "\" is the current one; it stays as the replay left it");
-            cObject::Destroy(parked.root.release());
+    }
+    auto it = controller.mLocations.find(id);
+    if (it == controller.mLocations.end()) {
+        cObject::Destroy(parked.root.release());
+        return;
+    }
+    stLocationRecord& record = it->second;
+    // The replay's root may be running the script that brought the player back.
+    cObject::Destroy(record.root.release());
+    record.root = std::move(parked.root);
+    record.started = parked.started;
+    record.game_state = parked.gameState;
+    record.linked_locations = std::move(parked.linkedLocations);
+}
+
+void cReplaySession::PutBack(cGameController& controller) {
+    for (auto it = mParked.begin(); it != mParked.end();) {
+        auto record = controller.mLocations.find(it->first);
+        if (record != controller.mLocations.end() && &record->second == controller.mCurrentLocation) {
+            // Swapped under the player, the room would vanish from the screen they stand on.
+            kvWriteDbgLine("replay: location \"" + it->first +
+                           "\" is the current one; the game's own comes back when it is left");
+            ++it;
             continue;
         }
-        stLocationRecord& record = it->second;
-        // The replay's root may be running the script that brought the player back.
-        cObject::Destroy(record.root.release());
-        record.root = std::move(parked.root);
-        record.started = parked.started;
-        record.game_state = parked.gameState;
-        record.linked_locations = std::move(parked.linkedLocations);
+        PutBack(controller, it->first, it->second);
+        it = mParked.erase(it);
     }
-    mParked.clear();
+}
+
+void cReplaySession::PutBackLeft(cGameController& controller, const std::string& id) {
+    auto it = mParked.find(id);
+    if (mOpen || it == mParked.end()) return;
+    PutBack(controller, id, it->second);
+    mParked.erase(it);
+    if (mParked.empty()) mScreenLocation.clear();
 }
 
 bool cReplaySession::LoadKept(cGameState* state) const {
@@ -101,10 +137,15 @@ bool cReplaySession::LoadKept(cGameState* state) const {
 }
 
 void cReplaySession::Close(cGameController& controller, cGameState* replayed) {
-    if (!mOpen) return;
+    // Closed already, a root kept past the close still goes back once it is off screen.
     PutBack(controller);
     LoadKept(replayed);
-    Drop();
+    if (mHasHintCharge && controller.mHint) controller.mHint->SetCharge(mHintCharge);
+    mStates.clear();
+    mHasHintCharge = false;
+    mMusic.clear();
+    mOpen = false;
+    if (mParked.empty()) mScreenLocation.clear();
 }
 
 void cReplaySession::Drop() {
@@ -114,6 +155,8 @@ void cReplaySession::Drop() {
     }
     mParked.clear();
     mStates.clear();
+    mHasHintCharge = false;
+    mMusic.clear();
     mScreenLocation.clear();
     mOpen = false;
 }
@@ -129,4 +172,14 @@ bool cReplaySession::GetKeptState(int stateId, cSaveDocument& document, bool& en
     // A block that does not read back is written by nobody: the stored one stays.
     entered = it->second.entered && document.Parse(it->second.block.data(), it->second.block.size(), kBlockKey);
     return true;
+}
+
+bool cReplaySession::GetKeptHintCharge(float& charge) const {
+    if (!mOpen || !mHasHintCharge) return false;
+    charge = mHintCharge;
+    return true;
+}
+
+bool cReplaySession::GetKeptMusic(cSaveDocument& document) const {
+    return mOpen && !mMusic.empty() && document.Parse(mMusic.data(), mMusic.size(), kBlockKey);
 }

@@ -15,13 +15,15 @@ struct stLocationRecord;
 // What a scene or minigame replayed from a replay screen must leave as the game had it. The
 // launcher's scripts reload the location they replay and reset the minigame state; a replay
 // plays on those fresh copies while the session keeps the game's own: the roots of the
-// locations reloaded (with the record's progress fields and the location's interface panel)
-// and the saved state of every minigame at the launch. Coming back to the screen puts them
-// back. A game saved meanwhile is the game's own, continued at the screen (the save asks the
-// session for what it keeps).
+// locations reloaded (with the record's progress fields and the location's interface panel),
+// the saved state of every minigame, the hint's charge and the music at the launch. Coming back
+// to the screen puts them back. A game saved meanwhile is the game's own, continued at the
+// screen (the save asks the session for what it keeps).
 //
 // Owned by the game controller. A kept root is no location of the game until it is put back:
-// nothing finds, updates or draws it.
+// nothing finds, updates or draws it. A replayed location still on screen when the session
+// closes (a hidden-object scene solved hands the game back to the screen before the player
+// walks out of it) stays kept until the player leaves it.
 class cReplaySession {
 public:
     cReplaySession();
@@ -35,10 +37,10 @@ public:
 
     bool IsOpen() const { return mOpen; }
     // Opens the session at a launch from the replay screen at location screenLocation and
-    // writes down each kept state's saved state. An open session stays as it is: a second
-    // launch before the screen is entered again must not take the first replay's copies for
-    // the game's own.
-    void Open(const std::string& screenLocation);
+    // writes down each kept state's saved state, the hint's charge and the music. An open
+    // session stays as it is: a second launch before the screen is entered again must not take
+    // the first replay's copies for the game's own.
+    void Open(cGameController& controller, const std::string& screenLocation);
     // While open, takes the game's root of record id out of the record (which keeps no root)
     // together with its progress fields; false (nothing taken) when closed, without a root, or
     // when the game's root of id is kept already.
@@ -46,15 +48,18 @@ public:
     // Keeps the game's interface panel of location id, detached by the caller, beside its root;
     // false (the caller still owns panel) unless the root of id was parked and no panel is kept.
     bool KeepPanel(const std::string& id, cObject* panel);
-    // Puts every kept root and panel back, the replay's destroyed, and gives the replayed
-    // minigame state (null: none) the saved state it had at the launch; then closes. A root
-    // whose location is the current one cannot be swapped under the player: the replay's stays
-    // (logged).
+    // Puts every kept root and panel back, the replay's destroyed, gives the replayed minigame
+    // state (null: none) the saved state it had at the launch and the hint its charge; then
+    // closes. A root whose location is the current one cannot be swapped under the player: it
+    // stays kept, still written by a save in place of the replay's copy, until PutBackLeft.
     void Close(cGameController& controller, cGameState* replayed);
-    // Forgets what is kept (a game started) and closes.
+    // The location id has just been left: a root kept past the close goes back into its record
+    // now, with the record's fields (not the state the replay ran the location in).
+    void PutBackLeft(cGameController& controller, const std::string& id);
+    // Forgets what is kept and closes.
     void Drop();
 
-    // What a save made while open writes instead of the replay's copies.
+    // What a save writes instead of the replay's copies, while open or while a root is kept.
     const std::string& GetScreenLocation() const { return mScreenLocation; }
     bool IsParked(const std::string& id) const { return mParked.count(id) != 0; }
     // Each kept root with the record's fields it had when it was taken.
@@ -62,6 +67,11 @@ public:
     // False when nothing of stateId is kept. Else entered tells whether the state had been
     // entered at the launch, and only then document receives its saved state.
     bool GetKeptState(int stateId, cSaveDocument& document, bool& entered) const;
+    // False (charge untouched) unless open with a hint at the launch.
+    bool GetKeptHintCharge(float& charge) const;
+    // While open: document (a fresh one) receives what the music manager saved at the launch.
+    // False when there was none or it does not read back.
+    bool GetKeptMusic(cSaveDocument& document) const;
 
 private:
     struct stParked {
@@ -77,10 +87,14 @@ private:
     };
 
     void PutBack(cGameController& controller);
+    static void PutBack(cGameController& controller, const std::string& id, stParked& parked);
     bool LoadKept(cGameState* state) const;
 
     bool mOpen = false;
     std::string mScreenLocation;
     std::map<std::string, stParked> mParked;
     std::map<int, stKeptState> mStates;
+    bool mHasHintCharge = false;
+    float mHintCharge = 0.0f;
+    std::vector<uint8_t> mMusic;  // the stored form of the music manager's document; empty: none
 };

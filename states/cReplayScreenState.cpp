@@ -45,12 +45,11 @@ void cReplayScreenState::Enter() {
 
     // A minigame played from this screen starts afresh next time; the game's own state of it,
     // and of every location the replay reloaded, comes back.
-    // The board and the custom minigame are reset only on the way back from a replay: reached
-    // from the game itself, they hold the player's own progress.
+    // A minigame is reset only on the way back from a replay: reached otherwise (a game continued
+    // here from the title, a replay already ended), it holds the player's own progress.
     cGameState* previous = GetPreviousGameState();
     const int id = previous ? previous->GetId() : StateId::kNone;
-    const bool replayed = previous && (id > StateId::kLoading ||
-                                       (controller->mReplaySession.IsOpen() && cReplaySession::KeepsState(id)));
+    const bool replayed = previous && controller->mReplaySession.IsOpen() && cReplaySession::KeepsState(id);
     if (replayed) previous->Reset();
     controller->mReplaySession.Close(*controller, replayed ? previous : nullptr);
 }
@@ -107,7 +106,7 @@ bool cReplayScreenState::Launch(cObject* button) {
     // From here the launcher's scripts may reload the location and reset the minigame they
     // replay: the game's own are kept until the player is back on this screen.
     if (cGameController* controller = mGameController ? mGameController : GetGameController())
-        controller->mReplaySession.Open(controller->GetCurrentLocationName());
+        controller->mReplaySession.Open(*controller, controller->GetCurrentLocationName());
     BeforeBuilding();
     cObject* launcher = new cObject;
     launcher->Load(&doc, element);

@@ -1,29 +1,38 @@
-// A game of the demo saved while the coat-of-arms wall is replayed from the replay screen of
-// minigames: the whole program in this process, played by clicks as a player does it. The save
-// is the player's own game, continued at the replay screen, whichever way it was made.
+// Games of the demo saved while something is replayed from a replay screen (the coat-of-arms
+// wall, the pairs room): the whole program in this process, played by clicks as a player does
+// it. The save is the player's own game, continued at the replay screen, whichever way it was
+// made, and a replay never outlives the game it was started in.
 #include "app/RunApplication.h"
 #include "app/StateTable.h"
 #include "app/cApplication.h"
 
 #include "AppTestSupport.h"
 #include "core/cPrefs.h"
+#include "core/cSaveDocument.h"
 #include "framework/TEvent.h"
 #include "framework/TPathResolver.h"
 #include "framework/TPlatform.h"
 #include "framework/TPrefsDB.h"
 #include "framework/TStringTable.h"
+#include "framework/TTextEdit.h"
 #include "framework/TWindowManager.h"
 #include "game/cGameController.h"
+#include "game/cHint.h"
+#include "gui/cEditbox.h"
 #include "media/cSoundManager.h"
 #include "minigames/cMinigameCoatOfArms.h"
 #include "scene/cController.h"
+#include "scene/cGraphics.h"
 #include "scene/cObject.h"
+#include "scene/cTextKindPart.h"
 #include "states/cGameState.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -143,6 +152,155 @@ protected:
         return Controller()->mIngameMenu ? Controller()->mIngameMenu->FindChild(name, true) : nullptr;
     }
 
+    // Players made before the first start, the first of them current, each playing in a window.
+    static void MakePlayers(const std::vector<std::string>& names) {
+        cPrefs prefs;
+        prefs.Load();
+        for (const std::string& name : names) {
+            ASSERT_TRUE(prefs.CreateProfile(name));
+            prefs.SetFullscreenMode(false);  // each player's own option
+        }
+        prefs.GetDatabase()->SetCurrentUser(0);
+        ASSERT_TRUE(prefs.Save());
+    }
+    // The user folder's preferences file, as bytes, and written back.
+    static std::string ReadPrefs() {
+        std::ifstream in(Prefs(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static void WritePrefs(const std::string& bytes) {
+        std::ofstream out(Prefs(), std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+    // The player's document key as the next start reads it from disk.
+    static bool StoredOnDisk(const std::string& player, const std::string& key, cSaveDocument& document) {
+        cPrefs prefs;
+        prefs.Load();
+        const int index = prefs.FindProfile(player);
+        return index >= 0 && prefs.GetDatabase()->SetCurrentUser(index) && prefs.LoadDocument(key, &document);
+    }
+    static bool StoredFlag(const std::string& player, const std::string& flag) {
+        cSaveDocument flags;
+        bool value = false;
+        return StoredOnDisk(player, "game_flags", flags) && flags.GetBool(flag, &value) && value;
+    }
+
+    cObject* Find(const std::string& location, const std::string& name) const {
+        cObject* root = Controller()->GetLocationRoot(location);
+        return root ? root->FindChild(name, true) : nullptr;
+    }
+    // The in-game menu's Main menu, up to the title.
+    void ToTitle() {
+        ClickOn(Controller()->FindGuiObject("menu_btn"));
+        ClickOn(IngameMenuButton("to_main_menu_btn"), 0);
+        for (int i = 0; i < 300 && !AtTitle(); ++i) Frame();
+        ASSERT_TRUE(AtTitle());
+        Frames(30);
+    }
+    // The in-game menu's Quit, then the program's end.
+    void Quit() {
+        ClickOn(Controller()->FindGuiObject("menu_btn"));
+        ClickOn(IngameMenuButton("ingame_quit_btn"), 0);
+        ASSERT_TRUE(GX50::TPlatform::IsExiting());
+        Shutdown();
+    }
+    // The title's Players: the player's slot, then Select.
+    void SwitchTo(const std::string& player) {
+        ClickOn(Find("main_menu", "profiles_btn"));
+        cObject* slot = nullptr;
+        for (const char* name : {"slot_a", "slot_b", "slot_c"}) {
+            cObject* candidate = Find("main_menu", name);
+            cGraphics* label = candidate ? candidate->FindGraphics("player_name") : nullptr;
+            if (label && label->GetTextPart() && label->GetTextPart()->GetShownText() == player) slot = candidate;
+        }
+        ASSERT_NE(slot, nullptr) << player;
+        ClickOn(slot);
+        ClickOn(Find("main_menu", "select_btn"));
+        ASSERT_EQ(app->mPrefs.GetCurrentProfileName(), player);
+    }
+    // The title's Players, New, the name typed, Ok.
+    void NewPlayer(const std::string& player) {
+        ClickOn(Find("main_menu", "profiles_btn"));
+        ClickOn(Find("main_menu", "new_btn"));
+        auto* box = dynamic_cast<GUI::cEditbox*>(Find("main_menu", "player_name"));
+        ASSERT_NE(box, nullptr);
+        box->GetTextEdit()->SetText(player);
+        Frames(3);
+        ClickOn(Find("main_menu", "ok_btn"));
+        ASSERT_EQ(app->mPrefs.GetCurrentProfileName(), player);
+    }
+    // Through the door object of the current location that leads there.
+    void ThroughDoor(const std::string& door, const std::string& location) {
+        ClickOn(Find(Controller()->GetCurrentLocationName(), door), 0);
+        for (int i = 0; i < 400 && Controller()->GetCurrentLocationName() != location; ++i) Frame();
+        ASSERT_EQ(Controller()->GetCurrentLocationName(), location);
+        Frames(60);
+    }
+    // The garden's red flower found (the flag "flower_red_found"), its announcement gone.
+    void FindTheRedFlower() {
+        ClickOn(Find("garden", "flower_red"));
+        for (int i = 0; i < 600 && Controller()->FindGuiObject("collections_message")->visible; ++i) Frame();
+        for (int i = 0; i < 600 && Controller()->FindGuiObject("award_message")->visible; ++i) Frame();
+    }
+    // The pairs room found whole: the cups, the candles, the books, then the vase. Solved, it
+    // leads to where (the wing, or the replay screen in a replay).
+    void SolveThePairsRoom(const std::string& where) {
+        ASSERT_EQ(Controller()->GetCurrentLocationName(), "pairs_room");
+        Frames(120);
+        for (const auto& [x, y] : {std::pair{170, 354}, {440, 354}, {240, 346}, {610, 346}, {348, 362}, {528, 362}}) {
+            Click(x, y);
+            Frames(55);
+        }
+        Frames(40);
+        Click(402, 150);
+        for (int i = 0; i < 600 && Controller()->GetCurrentLocationName() != where; ++i) Frame();
+        ASSERT_EQ(Controller()->GetCurrentLocationName(), where);
+        Frames(60);
+    }
+    // The preferences file of two players, made by play once for the whole suite: Bea found the
+    // red flower in the garden; Ada, chosen in the title's Players (which starts her game), then
+    // solved the pairs room, and stands in the wing. Empty when the play failed.
+    const std::string& BeaAndAdaWhoSolvedThePairsRoom() {
+        static std::string saved;
+        if (!saved.empty()) return saved;
+        if (app) Shutdown();
+        std::filesystem::remove(Prefs());
+        MakePlayers({"Bea", "Ada"});
+        Start();
+        Play();
+        ThroughDoor("garden", "garden");
+        FindTheRedFlower();
+        EXPECT_TRUE(Controller()->GetFlag("flower_red_found"));
+        ToTitle();
+        SwitchTo("Ada");
+        Play();
+        SolveThePairsRoomFromTheHall();
+        ToTitle();
+        Shutdown();
+        if (!HasFailure() && StoredFlag("Bea", "flower_red_found") && StoredFlag("Ada", "complete_pairs_room"))
+            saved = ReadPrefs();
+        return saved;
+    }
+    // From the hall: the wing, the pairs room solved, back in the wing.
+    void SolveThePairsRoomFromTheHall() {
+        ASSERT_EQ(Controller()->GetCurrentLocationName(), "hall");
+        Through(520, 484, "wing");
+        Through(125, 330, "pairs_room");
+        SolveThePairsRoom("wing");
+        ASSERT_TRUE(Controller()->GetFlag("complete_pairs_room"));
+    }
+    // From the wing: the replay screen of hidden-object rooms, and its card of the pairs room,
+    // up to the room replayed.
+    void ReplayThePairsRoomFromTheWing() {
+        Through(270, 330, "ho_screen");
+        ReplayThePairsRoom();
+    }
+    void ReplayThePairsRoom() {
+        ASSERT_EQ(Controller()->GetCurrentLocationName(), "ho_screen");
+        Through(400, 260, "pairs_room");
+        ASSERT_TRUE(Controller()->mUseReplayVariables);
+    }
+
     cGameController* Controller() const { return app->mGameController; }
     cMinigameCoatOfArms* Arms() const { return dynamic_cast<cMinigameCoatOfArms*>(app->mStates[StateId::kFirstMinigame + 1]); }
     std::vector<std::string> Hanging() const {
@@ -222,6 +380,115 @@ TEST_F(DemoReplaySave, ASaveInsideAReplayKeepsThePlayersSolvedWall) {
         EXPECT_EQ(Hanging(), solved);
         EXPECT_EQ(Controller()->GetCurrentLocationName(), "arms");
         Through(65, 550, "hall");
+    }
+}
+
+// A replay left for the title is over once another game starts: the player chosen then (or made
+// then) keeps the flags of their own game, as stored and as the next start reads them.
+TEST_F(DemoReplaySave, AReplayLeftForTheTitleEndsWhenAnotherGameStarts) {
+    const std::string& solved = BeaAndAdaWhoSolvedThePairsRoom();
+    ASSERT_FALSE(solved.empty());
+    for (const bool newPlayer : {false, true}) {
+        SCOPED_TRACE(newPlayer ? "a new player" : "another player");
+        if (app) Shutdown();
+        WritePrefs(solved);
+        Start();
+        Play();
+        ASSERT_EQ(Controller()->GetCurrentLocationName(), "wing");
+        ReplayThePairsRoomFromTheWing();
+        ToTitle();
+        const std::string player = newPlayer ? "Cy" : "Bea";
+        if (newPlayer) {
+            NewPlayer(player);
+            Play();
+            ThroughDoor("garden", "garden");
+            FindTheRedFlower();
+        } else {
+            SwitchTo(player);
+            Play();
+            EXPECT_EQ(Controller()->GetCurrentLocationName(), "garden");
+        }
+        EXPECT_FALSE(Controller()->mUseReplayVariables);
+        EXPECT_TRUE(Controller()->GetFlag("flower_red_found"));
+        ToTitle();
+        Shutdown();
+        EXPECT_TRUE(StoredFlag(player, "flower_red_found"));
+        EXPECT_TRUE(StoredFlag("Ada", "complete_pairs_room"));
+        Start();
+        ASSERT_EQ(app->mPrefs.GetCurrentProfileName(), player);
+        Play();
+        EXPECT_TRUE(Controller()->GetFlag("flower_red_found"));
+    }
+}
+
+// The pairs room solved, then replayed from its card and ended each way a player ends it: the
+// room's stored state and the flag that lets the interface panel stay out are the player's own,
+// and so is what the next replay, left by Main menu, saves: the player's room and the hint as
+// charged at the launch.
+TEST_F(DemoReplaySave, AHiddenObjectReplayLeavesThePlayersRoomAndValues) {
+    const std::string& solved = BeaAndAdaWhoSolvedThePairsRoom();
+    ASSERT_FALSE(solved.empty());
+    auto storedRoomState = [] {
+        cSaveDocument room;
+        int state = -1;
+        if (StoredOnDisk("Ada", "pairs_room", room)) room.GetInt("game_state", &state);
+        return state;
+    };
+    auto panelCanHide = [](cSaveDocument& controller) {
+        bool value = false;
+        return controller.GetBool("gui_panel_can_hide", &value) && value;
+    };
+    WritePrefs(solved);
+    ASSERT_EQ(storedRoomState(), int(StateId::kHogPairs));
+    {
+        cSaveDocument controller;
+        ASSERT_TRUE(StoredOnDisk("Ada", "game_controller", controller));
+        ASSERT_TRUE(panelCanHide(controller));
+    }
+
+    for (const char* way : {"played to its end", "Main menu then Play", "Quit then a new start"}) {
+        SCOPED_TRACE(way);
+        if (app) Shutdown();
+        WritePrefs(solved);
+        Start();
+        Play();
+        ASSERT_TRUE(Controller()->GetFlag("$gui_panel_can_hide"));
+        Through(270, 330, "ho_screen");
+        cObject* own = Controller()->GetLocationRoot("pairs_room");
+        ReplayThePairsRoom();
+        if (std::string(way) == "played to its end") {
+            SolveThePairsRoom("ho_screen");
+            EXPECT_EQ(Controller()->GetLocationRoot("pairs_room"), own);
+        } else if (std::string(way) == "Main menu then Play") {
+            ToTitle();
+            Play();
+        } else {
+            Quit();
+            Start();
+            Play();
+        }
+        EXPECT_EQ(Controller()->GetCurrentLocationName(), "ho_screen");
+        EXPECT_EQ(app->GetCurrentStateId(), StateId::kHogCollector);
+        EXPECT_FALSE(Controller()->mUseReplayVariables);
+        EXPECT_TRUE(Controller()->GetFlag("$gui_panel_can_hide"));
+        EXPECT_EQ(Controller()->GetLocationStateId("pairs_room"), int(StateId::kHogPairs));
+        EXPECT_TRUE(Controller()->GetFlag("complete_pairs_room"));
+
+        // Once more, the hint spent inside, then Main menu.
+        for (int i = 0; i < 700 && !Controller()->mHint->IsReady(); ++i) Frame();
+        const float charge = Controller()->mHint->mCharge;
+        ReplayThePairsRoom();
+        ClickOn(Controller()->FindGuiObject("hint"));
+        EXPECT_LT(Controller()->mHint->mCharge, charge);
+        ToTitle();
+        Shutdown();
+        EXPECT_EQ(storedRoomState(), int(StateId::kHogPairs));
+        cSaveDocument controller;
+        ASSERT_TRUE(StoredOnDisk("Ada", "game_controller", controller));
+        EXPECT_TRUE(panelCanHide(controller));
+        float hint = -1.0f;
+        EXPECT_TRUE(controller.GetFloat("hint_time", &hint));
+        EXPECT_FLOAT_EQ(hint, charge);
     }
 }
 

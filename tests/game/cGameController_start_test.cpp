@@ -93,6 +93,66 @@ TEST_F(StartGame, ANewGameOfOneTrackKeepsTheOtherTracksSave) {
     EXPECT_EQ(Marker("save_ce"), 0);
 }
 
+// A replay left for the title (played on flags of its own, a room of the game set aside) ends
+// with every way into a game, as the title's dialogs and Play make it: the player's flags are
+// read into the game's own maps, the set-aside room comes back, and a save writes the flags.
+TEST_F(StartGame, EveryWayIntoAGameEndsAReplayLeftForTheTitle) {
+    enum class Way { kPlayerChosen, kNewPlayer, kPlay };
+    const struct {
+        const char* name;
+        Way way;
+        bool keepsFlags;
+    } ways[] = {{"a player chosen", Way::kPlayerChosen, true},
+                {"a new player", Way::kNewPlayer, false},
+                {"Play", Way::kPlay, true}};
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.name);
+        Enter("garden");
+        Enter("hall");
+        gc().SetFlag("lamp_lit", true);
+        gc().SetIntVar("coins", 3);
+        gc().Save();
+        cObject* ownGarden = Record("garden").root.get();
+        ASSERT_NE(ownGarden, nullptr);
+        // Launched from the hall: the garden reloaded for the replay, its flags the replay's.
+        gc().mReplaySession.Open(gc(), "hall");
+        gc().mUseReplayVariables = true;
+        gc().ReloadLocation("garden");
+        gc().SetFlag("replayed", true);
+        Enter("menu");
+        ASSERT_EQ(env.app.mCurrentState, menu);
+
+        switch (w.way) {
+        case Way::kPlayerChosen:
+            gc().StartGame(true, true, true);
+            gc().LoadSave();
+            gc().LoadFlags();
+            break;
+        case Way::kNewPlayer: gc().StartGame(false, true, true); break;
+        case Way::kPlay:
+            gc().ContinueGame(false);
+            Frames(20);
+            EXPECT_EQ(Record("garden").root.get(), ownGarden);
+            break;
+        }
+        EXPECT_FALSE(gc().mReplaySession.IsOpen());
+        EXPECT_FALSE(gc().mReplaySession.IsParked("garden"));
+        EXPECT_FALSE(gc().mUseReplayVariables);
+        EXPECT_TRUE(gc().mReplayFlags.empty());
+        EXPECT_FALSE(gc().GetFlag("replayed"));
+        EXPECT_EQ(gc().GetFlag("lamp_lit"), w.keepsFlags);
+        EXPECT_EQ(gc().GetIntVar("coins"), w.keepsFlags ? 3 : 0);
+        // What the title writes when it is left.
+        gc().SaveFlags();
+        cSaveDocument flags;
+        ASSERT_TRUE(Stored("game_flags", flags));
+        bool lit = false;
+        flags.GetBool("lamp_lit", &lit);
+        EXPECT_EQ(lit, w.keepsFlags);
+        if (w.way != Way::kPlay) Enter("hall");
+    }
+}
+
 TEST_F(StartGame, AFailedWriteOfTheNewGamesPreferencesIsLogged) {
     Enter("hall");
     Enter("menu");

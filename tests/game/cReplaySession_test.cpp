@@ -1,13 +1,18 @@
 // The replay session: a location reloaded for a replay keeps the game's own root aside, and a
-// minigame state gets back the saved state it had at the launch, when the player comes back to
-// the replay screen; what a replay cannot give back is left as the replay left it.
+// minigame state, the hint's charge and the music are kept as they were at the launch; they come
+// back when the player comes back to the replay screen, a location still on screen then as soon
+// as it is left.
 #include "LocationFixture.h"
 
 #include "core/XmlHelpers.h"
 #include "core/cSaveDocument.h"
+#include "game/cHint.h"
+#include "media/cMusicManager.h"
+#include "scene/cRenderTargetManager.h"
 #include "states/cGameState.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -40,13 +45,16 @@ protected:
         garden.linked_locations = {"cellar"};
         gameRoot = garden.root.get();
     }
+    // The snapshots of the location changes hold display textures, which must not outlive the
+    // texture registry at exit.
+    ~ReplaySession() override { cRenderTargetManager::Get().ReleaseAll(); }
     stLocationRecord& Garden() { return gc().mLocations.at("garden"); }
 
     cObject* gameRoot = nullptr;
 };
 
 TEST_F(ReplaySession, AReloadedLocationGetsItsOwnRootBackWithItsProgress) {
-    gc().mReplaySession.Open("hall");
+    gc().mReplaySession.Open(gc(), "hall");
     gc().ReloadLocation("garden");
     EXPECT_EQ(Garden().root, nullptr);
     // The replay plays on its copy, reloaded once more on the way.
@@ -71,12 +79,12 @@ TEST_F(ReplaySession, ASecondLaunchKeepsTheGamesOwnStateNotTheFirstReplays) {
     auto* state = new cNumberState;
     env.app.mStates[StateId::kFirstMinigame] = state;
     state->mValue = 5;
-    gc().mReplaySession.Open("hall");
+    gc().mReplaySession.Open(gc(), "hall");
     gc().ReloadLocation("garden");
     gc().PreloadLocation("garden");
     state->mValue = 9;
     // Launched again from the screen before it was entered again.
-    gc().mReplaySession.Open("hall");
+    gc().mReplaySession.Open(gc(), "hall");
     gc().ReloadLocation("garden");
     state->Reset();
     gc().mReplaySession.Close(gc(), state);
@@ -84,13 +92,16 @@ TEST_F(ReplaySession, ASecondLaunchKeepsTheGamesOwnStateNotTheFirstReplays) {
     EXPECT_EQ(Garden().root.get(), gameRoot);
 }
 
-TEST_F(ReplaySession, WhatCannotBeGivenBackStaysAsTheReplayLeftIt) {
+// The replayed location is the current one at the close (a solved hidden-object scene hands
+// the game back to the screen before the player walks out): it is not swapped under the player,
+// a save meanwhile still writes the game's own, and once it is left the game's own root comes
+// back with the record's fields, not the state the replay left it in.
+TEST_F(ReplaySession, ALocationOnScreenAtTheCloseComesBackWhenItIsLeft) {
     auto* state = new cNumberState;
     env.app.mStates[StateId::kFirstMinigame] = state;
     state->mValue = 5;
 
-    // The replayed location is the current one at the close: not swapped under the player.
-    gc().mReplaySession.Open("hall");
+    gc().mReplaySession.Open(gc(), "hall");
     gc().ReloadLocation("garden");
     gc().ChangeLocation("garden", 0.0f, 0.0f, 0);
     Frames(2);
@@ -102,13 +113,35 @@ TEST_F(ReplaySession, WhatCannotBeGivenBackStaysAsTheReplayLeftIt) {
         gc().mReplaySession.Close(gc(), nullptr);
         EXPECT_TRUE(log.Contains("\"garden\"", "current"));
     }
+    EXPECT_FALSE(gc().mReplaySession.IsOpen());
     EXPECT_EQ(Garden().root.get(), replayRoot);
     EXPECT_EQ(state->mValue, 9);  // no minigame came back to the screen
+    EXPECT_TRUE(gc().mReplaySession.IsParked("garden"));
+    EXPECT_EQ(gc().mReplaySession.GetScreenLocation(), "hall");
+    // A launch meanwhile keeps the game's own, not the replay's copy.
+    gc().mReplaySession.Open(gc(), "hall");
+    EXPECT_FALSE(gc().mReplaySession.Park("garden", Garden()));
+    gc().mReplaySession.Close(gc(), nullptr);
 
-    // A game started or continued forgets what the session kept.
+    // The replay ran the garden in another state, which leaving it writes into its record.
+    Garden().game_state = StateId::kHogCollector;
     gc().ChangeLocation("hall", 0.0f, 0.0f, 0);
     Frames(2);
-    gc().mReplaySession.Open("hall");
+    ASSERT_EQ(Current(), "hall");
+    EXPECT_EQ(Garden().root.get(), gameRoot);
+    EXPECT_TRUE(Garden().started);
+    EXPECT_EQ(Garden().game_state, 5);
+    EXPECT_EQ(Garden().linked_locations, (std::vector<std::string>{"cellar"}));
+    EXPECT_FALSE(gc().mReplaySession.IsParked("garden"));
+    EXPECT_TRUE(gc().mReplaySession.GetScreenLocation().empty());
+}
+
+// A game started or continued forgets what the session kept.
+TEST_F(ReplaySession, ADroppedSessionForgetsWhatItKept) {
+    auto* state = new cNumberState;
+    env.app.mStates[StateId::kFirstMinigame] = state;
+    state->mValue = 9;
+    gc().mReplaySession.Open(gc(), "hall");
     gc().ReloadLocation("garden");
     gc().mReplaySession.Drop();
     EXPECT_FALSE(gc().mReplaySession.IsOpen());
@@ -117,6 +150,37 @@ TEST_F(ReplaySession, WhatCannotBeGivenBackStaysAsTheReplayLeftIt) {
     gc().mReplaySession.Close(gc(), state);
     EXPECT_EQ(Garden().root.get(), fresh);
     EXPECT_EQ(state->mValue, 9);
+}
+
+// The hint's charge and the music at the launch are what a save during the replay writes; the
+// charge comes back at the close, whatever the replay spent.
+TEST_F(ReplaySession, TheHintsChargeAndTheMusicAreTheGamesOwn) {
+    auto music = std::make_unique<cMusicManager>();
+    env.app.mMusicManager = music.get();
+    music->PlayPlaylist("theme", true, true);
+    gc().mHint->mHintTime = 8.0f;
+    gc().mHint->mCharge = 6.0f;
+    float charge = -1.0f;
+    cSaveDocument kept;
+    EXPECT_FALSE(gc().mReplaySession.GetKeptHintCharge(charge));
+    EXPECT_FALSE(gc().mReplaySession.GetKeptMusic(kept));
+
+    gc().mReplaySession.Open(gc(), "hall");
+    gc().mHint->mCharge = 0.5f;
+    music->PlayPlaylist("replay", true, false);
+    EXPECT_TRUE(gc().mReplaySession.GetKeptHintCharge(charge));
+    EXPECT_FLOAT_EQ(charge, 6.0f);
+    ASSERT_TRUE(gc().mReplaySession.GetKeptMusic(kept));
+    std::string playlist;
+    EXPECT_TRUE(kept.GetString("playlist", &playlist));
+    EXPECT_EQ(playlist, "theme");
+
+    gc().mReplaySession.Close(gc(), nullptr);
+    EXPECT_FLOAT_EQ(gc().mHint->mCharge, 6.0f);
+    EXPECT_FALSE(gc().mReplaySession.GetKeptHintCharge(charge));
+    cSaveDocument after;
+    EXPECT_FALSE(gc().mReplaySession.GetKeptMusic(after));
+    env.app.mMusicManager = nullptr;
 }
 
 // The board, the custom minigame and a minigame replayed from a screen each get back the
@@ -129,7 +193,7 @@ TEST_F(ReplaySession, EveryReplayableStateComesBackAsTheLaunchLeftIt) {
         env.app.mStates[id] = state;
         state->SetEnteredOnce();
         state->mValue = 5;
-        gc().mReplaySession.Open("hall");
+        gc().mReplaySession.Open(gc(), "hall");
         state->Reset();
         state->mValue = 9;
         cSaveDocument kept;
@@ -169,7 +233,7 @@ TEST_F(ReplaySession, TheLocationsInterfacePanelComesBackWithItsRoot) {
     cObject* hall = gc().GetLocationRoot("hall");
     ASSERT_NE(hall, nullptr);
 
-    gc().mReplaySession.Open("garden");
+    gc().mReplaySession.Open(gc(), "garden");
     gc().ReloadLocation("hall");
     cObject* fresh = gc().mGuiRoot->FindChild("hall_panel", true);
     ASSERT_NE(fresh, nullptr);

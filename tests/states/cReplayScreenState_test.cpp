@@ -129,19 +129,30 @@ TEST_F(ReplayScreens, AHiddenObjectLaunchPlaysOnTheReplayFlags) {
     EXPECT_FALSE(ho->IsInGame());
 }
 
-TEST_F(ReplayScreens, AMinigameIsResetOnReturnAndAHiddenObjectSceneIsNot) {
+// A minigame replayed from the screen is reset when the player comes back; a minigame the
+// player comes back from with no replay running (a game continued at the screen from the title,
+// a replay ended meanwhile) holds the player's own progress and is not; a hidden-object scene
+// never is.
+TEST_F(ReplayScreens, AMinigameIsResetOnReturnFromAReplayAndAHiddenObjectSceneIsNot) {
     auto* minigame = new cTestMinigame(StateId::kFirstMinigame + 3, "minigame_devilslock");
     app.mStates[minigame->GetId()] = minigame;
     auto* scene = new cTestMinigame(StateId::kHog, "hog");  // stands for a scene (id 1)
     app.mStates[scene->GetId()] = scene;
 
     Switch(mg);
+    ASSERT_TRUE(Launch(mg, "mgcollector_buttons", "lock_a"));
     Switch(minigame);
     EXPECT_FALSE(minigame->IsInGame());  // replayed: not saved
     minigame->StartMinigame();
     Switch(mg);  // the way back goes through the screen's location
     EXPECT_FALSE(minigame->IsStarted());
     EXPECT_FALSE(minigame->HasBeenEntered());
+
+    Switch(minigame);
+    minigame->StartMinigame();
+    Switch(mg);
+    EXPECT_TRUE(minigame->IsStarted());
+    EXPECT_TRUE(minigame->HasBeenEntered());
 
     Switch(ho);
     Switch(scene);
