@@ -23,6 +23,7 @@
 #if __has_include(<X11/Xlib.h>)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #define KV_TEST_XLIB 1
 #endif
 
@@ -68,10 +69,11 @@ bool HasWindowTitled(Display* display, const char* title) {
     if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return false;
     bool found = false;
     for (unsigned i = 0; i < count && !found; ++i) {
-        char* name = nullptr;
-        if (XFetchName(display, children[i], &name) && name) {
-            found = std::strcmp(name, title) == 0;
-            XFree(name);
+        // SDL stores a title as UTF-8, which XFetchName does not return: compare the bytes.
+        XTextProperty name{};
+        if (XGetWMName(display, children[i], &name) && name.value) {
+            found = name.nitems == std::strlen(title) && std::memcmp(name.value, title, name.nitems) == 0;
+            XFree(name.value);
         }
     }
     if (children) XFree(children);
