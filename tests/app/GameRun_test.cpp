@@ -487,7 +487,7 @@ TEST_F(GameRun, AUserFolderThatFailsIsToldToThePlayerAndWhatWasSetAsideStays) {
         std::function<void(const std::string&)> make;  // the fault, in the folder given
         const char* replay;
         Told told;
-        const char* kept;  // the file named when set aside
+        const char* kept;  // the file named (set aside, or standing in the way)
     };
     const std::map<std::string, std::string> earlier = {
         {"prefsdb.dat.bak", "an earlier backup"},
@@ -503,7 +503,7 @@ TEST_F(GameRun, AUserFolderThatFailsIsToldToThePlayerAndWhatWasSetAsideStays) {
              std::filesystem::create_directory(dir + "/prefsdb.dat");
              TestEnv::WriteFile(dir + "/prefsdb.dat/inside.txt", "not the game's");
              TestEnv::WriteFile(dir + "/prefsdb.dat.prev", ada);
-         }, "/replay_continue.txt", kSaveFailed, nullptr},
+         }, "/replay_continue.txt", kSaveFailed, "/prefsdb.dat"},
         {"a file in place of the folder", kFileInItsPlace, nothing, "/replay_profile.txt", kSaveFailed, nullptr},
         {"a full disk", kFullDisk, good, "/replay_continue.txt", kSaveFailed, nullptr},
         {"a stored size one too large beside a good copy", kFolder, [&](const std::string& dir) {
