@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -463,6 +464,38 @@ TEST_F(PrefsDBTest, ARecoveredCopyIsPutBackAtOnceAndACopyWithoutItsFileIsRead) {
         ExpectFilled(TPrefsDB(true), "old");
         ExpectFilled(TPrefsDB(true, "user:prefsdb.dat.prev"), "old");
         if (HasFatalFailure()) return;
+    }
+}
+
+// A crash after any step of a recovery (the damaged file moved aside, the copy put back)
+// leaves the players for the next start.
+TEST_F(PrefsDBTest, NoCrashDuringARecoveryLosesThePlayers) {
+    {
+        TPrefsDB db(true);
+        Fill(db, "old");
+        ASSERT_TRUE(db.SavePrefs());
+        ASSERT_TRUE(db.SavePrefs());
+    }
+    std::string damaged = TestEnv::ReadFile(Path());
+    damaged[damaged.size() / 2] ^= 1;
+    TestEnv::WriteFile(Path(), damaged);
+    const auto files = [] {
+        std::map<std::string, std::string> found;
+        for (const auto& entry : fs::directory_iterator(TestEnv::UserDir()))
+            if (entry.path().filename().string().rfind("prefsdb.dat", 0) == 0)
+                found[entry.path().string()] = TestEnv::ReadFile(entry.path().string());
+        return found;
+    };
+    std::vector<std::map<std::string, std::string>> atEachStep;
+    TFile::SetChangeHook([&] { atEachStep.push_back(files()); });
+    EXPECT_EQ(TPrefsDB(true).GetLoadResult(), TPrefsDB::LoadResult::kRecovered);
+    TFile::SetChangeHook(nullptr);
+    ASSERT_EQ(atEachStep.size(), 2u);
+    for (size_t step = 0; step < atEachStep.size(); ++step) {
+        SCOPED_TRACE("crash after step " + std::to_string(step + 1));
+        RemoveFiles();
+        for (const auto& [path, contents] : atEachStep[step]) TestEnv::WriteFile(path, contents);
+        ExpectFilled(TPrefsDB(true), "old");
     }
 }
 
