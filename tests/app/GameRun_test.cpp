@@ -98,7 +98,8 @@ protected:
         AppTest::SetUp();
         demo = TestEnv::DataDir() + "/../../demo";
         GX50::TPathResolver::SetGameFolder(demo);
-        std::filesystem::remove(TestEnv::UserDir() + "/prefsdb.dat");
+        for (const char* file : {"/prefsdb.dat", "/prefsdb.dat.prev"})
+            std::filesystem::remove(TestEnv::UserDir() + file);
     }
     void TearDown() override {
         for (const char* name : {"KV_FIXED_FRAME_MS", "KV_FRAME_LIMIT", "KV_REPLAY_FILE", "KV_SCREENSHOT", "KV_SCREENSHOT_FRAME"})
@@ -106,7 +107,8 @@ protected:
         GX50::THeadlessSettings::Reload();
         GX50::TPathResolver::SetGameFolder(TestEnv::DataDir());
         cController::OpenPool();  // the shutdown closed it
-        std::filesystem::remove(TestEnv::UserDir() + "/prefsdb.dat");
+        for (const char* file : {"/prefsdb.dat", "/prefsdb.dat.prev"})
+            std::filesystem::remove(TestEnv::UserDir() + file);
         AppTest::TearDown();
     }
 
@@ -195,7 +197,8 @@ TEST_F(GameRun, TheCabinetIsLitOnlyWhenLookedAtWhileTheLampsGlowShows) {
                                     "195 move 400 400\n198 down 400 400\n200 up 400 400\n";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove(TestEnv::UserDir() + "/prefsdb.dat");  // each run a first run
+        for (const char* file : {"/prefsdb.dat", "/prefsdb.dat.prev"})  // each run a first run
+            std::filesystem::remove(TestEnv::UserDir() + file);
         const std::string replay = TestEnv::UserDir() + "/cabinet_" + c.name + ".txt";
         TestEnv::WriteFile(replay, intoTheHall + c.replay);
         const std::string shot = std::string("user:cabinet_") + c.name + ".png";
