@@ -121,8 +121,8 @@ void cPrefs::Load() {
     if (mDisplay) SetWidescreenMode(mDisplay->IsDesktopWide());
     // Saved games set aside unread, with no copy left to read instead.
     if (result == TPrefsDB::LoadResult::kReset && !movedAside.empty())
-        Tell("prefs_set_aside", DiskPath(movedAside.front()), "The saved players could not be read. They were set aside as\n",
-             "\nThe game starts without them.");
+        Tell("prefs_set_aside", DiskPath(movedAside.front()),
+             "The saved players could not be read. They were set aside as\n", "\nThe game starts without them.");
 }
 
 bool cPrefs::UsePreviousCopy(bool fileKept) {

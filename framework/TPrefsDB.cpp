@@ -412,7 +412,8 @@ void TPrefsDB::Load() {
         // The copy itself stays: it is the file's previous copy again. Whatever still stands
         // in the file's place (a folder, a damaged file that could not be moved) is left.
         if (!TFile::Exists(mFileName) && !TFile::WriteAtomic(mFileName, data.data(), data.size()))
-            kvWriteDbgLine(mFileName + ": could not be put back from " + prev + "; the next start reads that copy again");
+            kvWriteDbgLine(mFileName + ": could not be put back from " + prev +
+                           "; the next start reads that copy again");
     }
     mShared = std::move(contents.shared);
     mUsers = std::move(contents.users);

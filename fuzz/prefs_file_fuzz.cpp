@@ -47,7 +47,8 @@ Files Split(const uint8_t* data, size_t size) {
     files.file = data;
     files.fileSize = size;
     if (size < 4) return files;
-    const uint32_t claimed = uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24;
+    const uint32_t claimed =
+        uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24;
     if (claimed == kNoFile) {
         files.haveFile = false;
         files.fileSize = 0;

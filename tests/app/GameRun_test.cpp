@@ -623,7 +623,8 @@ TEST_F(GameRun, AUserFolderThatFailsAfterARecoveryKeepsThePlayersAtEveryLaterSta
 
     // Play as in demo/replay_continue.txt, but Quit on the title instead of Play.
     const std::string quitReplay = maker + "/replay_quit.txt";
-    TestEnv::WriteFile(quitReplay, "30 down 400 300\n32 up 400 300\n195 move 400 544\n198 down 400 544\n200 up 400 544\n");
+    TestEnv::WriteFile(quitReplay,
+                       "30 down 400 300\n32 up 400 300\n195 move 400 544\n198 down 400 544\n200 up 400 544\n");
 
     enum End { kKilledAtTheTitle, kEverySaveFails, kQuitsAtTheTitle, kPlays };
     struct Case {
@@ -633,7 +634,8 @@ TEST_F(GameRun, AUserFolderThatFailsAfterARecoveryKeepsThePlayersAtEveryLaterSta
     const Case cases[] = {
         {"killed at the title, then a start", {kKilledAtTheTitle, kPlays}},
         {"every save failing, then a start", {kEverySaveFails, kPlays}},
-        {"killed at the title, then a quit from the title, then a start", {kKilledAtTheTitle, kQuitsAtTheTitle, kPlays}},
+        {"killed at the title, then a quit from the title, then a start",
+         {kKilledAtTheTitle, kQuitsAtTheTitle, kPlays}},
         {"every save failing, then a quit from the title, then a start", {kEverySaveFails, kQuitsAtTheTitle, kPlays}},
     };
     const auto prefsFiles = [](const std::string& folder) {
@@ -670,7 +672,8 @@ TEST_F(GameRun, AUserFolderThatFailsAfterARecoveryKeepsThePlayersAtEveryLaterSta
             if (end == kEverySaveFails) GX50::TFile::SimulateFullDiskAfter(16);
             // A start killed at the title runs only until the title is up.
             const unsigned frames = end == kKilledAtTheTitle ? 190 : 310;
-            EXPECT_EQ(Run(frames, end == kQuitsAtTheTitle ? quitReplay : demo + "/replay_continue.txt", "user:start_end.png"), 0);
+            const std::string replay = end == kQuitsAtTheTitle ? quitReplay : demo + "/replay_continue.txt";
+            EXPECT_EQ(Run(frames, replay, "user:start_end.png"), 0);
             GX50::TFile::SimulateFullDiskAfter(-1);
             GX50::RemoveLogSink(sink);
 
@@ -692,7 +695,8 @@ TEST_F(GameRun, AUserFolderThatFailsAfterARecoveryKeepsThePlayersAtEveryLaterSta
             if (end == kKilledAtTheTitle) {
                 ASSERT_FALSE(atTheTitle.empty());
                 for (const auto& entry : std::filesystem::directory_iterator(folder))
-                    if (entry.path().filename().string().rfind("prefsdb", 0) == 0) std::filesystem::remove(entry.path());
+                    if (entry.path().filename().string().rfind("prefsdb", 0) == 0)
+                        std::filesystem::remove(entry.path());
                 for (const auto& [path, contents] : atTheTitle) TestEnv::WriteFile(path, contents);
                 // The recovered copy was back in the file's place before the title came up.
                 EXPECT_EQ(atTheTitle[folder + "/prefsdb.dat"], ada);

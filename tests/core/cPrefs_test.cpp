@@ -408,7 +408,8 @@ TEST_F(PrefsTest, DroppedPlayersAreToldAndKeptInTheFileNamed) {
         std::vector<std::string> kept, dropped;
     };
     const Case cases[] = {
-        {"damaged file, its copy of another version", flipped(both), older, false, "another version", {}, {"Anna", "Bert"}},
+        {"damaged file, its copy of another version", flipped(both), older, false, "another version", {},
+         {"Anna", "Bert"}},
         {"damaged file, its copy of another version, full disk", flipped(both), older, true, "another version", {},
          {"Anna", "Bert"}},
         {"another version, full disk", older, "", true, "another version", {}, {"Anna", "Bert"}},
@@ -449,7 +450,8 @@ TEST_F(PrefsTest, DroppedPlayersAreToldAndKeptInTheFileNamed) {
         if (!c.told) {
             EXPECT_EQ(boxes, std::vector<std::string>{});
             bool kept = false;
-            for (const auto& [name, players] : copies) kept = kept || (name != "prefsdb.dat" && Holds(players, c.dropped));
+            for (const auto& [name, players] : copies)
+                kept = kept || (name != "prefsdb.dat" && Holds(players, c.dropped));
             EXPECT_TRUE(kept);
             continue;
         }
