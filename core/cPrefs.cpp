@@ -34,14 +34,26 @@ long MeasureFile(const std::string& name) {
 
 std::string RunningVersion() { return GX50::TPlatform::GetConfig(GX50::TPlatform::kGameVersion, "0.01"); }
 
-// Copies a file to a backup name not in use yet; only a drop of profiles writes one, and
-// none replaces an earlier one. The name written, "" when none could be.
-std::string CopyToBackup(const std::string& source) {
+// Keeps a file whose players are about to be dropped under a backup name not in use yet: a
+// copy, or, when no copy can be written (a full disk), the file itself moved there, which
+// needs no room. Only a drop writes one, and none replaces an earlier one. The name kept, ""
+// when neither worked.
+std::string KeepAsBackup(const std::string& source) {
     const std::string suffix = TFile::FreeSuffix(cPrefs::kFileName, ".bak");
-    std::string data;
-    if (suffix.empty() || !TFile::ReadAll(source, data)) return std::string();
+    if (suffix.empty() || !TFile::IsRegularFile(source)) return std::string();
     const std::string name = cPrefs::kFileName + suffix;
-    return TFile::WriteAtomic(name, data.data(), data.size()) ? name : std::string();
+    std::string data;
+    if (TFile::ReadAll(source, data) && TFile::WriteAtomic(name, data.data(), data.size())) return name;
+    if (!TFile::MoveTo(source, name)) return std::string();
+    kvWriteDbgLine(source + ": no copy could be written; the file itself is kept as " + name);
+    return name;
+}
+
+// Where a file of the engine is on disk, as the player is shown it.
+std::string DiskPath(const std::string& name) {
+    std::string path = name;
+    GX50::TPathResolver::Resolve(name, GX50::TPathResolver::kForRead, path);
+    return path;
 }
 
 std::string PreviousCopyName() { return std::string(cPrefs::kFileName) + ".prev"; }
@@ -53,22 +65,24 @@ cPrefs::~cPrefs() { delete mDatabase; }
 void cPrefs::Load() {
     delete mDatabase;
     mFileValid = false;
+    mSource.clear();
     long size = MeasureFile(kFileName);
     mDatabase = new TPrefsDB(true, kFileName);
     const TPrefsDB::LoadResult result = mDatabase->GetLoadResult();
     const std::vector<std::string> movedAside = mDatabase->GetSetAside();
     std::string loadedFrom = kFileName;
-    // A file this start set aside while no usable copy was left: the player is told of it.
-    std::string lost;
     switch (result) {
     case TPrefsDB::LoadResult::kRecovered:
-        // The damaged file was moved aside and the previous copy read: check that one.
+        // The damaged or missing file gave way to the previous copy: check that one.
         loadedFrom = PreviousCopyName();
         size = MeasureFile(loadedFrom);
+        mSource = loadedFrom;
         break;
     case TPrefsDB::LoadResult::kReset:
         size = 0;  // nothing was read (the database logged why): a new file
-        if (!movedAside.empty()) lost = movedAside.front();
+        break;
+    case TPrefsDB::LoadResult::kLoaded:
+        mSource = loadedFrom;
         break;
     default:
         break;
@@ -80,7 +94,7 @@ void cPrefs::Load() {
             mFileValid = true;
             return;
         }
-        const std::string kept = CopyToBackup(loadedFrom);
+        const std::string kept = KeepAsBackup(loadedFrom);
         if (result == TPrefsDB::LoadResult::kLoaded && UsePreviousCopy(!kept.empty())) {
             kvWriteDbg("%s: stored size %d differs from the file's size %ld; %s, and the previous copy %s is used",
                        loadedFrom.c_str(), stored, size,
@@ -88,8 +102,9 @@ void cPrefs::Load() {
                        PreviousCopyName().c_str());
             return;
         }
+        const int count = mDatabase->GetNumUsers();
         kvWriteDbg("%s: stored size %d differs from the file's size %ld; %d profiles dropped%s", loadedFrom.c_str(),
-                   stored, size, mDatabase->GetNumUsers(),
+                   stored, size, count,
                    kept.empty() ? " (no backup could be written; the file is left as it is)"
                                 : (", the file is kept as " + kept).c_str());
         // Without a backup the file is all that is left of the profiles: it is not emptied.
@@ -97,15 +112,17 @@ void cPrefs::Load() {
         delete mDatabase;
         // Start empty even if emptying the file failed: the dropped data is not loaded.
         mDatabase = new TPrefsDB(false, kFileName);
-        if (lost.empty()) lost = !movedAside.empty() ? movedAside.front() : kept;
+        mSource.clear();
+        if (count > 0)
+            Tell("prefs_check_failed", DiskPath(kept.empty() ? loadedFrom : kept),
+                 "The saved players failed the check of their file and were kept as\n",
+                 "\nThe game starts without them.");
     }
     if (mDisplay) SetWidescreenMode(mDisplay->IsDesktopWide());
-    if (!lost.empty()) {
-        std::string path = lost;
-        GX50::TPathResolver::Resolve(lost, GX50::TPathResolver::kForRead, path);
-        Tell("prefs_set_aside", path, "The saved players could not be read. They were set aside as\n",
-             "\nThe game starts without them.");
-    }
+    // Saved games set aside unread, with no copy left to read instead.
+    if (result == TPrefsDB::LoadResult::kReset && !movedAside.empty())
+        Tell("prefs_set_aside", DiskPath(movedAside.front()),
+             "The saved players could not be read. They were set aside as\n", "\nThe game starts without them.");
 }
 
 bool cPrefs::UsePreviousCopy(bool fileKept) {
@@ -124,6 +141,7 @@ bool cPrefs::UsePreviousCopy(bool fileKept) {
     delete mDatabase;
     mDatabase = copy;
     mFileValid = true;
+    mSource = prev;
     return true;
 }
 
@@ -146,14 +164,21 @@ bool cPrefs::Save() {
     if (!mDatabase) return false;
     if (WriteFile()) {
         mSaveFailureTold = false;
+        mSource = kFileName;
         return true;
     }
     // Once per run of failures: every save of a game would otherwise open another box.
     if (!mSaveFailureTold) {
         mSaveFailureTold = true;
-        Tell("prefs_save_failed", GX50::TPathResolver::GetUserFolder(),
-             "Your progress could not be saved in the player folder\n",
-             "\nCheck that the folder exists, can be written and has room. The game goes on.");
+        // A folder in the file's place passes every check of the folder: name it instead.
+        if (TFile::IsFolder(kFileName))
+            Tell("prefs_save_failed_folder", DiskPath(kFileName),
+                 "Your progress could not be saved: a folder stands where its file belongs\n",
+                 "\nMove or rename that folder. The game goes on.");
+        else
+            Tell("prefs_save_failed", GX50::TPathResolver::GetUserFolder(),
+                 "Your progress could not be saved in the player folder\n",
+                 "\nCheck that the folder exists, can be written and has room. The game goes on.");
     }
     return false;
 }
@@ -180,9 +205,18 @@ void cPrefs::DeleteAllProfiles() {
         const std::string reason = !mFileValid ? std::string("the file failed its size check")
                                                : "it was saved by game version \"" + version + "\", this is \"" +
                                                      RunningVersion() + "\"";
-        const std::string kept = TFile::Exists(kFileName) ? CopyToBackup(kFileName) : std::string();
+        // The file these profiles were read from, or saved to since: after a recovery that
+        // is the previous copy, and the file may not be there at all.
+        const std::string source = mSource.empty() ? std::string(kFileName) : mSource;
+        const std::string kept = TFile::Exists(source) ? KeepAsBackup(source) : std::string();
         kvWriteDbgLine(std::string(kFileName) + ": " + std::to_string(count) + " profiles dropped: " + reason +
                        (kept.empty() ? "; no backup could be written" : "; the file is kept as " + kept));
+        // A size check failed at the load already told the player; a file of another version
+        // has not.
+        if (mFileValid)
+            Tell("prefs_other_version", DiskPath(kept.empty() ? source : kept),
+                 "The saved players were written by another version of the game and were kept as\n",
+                 "\nThe game starts without them.");
     }
     while (mDatabase->GetNumUsers() > 0) mDatabase->DeleteUser(0);
     Save();
@@ -194,15 +228,19 @@ void cPrefs::Discard(bool onlyWhenNoProfiles) {
     if (onlyWhenNoProfiles && mDatabase->GetNumUsers() > 0) return;
     delete mDatabase;
     mDatabase = nullptr;
-    // The previous copy belongs with the file: when that stays, so does the copy.
-    if (!TFile::WriteAtomic(kFileName, "", 0)) return;
-    // An empty file beside a previous copy reads as a damaged file and the copy is restored;
-    // an empty file written on purpose must stay empty, so the copy is moved out of the way.
+    // An empty file beside a previous copy reads as a damaged file and the copy is restored,
+    // so the copy goes first: a crash between the two steps then leaves the file as the last
+    // save wrote it, never an empty file beside the copy. When the copy cannot be moved the
+    // file is not emptied either.
     const std::string prev = PreviousCopyName();
-    if (!TFile::Exists(prev)) return;
-    const std::string suffix = TFile::FreeSuffix(prev, ".dropped");
-    if (suffix.empty() || !TFile::MoveAside(prev, suffix))
-        kvWriteDbgLine(prev + ": could not be moved aside; the next start may read it");
+    if (TFile::Exists(prev)) {
+        const std::string suffix = TFile::FreeSuffix(prev, ".dropped");
+        if (suffix.empty() || !TFile::MoveAside(prev, suffix)) {
+            kvWriteDbgLine(prev + ": could not be moved aside; " + kFileName + " is left as it is");
+            return;
+        }
+    }
+    TFile::WriteAtomic(kFileName, "", 0);
 }
 
 void cPrefs::GetOptions(stOptions* out) const {

@@ -30,8 +30,10 @@ extern stOptions gDefaultOptions;
 // that wrote it ("game_version"): a file whose size or version does not match loses its
 // profiles at start-up, unless the size alone is wrong and "prefsdb.dat.prev" passes every
 // check (then that copy is used). Before profiles are dropped the reason is logged and the
-// file is copied to "user:prefsdb.dat.bak" (".bak2"... when that exists), which only such a
-// drop ever writes; no file set aside is ever written again.
+// file they were read from (the previous copy, after a recovery) is kept as
+// "user:prefsdb.dat.bak" (".bak2"... when that exists): a copy, or the file itself moved
+// there when no copy can be written. Only such a drop writes one; no file set aside is ever
+// written again. The player is told of a drop, naming the file kept.
 //
 // Every write of the file by this class is one atomic write whose "prefsdb_size" already
 // holds the final size, so no crash or full disk can leave a file that fails the size check.
@@ -68,8 +70,9 @@ public:
     void DeleteAllProfiles();
     // Closes the database and leaves an empty file; with onlyWhenNoProfiles, only when no
     // profile exists. Without an open database the file is left alone. The previous copy is
-    // moved aside as "prefsdb.dat.prev.dropped" (".dropped2"... when that exists), so the next
-    // start finds an empty database; when the empty file cannot be written it stays.
+    // first moved aside as "prefsdb.dat.prev.dropped" (".dropped2"... when that exists), so
+    // the next start finds an empty database, also after a crash between the two steps; when
+    // the copy cannot be moved the file is left as it is.
     void Discard(bool onlyWhenNoProfiles);
 
     void GetOptions(stOptions* out) const;
@@ -121,4 +124,7 @@ private:
     cErrorMessageHost* mMessageHost = nullptr;
     // A failed save was told and no save has worked since.
     bool mSaveFailureTold = false;
+    // The file on disk that holds what the database was read as, or saved as since: the
+    // previous copy after a recovery. Empty when nothing was read or saved.
+    std::string mSource;
 };

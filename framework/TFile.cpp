@@ -10,14 +10,21 @@
 #include <cerrno>
 #include <cstdio>  // renameat2
 #include <cstring>
+#include <utility>
 
 namespace GX50 {
 
 namespace {
 long gFullDiskAfter = -1;
+std::function<void()> gChangeHook;
+
+void Changed() {
+    if (gChangeHook) gChangeHook();
+}
 } // namespace
 
 void TFile::SimulateFullDiskAfter(long bytes) { gFullDiskAfter = bytes; }
+void TFile::SetChangeHook(std::function<void()> hook) { gChangeHook = std::move(hook); }
 
 bool TFile::Open(const std::string& name, unsigned mode) {
     Close();
@@ -88,6 +95,13 @@ bool TFile::IsRegularFile(const std::string& name) {
     struct stat st;
     return TPathResolver::Resolve(name, TPathResolver::kForRead, path) && ::stat(path.c_str(), &st) == 0 &&
            S_ISREG(st.st_mode);
+}
+
+bool TFile::IsFolder(const std::string& name) {
+    std::string path;
+    struct stat st;
+    return TPathResolver::Resolve(name, TPathResolver::kForRead, path) && ::stat(path.c_str(), &st) == 0 &&
+           S_ISDIR(st.st_mode);
 }
 
 bool TFile::ReadAll(const std::string& name, std::string& out) {
@@ -186,21 +200,28 @@ bool TFile::WriteAtomicToPath(const std::string& path, const void* data, size_t 
         ::fsync(dfd);
         ::close(dfd);
     }
+    Changed();
     return true;
 }
 
-bool TFile::MoveAside(const std::string& name, const std::string& suffix) {
-    std::string path;
-    if (!TPathResolver::Resolve(name, TPathResolver::kForRead, path)) return false;
-    const std::string target = path + suffix;
-    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    // A file system without the no-replace flag: check, then rename.
-    if (::access(target.c_str(), F_OK) == 0) {
-        errno = EEXIST;
+bool TFile::MoveAside(const std::string& name, const std::string& suffix) { return MoveTo(name, name + suffix); }
+
+bool TFile::MoveTo(const std::string& name, const std::string& newName) {
+    std::string path, target;
+    if (!TPathResolver::Resolve(name, TPathResolver::kForRead, path) ||
+        !TPathResolver::Resolve(newName, TPathResolver::kForWrite, target))
         return false;
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS) return false;
+        // A file system without the no-replace flag: check, then rename.
+        if (::access(target.c_str(), F_OK) == 0) {
+            errno = EEXIST;
+            return false;
+        }
+        if (std::rename(path.c_str(), target.c_str()) != 0) return false;
     }
-    return std::rename(path.c_str(), target.c_str()) == 0;
+    Changed();
+    return true;
 }
 
 std::string TFile::FreeSuffix(const std::string& name, const std::string& suffix) {

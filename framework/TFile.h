@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace GX50 {
@@ -43,6 +44,8 @@ public:
     static bool Exists(const std::string& name);
     // The name exists and is a plain file (not a folder or a device).
     static bool IsRegularFile(const std::string& name);
+    // The name exists and is a folder.
+    static bool IsFolder(const std::string& name);
     // Reads a whole file; false (out untouched) when missing or unreadable.
     static bool ReadAll(const std::string& name, std::string& out);
     // Writes a whole file atomically: a temporary beside it, flushed to disk, then renamed
@@ -56,6 +59,8 @@ public:
     // Moves a file aside (name + suffix), keeping it for inspection. False when it fails, and
     // when something already has that name: a file kept earlier is never replaced.
     static bool MoveAside(const std::string& name, const std::string& suffix);
+    // Moves a file to another name of the same folder, on the same terms: never over a file.
+    static bool MoveTo(const std::string& name, const std::string& newName);
     // suffix, or suffix followed by 2, 3, ...: the first that names no file beside name yet;
     // "" when none up to 999 is free.
     static std::string FreeSuffix(const std::string& name, const std::string& suffix);
@@ -63,6 +68,9 @@ public:
     // Test hook: the next atomic writes fail as a full disk would, after this many bytes
     // reached the temporary file. A negative value turns the hook off.
     static void SimulateFullDiskAfter(long bytes);
+    // Test hook: called after each change an atomic write or a move aside made on disk, where
+    // a crash would leave the files as they then are. An empty hook turns it off.
+    static void SetChangeHook(std::function<void()> hook);
 
 private:
     FILE* mFile = nullptr;

@@ -346,13 +346,22 @@ std::string TPrefsDB::MoveAsideCorrupt(const std::string& name) const {
 void TPrefsDB::Load() {
     mLoadResult = LoadResult::kNew;
     mSetAside.clear();
-    if (!TFile::Exists(mFileName)) return;
     const std::string prev = mFileName + ".prev";
     std::string data;
     Contents contents;
     std::string error;
+    // Whether the file is ours to move aside.
     bool ownFile = true;
-    if (!TFile::ReadAll(mFileName, data)) {
+    bool missing = false;
+    if (!TFile::Exists(mFileName)) {
+        // No save leaves a copy without its file. A copy alone is all that is left of the
+        // players (the file removed, or put back from the copy without success): it is read,
+        // or a start that ends before its first save would start the next one without them.
+        std::string prevData;
+        if (!TFile::Exists(prev) || !TFile::ReadAll(prev, prevData) || prevData.empty()) return;
+        missing = true;
+        error = "missing beside its previous copy";
+    } else if (!TFile::ReadAll(mFileName, data)) {
         // Recovered from as a damaged file is; a folder in its place is not ours to move.
         ownFile = TFile::IsRegularFile(mFileName);
         error = ownFile ? "cannot be read" : "cannot be read (not a file)";
@@ -368,13 +377,17 @@ void TPrefsDB::Load() {
     }
 
     if (mLoadResult != LoadResult::kLoaded) {
-        std::string what = "left where it is";
-        if (ownFile) {
-            const std::string aside = MoveAsideCorrupt(mFileName);
-            what = aside.empty() ? std::string("could not move it aside") : "moved aside as " + aside;
-            if (!aside.empty()) mSetAside.push_back(aside);
+        if (missing) {
+            kvWriteDbgLine(mFileName + ": " + error);
+        } else {
+            std::string what = "left where it is";
+            if (ownFile) {
+                const std::string aside = MoveAsideCorrupt(mFileName);
+                what = aside.empty() ? std::string("could not move it aside") : "moved aside as " + aside;
+                if (!aside.empty()) mSetAside.push_back(aside);
+            }
+            kvWriteDbgLine(mFileName + ": " + error + "; " + what);
         }
-        kvWriteDbgLine(mFileName + ": " + error + "; " + what);
 
         mLoadResult = LoadResult::kReset;
         data.clear();
@@ -394,6 +407,13 @@ void TPrefsDB::Load() {
             kvWriteDbgLine(mFileName + ": starting with empty preferences");
             return;
         }
+        // The copy goes back in the file's place at once, so that a start ending before its
+        // first save (a kill, a full disk) leaves a file the next one reads as it stands.
+        // The copy itself stays: it is the file's previous copy again. Whatever still stands
+        // in the file's place (a folder, a damaged file that could not be moved) is left.
+        if (!TFile::Exists(mFileName) && !TFile::WriteAtomic(mFileName, data.data(), data.size()))
+            kvWriteDbgLine(mFileName + ": could not be put back from " + prev +
+                           "; the next start reads that copy again");
     }
     mShared = std::move(contents.shared);
     mUsers = std::move(contents.users);

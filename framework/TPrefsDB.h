@@ -24,7 +24,10 @@ namespace GX50 {
 // replaced: a later one becomes ".corrupt2"...), and "<file>.prev" is read instead; failing
 // that the database starts empty. A file that cannot be read is recovered from the same way,
 // but a folder in its place is left where it is. An empty file is an empty database unless
-// a non-empty "<file>.prev" exists: then it is a damaged file.
+// a non-empty "<file>.prev" exists: then it is a damaged file. A missing file beside a
+// non-empty "<file>.prev" is recovered from too. A copy read in a recovery is written back
+// in the file's place at once (when nothing stands there), so that the next start finds it
+// even if no save comes first.
 class TPrefsDB {
 public:
     static constexpr int kCurrentUser = -2;
@@ -32,9 +35,9 @@ public:
 
     // What the constructor found.
     enum class LoadResult {
-        kNew,        // no file, an empty file without a previous copy, or not asked to read
+        kNew,        // no file nor copy, an empty file without a copy, or not asked to read
         kLoaded,     // the file was read
-        kRecovered,  // the file was bad; "<file>.prev" was read instead
+        kRecovered,  // the file was bad or missing; "<file>.prev" was read instead
         kReset,      // the file was bad and so was (or there was no) "<file>.prev": empty
     };
 

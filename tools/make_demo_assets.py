@@ -849,7 +849,10 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_tip_back" english="Tip: arrows lead back where you came from."/>
   <string id="percent_load_format" english="Loading %d %%"/>
   <string id="prefs_save_failed" english="Your progress could not be saved in the player folder&#10;%s&#10;Check that the folder exists, can be written and has room. The game goes on."/>
+  <string id="prefs_save_failed_folder" english="Your progress could not be saved: a folder stands where its file belongs&#10;%s&#10;Move or rename that folder. The game goes on."/>
   <string id="prefs_set_aside" english="The saved players could not be read. They were set aside as&#10;%s&#10;The game starts without them."/>
+  <string id="prefs_check_failed" english="The saved players failed the check of their file and were kept as&#10;%s&#10;The game starts without them."/>
+  <string id="prefs_other_version" english="The saved players were written by another version of the game and were kept as&#10;%s&#10;The game starts without them."/>
   <string id="demo_goal_lamp" english="Light the lamp"/>
   <string id="demo_goal_lamp_full" english="Light the lamp in the hall"/>
   <string id="demo_goal_lamp_done" english="The lamp is lit"/>

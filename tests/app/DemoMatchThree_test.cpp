@@ -36,7 +36,8 @@ protected:
     void SetUp() override {
         demo = GameFolder();
         DemoGame::SetUp();
-        std::filesystem::remove(TestEnv::UserDir() + "/prefsdb.dat");
+        for (const char* file : {"/prefsdb.dat", "/prefsdb.dat.prev"})
+            std::filesystem::remove(TestEnv::UserDir() + file);
     }
     // The seed a headless run with a fixed frame time gets: its clock reads 0 at start-up.
     void PrepareController() override { controller->mRandom.Seed(0); }
@@ -44,7 +45,8 @@ protected:
         app.mCurrentState = nullptr;
         app.DeleteStates();
         DemoGame::TearDown();
-        std::filesystem::remove(TestEnv::UserDir() + "/prefsdb.dat");
+        for (const char* file : {"/prefsdb.dat", "/prefsdb.dat.prev"})
+            std::filesystem::remove(TestEnv::UserDir() + file);
     }
 
     std::string demo;

@@ -48,13 +48,13 @@ protected:
         AppTest::SetUp();
         GX50::TPathResolver::SetGameFolder(TestEnv::DataDir() + "/../../demo");
         ASSERT_TRUE(GX50::TPlatform::GetStringTable()->Load("strings.xml", "english"));
-        std::filesystem::remove(Prefs());
+        for (const std::string& file : {Prefs(), Prefs() + ".prev"}) std::filesystem::remove(file);
     }
     void TearDown() override {
         if (app) Quit();
         cController::OpenPool();  // the shutdown closed it
         GX50::TPathResolver::SetGameFolder(TestEnv::DataDir());
-        std::filesystem::remove(Prefs());
+        for (const std::string& file : {Prefs(), Prefs() + ".prev"}) std::filesystem::remove(file);
         AppTest::TearDown();
     }
 

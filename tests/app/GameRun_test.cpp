@@ -16,6 +16,7 @@
 #include "framework/TStringTable.h"
 #include "framework/TTexture.h"
 #include "framework/TUserFolderLock.h"
+#include "framework/kvWriteDbg.h"
 #include "scene/cController.h"
 #include "support/TestEnv.h"
 
@@ -101,7 +102,8 @@ protected:
         AppTest::SetUp();
         demo = TestEnv::DataDir() + "/../../demo";
         GX50::TPathResolver::SetGameFolder(demo);
-        std::filesystem::remove(TestEnv::UserDir() + "/prefsdb.dat");
+        for (const char* file : {"/prefsdb.dat", "/prefsdb.dat.prev"})
+            std::filesystem::remove(TestEnv::UserDir() + file);
     }
     void TearDown() override {
         for (const char* name : {"KV_FIXED_FRAME_MS", "KV_FRAME_LIMIT", "KV_REPLAY_FILE", "KV_SCREENSHOT", "KV_SCREENSHOT_FRAME"})
@@ -109,7 +111,8 @@ protected:
         GX50::THeadlessSettings::Reload();
         GX50::TPathResolver::SetGameFolder(TestEnv::DataDir());
         cController::OpenPool();  // the shutdown closed it
-        std::filesystem::remove(TestEnv::UserDir() + "/prefsdb.dat");
+        for (const char* file : {"/prefsdb.dat", "/prefsdb.dat.prev"})
+            std::filesystem::remove(TestEnv::UserDir() + file);
         AppTest::TearDown();
     }
 
@@ -198,7 +201,8 @@ TEST_F(GameRun, TheCabinetIsLitOnlyWhenLookedAtWhileTheLampsGlowShows) {
                                     "195 move 400 400\n198 down 400 400\n200 up 400 400\n";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove(TestEnv::UserDir() + "/prefsdb.dat");  // each run a first run
+        for (const char* file : {"/prefsdb.dat", "/prefsdb.dat.prev"})  // each run a first run
+            std::filesystem::remove(TestEnv::UserDir() + file);
         const std::string replay = TestEnv::UserDir() + "/cabinet_" + c.name + ".txt";
         TestEnv::WriteFile(replay, intoTheHall + c.replay);
         const std::string shot = std::string("user:cabinet_") + c.name + ".png";
@@ -490,7 +494,7 @@ TEST_F(GameRun, AUserFolderThatFailsIsToldToThePlayerAndWhatWasSetAsideStays) {
         std::function<void(const std::string&)> make;  // the fault, in the folder given
         const char* replay;
         Told told;
-        const char* kept;  // the file named when set aside
+        const char* kept;  // the file named (set aside, or standing in the way)
     };
     const std::map<std::string, std::string> earlier = {
         {"prefsdb.dat.bak", "an earlier backup"},
@@ -506,7 +510,7 @@ TEST_F(GameRun, AUserFolderThatFailsIsToldToThePlayerAndWhatWasSetAsideStays) {
              std::filesystem::create_directory(dir + "/prefsdb.dat");
              TestEnv::WriteFile(dir + "/prefsdb.dat/inside.txt", "not the game's");
              TestEnv::WriteFile(dir + "/prefsdb.dat.prev", ada);
-         }, "/replay_continue.txt", kSaveFailed, nullptr},
+         }, "/replay_continue.txt", kSaveFailed, "/prefsdb.dat"},
         {"a file in place of the folder", kFileInItsPlace, nothing, "/replay_profile.txt", kSaveFailed, nullptr},
         {"a full disk", kFullDisk, good, "/replay_continue.txt", kSaveFailed, nullptr},
         {"a stored size one too large beside a good copy", kFolder, [&](const std::string& dir) {
@@ -581,6 +585,134 @@ TEST_F(GameRun, AUserFolderThatFailsIsToldToThePlayerAndWhatWasSetAsideStays) {
         }
         std::filesystem::remove_all(folder);
         if (HasFatalFailure()) return;
+    }
+}
+
+// A start that found "prefsdb.dat" damaged reads the players from "prefsdb.dat.prev". That start
+// then ends before any save (killed at the title) or with every save failing (a full disk), and
+// the next starts still have the players: one that plays on, and one that quits from the title
+// before a third start. A kill is taken as the files on disk at the moment the title came up:
+// every write is atomic, so that is what a SIGKILL there leaves.
+TEST_F(GameRun, AUserFolderThatFailsAfterARecoveryKeepsThePlayersAtEveryLaterStart) {
+    const std::string maker = TestEnv::MakeTempDir("prefs_recovered_first");
+    GX50::TPathResolver::SetUserFolder(maker);
+    struct Restore {
+        std::string version = GX50::TPlatform::GetConfig(GX50::TPlatform::kGameVersion);
+        ~Restore() {
+            GX50::TFile::SimulateFullDiskAfter(-1);
+            GX50::TPathResolver::SetUserFolder(TestEnv::UserDir());
+            GX50::TPlatform::SetConfig(GX50::TPlatform::kGameVersion, version);
+        }
+    } restore;
+    stXmlDoc config;
+    XmlLoadDocument(&config, "assets/config.xml");
+    std::string version;
+    ASSERT_TRUE(config.loaded && XmlAttrString(XmlFindPath(config.document, "root/project"), "version", &version));
+    XmlFreeDocument(&config);
+    GX50::TPlatform::SetConfig(GX50::TPlatform::kGameVersion, version);
+    {
+        // Ada in a window (as demo/replay_continue.txt expects), saved more than once, so that
+        // the previous copy is a good one of her.
+        cPrefs prefs;
+        prefs.Load();
+        prefs.CreateProfile("Ada");
+        prefs.SetFullscreenMode(false);
+        ASSERT_TRUE(prefs.Save());
+        ASSERT_TRUE(prefs.Save());
+    }
+    const std::string ada = TestEnv::ReadFile(maker + "/prefsdb.dat");
+    ASSERT_EQ(TestEnv::ReadFile(maker + "/prefsdb.dat.prev"), ada);
+    std::string damaged = ada;
+    damaged[damaged.size() / 2] ^= 0x10;
+
+    // Play as in demo/replay_continue.txt, but Quit on the title instead of Play.
+    const std::string quitReplay = maker + "/replay_quit.txt";
+    TestEnv::WriteFile(quitReplay,
+                       "30 down 400 300\n32 up 400 300\n195 move 400 544\n198 down 400 544\n200 up 400 544\n");
+
+    enum End { kKilledAtTheTitle, kEverySaveFails, kQuitsAtTheTitle, kPlays };
+    struct Case {
+        const char* what;
+        std::vector<End> starts;  // after the damage, in order
+    };
+    const Case cases[] = {
+        {"killed at the title, then a start", {kKilledAtTheTitle, kPlays}},
+        {"every save failing, then a start", {kEverySaveFails, kPlays}},
+        {"killed at the title, then a quit from the title, then a start",
+         {kKilledAtTheTitle, kQuitsAtTheTitle, kPlays}},
+        {"every save failing, then a quit from the title, then a start", {kEverySaveFails, kQuitsAtTheTitle, kPlays}},
+    };
+    const auto prefsFiles = [](const std::string& folder) {
+        std::map<std::string, std::string> files;
+        for (const auto& [path, contents] : FolderContents(folder))
+            if (path.find("/prefsdb") != std::string::npos) files[path] = contents;
+        return files;
+    };
+    // The players of the main file, read without touching anything on disk.
+    const auto playersOnDisk = [] {
+        GX50::TPrefsDB copy(false);
+        std::vector<std::string> names;
+        if (copy.ReadFrom("user:prefsdb.dat"))
+            for (int i = 0; i < copy.GetNumUsers(); ++i) names.push_back(copy.GetStr("name", "", i));
+        return names;
+    };
+    const std::vector<std::string> justAda = {"Ada"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = TestEnv::MakeTempDir("prefs_recovered");
+        GX50::TPathResolver::SetUserFolder(folder);
+        TestEnv::WriteFile(folder + "/prefsdb.dat", damaged);
+        TestEnv::WriteFile(folder + "/prefsdb.dat.prev", ada);
+        for (size_t n = 0; n < c.starts.size(); ++n) {
+            const End end = c.starts[n];
+            SCOPED_TRACE("start " + std::to_string(n + 1));
+            std::map<std::string, std::string> atTheTitle;
+            const int sink = GX50::AddLogSink([&](const std::string& line) {
+                if (end == kKilledAtTheTitle && line == "State switch: \"main_menu\"" && atTheTitle.empty())
+                    atTheTitle = prefsFiles(folder);
+            });
+            desktop->ClearCalls();
+            LogCapture log;
+            if (end == kEverySaveFails) GX50::TFile::SimulateFullDiskAfter(16);
+            // A start killed at the title runs only until the title is up.
+            const unsigned frames = end == kKilledAtTheTitle ? 190 : 310;
+            const std::string replay = end == kQuitsAtTheTitle ? quitReplay : demo + "/replay_continue.txt";
+            EXPECT_EQ(Run(frames, replay, "user:start_end.png"), 0);
+            GX50::TFile::SimulateFullDiskAfter(-1);
+            GX50::RemoveLogSink(sink);
+
+            std::vector<std::string> boxes;
+            for (const std::string& call : desktop->GetCalls())
+                if (call.rfind("ErrorBox ", 0) == 0) boxes.push_back(call);
+            if (end == kEverySaveFails) {
+                ASSERT_EQ(boxes.size(), 1u);
+                EXPECT_NE(boxes[0].find("could not be saved"), std::string::npos) << boxes[0];
+            } else {
+                EXPECT_EQ(boxes, std::vector<std::string>{});
+            }
+            // Ada's game went on: the new-player dialog never came up.
+            EXPECT_FALSE(log.Contains("ProfileNew"));
+            EXPECT_EQ(StateSwitches(log.Lines()),
+                      end == kQuitsAtTheTitle || end == kKilledAtTheTitle
+                          ? (std::vector<std::string>{"splash_screen", "loading", "main_menu"})
+                          : (std::vector<std::string>{"splash_screen", "loading", "main_menu", "play"}));
+            if (end == kKilledAtTheTitle) {
+                ASSERT_FALSE(atTheTitle.empty());
+                for (const auto& entry : std::filesystem::directory_iterator(folder))
+                    if (entry.path().filename().string().rfind("prefsdb", 0) == 0)
+                        std::filesystem::remove(entry.path());
+                for (const auto& [path, contents] : atTheTitle) TestEnv::WriteFile(path, contents);
+                // The recovered copy was back in the file's place before the title came up.
+                EXPECT_EQ(atTheTitle[folder + "/prefsdb.dat"], ada);
+            }
+            if (end != kEverySaveFails) {
+                EXPECT_EQ(playersOnDisk(), justAda);
+            }
+            // What the damage set aside stays.
+            EXPECT_EQ(TestEnv::ReadFile(folder + "/prefsdb.dat.corrupt"), damaged);
+            if (HasFatalFailure()) return;
+        }
+        std::filesystem::remove_all(folder);
     }
 }
 

@@ -211,7 +211,7 @@ class AppShutdown : public AppFrame {
 protected:
     void SetUp() override {
         AppFrame::SetUp();
-        std::filesystem::remove(Prefs());
+        for (const std::string& file : {Prefs(), Prefs() + ".prev"}) std::filesystem::remove(file);
         app.mPrefs.Load();
         app.mInputManager = new RuntimeTest::StubInput();
         app.mGameController = new cGameController();
@@ -220,7 +220,7 @@ protected:
     void TearDown() override {
         cObject::SetEventObserver(nullptr);
         cController::OpenPool();  // the shutdown closed it
-        std::filesystem::remove(Prefs());
+        for (const std::string& file : {Prefs(), Prefs() + ".prev"}) std::filesystem::remove(file);
         AppFrame::TearDown();
     }
     static std::string Prefs() { return TestEnv::UserDir() + "/prefsdb.dat"; }

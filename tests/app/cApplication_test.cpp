@@ -98,7 +98,8 @@ TEST(cApplication, VideoSizesOfZeroOrBelowAreRefusedForTheDefaults) {
 }
 
 TEST(cApplication, NewProfilesTakeTheApplicationsWidescreenState) {
-    std::filesystem::remove(TestEnv::UserDir() + "/prefsdb.dat");
+    for (const char* file : {"/prefsdb.dat", "/prefsdb.dat.prev"})
+        std::filesystem::remove(TestEnv::UserDir() + file);
     cApplication app;
     app.mDesktopWidth = 1920;
     app.mDesktopHeight = 1080;
@@ -108,7 +109,8 @@ TEST(cApplication, NewProfilesTakeTheApplicationsWidescreenState) {
     app.mPrefs.CreateProfile("Anna");
     EXPECT_FALSE(app.mPrefs.GetWidescreenMode());  // from the window mode in use
     app.mPrefs.Discard(false);
-    std::filesystem::remove(TestEnv::UserDir() + "/prefsdb.dat");
+    for (const char* file : {"/prefsdb.dat", "/prefsdb.dat.prev"})
+        std::filesystem::remove(TestEnv::UserDir() + file);
 }
 
 TEST(cApplication, OpensThePublisherPageAtMostOncePerRun) {

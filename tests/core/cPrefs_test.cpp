@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -226,6 +227,42 @@ TEST_F(PrefsTest, AFailedSaveIsToldOnceWithTheFolderAndAgainOnlyAfterASaveWorked
     EXPECT_EQ(told.texts.size(), 2u);
 }
 
+// The box of a failed save names the cause it can see: a folder standing where the file
+// belongs is named, path and all; otherwise (a full disk) the player folder is to be checked.
+TEST_F(PrefsTest, AFailedSaveNamesAFolderInTheFilesPlace) {
+    struct Case {
+        const char* what;
+        bool folder;  // else a full disk
+        const char* says;
+        std::string names;
+    };
+    const Case cases[] = {
+        {"a full disk", false, "Check that the folder exists", TestEnv::UserDir()},
+        {"a folder in the file's place", true, "a folder stands where its file belongs", Path()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveFiles();
+        MakeFile({"Anna"});
+        ToldMessages told;
+        cPrefs prefs;
+        prefs.SetMessageHost(&told);
+        prefs.Load();
+        if (c.folder) {
+            std::filesystem::remove(Path());
+            std::filesystem::create_directory(Path());
+            TestEnv::WriteFile(Path("/inside.txt"), "not the game's");
+        } else {
+            GX50::TFile::SimulateFullDiskAfter(16);
+        }
+        EXPECT_FALSE(prefs.Save());
+        GX50::TFile::SimulateFullDiskAfter(-1);
+        ASSERT_EQ(told.texts.size(), 1u);
+        EXPECT_NE(told.texts[0].find(c.says), std::string::npos) << told.texts[0];
+        EXPECT_NE(told.texts[0].find("\n" + c.names + "\n"), std::string::npos) << told.texts[0];
+    }
+}
+
 // No usable copy at start: the files set aside are named to the player, once; a first run
 // and a start that recovered from a copy say nothing.
 TEST_F(PrefsTest, AStartThatSetSavedGamesAsideWithNoCopyLeftSaysSoNamingTheFileKept) {
@@ -308,6 +345,162 @@ TEST_F(PrefsTest, FilesSetAsideAreNeverWrittenAgain) {
     }
     EXPECT_EQ(TestEnv::ReadFile(Path(".corrupt2")), "damaged");
     for (const auto& [suffix, text] : earlier) EXPECT_EQ(TestEnv::ReadFile(Path(suffix)), text) << suffix;
+}
+
+// The players of every file in the user folder that reads as a preferences file, by file name.
+std::map<std::string, std::vector<std::string>> ReadableCopies() {
+    std::map<std::string, std::vector<std::string>> copies;
+    for (const auto& entry : std::filesystem::directory_iterator(TestEnv::UserDir())) {
+        const std::string name = entry.path().filename().string();
+        TPrefsDB copy(false);
+        if (name.rfind("prefsdb", 0) != 0 || !entry.is_regular_file() || !copy.ReadFrom("user:" + name)) continue;
+        for (int i = 0; i < copy.GetNumUsers(); ++i) copies[name].push_back(copy.GetStr("name", "", i));
+    }
+    return copies;
+}
+
+bool Holds(const std::vector<std::string>& names, const std::vector<std::string>& wanted) {
+    for (const std::string& name : wanted)
+        if (std::find(names.begin(), names.end(), name) == names.end()) return false;
+    return true;
+}
+
+// Players a start goes without (their file failed its size check, or another version wrote it;
+// also when that file was the previous copy read for a damaged one, and with the disk full at
+// the start) are told to the player, naming a file that still holds every one of them after the
+// saves that follow.
+TEST_F(PrefsTest, DroppedPlayersAreToldAndKeptInTheFileNamed) {
+    // Files to build the cases from: Anna alone, Anna and Bert, both at another version.
+    MakeFile({"Anna"});
+    const std::string anna = TestEnv::ReadFile(Path());
+    RemoveFiles();
+    MakeFile({"Anna", "Bert"});
+    const std::string both = TestEnv::ReadFile(Path());
+    RemoveFiles();
+    TPlatform::SetConfig(TPlatform::kGameVersion, "0.00");
+    MakeFile({"Anna", "Bert"});
+    const std::string older = TestEnv::ReadFile(Path());
+    TPlatform::SetConfig(TPlatform::kGameVersion, "0.01");
+    RemoveFiles();
+    const auto flipped = [](std::string file) {
+        file[file.size() / 2] ^= 1;
+        return file;
+    };
+    const auto staleSize = [](const std::string& file) {
+        TestEnv::WriteFile(TestEnv::UserDir() + "/scratch.dat", file);
+        std::string stale;
+        {
+            TPrefsDB db(true, "user:scratch.dat");
+            db.SetInt("prefsdb_size", db.GetInt("prefsdb_size", 0, TPrefsDB::kSharedUser) + 1, TPrefsDB::kSharedUser);
+            EXPECT_TRUE(db.SavePrefs());
+            stale = TestEnv::ReadFile(TestEnv::UserDir() + "/scratch.dat");
+        }
+        std::filesystem::remove(TestEnv::UserDir() + "/scratch.dat");
+        std::filesystem::remove(TestEnv::UserDir() + "/scratch.dat.prev");
+        return stale;
+    };
+
+    struct Case {
+        const char* what;
+        std::string main, prev;  // "": no such file
+        bool fullDisk;           // through the start and its first save
+        const char* told;        // a fragment of the box about the drop; nullptr: none
+        std::vector<std::string> kept, dropped;
+    };
+    const Case cases[] = {
+        {"damaged file, its copy of another version", flipped(both), older, false, "another version", {},
+         {"Anna", "Bert"}},
+        {"damaged file, its copy of another version, full disk", flipped(both), older, true, "another version", {},
+         {"Anna", "Bert"}},
+        {"another version, full disk", older, "", true, "another version", {}, {"Anna", "Bert"}},
+        {"stale size, no copy", staleSize(both), "", false, "failed", {}, {"Anna", "Bert"}},
+        {"stale size, no copy, full disk", staleSize(both), "", true, "failed", {}, {"Anna", "Bert"}},
+        {"stale size, its copy's too", staleSize(both), staleSize(anna), false, "failed", {}, {"Anna", "Bert"}},
+        {"damaged file, its copy's size stale", flipped(anna), staleSize(both), false, "failed", {}, {"Anna", "Bert"}},
+        {"damaged file, its copy's size stale, full disk", flipped(anna), staleSize(both), true, "failed", {},
+         {"Anna", "Bert"}},
+        {"stale size beside a good copy, full disk", staleSize(both), anna, true, nullptr, {"Anna"}, {"Bert"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveFiles();
+        if (!c.main.empty()) TestEnv::WriteFile(Path(), c.main);
+        if (!c.prev.empty()) TestEnv::WriteFile(Path(".prev"), c.prev);
+        ToldMessages told;
+        {
+            cPrefs prefs;
+            prefs.SetMessageHost(&told);
+            if (c.fullDisk) GX50::TFile::SimulateFullDiskAfter(16);
+            prefs.Load();
+            if (!prefs.IsVersionCurrent()) prefs.DeleteAllProfiles();  // as the start does
+            std::vector<std::string> players;
+            for (int i = 0; i < prefs.GetDatabase()->GetNumUsers(); ++i) players.push_back(prefs.GetProfileName(i));
+            EXPECT_EQ(players, c.kept);
+            EXPECT_EQ(prefs.Save(), !c.fullDisk);
+            GX50::TFile::SimulateFullDiskAfter(-1);
+            // Room again: the saves that follow.
+            prefs.CreateProfile("Cleo");
+            ASSERT_TRUE(prefs.Save());
+            ASSERT_TRUE(prefs.Save());
+        }
+        std::vector<std::string> boxes;
+        for (const std::string& text : told.texts)
+            if (text.find("could not be saved") == std::string::npos) boxes.push_back(text);
+        const auto copies = ReadableCopies();
+        if (!c.told) {
+            EXPECT_EQ(boxes, std::vector<std::string>{});
+            bool kept = false;
+            for (const auto& [name, players] : copies)
+                kept = kept || (name != "prefsdb.dat" && Holds(players, c.dropped));
+            EXPECT_TRUE(kept);
+            continue;
+        }
+        EXPECT_EQ(boxes.size(), 1u);
+        if (boxes.size() != 1) continue;
+        EXPECT_NE(boxes[0].find(c.told), std::string::npos) << boxes[0];
+        // The box names the file, and that file holds every player dropped.
+        const std::string folder = TestEnv::UserDir() + "/";
+        const size_t at = boxes[0].find(folder);
+        EXPECT_NE(at, std::string::npos) << boxes[0];
+        if (at == std::string::npos) continue;
+        const std::string named = boxes[0].substr(at + folder.size(), boxes[0].find('\n', at) - at - folder.size());
+        EXPECT_NE(named, "prefsdb.dat");
+        EXPECT_TRUE(copies.count(named) && Holds(copies.at(named), c.dropped)) << named;
+    }
+}
+
+// Players deleted stay deleted: a crash after any step of leaving the empty file finds no
+// player at the next start, though the previous copy held one (the deletion's own save had
+// failed, the one at the quit worked).
+TEST_F(PrefsTest, NoCrashWhileEmptyingTheFileBringsADeletedPlayerBack) {
+    MakeFile({"Anna"});
+    std::vector<std::map<std::string, std::string>> atEachStep;
+    const auto files = [] {
+        std::map<std::string, std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(TestEnv::UserDir()))
+            if (entry.path().filename().string().rfind("prefsdb", 0) == 0)
+                found[entry.path().string()] = TestEnv::ReadFile(entry.path().string());
+        return found;
+    };
+    {
+        cPrefs prefs;
+        prefs.Load();
+        prefs.GetDatabase()->DeleteUser(0);
+        ASSERT_TRUE(prefs.Save());
+        ASSERT_EQ(ReadableCopies()["prefsdb.dat.prev"], std::vector<std::string>{"Anna"});
+        GX50::TFile::SetChangeHook([&] { atEachStep.push_back(files()); });
+        prefs.Discard(true);
+        GX50::TFile::SetChangeHook(nullptr);
+    }
+    ASSERT_EQ(atEachStep.size(), 2u);
+    for (size_t step = 0; step < atEachStep.size(); ++step) {
+        SCOPED_TRACE("crash after step " + std::to_string(step + 1));
+        RemoveFiles();
+        for (const auto& [path, contents] : atEachStep[step]) TestEnv::WriteFile(path, contents);
+        cPrefs next;
+        next.Load();
+        EXPECT_EQ(next.GetDatabase()->GetNumUsers(), 0);
+    }
 }
 
 TEST_F(PrefsTest, VersionMismatchDropsProfilesLogsAndKeepsABackup) {

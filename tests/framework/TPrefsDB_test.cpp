@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -394,6 +395,108 @@ TEST_F(PrefsDBTest, AFolderInPlaceOfTheFileIsLeftAndThePreviousCopyRead) {
     EXPECT_EQ(TestEnv::ReadFile(Path(".prev")), prev);
     EXPECT_FALSE(TestEnv::FileExists(Path(".corrupt")));
     fs::remove_all(Path());
+}
+
+// Whatever a start recovers from the previous copy is back in the file's place before it
+// returns, so a start that ends before its first save leaves the players readable; a copy left
+// alone without its file (removed, or the put-back failed on a full disk) is read as well.
+TEST_F(PrefsDBTest, ARecoveredCopyIsPutBackAtOnceAndACopyWithoutItsFileIsRead) {
+    {
+        TPrefsDB db(true);
+        Fill(db, "old");
+        ASSERT_TRUE(db.SavePrefs());
+        ASSERT_TRUE(db.SavePrefs());
+    }
+    const std::string good = TestEnv::ReadFile(Path(".prev"));
+    std::string flipped = good;
+    flipped[flipped.size() / 2] ^= 1;
+    struct Case {
+        const char* what;
+        const char* main;  // nullptr: no file
+        std::string prev;
+        bool fullDisk;
+        TPrefsDB::LoadResult result;
+        const char* mainAfter;  // nullptr: no file; "prev": the copy's bytes
+        std::vector<std::string> setAside;
+    };
+    const Case cases[] = {
+        {"damaged file", "flipped", good, false, TPrefsDB::LoadResult::kRecovered, "prev", {"user:prefsdb.dat.corrupt"}},
+        {"emptied file", "", good, false, TPrefsDB::LoadResult::kRecovered, "prev", {"user:prefsdb.dat.corrupt"}},
+        {"no file", nullptr, good, false, TPrefsDB::LoadResult::kRecovered, "prev", {}},
+        {"damaged file, full disk", "flipped", good, true, TPrefsDB::LoadResult::kRecovered, nullptr,
+         {"user:prefsdb.dat.corrupt"}},
+        {"no file, full disk", nullptr, good, true, TPrefsDB::LoadResult::kRecovered, nullptr, {}},
+        {"no file, damaged copy", nullptr, good.substr(0, 30), false, TPrefsDB::LoadResult::kReset, nullptr,
+         {"user:prefsdb.dat.prev.corrupt"}},
+        {"no file, empty copy", nullptr, "", false, TPrefsDB::LoadResult::kNew, nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveFiles();
+        if (c.main) TestEnv::WriteFile(Path(), std::string(c.main) == "flipped" ? flipped : std::string(c.main));
+        TestEnv::WriteFile(Path(".prev"), c.prev);
+        if (c.fullDisk) TFile::SimulateFullDiskAfter(16);
+        LogCapture log;
+        TPrefsDB db(true);
+        TFile::SimulateFullDiskAfter(-1);
+        EXPECT_EQ(db.GetLoadResult(), c.result);
+        EXPECT_EQ(db.GetSetAside(), c.setAside);
+        if (!c.main && !c.prev.empty()) {
+            EXPECT_TRUE(log.Contains("user:prefsdb.dat: missing beside its previous copy"));
+        }
+        if (!c.mainAfter) {
+            EXPECT_FALSE(TestEnv::FileExists(Path()));
+        } else {
+            EXPECT_EQ(TestEnv::ReadFile(Path()), c.prev);
+        }
+        if (c.result != TPrefsDB::LoadResult::kRecovered) continue;
+        ExpectFilled(db, "old");
+        EXPECT_EQ(TestEnv::ReadFile(Path(".prev")), good);
+        if (c.fullDisk) {
+            EXPECT_TRUE(log.Contains("user:prefsdb.dat: could not be put back from user:prefsdb.dat.prev"));
+        }
+        // The next start, before any save: the players are there.
+        TPrefsDB next(true);
+        EXPECT_EQ(next.GetLoadResult(), c.fullDisk ? TPrefsDB::LoadResult::kRecovered : TPrefsDB::LoadResult::kLoaded);
+        ExpectFilled(next, "old");
+        // And after one: the copy was not given up for a file without them.
+        ASSERT_TRUE(next.SavePrefs());
+        ExpectFilled(TPrefsDB(true), "old");
+        ExpectFilled(TPrefsDB(true, "user:prefsdb.dat.prev"), "old");
+        if (HasFatalFailure()) return;
+    }
+}
+
+// A crash after any step of a recovery (the damaged file moved aside, the copy put back)
+// leaves the players for the next start.
+TEST_F(PrefsDBTest, NoCrashDuringARecoveryLosesThePlayers) {
+    {
+        TPrefsDB db(true);
+        Fill(db, "old");
+        ASSERT_TRUE(db.SavePrefs());
+        ASSERT_TRUE(db.SavePrefs());
+    }
+    std::string damaged = TestEnv::ReadFile(Path());
+    damaged[damaged.size() / 2] ^= 1;
+    TestEnv::WriteFile(Path(), damaged);
+    const auto files = [] {
+        std::map<std::string, std::string> found;
+        for (const auto& entry : fs::directory_iterator(TestEnv::UserDir()))
+            if (entry.path().filename().string().rfind("prefsdb.dat", 0) == 0)
+                found[entry.path().string()] = TestEnv::ReadFile(entry.path().string());
+        return found;
+    };
+    std::vector<std::map<std::string, std::string>> atEachStep;
+    TFile::SetChangeHook([&] { atEachStep.push_back(files()); });
+    EXPECT_EQ(TPrefsDB(true).GetLoadResult(), TPrefsDB::LoadResult::kRecovered);
+    TFile::SetChangeHook(nullptr);
+    ASSERT_EQ(atEachStep.size(), 2u);
+    for (size_t step = 0; step < atEachStep.size(); ++step) {
+        SCOPED_TRACE("crash after step " + std::to_string(step + 1));
+        RemoveFiles();
+        for (const auto& [path, contents] : atEachStep[step]) TestEnv::WriteFile(path, contents);
+        ExpectFilled(TPrefsDB(true), "old");
+    }
 }
 
 TEST_F(PrefsDBTest, EarlierDamagedCopiesAreNotOverwritten) {
