@@ -998,6 +998,11 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_lantern" english="The lantern is lit. The demo is finished!"/>
   <string id="demo_shop_lantern" english="Lantern"/>
   <string id="demo_shop_lantern_price" english="5 coins"/>
+  <string id="demo_shop_buy_for" english="Buy it for"/>
+  <string id="demo_shop_coins" english="coins"/>
+  <string id="demo_shop_bought" english="Bought: the lantern is in your inventory, the strip at the top."/>
+  <string id="demo_shop_awards" english="Your awards: each lights up once it is won."/>
+  <string id="inv_lantern" english="Lantern"/>
   <string id="demo_lantern_more" english="Thank you for playing. The manor stays open: look around for what is left."/>
   <string id="demo_puzzle_caption" english="Drag the loose tile into the empty place, then click it to turn it until the picture is whole."/>
   <string id="demo_puzzle_done" english="The picture is whole: the box's lid clicks open."/>
