@@ -970,6 +970,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="keys_01" english="One key"/>
   <string id="keys_00" english="Two keys"/>
   <string id="hammer" english="Hammer"/>
+  <string id="demo_study_casket" english="Everything on the list is found. Only the casket is left: open it."/>
   <string id="unique_medal" english="Medal"/>
   <string id="hall" english="the hall"/>
   <string id="garden" english="the garden"/>
