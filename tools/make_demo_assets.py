@@ -836,6 +836,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_lever_gauge" english="Lever: %d%%"/>
   <string id="demo_pager_lamp" english="The lamp works again."/>
   <string id="demo_pager_chest" english="You opened the old chest!"/>
+  <string id="demo_chest_coins" english="Old coins, rusted fast to the bottom of the chest."/>
   <string id="demo_pager_butler" english="from the butler"/>
   <string id="demo_pager_empty" english="No notes yet."/>
   <string id="demo_tip_lamp" english="Tip: lamps light up dark corners."/>
@@ -996,6 +997,8 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_hint_nothing" english="No hint here just now"/>
   <string id="demo_lever_tip" english="Pull it along the track to the end"/>
   <string id="demo_calendar_tip" english="A day is ringed in red on it: the 5th of March."/>
+  <string id="demo_cellar_gold" english="Fool's gold: it crumbles at a touch."/>
+  <string id="demo_hatch_open" english="Steps lead down, but rubble blocks them: no way on."/>
   <string id="demo_lantern" english="The lantern is lit. The demo is finished!"/>
   <string id="demo_shop_lantern" english="Lantern"/>
   <string id="demo_shop_lantern_price" english="5 coins"/>

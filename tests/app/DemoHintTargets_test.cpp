@@ -160,6 +160,42 @@ TEST_F(DemoHintTargets, InTheHallLateAClickWhereTheRingCirclesIsAnswered) {
     EXPECT_EQ(hall->FindChild("cabinet", true)->hint_priority, 0);
 }
 
+// The things that glint once opened (the coins in the hall's chest, the gold in the cellar's
+// small chest, the glowing open hatch) answer a click with a word, which goes again.
+TEST_F(DemoHintTargets, EachOpenedThingThatGlintsAnswersAClick) {
+    const struct {
+        const char* location;
+        const char* thing;
+        const char* tip;
+        const char* says;
+    } cases[] = {
+        {"hall", "chest_open", "chest_coins_tip", "coins"},
+        {"cellar", "cellar_chest_open", "cellar_gold_tip", "gold"},
+        {"cellar", "hatch_open", "hatch_tip", "Steps"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.thing);
+        Enter(c.location);
+        cObject* room = controller->GetLocationRoot(c.location);
+        cObject* thing = room->FindChild(c.thing, true);
+        cObject* tip = room->FindChild(c.tip, true);
+        ASSERT_NE(thing, nullptr);
+        ASSERT_NE(tip, nullptr);
+        thing->SetVisible(true, 0.0f, false);
+        Play("", 5);
+        EXPECT_EQ(thing->hint_priority, 0);
+        EXPECT_FALSE(tip->visible);
+        const GX50::TRect r = ScreenRect(thing);
+        ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        ASSERT_TRUE(tip->visible && tip->IsVisibleInHierarchy());
+        cGraphics* text = tip->FindGraphics("text");
+        ASSERT_TRUE(text && text->GetTextPart());
+        EXPECT_NE(text->GetTextPart()->GetShownText().find(c.says), std::string::npos) << text->GetTextPart()->GetShownText();
+        Play("", 260);
+        EXPECT_FALSE(tip->visible);
+    }
+}
+
 // How the player got to the room the hint is asked in.
 enum class Reach { kNewGame, kPaintingCleaned, kBoardWon };
 
