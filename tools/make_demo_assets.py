@@ -997,6 +997,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_hint_nothing" english="No hint here just now"/>
   <string id="demo_lever_tip" english="Pull it along the track to the end"/>
   <string id="demo_calendar_tip" english="A day is ringed in red on it: the 5th of March."/>
+  <string id="demo_calendar_steps" english="Turns of the calendar"/>
   <string id="demo_cellar_gold" english="Fool's gold: it crumbles at a touch."/>
   <string id="demo_hatch_open" english="Steps lead down, but rubble blocks them: no way on."/>
   <string id="demo_lantern" english="The lantern is lit. The demo is finished!"/>
