@@ -484,9 +484,9 @@ TEST_F(DemoSavedGame, TheLeversGaugeReadsTheSameAfterARestart) {
 }
 
 // The board below the cellar won, the game left and started again: the board's room is no work
-// for the hint any more. With every other room's work done (their doors kept), the hint asked in
-// the cellar, in the hall above it and in the garden beyond says there is nothing to do, instead
-// of leading down to the won board.
+// for the hint any more. With the cellar's steps done and every other room's work done (their
+// doors kept), the hint asked in the cellar, in the hall above it and in the garden beyond says
+// there is nothing to do, instead of leading to the won board or to a spent part of the cellar.
 TEST_F(DemoSavedGame, AWonBoardIsNoHintTargetAfterARestart) {
     MakePlayers({"Ada"});
     Start();
@@ -509,9 +509,12 @@ TEST_F(DemoSavedGame, AWonBoardIsNoHintTargetAfterARestart) {
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->hint_priority, 0);
 
-    for (const char* flag : {"hatch_opened", "cellar_chest_opened", "demo_finished"}) Controller()->SetFlag(flag, true);
+    // The cellar's own work done as the flags of its steps say; the other rooms' by their hint
+    // priorities.
+    for (const char* flag : {"hatch_opened", "cellar_chest_opened", "chest_opened", "demo_finished"})
+        Controller()->SetFlag(flag, true);
     for (auto& [id, record] : Controller()->mLocations)
-        if (record.root && id != "m3_cellar") ClearHintPrioritiesButDoors(record.root.get());
+        if (record.root && id != "m3_cellar" && id != "cellar") ClearHintPrioritiesButDoors(record.root.get());
     cObject* nothing = Controller()->FindGuiObject("hint_nothing");
     ASSERT_NE(nothing, nullptr);
     for (const char* room : {"cellar", "hall", "garden"}) {
