@@ -5,6 +5,7 @@
 #include "DemoNewGameFixture.h"
 
 #include "framework/TFile.h"
+#include "game/HintSearch.h"
 #include "game/cHint.h"
 #include "scene/cGraphics.h"
 #include "scene/cTextKindPart.h"
@@ -13,6 +14,7 @@
 #include "states/StateIds.h"
 #include "states/cGameState.h"
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <set>
@@ -161,7 +163,8 @@ TEST_F(DemoHintTargets, InTheHallLateAClickWhereTheRingCirclesIsAnswered) {
 }
 
 // The things that glint once opened (the coins in the hall's chest, the gold in the cellar's
-// small chest, the glowing open hatch) answer a click with a word, which goes again.
+// small chest, the glowing open hatch) answer a click with a word, which goes again; the hint
+// does not take them for work.
 TEST_F(DemoHintTargets, EachOpenedThingThatGlintsAnswersAClick) {
     const struct {
         const char* location;
@@ -183,7 +186,12 @@ TEST_F(DemoHintTargets, EachOpenedThingThatGlintsAnswersAClick) {
         ASSERT_NE(tip, nullptr);
         thing->SetVisible(true, 0.0f, false);
         Play("", 5);
-        EXPECT_EQ(thing->hint_priority, 0);
+        // A click that only says something is no work for the hint, whatever priority a saved
+        // game gives the thing.
+        thing->hint_priority = 100;
+        std::vector<cObject*> targets;
+        CollectHintTargets(room, room, targets, true, false);
+        EXPECT_EQ(std::count(targets.begin(), targets.end(), thing), 0);
         EXPECT_FALSE(tip->visible);
         const GX50::TRect r = ScreenRect(thing);
         ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
