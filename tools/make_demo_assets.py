@@ -842,6 +842,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_lever_gauge" english="Lever: %d%%"/>
   <string id="demo_pager_lamp" english="The lamp works again."/>
   <string id="demo_pager_chest" english="You opened the old chest!"/>
+  <string id="demo_chest_coins" english="Old coins, rusted fast to the bottom of the chest."/>
   <string id="demo_pager_butler" english="from the butler"/>
   <string id="demo_pager_empty" english="No notes yet."/>
   <string id="demo_tip_lamp" english="Tip: lamps light up dark corners."/>
@@ -984,6 +985,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="keys_01" english="One key"/>
   <string id="keys_00" english="Two keys"/>
   <string id="hammer" english="Hammer"/>
+  <string id="demo_study_casket" english="Everything on the list is found. Only the casket is left: open it."/>
   <string id="unique_medal" english="Medal"/>
   <string id="hall" english="the hall"/>
   <string id="garden" english="the garden"/>
@@ -1011,9 +1013,17 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_hint_nothing" english="No hint here just now"/>
   <string id="demo_lever_tip" english="Pull it along the track to the end"/>
   <string id="demo_calendar_tip" english="A day is ringed in red on it: the 5th of March."/>
+  <string id="demo_calendar_steps" english="Turns of the calendar"/>
+  <string id="demo_cellar_gold" english="Fool's gold: it crumbles at a touch."/>
+  <string id="demo_hatch_open" english="Steps lead down, but rubble blocks them: no way on."/>
   <string id="demo_lantern" english="The lantern is lit. The demo is finished!"/>
   <string id="demo_shop_lantern" english="Lantern"/>
   <string id="demo_shop_lantern_price" english="5 coins"/>
+  <string id="demo_shop_buy_for" english="Buy it for"/>
+  <string id="demo_shop_coins" english="coins"/>
+  <string id="demo_shop_bought" english="Bought: the lantern is in your inventory, the strip at the top."/>
+  <string id="demo_shop_awards" english="Your awards: each lights up once it is won."/>
+  <string id="inv_lantern" english="Lantern"/>
   <string id="demo_lantern_more" english="Thank you for playing. The manor stays open: look around for what is left."/>
   <string id="demo_puzzle_caption" english="Drag the loose tile into the empty place, then click it to turn it until the picture is whole."/>
   <string id="demo_puzzle_done" english="The picture is whole: the box's lid clicks open."/>

@@ -7,6 +7,8 @@
 
 #include "framework/TPlatform.h"
 #include "framework/TStringTable.h"
+#include "scene/cGraphics.h"
+#include "scene/cTextKindPart.h"
 #include "states/cAchievementsState.h"
 #include "states/cCollectionsState.h"
 #include "states/cShopState.h"
@@ -173,6 +175,51 @@ TEST_F(DemoAwards, TheCellarCoinPaysAndTheGardenBoxOpensThePuzzle) {
     cObject* box = controller->GetLocationRoot("garden")->FindChild("puzzle_box", true);
     EXPECT_TRUE(box->FindGraphics("open")->IsVisible());
     EXPECT_FALSE(box->FindGraphics("picture")->IsVisible());
+}
+
+// The shop: the mouse on the lantern shows what a click does and what it costs; bought with the
+// cellar's coin, the lantern goes into the inventory and the screen says so (and keeps saying so),
+// and the mouse on it offers it no more. The award badges beside it are named.
+TEST_F(DemoAwards, TheShopSaysWhatItSellsAndWhereTheBoughtLanternWent) {
+    Enter("cellar");
+    auto click = [&](int x, int y, unsigned frames) {
+        Play(ReplayLine(1, "move", x, y) + ReplayLine(4, "down", x, y) + ReplayLine(6, "up", x, y), frames);
+    };
+    auto textOf = [](cObject* object, const char* graphics) {
+        cGraphics* g = object ? object->FindGraphics(graphics) : nullptr;
+        return g && g->GetTextPart() ? g->GetTextPart()->GetShownText() : std::string();
+    };
+    auto seen = [](cObject* object) { return object && object->visible && object->IsVisibleInHierarchy(); };
+    click(636, 576, 60);  // the coin on the floor: five coins
+    click(772, 182, 60);  // the shop's round button
+    cShopState* shop = cShopState::Get();
+    ASSERT_NE(shop, nullptr);
+    cObject* screen = shop->GetScreen();
+    ASSERT_TRUE(screen && screen->IsVisibleInHierarchy());
+    cObject* lantern = screen->FindChild("lantern", false);
+    cObject* tooltip = screen->FindChild("tooltip", true);
+    ASSERT_NE(lantern, nullptr);
+    ASSERT_NE(tooltip, nullptr);
+    EXPECT_NE(textOf(screen->FindChild("awards_label", true), "text").find("awards"), std::string::npos);
+
+    const GX50::TRect ware = ScreenRect(lantern);
+    const int x = (ware.left + ware.right) / 2, y = (ware.top + ware.bottom) / 2;
+    Play(ReplayLine(1, "move", x, y), 20);
+    ASSERT_TRUE(seen(tooltip));
+    EXPECT_EQ(textOf(tooltip, "label") + " " + textOf(tooltip, "count") + " " + textOf(tooltip, "unit"), "Buy it for 5 coins");
+
+    cObject* bought = screen->FindChild("bought_words", true);
+    ASSERT_NE(bought, nullptr);
+    EXPECT_FALSE(seen(bought));
+    click(x, y, 60);
+    EXPECT_EQ(shop->GetMoney(), 0);
+    EXPECT_NE(controller->mInventory.FindItem("inv_lantern"), nullptr) << "the lantern is not in the inventory";
+    ASSERT_TRUE(seen(bought));
+    EXPECT_NE(textOf(bought, "text").find("inventory"), std::string::npos) << textOf(bought, "text");
+    // The mouse leaves and comes back: the lantern is sold, no price shows.
+    Play(ReplayLine(1, "move", 20, 20) + ReplayLine(10, "move", x, y), 30);
+    EXPECT_FALSE(seen(tooltip));
+    EXPECT_TRUE(seen(bought));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "DemoNewGameFixture.h"
 
 #include "framework/TFile.h"
+#include "game/HintSearch.h"
 #include "game/cHint.h"
 #include "scene/cGraphics.h"
 #include "scene/cTextKindPart.h"
@@ -13,6 +14,7 @@
 #include "states/StateIds.h"
 #include "states/cGameState.h"
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <set>
@@ -158,6 +160,48 @@ TEST_F(DemoHintTargets, InTheHallLateAClickWhereTheRingCirclesIsAnswered) {
          30);
     EXPECT_TRUE(hall->FindChild("cabinet_lit", true)->visible) << hint->mTarget->GetName() << " at " << x << ", " << y;
     EXPECT_EQ(hall->FindChild("cabinet", true)->hint_priority, 0);
+}
+
+// The things that glint once opened (the coins in the hall's chest, the gold in the cellar's
+// small chest, the glowing open hatch) answer a click with a word, which goes again; the hint
+// does not take them for work.
+TEST_F(DemoHintTargets, EachOpenedThingThatGlintsAnswersAClick) {
+    const struct {
+        const char* location;
+        const char* thing;
+        const char* tip;
+        const char* says;
+    } cases[] = {
+        {"hall", "chest_open", "chest_coins_tip", "coins"},
+        {"cellar", "cellar_chest_open", "cellar_gold_tip", "gold"},
+        {"cellar", "hatch_open", "hatch_tip", "Steps"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.thing);
+        Enter(c.location);
+        cObject* room = controller->GetLocationRoot(c.location);
+        cObject* thing = room->FindChild(c.thing, true);
+        cObject* tip = room->FindChild(c.tip, true);
+        ASSERT_NE(thing, nullptr);
+        ASSERT_NE(tip, nullptr);
+        thing->SetVisible(true, 0.0f, false);
+        Play("", 5);
+        // A click that only says something is no work for the hint, whatever priority a saved
+        // game gives the thing.
+        thing->hint_priority = 100;
+        std::vector<cObject*> targets;
+        CollectHintTargets(room, room, targets, true, false);
+        EXPECT_EQ(std::count(targets.begin(), targets.end(), thing), 0);
+        EXPECT_FALSE(tip->visible);
+        const GX50::TRect r = ScreenRect(thing);
+        ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        ASSERT_TRUE(tip->visible && tip->IsVisibleInHierarchy());
+        cGraphics* text = tip->FindGraphics("text");
+        ASSERT_TRUE(text && text->GetTextPart());
+        EXPECT_NE(text->GetTextPart()->GetShownText().find(c.says), std::string::npos) << text->GetTextPart()->GetShownText();
+        Play("", 260);
+        EXPECT_FALSE(tip->visible);
+    }
 }
 
 // How the player got to the room the hint is asked in.

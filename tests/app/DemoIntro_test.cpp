@@ -7,6 +7,8 @@
 #include "framework/TPlatform.h"
 #include "framework/TStringTable.h"
 #include "game/cCutscene.h"
+#include "scene/cGraphics.h"
+#include "scene/cTextKindPart.h"
 #include "states/cCutsceneState.h"
 
 #include <algorithm>
@@ -162,6 +164,44 @@ TEST_F(DemoIntro, TheOldMansVoiceInTheCellarPausesAndGoesOn) {
     // Going on, the second line follows, and the voice is over by the end.
     EXPECT_EQ(lines[560], "The lantern wants a light, and so do I.");
     EXPECT_FALSE(speaking[719]);
+}
+
+// The old man's lines show on screen beside the grate as he speaks them, sound or none: the words
+// go while he is hushed, come back when he goes on and leave with his last line. Heard to the
+// end, the grate lets him speak again.
+TEST_F(DemoIntro, TheOldMansWordsShowBesideTheGrateWhileHeSpeaks) {
+    std::map<unsigned, std::string> words;
+    onFrame = [&](unsigned frame) {
+        cObject* cellar = controller->GetLocationRoot("cellar");
+        cObject* shown = cellar ? cellar->FindChild("grate_words", true) : nullptr;
+        cGraphics* text = shown ? shown->FindGraphics("text") : nullptr;
+        const bool seen = shown && shown->visible && shown->IsVisibleInHierarchy() && shown->GetOpacity() > 0.5f;
+        words[frame] = seen && text && text->GetTextPart() ? text->GetTextPart()->GetShownText() : "";
+    };
+    Replay(R"(
+        5 move 390 530
+        8 down 390 530
+        10 up 390 530
+        120 move 110 330
+        123 down 110 330
+        125 up 110 330
+        200 down 110 330
+        202 up 110 330
+        400 down 110 330
+        402 up 110 330
+        800 down 110 330
+        802 up 110 330
+    )", 860);
+    const std::string first = "Who goes there? Mind the steps.", second = "The lantern wants a light, and so do I.";
+    EXPECT_EQ(words[110], "");
+    EXPECT_EQ(words[150], first);
+    // Hushed: no words; going on: the line he is in.
+    EXPECT_EQ(words[300], "");
+    EXPECT_EQ(words[420], first);
+    EXPECT_EQ(words[560], second);
+    // Over: the words are gone, and a click lets him speak again.
+    EXPECT_EQ(words[780], "");
+    EXPECT_EQ(words[850], first);
 }
 
 } // namespace

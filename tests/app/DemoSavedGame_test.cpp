@@ -17,6 +17,7 @@
 #include "game/DiaryList.h"
 #include "game/cBestiary.h"
 #include "game/cGameController.h"
+#include "game/cHint.h"
 #include "game/cInventory.h"
 #include "gui/cCalendar.h"
 #include "gui/cSlider.h"
@@ -259,6 +260,12 @@ protected:
             if (!before.count(path)) ADD_FAILURE() << path << ": only " << when << ": " << line;
     }
 
+    // Nothing under object is worth a hint any more but the doors to other locations.
+    void ClearHintPrioritiesButDoors(cObject* object) {
+        if (!Controller()->mLocations.count(object->GetName()) || !object->GetParent()) object->hint_priority = 0;
+        for (cObject* child : object->GetChildren()) ClearHintPrioritiesButDoors(child);
+    }
+
     std::unique_ptr<cApplication> app;
 };
 
@@ -474,6 +481,56 @@ TEST_F(DemoSavedGame, TheLeversGaugeReadsTheSameAfterARestart) {
     Play();
     GoTo("cellar");
     EXPECT_EQ(gauge(), dragged) << "after a restart";
+}
+
+// The board below the cellar won, the game left and started again: the board's room is no work
+// for the hint any more. With the cellar's steps done and every other room's work done (their
+// doors kept), the hint asked in the cellar, in the hall above it and in the garden beyond says
+// there is nothing to do, instead of leading to the won board or to a spent part of the cellar.
+TEST_F(DemoSavedGame, AWonBoardIsNoHintTargetAfterARestart) {
+    MakePlayers({"Ada"});
+    Start();
+    Play();
+    Through("cellar", "cellar");
+    // The board the demo's replay wins: drawn from the generator seeded 0.
+    Controller()->mRandom.Seed(0);
+    Through("m3_cellar", "m3_cellar");
+    Click(496, 280);
+    Frames(10);
+    Click(560, 280);
+    for (int i = 0; i < 400 && Controller()->GetCurrentLocationName() != "cellar"; ++i) Frame();
+    ASSERT_TRUE(Controller()->GetFlag("m3_cellar_won"));
+    ASSERT_EQ(Controller()->GetCurrentLocationName(), "cellar");
+    Frames(30);
+    Quit();
+    Start();
+    Play();
+    cObject* field = Find("m3_cellar", "game_field");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->hint_priority, 0);
+
+    // The cellar's own work done as the flags of its steps say; the other rooms' by their hint
+    // priorities.
+    for (const char* flag : {"hatch_opened", "cellar_chest_opened", "chest_opened", "demo_finished"})
+        Controller()->SetFlag(flag, true);
+    for (auto& [id, record] : Controller()->mLocations)
+        if (record.root && id != "m3_cellar" && id != "cellar") ClearHintPrioritiesButDoors(record.root.get());
+    cObject* nothing = Controller()->FindGuiObject("hint_nothing");
+    ASSERT_NE(nothing, nullptr);
+    for (const char* room : {"cellar", "hall", "garden"}) {
+        SCOPED_TRACE(room);
+        GoTo(room);
+        // The hint charged, the last answer gone.
+        for (int i = 0; i < 600 && (nothing->visible || !Controller()->mHint->IsReady()); ++i) Frame();
+        ASSERT_FALSE(nothing->visible);
+        cObject* button = Controller()->FindGuiObject("hint");
+        ASSERT_NE(button, nullptr);
+        const GX50::TRect r = button->GetBoundingRect(true);
+        Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        Frames(5);
+        EXPECT_FALSE(Controller()->mHint->IsShown()) << "points at " << Controller()->mHint->mTarget->GetName();
+        EXPECT_TRUE(nothing->visible && nothing->IsVisibleInHierarchy());
+    }
 }
 
 } // namespace

@@ -7,7 +7,13 @@
 #include "framework/TTextGraphic.h"
 #include "game/cHint.h"
 #include "gui/cStaticText.h"
+#include "scene/cGraphics.h"
+#include "scene/cTextKindPart.h"
 #include "scenes/cHogState.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -151,5 +157,55 @@ TEST_F(DemoStudy, TheDoorBackShowsFromTheStartAndLeadsToTheHall) {
     script = ReplayClick(f, x, y, 3, 90);
     EXPECT_EQ(Replay(script, f).back(), "hall");
 }
+
+// Once everything on the list is struck through, a word says what is left: the casket. It comes
+// with the last find, whichever that is (a key, or the hammer driving in the nail), and goes
+// when the casket opens.
+struct stStudyStep {
+    const char* name;
+    int x, y;
+};
+const stStudyStep kBook{"book", 128, 414}, kCandle{"candle", 665, 335}, kKey1{"key_1", 240, 480},
+    kKey2{"key_2", 560, 190}, kHammer{"hammer", 430, 485}, kNail{"nail", 612, 120};
+
+void PrintTo(const std::vector<stStudyStep>& order, std::ostream* os) {
+    for (const stStudyStep& step : order) *os << step.name << " ";
+}
+
+class DemoStudyOrder : public DemoStudy, public ::testing::WithParamInterface<std::vector<stStudyStep>> {};
+
+TEST_P(DemoStudyOrder, AWordSaysTheCasketIsLeftOnceTheListIsDone) {
+    const std::vector<stStudyStep>& order = GetParam();
+    // A click's script first: it moves f on to the frame the replay runs to.
+    auto click = [&](int x, int y, unsigned frames) {
+        unsigned f = 1;
+        const std::string script = ReplayClick(f, x, y, 3, frames);
+        return Replay(script, f).back();
+    };
+    ASSERT_EQ(click(700, 500, 90), "study");
+    cObject* word = controller->GetLocationRoot("study")->FindChild("casket_word", true);
+    ASSERT_NE(word, nullptr);
+    auto said = [&] {
+        cGraphics* text = word->FindGraphics("text");
+        const bool seen = word->visible && word->IsVisibleInHierarchy() && word->GetOpacity() > 0.5f;
+        return seen && text && text->GetTextPart() ? text->GetTextPart()->GetShownText() : std::string();
+    };
+    for (const stStudyStep& step : order) {
+        EXPECT_EQ(said(), "") << "before " << step.name;
+        click(step.x, step.y, 30);
+    }
+    Replay("", 40);
+    EXPECT_NE(said().find("casket"), std::string::npos) << said();
+    click(345, 330, 40);
+    EXPECT_TRUE(controller->GetFlag("casket_opened"));
+    EXPECT_EQ(said(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(LastFind, DemoStudyOrder,
+                         ::testing::Values(std::vector<stStudyStep>{kBook, kCandle, kKey1, kKey2, kHammer, kNail},
+                                           std::vector<stStudyStep>{kHammer, kNail, kBook, kKey2, kCandle, kKey1}),
+                         [](const ::testing::TestParamInfo<std::vector<stStudyStep>>& info) {
+                             return std::string(info.param.back().name == std::string("nail") ? "TheNail" : "AKey");
+                         });
 
 } // namespace

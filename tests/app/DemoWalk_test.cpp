@@ -470,6 +470,25 @@ TEST_F(DemoWalk, TheCellarCalendarOpensTheChestOnItsDateAndTheBarCountsTheSteps)
     EXPECT_FLOAT_EQ(bar->GetBarFraction(), 1.0f);
 }
 
+// Before any step the bar would read its maximum: it shows from the first step on, reading 1,
+// with its name under it.
+TEST_F(DemoWalk, TheCellarsStepBarShowsFromTheFirstStepWithItsName) {
+    ASSERT_TRUE(GX50::TPlatform::GetStringTable()->Load("strings.xml", "english"));
+    Replay("5 move 390 530\n8 down 390 530\n10 up 390 530\n", 110);
+    ASSERT_EQ(controller->GetCurrentLocationName(), "cellar");
+    cObject* bar = controller->GetLocationRoot("cellar")->FindChild("steps_bar", false);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->IsVisibleInHierarchy());
+    Replay("5 move 669 340\n8 down 669 340\n10 up 669 340\n", 40);
+    ASSERT_TRUE(bar->visible && bar->IsVisibleInHierarchy());
+    auto shown = [&](const char* name) {
+        cGraphics* g = bar->FindGraphics(name);
+        return g && g->IsVisible() && g->GetTextPart() ? g->GetTextPart()->GetShownText() : std::string();
+    };
+    EXPECT_EQ(shown("back_text"), "1");
+    EXPECT_EQ(shown("label"), "Turns of the calendar");
+}
+
 TEST_F(DemoWalk, TheHallDimmerDimsTheLampAndTheNoteOpensInAFrameAndCloses) {
     const std::vector<std::string> where = Replay(R"(
         5 move 257 450
