@@ -495,9 +495,9 @@ TEST_F(DemoSavedGame, AWonBoardIsNoHintTargetAfterARestart) {
     // The board the demo's replay wins: drawn from the generator seeded 0.
     Controller()->mRandom.Seed(0);
     Through("m3_cellar", "m3_cellar");
-    Click(496, 280);
+    Click(240, 216);
     Frames(10);
-    Click(560, 280);
+    Click(240, 280);
     for (int i = 0; i < 400 && Controller()->GetCurrentLocationName() != "cellar"; ++i) Frame();
     ASSERT_TRUE(Controller()->GetFlag("m3_cellar_won"));
     ASSERT_EQ(Controller()->GetCurrentLocationName(), "cellar");

@@ -270,7 +270,14 @@ protected:
             const std::string type = Attr(e, "type"), where = file + ": action " + type;
             const std::string from = "shown by " + type + " in " + file;
             if (type == "ShowText") {
-                Feed(Boxes(Attr(e, "object"), Attr(e, "graphics")), {Attr(e, "text"), true, from}, where);
+                // "location:object" names an object of another location (a cutscene's words).
+                const std::string object = Attr(e, "object");
+                const size_t colon = object.find(':');
+                const auto targets = colon == std::string::npos
+                                         ? Boxes(object, Attr(e, "graphics"))
+                                         : Boxes(object.substr(colon + 1), Attr(e, "graphics"),
+                                                 controller->GetLocationRoot(object.substr(0, colon)));
+                Feed(targets, {Attr(e, "text"), true, from}, where);
             } else if (type == "ShowMessage") {
                 const std::string panel = e->Attribute("msg_object") ? Attr(e, "msg_object") : "message";
                 std::vector<stTextBox*> targets;
