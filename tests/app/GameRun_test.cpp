@@ -130,6 +130,32 @@ protected:
         return RunApplication(nullptr, nullptr, "", 1);
     }
 
+    // Puts back the user folder, the running game version and the disk's room.
+    struct RestoreUserFolder {
+        std::string version = GX50::TPlatform::GetConfig(GX50::TPlatform::kGameVersion);
+        ~RestoreUserFolder() {
+            GX50::TFile::SimulateFullDiskAfter(-1);
+            GX50::TPathResolver::SetUserFolder(TestEnv::UserDir());
+            GX50::TPlatform::SetConfig(GX50::TPlatform::kGameVersion, version);
+        }
+    };
+    // Ada's profile in the current user folder, playing in a window as demo/replay_continue.txt
+    // expects, saved saves times by the demo's own version (made the running one, as the start
+    // checks the file against it).
+    static void WriteAda(int saves) {
+        stXmlDoc config;
+        XmlLoadDocument(&config, "assets/config.xml");
+        std::string version;
+        ASSERT_TRUE(config.loaded && XmlAttrString(XmlFindPath(config.document, "root/project"), "version", &version));
+        XmlFreeDocument(&config);
+        GX50::TPlatform::SetConfig(GX50::TPlatform::kGameVersion, version);
+        cPrefs prefs;
+        prefs.Load();
+        prefs.CreateProfile("Ada");
+        prefs.SetFullscreenMode(false);
+        for (int i = 0; i < saves; ++i) ASSERT_TRUE(prefs.Save());
+    }
+
     // The states switched to, in order, from the log.
     static std::vector<std::string> StateSwitches(const std::vector<std::string>& lines) {
         std::vector<std::string> switches;
@@ -462,28 +488,8 @@ TEST_F(GameRun, AUserFolderThatFailsIsToldToThePlayerAndWhatWasSetAsideStays) {
     // Ada's profile, playing in a window as demo/replay_continue.txt expects.
     const std::string first = TestEnv::MakeTempDir("prefs_first");
     GX50::TPathResolver::SetUserFolder(first);
-    struct Restore {
-        std::string version = GX50::TPlatform::GetConfig(GX50::TPlatform::kGameVersion);
-        ~Restore() {
-            GX50::TFile::SimulateFullDiskAfter(-1);
-            GX50::TPathResolver::SetUserFolder(TestEnv::UserDir());
-            GX50::TPlatform::SetConfig(GX50::TPlatform::kGameVersion, version);
-        }
-    } restore;
-    // Written by the demo's own version, as its start checks.
-    stXmlDoc config;
-    XmlLoadDocument(&config, "assets/config.xml");
-    std::string version;
-    ASSERT_TRUE(config.loaded && XmlAttrString(XmlFindPath(config.document, "root/project"), "version", &version));
-    XmlFreeDocument(&config);
-    GX50::TPlatform::SetConfig(GX50::TPlatform::kGameVersion, version);
-    {
-        cPrefs prefs;
-        prefs.Load();
-        prefs.CreateProfile("Ada");
-        prefs.SetFullscreenMode(false);
-        ASSERT_TRUE(prefs.Save());
-    }
+    RestoreUserFolder restore;
+    ASSERT_NO_FATAL_FAILURE(WriteAda(1));
     const std::string ada = TestEnv::ReadFile(first + "/prefsdb.dat");
 
     enum Told { kNothing, kSaveFailed, kSetAside };
@@ -596,30 +602,9 @@ TEST_F(GameRun, AUserFolderThatFailsIsToldToThePlayerAndWhatWasSetAsideStays) {
 TEST_F(GameRun, AUserFolderThatFailsAfterARecoveryKeepsThePlayersAtEveryLaterStart) {
     const std::string maker = TestEnv::MakeTempDir("prefs_recovered_first");
     GX50::TPathResolver::SetUserFolder(maker);
-    struct Restore {
-        std::string version = GX50::TPlatform::GetConfig(GX50::TPlatform::kGameVersion);
-        ~Restore() {
-            GX50::TFile::SimulateFullDiskAfter(-1);
-            GX50::TPathResolver::SetUserFolder(TestEnv::UserDir());
-            GX50::TPlatform::SetConfig(GX50::TPlatform::kGameVersion, version);
-        }
-    } restore;
-    stXmlDoc config;
-    XmlLoadDocument(&config, "assets/config.xml");
-    std::string version;
-    ASSERT_TRUE(config.loaded && XmlAttrString(XmlFindPath(config.document, "root/project"), "version", &version));
-    XmlFreeDocument(&config);
-    GX50::TPlatform::SetConfig(GX50::TPlatform::kGameVersion, version);
-    {
-        // Ada in a window (as demo/replay_continue.txt expects), saved more than once, so that
-        // the previous copy is a good one of her.
-        cPrefs prefs;
-        prefs.Load();
-        prefs.CreateProfile("Ada");
-        prefs.SetFullscreenMode(false);
-        ASSERT_TRUE(prefs.Save());
-        ASSERT_TRUE(prefs.Save());
-    }
+    RestoreUserFolder restore;
+    // Saved twice, so that the previous copy is a good one of her.
+    ASSERT_NO_FATAL_FAILURE(WriteAda(2));
     const std::string ada = TestEnv::ReadFile(maker + "/prefsdb.dat");
     ASSERT_EQ(TestEnv::ReadFile(maker + "/prefsdb.dat.prev"), ada);
     std::string damaged = ada;
@@ -762,29 +747,9 @@ private:
 // sound device, the saved players), in play (a save that fails) and at the end (the save at exit
 // failing after the request).
 TEST_F(GameRun, ATerminationSignalEndsTheGameWhileAMessageBoxStandsOpen) {
-    struct Restore {
-        std::string version = GX50::TPlatform::GetConfig(GX50::TPlatform::kGameVersion);
-        ~Restore() {
-            GX50::TFile::SimulateFullDiskAfter(-1);
-            GX50::TPathResolver::SetUserFolder(TestEnv::UserDir());
-            GX50::TPlatform::SetConfig(GX50::TPlatform::kGameVersion, version);
-        }
-    } restore;
-    // Ada's profile, written by the demo's own version and playing in a window.
-    stXmlDoc config;
-    XmlLoadDocument(&config, "assets/config.xml");
-    std::string version;
-    ASSERT_TRUE(config.loaded && XmlAttrString(XmlFindPath(config.document, "root/project"), "version", &version));
-    XmlFreeDocument(&config);
-    GX50::TPlatform::SetConfig(GX50::TPlatform::kGameVersion, version);
+    RestoreUserFolder restore;
     GX50::TPathResolver::SetUserFolder(TestEnv::MakeTempDir("sigterm_ada"));
-    {
-        cPrefs prefs;
-        prefs.Load();
-        prefs.CreateProfile("Ada");
-        prefs.SetFullscreenMode(false);
-        ASSERT_TRUE(prefs.Save());
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteAda(1));
     const std::string ada = TestEnv::ReadFile(GX50::TPathResolver::GetUserFolder() + "/prefsdb.dat");
     ASSERT_FALSE(ada.empty());
     // A copy of the demo whose streaming configuration does not parse.
