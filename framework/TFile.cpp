@@ -21,6 +21,12 @@ std::function<void()> gChangeHook;
 void Changed() {
     if (gChangeHook) gChangeHook();
 }
+
+// What the file a name reads is, links followed; false when the name is refused or names nothing.
+bool StatOf(const std::string& name, struct stat& st) {
+    std::string path;
+    return TPathResolver::Resolve(name, TPathResolver::kForRead, path) && ::stat(path.c_str(), &st) == 0;
+}
 } // namespace
 
 void TFile::SimulateFullDiskAfter(long bytes) { gFullDiskAfter = bytes; }
@@ -82,26 +88,21 @@ bool TFile::Exists(const std::string& name) {
 }
 
 bool TFile::Identify(const std::string& name, Identity& out) {
-    std::string path;
     struct stat st;
-    if (!TPathResolver::Resolve(name, TPathResolver::kForRead, path) || ::stat(path.c_str(), &st) != 0) return false;
+    if (!StatOf(name, st)) return false;
     out.device = static_cast<unsigned long long>(st.st_dev);
     out.inode = static_cast<unsigned long long>(st.st_ino);
     return true;
 }
 
 bool TFile::IsRegularFile(const std::string& name) {
-    std::string path;
     struct stat st;
-    return TPathResolver::Resolve(name, TPathResolver::kForRead, path) && ::stat(path.c_str(), &st) == 0 &&
-           S_ISREG(st.st_mode);
+    return StatOf(name, st) && S_ISREG(st.st_mode);
 }
 
 bool TFile::IsFolder(const std::string& name) {
-    std::string path;
     struct stat st;
-    return TPathResolver::Resolve(name, TPathResolver::kForRead, path) && ::stat(path.c_str(), &st) == 0 &&
-           S_ISDIR(st.st_mode);
+    return StatOf(name, st) && S_ISDIR(st.st_mode);
 }
 
 bool TFile::ReadAll(const std::string& name, std::string& out) {

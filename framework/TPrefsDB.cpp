@@ -353,12 +353,16 @@ void TPrefsDB::Load() {
     // Whether the file is ours to move aside.
     bool ownFile = true;
     bool missing = false;
+    // Only a copy that holds something can stand in for the file.
+    const auto prevHoldsData = [&prev] {
+        std::string prevData;
+        return TFile::Exists(prev) && TFile::ReadAll(prev, prevData) && !prevData.empty();
+    };
     if (!TFile::Exists(mFileName)) {
         // No save leaves a copy without its file. A copy alone is all that is left of the
         // players (the file removed, or put back from the copy without success): it is read,
         // or a start that ends before its first save would start the next one without them.
-        std::string prevData;
-        if (!TFile::Exists(prev) || !TFile::ReadAll(prev, prevData) || prevData.empty()) return;
+        if (!prevHoldsData()) return;
         missing = true;
         error = "missing beside its previous copy";
     } else if (!TFile::ReadAll(mFileName, data)) {
@@ -369,8 +373,7 @@ void TPrefsDB::Load() {
         // An empty file is a valid empty database (written on purpose when no profile is
         // left, and then without a previous copy). Beside a non-empty previous copy it is a
         // file cut short, and is recovered from like any other damaged file.
-        std::string prevData;
-        if (!TFile::Exists(prev) || !TFile::ReadAll(prev, prevData) || prevData.empty()) return;
+        if (!prevHoldsData()) return;
         error = "empty file";
     } else if (Parse(data, contents, error)) {
         mLoadResult = LoadResult::kLoaded;

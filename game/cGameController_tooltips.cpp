@@ -42,30 +42,19 @@ int GraphicHeight(const cObject* object, size_t i) {
     return i < g.size() ? g[i]->GetHeight() : 0;
 }
 
-// The screen's width and the margin a widescreen display adds at each side. The margin counts
-// only where something is drawn in it: a wide desktop turns the widescreen option on, but a
-// window of the normal size shows the picture alone, and a game without a wide picture stands
-// between clipped black bars in fullscreen. A tooltip let into them is cut off.
-void ScreenSpan(int* screen, int* margin) {
-    *screen = 1024;
+// The screen's width (height, when vertical) and the margin a widescreen display adds at each
+// end. The margin counts only where something is drawn in it: a wide desktop turns the
+// widescreen option on, but a window of the normal size shows the picture alone, and a game
+// without a wide picture stands between clipped black bars in fullscreen. A tooltip let into
+// them is cut off.
+void ScreenSpan(int* screen, int* margin, bool vertical = false) {
+    *screen = vertical ? 768 : 1024;
     *margin = 0;
     if (!gApplication) return;
-    *screen = gApplication->mVideoWidth;
+    *screen = vertical ? gApplication->mVideoHeight : gApplication->mVideoWidth;
     if (gApplication->IsWidescreenAllowed() &&
         gApplication->WidescreenInEffect(gApplication->IsFullscreen(), gApplication->mWidescreen))
-        *margin = (gApplication->mWidescreenWidth - gApplication->mVideoWidth) / 2;
-}
-
-// The screen's height and the band a widescreen display adds above and below it, counted as
-// ScreenSpan counts the margins.
-void ScreenSpanY(int* screen, int* margin) {
-    *screen = 768;
-    *margin = 0;
-    if (!gApplication) return;
-    *screen = gApplication->mVideoHeight;
-    if (gApplication->IsWidescreenAllowed() &&
-        gApplication->WidescreenInEffect(gApplication->IsFullscreen(), gApplication->mWidescreen))
-        *margin = (gApplication->mWidescreenHeight - gApplication->mVideoHeight) / 2;
+        *margin = ((vertical ? gApplication->mWidescreenHeight : gApplication->mWidescreenWidth) - *screen) / 2;
 }
 
 // x kept inside the screen for a box of that width; the lower bound wins when the box is
@@ -79,18 +68,12 @@ int ClampToScreen(int x, int width) {
     return std::max(low, std::min(x, high));
 }
 
-// The left edge of a box of that width kept inside the screen, the left one winning likewise.
-int ClampLeftToScreen(int left, int width) {
+// The near edge (left, or top when vertical) of a box of that size kept inside the screen, the
+// near one winning likewise.
+int ClampEdgeToScreen(int edge, int size, bool vertical = false) {
     int screen = 0, margin = 0;
-    ScreenSpan(&screen, &margin);
-    return std::max(-margin, std::min(left, screen - margin - width));
-}
-
-// The top edge of a box of that height kept inside the screen, the top one winning likewise.
-int ClampTopToScreen(int top, int height) {
-    int screen = 0, margin = 0;
-    ScreenSpanY(&screen, &margin);
-    return std::max(-margin, std::min(top, screen - margin - height));
+    ScreenSpan(&screen, &margin, vertical);
+    return std::max(-margin, std::min(edge, screen - margin - size));
 }
 
 // An empty rectangle (nothing drawn, whose edges are the extreme ints) is no rectangle:
@@ -169,7 +152,7 @@ void cGameController::UpdateInventoryTooltip() {
         y = int(p.y) - height;
     }
     // Kept on the screen as the location tooltip is: an ability's button stands at its left edge.
-    x = ClampLeftToScreen(x, width);
+    x = ClampEdgeToScreen(x, width);
     tooltip->SetPosition(GX50::TVec2(float(x), float(y)));
     tooltip->InvalidateTransform();
 
@@ -223,8 +206,8 @@ void cGameController::UpdateLocationTooltip() {
     }
     // Beside the cursor the label may stand outside the screen at an edge (above the cursor for
     // "go_back" at the top, below it for "go_front" at the bottom): it is moved back in whole.
-    place = GX50::TVec2(float(ClampLeftToScreen(int(place.x), labelWidth)),
-                        float(ClampTopToScreen(int(place.y), labelHeight)));
+    place = GX50::TVec2(float(ClampEdgeToScreen(int(place.x), labelWidth)),
+                        float(ClampEdgeToScreen(int(place.y), labelHeight, true)));
     ShowFaded(tooltip, true, mDefaultFadeTime);
 
     GX50::TRect r;

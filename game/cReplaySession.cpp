@@ -141,10 +141,7 @@ void cReplaySession::Close(cGameController& controller, cGameState* replayed) {
     PutBack(controller);
     LoadKept(replayed);
     if (mHasHintCharge && controller.mHint) controller.mHint->SetCharge(mHintCharge);
-    mStates.clear();
-    mHasHintCharge = false;
-    mMusic.clear();
-    mOpen = false;
+    ForgetLaunch();
     if (mParked.empty()) mScreenLocation.clear();
 }
 
@@ -154,10 +151,14 @@ void cReplaySession::Drop() {
         cObject::Destroy(parked.root.release());
     }
     mParked.clear();
+    ForgetLaunch();
+    mScreenLocation.clear();
+}
+
+void cReplaySession::ForgetLaunch() {
     mStates.clear();
     mHasHintCharge = false;
     mMusic.clear();
-    mScreenLocation.clear();
     mOpen = false;
 }
 

@@ -89,6 +89,8 @@ private:
     void PutBack(cGameController& controller);
     static void PutBack(cGameController& controller, const std::string& id, stParked& parked);
     bool LoadKept(cGameState* state) const;
+    // Forgets what was written down at the launch and closes; kept roots stay.
+    void ForgetLaunch();
 
     bool mOpen = false;
     std::string mScreenLocation;

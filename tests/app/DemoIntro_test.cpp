@@ -129,6 +129,20 @@ TEST_F(DemoIntro, TheFirstLineKeepsInsideTheScreen) {
     app.mDisplayMatrix = GX50::TMat4();
 }
 
+// Down the trapdoor, a click on the grate, then one that hushes it and one that lets it go on.
+const char kToTheGrateHushedOnce[] = R"(
+        5 move 390 530
+        8 down 390 530
+        10 up 390 530
+        120 move 110 330
+        123 down 110 330
+        125 up 110 330
+        200 down 110 330
+        202 up 110 330
+        400 down 110 330
+        402 up 110 330
+)";
+
 TEST_F(DemoIntro, TheOldMansVoiceInTheCellarPausesAndGoesOn) {
     cObject* grate = nullptr;
     std::map<unsigned, std::string> lines;
@@ -143,18 +157,7 @@ TEST_F(DemoIntro, TheOldMansVoiceInTheCellarPausesAndGoesOn) {
         lines[frame] = s ? s->text : "";
     };
     // Down the trapdoor; the grate speaks, is hushed for three seconds and goes on to the end.
-    Replay(R"(
-        5 move 390 530
-        8 down 390 530
-        10 up 390 530
-        120 move 110 330
-        123 down 110 330
-        125 up 110 330
-        200 down 110 330
-        202 up 110 330
-        400 down 110 330
-        402 up 110 330
-    )", 720);
+    Replay(kToTheGrateHushedOnce, 720);
     ASSERT_NE(grate, nullptr);
     EXPECT_FALSE(speaking[110]);
     EXPECT_TRUE(speaking[130]);
@@ -178,17 +181,7 @@ TEST_F(DemoIntro, TheOldMansWordsShowBesideTheGrateWhileHeSpeaks) {
         const bool seen = shown && shown->visible && shown->IsVisibleInHierarchy() && shown->GetOpacity() > 0.5f;
         words[frame] = seen && text && text->GetTextPart() ? text->GetTextPart()->GetShownText() : "";
     };
-    Replay(R"(
-        5 move 390 530
-        8 down 390 530
-        10 up 390 530
-        120 move 110 330
-        123 down 110 330
-        125 up 110 330
-        200 down 110 330
-        202 up 110 330
-        400 down 110 330
-        402 up 110 330
+    Replay(std::string(kToTheGrateHushedOnce) + R"(
         800 down 110 330
         802 up 110 330
     )", 860);

@@ -152,17 +152,6 @@ protected:
         return Controller()->mIngameMenu ? Controller()->mIngameMenu->FindChild(name, true) : nullptr;
     }
 
-    // Players made before the first start, the first of them current, each playing in a window.
-    static void MakePlayers(const std::vector<std::string>& names) {
-        cPrefs prefs;
-        prefs.Load();
-        for (const std::string& name : names) {
-            ASSERT_TRUE(prefs.CreateProfile(name));
-            prefs.SetFullscreenMode(false);  // each player's own option
-        }
-        prefs.GetDatabase()->SetCurrentUser(0);
-        ASSERT_TRUE(prefs.Save());
-    }
     // The user folder's preferences file, as bytes, and written back.
     static std::string ReadPrefs() {
         std::ifstream in(Prefs(), std::ios::binary);

@@ -61,18 +61,6 @@ protected:
 
     static std::string Prefs() { return TestEnv::UserDir() + "/prefsdb.dat"; }
 
-    // Players made before the first start, the first of them current, each playing in a window.
-    static void MakePlayers(const std::vector<std::string>& names) {
-        cPrefs prefs;
-        prefs.Load();
-        for (const std::string& name : names) {
-            ASSERT_TRUE(prefs.CreateProfile(name));
-            prefs.SetFullscreenMode(false);  // each player's own option
-        }
-        prefs.GetDatabase()->SetCurrentUser(0);
-        ASSERT_TRUE(prefs.Save());
-    }
-
     // The program started over the user folder, up to its title.
     void Start() {
         app = std::make_unique<cApplication>();

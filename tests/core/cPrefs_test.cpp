@@ -46,6 +46,12 @@ protected:
             if (entry.path().filename().string().rfind("prefsdb", 0) == 0) std::filesystem::remove_all(entry.path());
     }
     static std::string Path(const std::string& suffix = "") { return TestEnv::UserDir() + "/prefsdb.dat" + suffix; }
+    // Only the file and its previous copy, each with these bytes ("": none).
+    static void PutFiles(const std::string& main, const std::string& prev) {
+        RemoveFiles();
+        if (!main.empty()) TestEnv::WriteFile(Path(), main);
+        if (!prev.empty()) TestEnv::WriteFile(Path(".prev"), prev);
+    }
     static long FileSize() { return long(std::filesystem::file_size(Path())); }
 
     // A saved file holding the profiles named.
@@ -283,9 +289,7 @@ TEST_F(PrefsTest, AStartThatSetSavedGamesAsideWithNoCopyLeftSaysSoNamingTheFileK
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RemoveFiles();
-        if (!c.main.empty()) TestEnv::WriteFile(Path(), c.main);
-        if (!c.prev.empty()) TestEnv::WriteFile(Path(".prev"), c.prev);
+        PutFiles(c.main, c.prev);
         ToldMessages told;
         cPrefs prefs;
         prefs.SetMessageHost(&told);
@@ -423,9 +427,7 @@ TEST_F(PrefsTest, DroppedPlayersAreToldAndKeptInTheFileNamed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RemoveFiles();
-        if (!c.main.empty()) TestEnv::WriteFile(Path(), c.main);
-        if (!c.prev.empty()) TestEnv::WriteFile(Path(".prev"), c.prev);
+        PutFiles(c.main, c.prev);
         ToldMessages told;
         {
             cPrefs prefs;
