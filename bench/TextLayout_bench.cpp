@@ -6,8 +6,9 @@
 // worked out at layout, so the spans cost nothing per frame); BM_BitmapTextSetText under 2 ms
 // CPU time (a revealed text is set once per character); a TrueType text change (SetText, then
 // Draw into a render target) at most 2 x SDL_ttf's TTF_RenderUTF8_Blended_Wrapped made into a
-// texture and copied once into a target of the same size, for a counter and a long tip at scales
-// 1 and 1.8. The ratios are printed at the end; run with --benchmark_repetitions=5 for medians.
+// texture and copied once into a target of the same size, for a counter (in a small and in a big
+// box) and a long tip at scales 1 and 1.8. The ratios are printed at the end; run with
+// --benchmark_repetitions=5 for medians.
 #include "BenchDisplay.h"
 #include "BenchRatios.h"
 #include "framework/TFile.h"
@@ -124,8 +125,8 @@ void BM_BitmapTextSetText(benchmark::State& state) {
 }
 BENCHMARK(BM_BitmapTextSetText)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
-// A text that changes while the player watches: a counter in a small box and a tip of 200
-// characters in a wide one, each drawn at the game's own scale and at a wide screen's.
+// A text that changes while the player watches: a counter in a small box and in a big one, and a
+// tip of 200 characters in a wide box, each drawn at the game's own scale and at a wide screen's.
 struct ChangingText {
     const char* name;
     unsigned width, height, size;
@@ -133,6 +134,8 @@ struct ChangingText {
 };
 const ChangingText kChangingTexts[] = {
     {"counter", 220, 40, 16, [](int n) { return "Visits to the hall: " + std::to_string(n); }},
+    // The same counter in a box of a whole panel: the cost follows the characters, not the box.
+    {"counter in a wide box", 1000, 300, 16, [](int n) { return "Visits to the hall: " + std::to_string(n); }},
     {"tip", 600, 120, 16,
      [](int n) {
          return "Tip " + std::to_string(n % 10) +
@@ -180,7 +183,7 @@ void BM_TrueTypeTextChange(benchmark::State& state) {
         SDL_RenderFlush(renderer->GetSDLRenderer());
     });
 }
-BENCHMARK(BM_TrueTypeTextChange)->ArgsProduct({{0, 1}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TrueTypeTextChange)->ArgsProduct({{0, 1, 2}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // SDL_ttf's own way to show a changed text: render it wrapped, make a texture of it, copy it
 // once into the target.
@@ -211,6 +214,6 @@ void BM_SdlTtfTextChange(benchmark::State& state) {
         SDL_FreeSurface(surface);
     });
 }
-BENCHMARK(BM_SdlTtfTextChange)->ArgsProduct({{0, 1}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SdlTtfTextChange)->ArgsProduct({{0, 1, 2}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
