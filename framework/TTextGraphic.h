@@ -27,7 +27,9 @@ class TTexture;
 // line on its own), kMiddle / kBottom vertically; the block may stick out of the box.
 //
 // The glyphs are rendered white into a texture once per layout and tinted with the colour
-// at each draw, so SetColor costs nothing.
+// at each draw, so SetColor costs nothing. The texture is kept and written over when the text
+// changes, so a changing text (a counter, a caption written out letter by letter) costs its
+// glyphs, not a new texture.
 class TTextGraphic {
 public:
     enum Flags : unsigned { kCenter = 1, kRight = 2, kMiddle = 4, kBottom = 8, kNoWrap = 16 };
@@ -110,6 +112,7 @@ private:
         int x = 0;
         int y = 0;
         int width = 0;
+        TRect source;      // its glyphs in the layout's texture (empty: nothing to draw)
     };
     struct Layout {
         bool valid = false;
@@ -117,15 +120,21 @@ private:
         int lineHeight = 0;
         std::vector<Line> lines;
         TRect bounds;
+        // The lines' glyphs one under the other, written over at each change of the text. A
+        // text that changes after it was drawn takes turns between two textures: writing into
+        // one that a draw still in flight reads would wait for that draw.
         std::shared_ptr<TTexture> texture;
+        std::shared_ptr<TTexture> spare;
+        bool drawnSinceUpload = false;
         bool textureDirty = true;
     };
 
     void Invalidate();
     Layout& GetLayout(unsigned size);
     void BuildLayout(Layout& layout, unsigned size);
-    // White glyphs of the whole block, bounds-sized; null when empty.
-    bool RenderBlock(const Layout& layout, TTF_Font* font, std::vector<uint32_t>& pixels, int& w, int& h);
+    // Renders every line white into the layout's texture (grown when too small); false when
+    // there is no texture to write into.
+    bool UploadLines(Layout& layout, TTF_Font* font);
 
     std::string mText;
     std::string mPlain;
