@@ -305,6 +305,7 @@ void TTextGraphic::BuildLayout(Layout& layout, unsigned size) {
     layout.valid = true;
     layout.size = size;
     layout.textureDirty = true;
+    layout.fitWidth = 0.0f;
     // The lines are filled in place: their strings keep their room from one text to the next.
     size_t used = 0;
     auto nextLine = [&]() -> Line& {
@@ -331,6 +332,7 @@ void TTextGraphic::BuildLayout(Layout& layout, unsigned size) {
             line.text.assign(o.text);
             line.firstChar = o.firstChar;
             line.charCount = o.charCount;
+            line.ownWidth = o.width;
             line.width = line.text.empty() ? 0 : TextWidth(font, line.text.c_str());
         }
     } else if (!text.empty()) {
@@ -346,6 +348,7 @@ void TTextGraphic::BuildLayout(Layout& layout, unsigned size) {
             line.charCount = CountChars(text, from, to);
             line.text.assign(text, from, to - from);
             line.width = width;
+            line.ownWidth = width;
         };
         static std::vector<size_t> wordStarts, wordEnds, charEnds;
         size_t paraStart = 0;
@@ -421,6 +424,19 @@ void TTextGraphic::BuildLayout(Layout& layout, unsigned size) {
     layout.bounds = TRect(left, top, right, top + blockHeight);
 }
 
+void TTextGraphic::PlaceLine(const Layout& layout, const Line& line, float& x, float& squeeze) const {
+    x = float(line.x);
+    squeeze = 1.0f;
+    // A line that fits the box at the own size stays inside the box times the scale: glyph
+    // widths at another font size are not proportional, so it may come out a few pixels wider.
+    const int boxW = int(std::min<unsigned>(mWidth, 1u << 30));
+    if (!(layout.fitWidth > 0.0f) || line.ownWidth > boxW || !(float(line.width) > layout.fitWidth)) return;
+    squeeze = layout.fitWidth / float(line.width);
+    if (mFlags & kCenter) x = (float(boxW) - layout.fitWidth) / 2.0f;
+    else if (mFlags & kRight) x = float(boxW) - layout.fitWidth;
+    else x = 0.0f;
+}
+
 TVec2 TTextGraphic::GetCaretPosition(size_t index, unsigned size, int* height) {
     Layout& layout = GetLayout(size ? size : mSize);
     if (height) *height = layout.lineHeight;
@@ -443,7 +459,9 @@ TVec2 TTextGraphic::GetCaretPosition(size_t index, unsigned size, int* height) {
     int prefix = 0;
     if (font && end > line->firstChar)
         prefix = TextWidth(font, line->text, 0, AdvanceChars(line->text, 0, end - line->firstChar, line->text.size()));
-    return {float(line->x + prefix), float(line->y)};
+    float x = 0.0f, squeeze = 1.0f;
+    PlaceLine(layout, *line, x, squeeze);
+    return {x + float(prefix) * squeeze, float(line->y)};
 }
 
 bool TTextGraphic::UploadLines(Layout& layout, TTF_Font* font) {
@@ -587,6 +605,7 @@ void TTextGraphic::Draw(const TVec2& position, float scale, float alpha) {
         }
     }
     if (!layout.texture) return;
+    layout.fitWidth = float(std::min<unsigned>(mWidth, 1u << 30)) * scale;
     stDrawParams params;
     params.mColor = mColor;
     params.mAlpha = alpha;
@@ -594,8 +613,11 @@ void TTextGraphic::Draw(const TVec2& position, float scale, float alpha) {
     params.mBlendMode = -1;
     for (const Line& line : layout.lines) {
         if (line.source.IsEmpty()) continue;
+        float x = 0.0f, squeeze = 1.0f;
+        PlaceLine(layout, line, x, squeeze);
         params.mSourceRect = line.source;
-        params.mMatrix = TMat3::Translation(float(line.x), float(line.y)) * place;
+        params.mMatrix = TMat3::Translation(x, float(line.y)) * place;
+        if (squeeze != 1.0f) params.mMatrix = TMat3::Scale(squeeze, 1.0f) * params.mMatrix;
         layout.texture->DrawSprite(params);
         layout.drawnSinceUpload = true;
     }

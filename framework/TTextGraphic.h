@@ -86,7 +86,9 @@ public:
     // matrix), the font size multiplied by scale (truncated; nothing is drawn below 1) and
     // the box itself unscaled, tinted with the colour, its alpha times alpha, in the
     // renderer's current blend mode. The lines break where they do at the graphic's own size,
-    // at every scale.
+    // at every scale. A line that fits the box at the own size is drawn no wider than the box
+    // width times scale (narrowed a little where the scaled glyphs come out wider): it stays
+    // inside the box scaled about its aligned side (left edge, centre or right edge).
     virtual void Draw(const TVec2& position, float scale = 1.0f, float alpha = 1.0f);
 
     // Where a caret before code point index of the plain text stands, in box coordinates at
@@ -112,6 +114,7 @@ private:
         int x = 0;
         int y = 0;
         int width = 0;
+        int ownWidth = 0;  // the width at the graphic's own size
         TRect source;      // its glyphs in the layout's texture (empty: nothing to draw)
     };
     struct Layout {
@@ -127,6 +130,7 @@ private:
         std::shared_ptr<TTexture> spare;
         bool drawnSinceUpload = false;
         bool textureDirty = true;
+        float fitWidth = 0.0f;  // box width times the scale of the last draw at this size (0: none)
     };
 
     void Invalidate();
@@ -135,6 +139,8 @@ private:
     // Renders every line white into the layout's texture (grown when too small); false when
     // there is no texture to write into.
     bool UploadLines(Layout& layout, TTF_Font* font);
+    // Where a line is drawn in box coordinates: its left edge and its horizontal squeeze.
+    void PlaceLine(const Layout& layout, const Line& line, float& x, float& squeeze) const;
 
     std::string mText;
     std::string mPlain;
