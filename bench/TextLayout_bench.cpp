@@ -5,10 +5,10 @@
 // Bars: BM_BitmapTextDraw/200 at most 1.3 x BM_BitmapTextDraw/20 (each character's style is
 // worked out at layout, so the spans cost nothing per frame); BM_BitmapTextSetText under 2 ms
 // CPU time (a revealed text is set once per character); a TrueType text change (SetText, then
-// Draw into a render target) at most 2 x SDL_ttf's TTF_RenderUTF8_Blended_Wrapped made into a
-// texture and copied once into a target of the same size, for a counter (in a small and in a big
-// box) and a long tip at scales 1 and 1.8. The ratios are printed at the end; run with
-// --benchmark_repetitions=5 for medians.
+// Draw into a render target, until the target holds it) at most 2 x SDL_ttf's
+// TTF_RenderUTF8_Blended_Wrapped made into a texture and copied once into a target of the same
+// size, for a counter (in a small and in a big box) and a long tip at scales 1 and 1.8. The
+// ratios are printed at the end; run with --benchmark_repetitions=5 for medians.
 #include "BenchDisplay.h"
 #include "BenchRatios.h"
 #include "framework/TFile.h"
@@ -164,6 +164,18 @@ std::shared_ptr<TTexture> ChangeTarget() {
     return target;
 }
 
+// Waits until the target holds what was drawn (one pixel read back), so that each path pays for
+// its own drawing instead of leaving it to the renderer's threads during the next pass.
+void FinishDrawing(const std::shared_ptr<TTexture>& target) {
+    TRenderer* renderer = TRenderer::GetInstance();
+    SDL_Texture* previous = renderer->SwitchTarget(target->GetSDLTexture());
+    const SDL_Rect pixel = {16, 16, 1, 1};
+    uint32_t value = 0;
+    SDL_RenderReadPixels(renderer->GetSDLRenderer(), &pixel, SDL_PIXELFORMAT_ARGB8888, &value, 4);
+    renderer->RestoreTarget(previous);
+    benchmark::DoNotOptimize(value);
+}
+
 void BM_TrueTypeTextChange(benchmark::State& state) {
     const ChangingText& t = kChangingTexts[state.range(0)];
     const float scale = kChangeScales[state.range(1)];
@@ -180,7 +192,7 @@ void BM_TrueTypeTextChange(benchmark::State& state) {
         text->Draw(TVec2(16, 16), scale, 1.0f);
         renderer->End2d();
         renderer->EndRenderTarget();
-        SDL_RenderFlush(renderer->GetSDLRenderer());
+        FinishDrawing(target);
     });
 }
 BENCHMARK(BM_TrueTypeTextChange)->ArgsProduct({{0, 1, 2}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -208,7 +220,7 @@ void BM_SdlTtfTextChange(benchmark::State& state) {
             const SDL_Rect at = {16, 16, surface->w, surface->h};
             SDL_RenderCopy(sdl, texture, nullptr, &at);
             SDL_SetRenderTarget(sdl, previous);
-            SDL_RenderFlush(sdl);
+            FinishDrawing(target);
             SDL_DestroyTexture(texture);
         }
         SDL_FreeSurface(surface);
