@@ -1,20 +1,32 @@
-// Bitmap text: drawing a long text whatever its markup, and laying it out (headless display:
-// BenchDisplay.h).
+// Bitmap text: drawing a long text whatever its markup, and laying it out; TrueType text whose
+// text changes and is drawn once, against SDL_ttf's own wrapped render of the same text (headless
+// display: BenchDisplay.h).
 //
 // Bars: BM_BitmapTextDraw/200 at most 1.3 x BM_BitmapTextDraw/20 (each character's style is
 // worked out at layout, so the spans cost nothing per frame); BM_BitmapTextSetText under 2 ms
-// CPU time (a revealed text is set once per character).
+// CPU time (a revealed text is set once per character); a TrueType text change (SetText, then
+// Draw into a render target, until the target holds it) at most 2 x SDL_ttf's
+// TTF_RenderUTF8_Blended_Wrapped made into a texture and copied once into a target of the same
+// size, for a counter (in a small and in a big box) and a long tip at scales 1 and 1.8. The
+// ratios are printed at the end; run with --benchmark_repetitions=5 for medians.
 #include "BenchDisplay.h"
+#include "BenchRatios.h"
 #include "framework/TFile.h"
+#include "framework/TFontRegistry.h"
 #include "framework/TPathResolver.h"
 #include "framework/TRenderer.h"
+#include "framework/TTextGraphic.h"
 #include "framework/TTexture.h"
 #include "media/cFontManager.h"
 #include "media/cTextFont.h"
 #include "media/cTextGraphic.h"
 
+#include <SDL.h>
+#include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -112,5 +124,108 @@ void BM_BitmapTextSetText(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kLength));
 }
 BENCHMARK(BM_BitmapTextSetText)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
+// A text that changes while the player watches: a counter in a small box and in a big one, and a
+// tip of 200 characters in a wide box, each drawn at the game's own scale and at a wide screen's.
+struct ChangingText {
+    const char* name;
+    unsigned width, height, size;
+    std::string (*text)(int n);
+};
+const ChangingText kChangingTexts[] = {
+    {"counter", 220, 40, 16, [](int n) { return "Visits to the hall: " + std::to_string(n); }},
+    // The same counter in a box of a whole panel: the cost follows the characters, not the box.
+    {"counter in a wide box", 1000, 300, 16, [](int n) { return "Visits to the hall: " + std::to_string(n); }},
+    {"tip", 600, 120, 16,
+     [](int n) {
+         return "Tip " + std::to_string(n % 10) +
+                ": the key to the chest lies somewhere in this hall. Light the lamp first, then look on the floor "
+                "in front of the study door; use the key on the chest from the inventory strip at the top.";
+     }},
+};
+const float kChangeScales[] = {1.0f, 1.8f};
+constexpr unsigned kTargetW = 1440, kTargetH = 1080;
+
+// Key 0: SDL_ttf's path; key 1: the text graphic's. Each line: both medians and their ratio.
+BenchRatios gChangeRatios(0, 1, [](const std::string& pass, double sdl, double ours) {
+    std::printf("TrueType text change, %s: %.1f us, SDL_ttf wrapped render + texture + copy %.1f us, ratio %.2f "
+                "(bar 2)\n",
+                pass.c_str(), ours * 1e6, sdl * 1e6, sdl > 0 ? ours / sdl : 0.0);
+});
+
+std::string ChangePass(const ChangingText& t, float scale) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s at scale %.1f", t.name, double(scale));
+    return name;
+}
+
+std::shared_ptr<TTexture> ChangeTarget() {
+    static std::shared_ptr<TTexture> target = TTexture::Create(kTargetW, kTargetH, true, TTexture::kTypeRenderTarget);
+    return target;
+}
+
+// Waits until the target holds what was drawn (one pixel read back), so that each path pays for
+// its own drawing instead of leaving it to the renderer's threads during the next pass.
+void FinishDrawing(const std::shared_ptr<TTexture>& target) {
+    TRenderer* renderer = TRenderer::GetInstance();
+    SDL_Texture* previous = renderer->SwitchTarget(target->GetSDLTexture());
+    const SDL_Rect pixel = {16, 16, 1, 1};
+    uint32_t value = 0;
+    SDL_RenderReadPixels(renderer->GetSDLRenderer(), &pixel, SDL_PIXELFORMAT_ARGB8888, &value, 4);
+    renderer->RestoreTarget(previous);
+    benchmark::DoNotOptimize(value);
+}
+
+void BM_TrueTypeTextChange(benchmark::State& state) {
+    const ChangingText& t = kChangingTexts[state.range(0)];
+    const float scale = kChangeScales[state.range(1)];
+    auto target = BenchDisplayUp() ? ChangeTarget() : nullptr;
+    if (!target) return state.SkipWithError("no display");
+    TRenderer* renderer = TRenderer::GetInstance();
+    std::unique_ptr<TTextGraphic> text(TTextGraphic::Create(t.text(0), t.width, t.height, 0, "", t.size,
+                                                            TColor(1, 1, 1, 1)));
+    int n = 0;
+    gChangeRatios.Measure(state, ChangePass(t, scale), 1, 1.0, [] {}, [&] {
+        text->SetText(t.text(++n));
+        renderer->BeginRenderTarget(target);
+        renderer->Begin2d();
+        text->Draw(TVec2(16, 16), scale, 1.0f);
+        renderer->End2d();
+        renderer->EndRenderTarget();
+        FinishDrawing(target);
+    });
+}
+BENCHMARK(BM_TrueTypeTextChange)->ArgsProduct({{0, 1, 2}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// SDL_ttf's own way to show a changed text: render it wrapped, make a texture of it, copy it
+// once into the target.
+void BM_SdlTtfTextChange(benchmark::State& state) {
+    const ChangingText& t = kChangingTexts[state.range(0)];
+    const float scale = kChangeScales[state.range(1)];
+    auto target = BenchDisplayUp() ? ChangeTarget() : nullptr;
+    const unsigned size = unsigned(std::floor(float(t.size) * scale));
+    TTF_Font* font = TFontRegistry::GetInstance().GetFont("", size);
+    if (!target || !font) return state.SkipWithError("no display or no font");
+    SDL_Renderer* sdl = TRenderer::GetInstance()->GetSDLRenderer();
+    const SDL_Color white = {255, 255, 255, 255};
+    const Uint32 wrap = Uint32(float(t.width) * scale);
+    int n = 0;
+    gChangeRatios.Measure(state, ChangePass(t, scale), 0, 1.0, [] {}, [&] {
+        const std::string s = t.text(++n);
+        SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, s.c_str(), white, wrap);
+        SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(sdl, surface) : nullptr;
+        if (texture) {
+            SDL_Texture* previous = SDL_GetRenderTarget(sdl);
+            SDL_SetRenderTarget(sdl, target->GetSDLTexture());
+            const SDL_Rect at = {16, 16, surface->w, surface->h};
+            SDL_RenderCopy(sdl, texture, nullptr, &at);
+            SDL_SetRenderTarget(sdl, previous);
+            FinishDrawing(target);
+            SDL_DestroyTexture(texture);
+        }
+        SDL_FreeSurface(surface);
+    });
+}
+BENCHMARK(BM_SdlTtfTextChange)->ArgsProduct({{0, 1, 2}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

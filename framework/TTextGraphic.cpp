@@ -21,6 +21,7 @@ namespace GX50 {
 namespace {
 
 constexpr int kMaxTextureSide = 8192;
+constexpr size_t kKeptScratchPixels = size_t(1) << 20;
 
 // Text textures come back empty after the display device was lost; every live text
 // graphic renders its texture again on its next draw.
@@ -97,13 +98,109 @@ std::string StripMarkup(const std::string& text) {
     return WellFormed(out);
 }
 
-int TextWidth(TTF_Font* font, const std::u32string& text, size_t from, size_t to) {
-    if (from >= to) return 0;
-    const std::string utf8 = kv_utf8::from_utf32(std::u32string_view(text).substr(from, to - from));
-    int w = 0, h = 0;
-    if (TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0) return 0;
-    return w;
+// Scratch shared by every text graphic (drawing runs on one thread): the measured piece of
+// text, the words of a paragraph, the pixels of an upload.
+std::string& TextScratch() {
+    static std::string text;
+    return text;
 }
+
+int TextWidth(TTF_Font* font, const char* text) {
+    int w = 0, h = 0;
+    return TTF_SizeUTF8(font, text, &w, &h) == 0 ? w : 0;
+}
+
+// The width of the UTF-8 bytes [from, to) of text.
+int TextWidth(TTF_Font* font, const std::string& text, size_t from, size_t to) {
+    if (from >= to) return 0;
+    std::string& piece = TextScratch();
+    piece.assign(text, from, to - from);
+    return TextWidth(font, piece.c_str());
+}
+
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The byte offset n code points after from, at most limit.
+size_t AdvanceChars(const std::string& text, size_t from, size_t n, size_t limit) {
+    while (n > 0 && from < limit) {
+        ++from;
+        while (from < limit && IsContinuation(text[from])) ++from;
+        --n;
+    }
+    return std::min(from, limit);
+}
+
+size_t CountChars(const std::string& text, size_t from, size_t to) {
+    size_t n = 0;
+    for (size_t i = from; i < to; ++i)
+        if (!IsContinuation(text[i])) ++n;
+    return n;
+}
+
+// Greedy filling of one line that starts at byte start: ends are the places it may end at (byte
+// offsets, increasing), ends[first] is on the line already with the given width. The line takes
+// the following ends while the text up to them fits maxWidth and stops at the first that does
+// not; the index of the last end taken is returned and width set to the line's width.
+// Measuring every end from the start would cost the square of the line's length: SDL_ttf's own
+// measure guesses where the line ends in one pass, and only the ends around the guess are
+// measured exactly (a longer piece of text is never narrower).
+size_t FillLine(TTF_Font* font, const std::string& text, size_t start, const std::vector<size_t>& ends, size_t first,
+                int maxWidth, unsigned fontSize, int& width) {
+    size_t k = first;
+    if (first + 1 < ends.size()) {
+        // No glyph is narrower than a fifth of the font size in practice; a guess that stops at
+        // this cap only leaves more ends to step over.
+        const size_t cap = size_t(maxWidth) * 5 / std::max(fontSize, 1u) + 16;
+        const size_t guessEnd = AdvanceChars(text, start, cap, ends.back());
+        std::string& piece = TextScratch();
+        piece.assign(text, start, guessEnd - start);
+        int extent = 0, count = 0;
+        if (TTF_MeasureUTF8(font, piece.c_str(), maxWidth + 1, &extent, &count) == 0 && count > 0) {
+            const size_t reach = AdvanceChars(text, start, size_t(count), guessEnd);
+            size_t guess = size_t(std::upper_bound(ends.begin() + std::ptrdiff_t(first), ends.end(), reach) - ends.begin());
+            if (guess > first + 1) {
+                --guess;  // the last end within the guessed reach
+                const int w = TextWidth(font, text, start, ends[guess]);
+                if (w > maxWidth) {
+                    for (size_t j = guess - 1; j > first; --j) {
+                        const int wj = TextWidth(font, text, start, ends[j]);
+                        if (wj <= maxWidth) {
+                            width = wj;
+                            return j;
+                        }
+                    }
+                    return first;
+                }
+                k = guess;
+                width = w;
+            }
+        }
+    }
+    while (k + 1 < ends.size()) {
+        const int w = TextWidth(font, text, start, ends[k + 1]);
+        if (w > maxWidth) break;
+        ++k;
+        width = w;
+    }
+    return k;
+}
+
+// One line rendered white with straight alpha, as ARGB words; null when SDL_ttf cannot.
+SDL_Surface* RenderWhite(TTF_Font* font, const std::string& text) {
+    const SDL_Color white = {255, 255, 255, 255};
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text.c_str(), white);
+    if (!rendered || rendered->format->format == SDL_PIXELFORMAT_ARGB8888) return rendered;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(rendered);
+    return argb;
+}
+
+const uint32_t* SurfaceRow(const SDL_Surface* surface, int y) {
+    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                             size_t(y) * size_t(surface->pitch));
+}
+
+int RoundUp(int value, int step) { return (value + step - 1) / step * step; }
 
 } // namespace
 
@@ -130,8 +227,11 @@ TTextGraphic::~TTextGraphic() {
 }
 
 void TTextGraphic::Invalidate() {
-    mBase = Layout();
-    mScaled = Layout();
+    // The textures stay: the next draw writes the new lines over them.
+    for (Layout* layout : {&mBase, &mScaled}) {
+        layout->valid = false;
+        layout->textureDirty = true;
+    }
 }
 
 void TTextGraphic::SetText(const std::string& text) {
@@ -197,88 +297,108 @@ TTextGraphic::Layout& TTextGraphic::GetLayout(unsigned size) {
         if (!mBase.valid) BuildLayout(mBase, size);
         return mBase;
     }
-    if (!mScaled.valid || mScaled.size != size) {
-        mScaled = Layout();
-        BuildLayout(mScaled, size);
-    }
+    if (!mScaled.valid || mScaled.size != size) BuildLayout(mScaled, size);
     return mScaled;
 }
 
 void TTextGraphic::BuildLayout(Layout& layout, unsigned size) {
     layout.valid = true;
     layout.size = size;
-    layout.lines.clear();
     layout.textureDirty = true;
+    layout.fitWidth = 0.0f;
+    // The lines are filled in place: their strings keep their room from one text to the next.
+    size_t used = 0;
+    auto nextLine = [&]() -> Line& {
+        if (used == layout.lines.size()) layout.lines.emplace_back();
+        Line& line = layout.lines[used++];
+        line.source = TRect();
+        return line;
+    };
     TTF_Font* font = TFontRegistry::GetInstance().GetFont(mFontName, size);
-    if (!font) return;
+    if (!font) {
+        layout.lines.clear();
+        return;
+    }
     layout.lineHeight = std::max(TTF_FontLineSkip(font), TTF_FontHeight(font));
 
-    const std::u32string text = kv_utf8::to_utf32(mPlain);
-    const bool wrap = !(mFlags & kNoWrap) && mWidth > 0;
-    const int maxWidth = int(std::min<unsigned>(mWidth, 1u << 30));
-    auto addLine = [&](size_t from, size_t to) {
-        Line line;
-        line.firstChar = from;
-        line.charCount = to - from;
-        line.text = kv_utf8::from_utf32(std::u32string_view(text).substr(from, to - from));
-        line.width = TextWidth(font, text, from, to);
-        layout.lines.push_back(std::move(line));
-    };
-
+    const std::string& text = mPlain;
     if (size != mSize) {
         // A scaled draw enlarges the font, not the box: the lines break where they do at the
         // graphic's own size. Wrapped again they would break early in the unscaled box, and
         // even in a scaled one, as glyph widths at a rounded size are not exactly proportional.
         const Layout& own = GetLayout(mSize);
-        for (const Line& line : own.lines) addLine(line.firstChar, line.firstChar + line.charCount);
-    } else {
+        for (const Line& o : own.lines) {
+            Line& line = nextLine();
+            line.text.assign(o.text);
+            line.firstChar = o.firstChar;
+            line.charCount = o.charCount;
+            line.ownWidth = o.width;
+            line.width = line.text.empty() ? 0 : TextWidth(font, line.text.c_str());
+        }
+    } else if (!text.empty()) {
+        const bool wrap = !(mFlags & kNoWrap) && mWidth > 0;
+        const int maxWidth = int(std::min<unsigned>(mWidth, 1u << 30));
+        // Lines come in text order, so a cursor counts code points.
+        size_t cursorByte = 0, cursorChar = 0;
+        auto addLine = [&](size_t from, size_t to, int width) {
+            cursorChar += CountChars(text, cursorByte, from);
+            cursorByte = from;
+            Line& line = nextLine();
+            line.firstChar = cursorChar;
+            line.charCount = CountChars(text, from, to);
+            line.text.assign(text, from, to - from);
+            line.width = width;
+            line.ownWidth = width;
+        };
+        static std::vector<size_t> wordStarts, wordEnds, charEnds;
         size_t paraStart = 0;
         while (paraStart <= text.size()) {
-            size_t paraEnd = text.find(U'\n', paraStart);
-            if (paraEnd == std::u32string::npos) paraEnd = text.size();
+            size_t paraEnd = text.find('\n', paraStart);
+            if (paraEnd == std::string::npos) paraEnd = text.size();
             if (!wrap) {
-                addLine(paraStart, paraEnd);
+                addLine(paraStart, paraEnd, TextWidth(font, text, paraStart, paraEnd));
             } else {
-                size_t lineStart = paraStart, lineEnd = paraStart;  // current line [lineStart, lineEnd)
-                bool lineEmpty = true;
-                size_t wordStart = paraStart;
-                while (wordStart <= paraEnd) {
-                    size_t wordEnd = text.find(U' ', wordStart);
-                    if (wordEnd == std::u32string::npos || wordEnd > paraEnd) wordEnd = paraEnd;
-                    const size_t candidateStart = lineEmpty ? wordStart : lineStart;
-                    if (TextWidth(font, text, candidateStart, wordEnd) <= maxWidth) {
-                        if (lineEmpty) lineStart = wordStart;
-                        lineEnd = wordEnd;
-                        lineEmpty = false;
-                    } else if (!lineEmpty) {
-                        // The word starts the next line; the blank before it is dropped.
-                        addLine(lineStart, lineEnd);
-                        lineEmpty = true;
-                        continue;  // the same word again, on an empty line
-                    } else {
-                        // A word wider than the box: as many characters per line as fit (at
-                        // least one, or nothing would ever move on).
-                        size_t from = wordStart;
-                        while (from < wordEnd) {
-                            size_t to = from + 1;
-                            while (to < wordEnd && TextWidth(font, text, from, to + 1) <= maxWidth) ++to;
-                            if (to == wordEnd) break;
-                            addLine(from, to);
-                            from = to;
-                        }
-                        lineStart = from;
-                        lineEnd = wordEnd;
-                        lineEmpty = false;
-                    }
+                // Every blank ends a word (two blanks make an empty word between them).
+                wordStarts.clear();
+                wordEnds.clear();
+                for (size_t wordStart = paraStart; wordStart <= paraEnd;) {
+                    size_t wordEnd = text.find(' ', wordStart);
+                    if (wordEnd == std::string::npos || wordEnd > paraEnd) wordEnd = paraEnd;
+                    wordStarts.push_back(wordStart);
+                    wordEnds.push_back(wordEnd);
                     wordStart = wordEnd + 1;
                 }
-                addLine(lineEmpty ? paraStart : lineStart, lineEmpty ? paraStart : lineEnd);
+                for (size_t i = 0; i < wordEnds.size();) {
+                    // A line starts with word i; the blank before it was dropped at the break.
+                    size_t lineStart = wordStarts[i];
+                    int width = TextWidth(font, text, lineStart, wordEnds[i]);
+                    if (width > maxWidth) {
+                        // A word wider than the box: as many characters per line as fit (at
+                        // least one, or nothing would ever move on); the rest starts a line.
+                        for (;;) {
+                            charEnds.clear();
+                            for (size_t c = AdvanceChars(text, lineStart, 1, wordEnds[i]);;
+                                 c = AdvanceChars(text, c, 1, wordEnds[i])) {
+                                charEnds.push_back(c);
+                                if (c >= wordEnds[i]) break;
+                            }
+                            width = TextWidth(font, text, lineStart, charEnds[0]);
+                            const size_t c = FillLine(font, text, lineStart, charEnds, 0, maxWidth, size, width);
+                            if (charEnds[c] >= wordEnds[i]) break;
+                            addLine(lineStart, charEnds[c], width);
+                            lineStart = charEnds[c];
+                        }
+                    }
+                    const size_t last = FillLine(font, text, lineStart, wordEnds, i, maxWidth, size, width);
+                    addLine(lineStart, wordEnds[last], width);
+                    i = last + 1;
+                }
             }
             paraStart = paraEnd + 1;
         }
     }
     // An empty text has no lines at all (a single empty paragraph is not a line).
-    if (text.empty()) layout.lines.clear();
+    layout.lines.resize(used);
 
     const int count = int(layout.lines.size());
     const int step = layout.lineHeight + mLinePadding;
@@ -304,6 +424,19 @@ void TTextGraphic::BuildLayout(Layout& layout, unsigned size) {
     layout.bounds = TRect(left, top, right, top + blockHeight);
 }
 
+void TTextGraphic::PlaceLine(const Layout& layout, const Line& line, float& x, float& squeeze) const {
+    x = float(line.x);
+    squeeze = 1.0f;
+    // A line that fits the box at the own size stays inside the box times the scale: glyph
+    // widths at another font size are not proportional, so it may come out a few pixels wider.
+    const int boxW = int(std::min<unsigned>(mWidth, 1u << 30));
+    if (!(layout.fitWidth > 0.0f) || line.ownWidth > boxW || !(float(line.width) > layout.fitWidth)) return;
+    squeeze = layout.fitWidth / float(line.width);
+    if (mFlags & kCenter) x = (float(boxW) - layout.fitWidth) / 2.0f;
+    else if (mFlags & kRight) x = float(boxW) - layout.fitWidth;
+    else x = 0.0f;
+}
+
 TVec2 TTextGraphic::GetCaretPosition(size_t index, unsigned size, int* height) {
     Layout& layout = GetLayout(size ? size : mSize);
     if (height) *height = layout.lineHeight;
@@ -324,42 +457,75 @@ TVec2 TTextGraphic::GetCaretPosition(size_t index, unsigned size, int* height) {
     const size_t end = std::min(index, line->firstChar + line->charCount);
     TTF_Font* font = TFontRegistry::GetInstance().GetFont(mFontName, layout.size);
     int prefix = 0;
-    if (font && end > line->firstChar) {
-        const std::u32string text = kv_utf8::to_utf32(line->text);
-        prefix = TextWidth(font, text, 0, end - line->firstChar);
-    }
-    return {float(line->x + prefix), float(line->y)};
+    if (font && end > line->firstChar)
+        prefix = TextWidth(font, line->text, 0, AdvanceChars(line->text, 0, end - line->firstChar, line->text.size()));
+    float x = 0.0f, squeeze = 1.0f;
+    PlaceLine(layout, *line, x, squeeze);
+    return {x + float(prefix) * squeeze, float(line->y)};
 }
 
-bool TTextGraphic::RenderBlock(const Layout& layout, TTF_Font* font, std::vector<uint32_t>& pixels, int& w, int& h) {
-    w = std::min(layout.bounds.Width(), kMaxTextureSide);
-    h = std::min(layout.bounds.Height(), kMaxTextureSide);
-    if (w <= 0 || h <= 0) return false;
-    pixels.assign(size_t(w) * size_t(h), 0x00FFFFFFu);
-    const SDL_Color white = {255, 255, 255, 255};
-    for (const Line& line : layout.lines) {
-        if (line.text.empty() || line.width <= 0) continue;
-        SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, line.text.c_str(), white);
-        if (!rendered) continue;
-        SDL_Surface* argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(rendered);
-        if (!argb) continue;
-        const int ox = line.x - layout.bounds.left, oy = line.y - layout.bounds.top;
-        for (int y = 0; y < argb->h; ++y) {
-            const int ty = oy + y;
-            if (ty < 0 || ty >= h) continue;
-            const uint32_t* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + size_t(y) * size_t(argb->pitch));
-            uint32_t* dst = &pixels[size_t(ty) * size_t(w)];
-            for (int x = 0; x < argb->w; ++x) {
-                const int tx = ox + x;
-                if (tx < 0 || tx >= w) continue;
-                // The glyphs are all white: overlapping lines keep the stronger coverage.
-                const uint32_t a = std::max(src[x] >> 24, dst[tx] >> 24);
-                dst[tx] = a << 24 | 0xFFFFFFu;
-            }
+bool TTextGraphic::UploadLines(Layout& layout, TTF_Font* font) {
+    for (Line& line : layout.lines) line.source = TRect();
+    // Each line in a band of its own, left-aligned, with a blank row and column around it so
+    // that filtering at a scaled or turned draw never picks up a neighbour or an older text.
+    const int band = std::max(1, TTF_FontHeight(font));
+    int widest = 0, bands = 0;
+    for (const Line& line : layout.lines)
+        if (!line.text.empty() && line.width > 0) {
+            widest = std::max(widest, line.width);
+            ++bands;
         }
-        SDL_FreeSurface(argb);
+    bands = std::min(bands, (kMaxTextureSide - 1) / (band + 1));
+    if (bands == 0) return true;  // nothing shows
+    const int w = std::min(widest + 2, kMaxTextureSide);
+    const int h = 1 + bands * (band + 1);
+
+    if (layout.drawnSinceUpload) std::swap(layout.texture, layout.spare);
+    layout.drawnSinceUpload = false;
+    std::shared_ptr<TTexture>& texture = layout.texture;
+    if (!texture || !texture->GetSDLTexture() || int(texture->GetWidth()) < w || int(texture->GetHeight()) < h) {
+        // Some room to spare, so that a text growing by a character keeps its texture.
+        const int tw = std::min(RoundUp(std::max(w, texture ? int(texture->GetWidth()) : 0), 64), kMaxTextureSide);
+        const int th = std::min(RoundUp(std::max(h, texture ? int(texture->GetHeight()) : 0), 32), kMaxTextureSide);
+        texture = TTexture::Create(unsigned(tw), unsigned(th), true, TTexture::kTypeRenderTarget);
+        if (!texture) return false;
     }
+
+    // Only the glyphs and the blank ring around each line are written: the rest of the upload
+    // is never sampled. The ring is transparent white, as SDL_ttf leaves the space between
+    // glyphs, so that filtered edges keep their colour.
+    constexpr uint32_t kClear = 0x00FFFFFFu;
+    static std::vector<uint32_t> pixels;
+    if (pixels.size() < size_t(w) * size_t(h)) pixels.resize(size_t(w) * size_t(h));
+    auto row = [&](int y) { return &pixels[size_t(y) * size_t(w)]; };
+    std::fill(row(0), row(0) + w, kClear);
+    int top = 1;
+    for (Line& line : layout.lines) {
+        if (line.text.empty() || line.width <= 0) continue;
+        if (top + band > h) break;
+        SDL_Surface* rendered = RenderWhite(font, line.text);
+        const int rows = rendered ? std::min(rendered->h, band) : 0;
+        const int cols = rendered ? std::min(rendered->w, w - 2) : 0;
+        for (int y = 0; y < band; ++y) {
+            uint32_t* dst = row(top + y);
+            dst[0] = kClear;
+            if (y < rows) std::memcpy(dst + 1, SurfaceRow(rendered, y), size_t(cols) * 4);
+            else std::fill(dst + 1, dst + 1 + cols, kClear);
+            dst[1 + cols] = kClear;
+        }
+        std::fill(row(top + band), row(top + band) + w, kClear);
+        if (rendered) SDL_FreeSurface(rendered);
+        if (rows > 0 && cols > 0) line.source = TRect(1, top, 1 + cols, top + rows);
+        top += band + 1;
+    }
+    const SDL_Rect area = {0, 0, w, h};
+    if (SDL_UpdateTexture(texture->GetSDLTexture(), &area, pixels.data(), w * 4) != 0) {
+        for (Line& line : layout.lines) line.source = TRect();
+        return false;
+    }
+    texture->MarkRenderedInto();
+    // A rare huge text does not keep its room for good.
+    if (pixels.size() > kKeptScratchPixels) std::vector<uint32_t>().swap(pixels);
     return true;
 }
 
@@ -371,20 +537,30 @@ bool TTextGraphic::RenderToPixels(std::vector<uint32_t>& pixels) {
     if (!font) return false;
     const int boxW = int(mWidth), boxH = int(mHeight);
     pixels.assign(size_t(boxW) * size_t(boxH), 0);
-    std::vector<uint32_t> block;
-    int w = 0, h = 0;
-    if (!RenderBlock(layout, font, block, w, h)) return true;  // nothing to show
     const uint32_t rgb = TColor32(mColor).argb & 0xFFFFFFu;
     const float alpha = std::clamp(mColor.a, 0.0f, 1.0f);
-    for (int y = 0; y < h; ++y) {
-        const int ty = layout.bounds.top + y;
-        if (ty < 0 || ty >= boxH) continue;
-        for (int x = 0; x < w; ++x) {
-            const int tx = layout.bounds.left + x;
-            if (tx < 0 || tx >= boxW) continue;
-            const uint32_t a = uint32_t(float(block[size_t(y) * size_t(w) + size_t(x)] >> 24) * alpha + 0.5f);
-            pixels[size_t(ty) * size_t(boxW) + size_t(tx)] = a << 24 | rgb;
+    // The block takes the colour where nothing covers it too, so that filtered edges keep it.
+    const TRect& b = layout.bounds;
+    for (int y = std::max(b.top, 0); y < std::min(b.bottom, boxH); ++y)
+        for (int x = std::max(b.left, 0); x < std::min(b.right, boxW); ++x) pixels[size_t(y) * size_t(boxW) + size_t(x)] = rgb;
+    for (const Line& line : layout.lines) {
+        if (line.text.empty() || line.width <= 0) continue;
+        SDL_Surface* rendered = RenderWhite(font, line.text);
+        if (!rendered) continue;
+        for (int y = 0; y < rendered->h; ++y) {
+            const int ty = line.y + y;
+            if (ty < 0 || ty >= boxH) continue;
+            const uint32_t* src = SurfaceRow(rendered, y);
+            uint32_t* dst = &pixels[size_t(ty) * size_t(boxW)];
+            for (int x = 0; x < rendered->w; ++x) {
+                const int tx = line.x + x;
+                if (tx < 0 || tx >= boxW) continue;
+                // Overlapping lines keep the stronger coverage.
+                const uint32_t a = uint32_t(float(src[x] >> 24) * alpha + 0.5f);
+                if (a > dst[tx] >> 24) dst[tx] = a << 24 | rgb;
+            }
         }
+        SDL_FreeSurface(rendered);
     }
     return true;
 }
@@ -417,19 +593,10 @@ void TTextGraphic::Draw(const TVec2& position, float scale, float alpha) {
 
     Layout& layout = GetLayout(size);
     if (layout.lines.empty()) return;
-    if (layout.textureDirty || !layout.texture) {
+    if (layout.textureDirty) {
         TTF_Font* font = TFontRegistry::GetInstance().GetFont(mFontName, size);
-        std::vector<uint32_t> pixels;
-        int w = 0, h = 0;
-        layout.texture.reset();
-        if (font && RenderBlock(layout, font, pixels, w, h)) {
-            SDL_Surface* surface =
-                SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
-            if (surface) {
-                layout.texture = TTexture::CreateFromSurface(surface);
-                SDL_FreeSurface(surface);
-            }
-        }
+        if (!font || !UploadLines(layout, font))
+            for (Line& line : layout.lines) line.source = TRect();
         layout.textureDirty = false;
         TextRefresh& refresh = Refresh();
         if (!refresh.adopted && layout.texture) {
@@ -438,12 +605,22 @@ void TTextGraphic::Draw(const TVec2& position, float scale, float alpha) {
         }
     }
     if (!layout.texture) return;
+    layout.fitWidth = float(std::min<unsigned>(mWidth, 1u << 30)) * scale;
     stDrawParams params;
-    params.mMatrix = TMat3::Translation(float(layout.bounds.left), float(layout.bounds.top)) * place;
     params.mColor = mColor;
     params.mAlpha = alpha;
+    params.mFlags = stDrawParams::kExplicitRect;
     params.mBlendMode = -1;
-    layout.texture->DrawSprite(params);
+    for (const Line& line : layout.lines) {
+        if (line.source.IsEmpty()) continue;
+        float x = 0.0f, squeeze = 1.0f;
+        PlaceLine(layout, line, x, squeeze);
+        params.mSourceRect = line.source;
+        params.mMatrix = TMat3::Translation(x, float(line.y)) * place;
+        if (squeeze != 1.0f) params.mMatrix = TMat3::Scale(squeeze, 1.0f) * params.mMatrix;
+        layout.texture->DrawSprite(params);
+        layout.drawnSinceUpload = true;
+    }
 }
 
 } // namespace GX50

@@ -27,7 +27,9 @@ class TTexture;
 // line on its own), kMiddle / kBottom vertically; the block may stick out of the box.
 //
 // The glyphs are rendered white into a texture once per layout and tinted with the colour
-// at each draw, so SetColor costs nothing.
+// at each draw, so SetColor costs nothing. The texture is kept and written over when the text
+// changes, so a changing text (a counter, a caption written out letter by letter) costs its
+// glyphs, not a new texture.
 class TTextGraphic {
 public:
     enum Flags : unsigned { kCenter = 1, kRight = 2, kMiddle = 4, kBottom = 8, kNoWrap = 16 };
@@ -84,7 +86,9 @@ public:
     // matrix), the font size multiplied by scale (truncated; nothing is drawn below 1) and
     // the box itself unscaled, tinted with the colour, its alpha times alpha, in the
     // renderer's current blend mode. The lines break where they do at the graphic's own size,
-    // at every scale.
+    // at every scale. A line that fits the box at the own size is drawn no wider than the box
+    // width times scale (narrowed a little where the scaled glyphs come out wider): it stays
+    // inside the box scaled about its aligned side (left edge, centre or right edge).
     virtual void Draw(const TVec2& position, float scale = 1.0f, float alpha = 1.0f);
 
     // Where a caret before code point index of the plain text stands, in box coordinates at
@@ -110,6 +114,8 @@ private:
         int x = 0;
         int y = 0;
         int width = 0;
+        int ownWidth = 0;  // the width at the graphic's own size
+        TRect source;      // its glyphs in the layout's texture (empty: nothing to draw)
     };
     struct Layout {
         bool valid = false;
@@ -117,15 +123,24 @@ private:
         int lineHeight = 0;
         std::vector<Line> lines;
         TRect bounds;
+        // The lines' glyphs one under the other, written over at each change of the text. A
+        // text that changes after it was drawn takes turns between two textures: writing into
+        // one that a draw still in flight reads would wait for that draw.
         std::shared_ptr<TTexture> texture;
+        std::shared_ptr<TTexture> spare;
+        bool drawnSinceUpload = false;
         bool textureDirty = true;
+        float fitWidth = 0.0f;  // box width times the scale of the last draw at this size (0: none)
     };
 
     void Invalidate();
     Layout& GetLayout(unsigned size);
     void BuildLayout(Layout& layout, unsigned size);
-    // White glyphs of the whole block, bounds-sized; null when empty.
-    bool RenderBlock(const Layout& layout, TTF_Font* font, std::vector<uint32_t>& pixels, int& w, int& h);
+    // Renders every line white into the layout's texture (grown when too small); false when
+    // there is no texture to write into.
+    bool UploadLines(Layout& layout, TTF_Font* font);
+    // Where a line is drawn in box coordinates: its left edge and its horizontal squeeze.
+    void PlaceLine(const Layout& layout, const Line& line, float& x, float& squeeze) const;
 
     std::string mText;
     std::string mPlain;

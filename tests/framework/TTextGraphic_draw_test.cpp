@@ -22,11 +22,12 @@ class TextDrawTest : public DisplayTest::Fixture {
 protected:
     // Renders the text into a cleared texture as the graphics element does, and returns the
     // rectangle of its clearly covered pixels.
-    TRect DrawInk(TTextGraphic& text, const TVec2& at = TVec2(), float scale = 1.0f, uint32_t* strongest = nullptr) {
-        auto target = TTexture::Create(kW, kH, true, TTexture::kTypeRenderTarget);
+    TRect DrawInk(TTextGraphic& text, const TVec2& at = TVec2(), float scale = 1.0f, uint32_t* strongest = nullptr,
+                  unsigned w = kW, unsigned h = kH) {
+        auto target = TTexture::Create(w, h, true, TTexture::kTypeRenderTarget);
         EXPECT_TRUE(target);
         if (!target) return TRect();
-        renderer->FillRect(TURect(0, 0, kW, kH), TColor(0, 0, 0, 0), target);
+        renderer->FillRect(TURect(0, 0, w, h), TColor(0, 0, 0, 0), target);
         EXPECT_TRUE(renderer->BeginRenderTarget(target));
         renderer->Begin2d();
         renderer->GetEffect()->SetBlendMode(TEffect::kBlendNormalTarget);
@@ -36,10 +37,10 @@ protected:
         renderer->EndRenderTarget();
         uint32_t* pixels = nullptr;
         unsigned pitch = 0;
-        TRect ink(kW, kH, 0, 0);
+        TRect ink(int(w), int(h), 0, 0);
         if (!target->Lock(TTexture::kLockRead, &pixels, &pitch)) return TRect();
-        for (unsigned y = 0; y < kH; ++y)
-            for (unsigned x = 0; x < kW; ++x) {
+        for (unsigned y = 0; y < h; ++y)
+            for (unsigned x = 0; x < w; ++x) {
                 const uint32_t p = pixels[y * pitch + x];
                 if ((p >> 24) <= 128) continue;
                 if (strongest && (p >> 24) > (*strongest >> 24)) *strongest = p;
@@ -139,6 +140,67 @@ TEST_F(TextDrawTest, AScaledDrawKeepsTheLinesOfTheOwnSize) {
             ASSERT_TRUE(text->GetLastDraw(placed, size));
             EXPECT_EQ(size, unsigned(std::floor(float(c.size) * scale)));
             EXPECT_EQ(TextLines::Drawn(*text), own);
+        }
+    }
+}
+
+// A line that fills its box at the own size is drawn no wider than the box times the scale, at
+// every scale and alignment, though glyph widths at the scaled font size are not proportional;
+// the caret follows the drawn glyphs. The box is placed as the text widgets place it: its own
+// size times the scale, the lines aligned in it.
+TEST_F(TextDrawTest, AScaledLineKeepsItsInkInsideTheScaledBox) {
+    struct Case {
+        const char* text;
+        unsigned size;
+        unsigned width;  // 0: exactly as wide as the text's widest line at its own size
+    };
+    const Case cases[] = {
+        {"Visits to the hall: 1", 16, 0},
+        {"Lantern", 18, 0},
+        {"1 / 1", 11, 0},
+        {"Welcome home, at last.<br/>The old manor has waited for you.", 16, 0},
+        {"one two three four five six seven", 16, 90},
+        {"Incomprehensibilities", 16, 40},
+    };
+    const unsigned kAlignments[] = {0, TTextGraphic::kCenter | TTextGraphic::kMiddle,
+                                    TTextGraphic::kRight | TTextGraphic::kBottom};
+    constexpr unsigned kTargetW = 640, kTargetH = 200;
+    const TVec2 at(16, 16);
+    for (const Case& c : cases) {
+        for (const unsigned flags : kAlignments) {
+            std::unique_ptr<TTextGraphic> text(TTextGraphic::Create(c.text, 1000, 1000, flags, "", c.size,
+                                                                    TColor(1, 1, 1, 1)));
+            TRect bounds;
+            text->GetTextBounds(&bounds);
+            const unsigned w = c.width ? c.width : unsigned(bounds.Width());
+            text->SetTextRect(w, 1000);
+            text->GetTextBounds(&bounds);
+            const unsigned h = unsigned(bounds.Height());
+            text->SetTextRect(w, h);
+            for (const float scale : {1.0f, 1.28f, 1.8f, 2.0f, 0.75f}) {
+                SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(w) + " x " + std::to_string(h) +
+                             ", flags " + std::to_string(flags) + ", scale " + std::to_string(scale));
+                const float boxW = float(w) * scale, boxH = float(h) * scale;
+                TVec2 shift;
+                if (flags & TTextGraphic::kCenter) shift.x = (float(w) - boxW) / 2.0f;
+                else if (flags & TTextGraphic::kRight) shift.x = float(w) - boxW;
+                if (flags & TTextGraphic::kMiddle) shift.y = (float(h) - boxH) / 2.0f;
+                else if (flags & TTextGraphic::kBottom) shift.y = float(h) - boxH;
+                const TRect ink = DrawInk(*text, TVec2(at.x - shift.x, at.y - shift.y), scale, nullptr, kTargetW, kTargetH);
+                ASSERT_FALSE(ink.IsEmpty());
+                EXPECT_GE(ink.left, int(std::floor(at.x)));
+                EXPECT_LE(ink.right, int(std::ceil(at.x + boxW)));
+                EXPECT_GE(ink.top, int(std::floor(at.y)));
+                EXPECT_LE(ink.bottom, int(std::ceil(at.y + boxH)));
+                // A caret after the last character stands at the end of the drawn line.
+                GX50::TMat3 placed;
+                unsigned size = 0;
+                ASSERT_TRUE(text->GetLastDraw(placed, size));
+                const size_t end = kv_utf8::length(text->GetPlainText());
+                const float caret = placed.Transform(text->GetCaretPosition(end, size, nullptr)).x;
+                EXPECT_GE(caret, std::floor(at.x));
+                EXPECT_LE(caret, std::ceil(at.x + boxW));
+            }
         }
     }
 }
