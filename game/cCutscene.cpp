@@ -163,12 +163,13 @@ void cCutscene::LoadSubtitlesElement(stXmlDoc* doc, TiXmlElement* subtitles) {
             align = (halign == "center" ? 1u : halign == "right" ? 2u : 0u) +
                     (valign == "center" ? 4u : valign == "bottom" ? 8u : 0u);
         }
-        const unsigned boxWidth = mPanelWidth < 1 ? mDisplayWidth : unsigned(mPanelWidth);
+        // Without a width the panel is as wide as the game: the display's width would widen it
+        // with the screen (in game units), moving a centred line off the picture.
+        const unsigned gameWidth = gApplication ? unsigned(std::max(gApplication->mVideoWidth, 0)) : mDisplayWidth;
+        const unsigned boxWidth = mPanelWidth < 1 ? gameWidth : unsigned(mPanelWidth);
         const unsigned boxHeight = unsigned(std::max(0, mPanelHeight < 1 ? mBarHeight : mPanelHeight));
         delete mTextRenderer;
         mTextRenderer = GX50::TTextGraphic::Create("", boxWidth, boxHeight, align, font, fontSize, fontColor);
-        mTextBoxWidth = boxWidth;
-        mTextBoxHeight = boxHeight;
     }
 
     for (TiXmlElement* s = subtitles->FirstChildElement("subtitle"); s; s = s->NextSiblingElement("subtitle"))

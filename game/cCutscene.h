@@ -126,16 +126,10 @@ private:
     void ShowIcons(const stSubtitle& subtitle);
     void FitBack(cGraphics* back, const stSubtitle& subtitle, float dt);
     void DrawText();
-    // The renderer's box in target pixels, as the layout gives it. The renderer stretches its
-    // box with the world matrix, so it is handed the box divided by the display's scales.
-    void SetTextBox(unsigned width, unsigned height);
     cObject* FindDrivenObject() const;
 
     std::string mSource;
     GX50::TTextGraphic* mTextRenderer = nullptr;
-    unsigned mTextBoxWidth = 0;
-    unsigned mTextBoxHeight = 0;
-    GX50::TVec2 mTextScale{1.0f, 1.0f};  // the display's scales at the last draw
     cGraphics* mTextGraphic = nullptr;
     cQuadBatch mBarPainter;
     cObject* mNextButton = nullptr;

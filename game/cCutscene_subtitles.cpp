@@ -3,11 +3,11 @@
 #include "app/cApplication.h"
 #include "core/MathHelpers.h"
 #include "core/StringHelpers.h"
-#include "framework/TPlatform.h"
 #include "framework/TRenderer.h"
 #include "framework/TTextGraphic.h"
 #include "game/cGameController.h"
 #include "game/cVideoCollector.h"
+#include "gui/cStaticText.h"
 #include "media/cSoundChannel.h"
 #include "media/cSoundManager.h"
 #include "scene/cGraphics.h"
@@ -60,7 +60,7 @@ void cCutscene::UpdateSubtitles(float dt) {
                     const GX50::TVec2 shift(float(s.x), float(s.y));
                     back->SetPosition(back->GetPosition() + shift);
                     const int width = std::max(0, back->GetWidth());
-                    if (mTextRenderer) SetTextBox(unsigned(width), 2048u);
+                    if (mTextRenderer) mTextRenderer->SetTextRect(unsigned(width), 2048u);
                     else if (mTextGraphic) mTextGraphic->SetTextRect(width, 2048);
                     if (mNextButton) mNextButton->SetPosition(mNextButton->GetPosition() + shift);
                 }
@@ -156,25 +156,12 @@ void cCutscene::Draw() {
     }
 }
 
-void cCutscene::SetTextBox(unsigned width, unsigned height) {
-    mTextBoxWidth = width;
-    mTextBoxHeight = height;
-    if (!mTextRenderer) return;
-    const float w = std::trunc(float(width) / mTextScale.x), h = std::trunc(float(height) / mTextScale.y);
-    mTextRenderer->SetTextRect(unsigned(std::clamp(w, 0.0f, 1.0e6f)), unsigned(std::clamp(h, 0.0f, 1.0e6f)));
-}
-
 void cCutscene::DrawText() {
     const float k = GetPhaseFactor();
     GX50::TRenderer* renderer = GX50::TRenderer::GetInstance();
     if (!renderer) return;
     const GX50::TMat3 m = renderer->GetWorldMatrix().To2d();
-    const float sx = m.m[0][0], sy = m.m[1][1];
-    if (sx > 0.0f && sy > 0.0f && (sx != mTextScale.x || sy != mTextScale.y)) {
-        mTextScale = GX50::TVec2(sx, sy);
-        SetTextBox(mTextBoxWidth, mTextBoxHeight);
-    }
-    const float screenScale = gApplication ? gApplication->GetScreenScale().y : 1.0f;
+    const float sx = m.m[0][0];
     const int normalWidth = gApplication ? gApplication->mVideoWidth : int(mDisplayWidth);
     const int normalHeight = gApplication ? gApplication->mVideoHeight : int(mDisplayHeight);
 
@@ -190,46 +177,40 @@ void cCutscene::DrawText() {
     if (mBarHeight > 0) {
         // The text waits for the bars to be fully in.
         if (k != 1.0f) return;
-        float width = float(normalWidth) - iconsRight;
-        if (gApplication && gApplication->mWidescreen && gApplication->IsWidescreenAllowed() && sx != 0.0f) {
-            unsigned displayWidth = 0, displayHeight = 0;
-            if (GX50::TPlatform::GetDisplay(&displayWidth, &displayHeight)) width = std::trunc(float(displayWidth) / sx);
+        // The box is in game units, as the bar is: the display's matrix scales both alike, so
+        // the lines break where they do at the game's own size and stay inside the bar.
+        float left = iconsRight, right = float(normalWidth);
+        if (gApplication && gApplication->mWidescreen && gApplication->IsWidescreenAllowed() && sx > 0.0f) {
+            // A wide screen's bar runs from edge to edge of the display, whose left edge stands
+            // left of the game's origin by the display's margin (where the bars start).
+            const float screenLeft = -m.m[2][0] / sx;
+            if (!iconsShown) left = screenLeft;
+            right = screenLeft + std::trunc(float(gApplication->mDisplayWidth) / sx);
         }
-        const int boxWidth = std::max(0, FloatToIntSaturated(width));
-        const int boxHeight = std::max(0, FloatToIntSaturated(float(mBarHeight) * screenScale));
-        if (mTextRenderer) SetTextBox(unsigned(boxWidth), unsigned(boxHeight));
-        if (mTextGraphic) mTextGraphic->SetTextRect(boxWidth, boxHeight);
+        const int boxWidth = std::max(0, FloatToIntSaturated(right - left));
+        if (mTextRenderer) mTextRenderer->SetTextRect(unsigned(boxWidth), unsigned(mBarHeight));
+        // A text graphic renders its texture again at every new box: only a changed one is set.
+        if (mTextGraphic) {
+            const GX50::TRect& box = mTextGraphic->GetDrawParams().mSourceRect;
+            if (box.right != boxWidth || box.bottom != mBarHeight) mTextGraphic->SetTextRect(boxWidth, mBarHeight);
+        }
         const float y0 = mCurrent->barSide == 8 ? float(normalHeight - mBarHeight) : 0.0f;
-        origin = GX50::TVec2(iconsRight, y0) + mCurrent->offset;
+        origin = GX50::TVec2(left, y0) + mCurrent->offset;
     } else {
         origin = GX50::TVec2(mPanelX, mPanelY);
     }
     cGraphics* back = mPanelObject ? mPanelObject->FindGraphics("back") : nullptr;
-    const bool backUsed = back && AnyPadding(mPadding);
-    if (backUsed)
+    if (back && AnyPadding(mPadding))
         origin = mPanelObject->GetPosition() + back->GetPosition() + GX50::TVec2(float(mPadding[1]), float(mPadding[0]));
 
     if (mTextRenderer) {
-        GX50::TVec2 o = Mat3TransformPoint(origin, m);
-        const unsigned flags = mTextRenderer->GetFlags();
-        if (mBarHeight == 0) {
-            const float w = float(mPanelWidth), h = float(mPanelHeight);
-            if (flags & GX50::TTextGraphic::kCenter) o.x -= (w - sx * w) * 0.5f;
-            else if (flags & GX50::TTextGraphic::kRight) o.x -= w - sx * w;
-            if (flags & GX50::TTextGraphic::kMiddle) o.y -= (h - sy * h) * 0.5f;
-            else if (flags & GX50::TTextGraphic::kBottom) o.y -= h - sy * h;
-        } else if (!backUsed) {
-            const float w = float(mTextBoxWidth), b = float(mTextBoxHeight);
-            o.x -= (w - sx * w) * 0.5f;
-            o.y += ((b - sy * b) + (sy * b * screenScale - sy * b)) * 0.5f;
-        }
-        // The origin is in target pixels already; the two scales stretch the text through the
-        // draw's world matrix (a font size can only scale both axes alike), and the box, handed
-        // over divided by them (SetTextBox), keeps its size in target pixels.
-        const GX50::TMat4 world = renderer->GetWorldMatrix();
-        renderer->SetWorldMatrix(GX50::TMat4::From2d(GX50::TMat3::Scale(sx, sy) * GX50::TMat3::Translation(o.x, o.y)));
-        mTextRenderer->Draw(GX50::TVec2(0.0f, 0.0f), 1.0f, 1.0f);
-        renderer->SetWorldMatrix(world);
+        // The box at the origin through the display's matrix, drawn as the static text draws:
+        // the font at the scale's size with the lines of the game's own size, each line where
+        // the scaled box has it.
+        const auto side = [](unsigned v) { return int(std::min<unsigned>(v, 1u << 30)); };
+        GUI::cStaticText::DrawTextInBox(*mTextRenderer, GX50::TMat3::Translation(origin.x, origin.y) * m,
+                                        side(mTextRenderer->GetWidth()), side(mTextRenderer->GetHeight()), 1.0f,
+                                        GX50::TVec2());
     } else if (mTextGraphic) {
         mTextGraphic->SetOpacity(k);
         mTextGraphic->SetPosition(origin);

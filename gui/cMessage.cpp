@@ -3,6 +3,8 @@
 #include "app/cApplication.h"
 #include "core/MathHelpers.h"
 #include "core/XmlHelpers.h"
+#include "framework/TMat4.h"
+#include "framework/TRenderer.h"
 #include "framework/TTextGraphic.h"
 #include "game/cGameController.h"
 #include "gui/GuiText.h"
@@ -37,6 +39,28 @@ cObject* FindGuideWrapper() {
 
 int ScreenWidth() { return gApplication ? gApplication->mDisplayWidth : 0; }
 int ScreenHeight() { return gApplication ? gApplication->mDisplayHeight : 0; }
+
+// The span of the screen the plain form's text and band run across, in game units (the
+// display's matrix scales them to the screen): the game's width from its origin, or, on a wide
+// screen with a widescreen picture, the display's whole width from its left edge. The display's
+// own size in pixels would widen the text with the screen and move a centred line aside.
+struct stSpan {
+    float left = 0.0f;
+    int width = 0;
+    int height = 0;
+};
+stSpan ScreenSpan() {
+    stSpan span;
+    if (!gApplication) return span;
+    span.width = std::max(gApplication->mVideoWidth, 0);
+    span.height = std::max(gApplication->mVideoHeight, 0);
+    if (!gApplication->mWidescreen || !gApplication->IsWidescreenAllowed()) return span;
+    const GX50::TMat4& m = gApplication->mDisplayMatrix;
+    const float scale = m[0] > 0.0f ? m[0] : 1.0f;
+    span.left = -m[12] / scale;
+    span.width = std::max(0, FloatToIntSaturated(float(gApplication->mDisplayWidth) / scale));
+    return span;
+}
 
 bool AnyButtonPressedNow() {
     const cInputManager* input = gApplication ? gApplication->mInputManager : nullptr;
@@ -82,8 +106,9 @@ void cMessage::Load(stXmlDoc* doc, TiXmlElement* element) {
     XmlAttrInt(element, "font_size", &size);
     XmlChildColor(element, "font_color", &color);
     XmlChildColor(element, "back_color", &mBackColor);
-    mTextWidth = std::max(ScreenWidth(), 0);
-    mTextHeight = std::max(ScreenHeight(), 0);
+    const stSpan span = ScreenSpan();
+    mTextWidth = span.width;
+    mTextHeight = span.height;
     mText.reset(GX50::TTextGraphic::Create("", unsigned(mTextWidth), unsigned(mTextHeight),
                                            GX50::TTextGraphic::kCenter, font, unsigned(std::max(size, 1)), color));
 }
@@ -153,14 +178,12 @@ void cMessage::Update(float dt) {
     mTimer += dt;
     cObject::Update(dt);
 
-    // 2. A wide screen widens the text box.
-    if (mText && gApplication && gApplication->mWidescreen) {
-        float scale = gApplication->mDisplayMatrix[0];
-        if (!(scale > 0.0f)) scale = 1.0f;
-        const int width = int(float(gApplication->mDisplayWidth) / scale);
+    // 2. A wide screen widens the text box (and a screen no longer wide narrows it again).
+    if (mText) {
+        const int width = ScreenSpan().width;
         if (width != mTextWidth) {
             mTextWidth = width;
-            mText->SetTextRect(unsigned(std::max(width, 0)), unsigned(mTextHeight));
+            mText->SetTextRect(unsigned(width), unsigned(mTextHeight));
         }
     }
 
@@ -197,15 +220,20 @@ void cMessage::Draw() {
         GX50::TRect bounds;
         mText->GetTextBounds(&bounds);
         const GX50::TMat3& m = UpdateMatrix();
-        const GX50::TVec2 at(m.m[2][0], m.m[2][1]);
+        const float left = ScreenSpan().left;
+        const GX50::TVec2 at(m.m[2][0] + left, m.m[2][1]);
         GX50::TColor band = mBackColor;
         band.a *= phase;
         if (band.a > 0.0f && bounds.Height() > 0) {
             mBand.SetColor(GX50::TColor32(band));
-            mBand.FillRect(0.0f, at.y + float(bounds.top), float(std::max(mTextWidth, ScreenWidth())),
-                           float(bounds.Height()));
+            mBand.FillRect(left, at.y + float(bounds.top), float(mTextWidth), float(bounds.Height()));
         }
-        if (phase > 0.0f) mText->Draw(at, 1.0f, phase * GetDrawAlpha());
+        // Drawn as the static text draws, through the display's matrix: the font at the screen's
+        // size with the lines of the game's own size.
+        GX50::TRenderer* renderer = GX50::TRenderer::GetInstance();
+        if (phase > 0.0f && renderer)
+            cStaticText::DrawTextInBox(*mText, GX50::TMat3::Translation(at.x, at.y) * renderer->GetWorldMatrix().To2d(),
+                                       mTextWidth, mTextHeight, phase * GetDrawAlpha(), GX50::TVec2());
     }
     cObject::Draw();
 }

@@ -48,6 +48,8 @@ public:
     cObject* GetPanel() const { return mPanel; }
     // The plain form's text as set (empty in the panel form).
     std::string GetText() const;
+    // The plain form's text object (null in the panel form).
+    GX50::TTextGraphic* GetTextGraphic() const { return mText.get(); }
 
     float appear_time = 0.0f;
     float disappear_time = 0.0f;

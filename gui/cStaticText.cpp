@@ -124,11 +124,18 @@ void cStaticText::DrawTextOf(cObject& object, TTextGraphic& text, int width, int
                              const TVec2& shift) {
     GX50::TRenderer* renderer = GX50::TRenderer::GetInstance();
     if (!renderer) return;
-    // The object's matrix through the renderer's (the display's, or a render target's).
-    const TMat3 m = object.UpdateMatrix() * renderer->GetWorldMatrix().To2d();
     const TVec2& pivot = object.GetPivot();
     text.SetRotation(object.GetRotation(), int(pivot.x), int(pivot.y));
+    // The object's matrix through the renderer's (the display's, or a render target's).
+    DrawTextInBox(text, object.UpdateMatrix() * renderer->GetWorldMatrix().To2d(), width, height, alpha, shift);
+}
 
+void cStaticText::DrawTextInBox(TTextGraphic& text, const TMat3& m, int width, int height, float alpha,
+                                const TVec2& shift) {
+    GX50::TRenderer* renderer = GX50::TRenderer::GetInstance();
+    if (!renderer) return;
+    // The text lays its lines out in its unscaled box at the scaled font size: moved by what the
+    // scale adds, each line stands where the scaled picture of the box has it.
     const float sx = m.m[0][0], sy = m.m[1][1];
     const float w = float(width), h = float(height);
     const unsigned flags = text.GetFlags();

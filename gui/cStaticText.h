@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/TColor.h"
+#include "framework/TMat3.h"
 #include "framework/TVec2.h"
 #include "scene/cObject.h"
 
@@ -65,6 +66,13 @@ public:
     // pixels), with alpha. Shared by the edit box.
     static void DrawTextOf(cObject& object, GX50::TTextGraphic& text, int width, int height, float alpha,
                            const GX50::TVec2& shift);
+    // Draws text as a picture of its box of width x height at scale 1 put through boxToTarget
+    // (its box's corner at the matrix's translation): the lines of the text's own size, the font
+    // scaled by the smaller of the matrix's two scales, each line aligned in the scaled box as
+    // the flags say, moved by shift (unscaled pixels), with alpha. The renderer's world matrix is
+    // not used (it is part of boxToTarget) and is left as it was.
+    static void DrawTextInBox(GX50::TTextGraphic& text, const GX50::TMat3& boxToTarget, int width, int height,
+                              float alpha, const GX50::TVec2& shift);
 
 protected:
     void DrawContent(float alpha) override;

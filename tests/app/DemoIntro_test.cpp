@@ -5,6 +5,7 @@
 #include "DemoFixture.h"
 
 #include "framework/TPlatform.h"
+#include "framework/TextLines.h"
 #include "framework/TStringTable.h"
 #include "game/cCutscene.h"
 #include "scene/cGraphics.h"
@@ -12,6 +13,7 @@
 #include "states/cCutsceneState.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -52,17 +54,19 @@ protected:
         shot->Save("user:" + name);
         return shot;
     }
-    // The right-most column of the bottom bar (from y0 down) that holds a pixel of the line's
-    // cream letters, or -1.
-    static int RightmostLetter(GX50::TTexture& shot, unsigned width, unsigned height, unsigned y0) {
-        int right = -1;
+    // The rectangle of the pixels of the line's cream letters right of column x0 and below row
+    // y0 (empty when there are none).
+    static GX50::TRect Letters(GX50::TTexture& shot, unsigned width, unsigned height, unsigned x0, unsigned y0) {
+        GX50::TRect ink(int(width), int(height), 0, 0);
         for (unsigned y = y0; y < height; ++y)
-            for (unsigned x = 0; x < width; ++x) {
+            for (unsigned x = x0; x < width; ++x) {
                 const uint32_t p = DisplayTest::PixelOf(shot, x, y);
                 const unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-                if (r > 200 && g > 180 && b > 120 && b < 200) right = std::max(right, int(x));
+                if (!(r > 200 && g > 180 && b > 120 && b < 200)) continue;
+                ink = GX50::TRect(std::min(ink.left, int(x)), std::min(ink.top, int(y)), std::max(ink.right, int(x) + 1),
+                                  std::max(ink.bottom, int(y) + 1));
             }
-        return right;
+        return ink;
     }
 };
 
@@ -105,26 +109,56 @@ TEST_F(DemoIntro, TheButlersLinesShowOverTheBarsAndEscapeEndsThem) {
     EXPECT_GT(picture, 300);
 }
 
-// The butler's first line keeps to the screen, in a window and in fullscreen on a 1024 x 768
-// screen, where the game's picture is scaled up.
-TEST_F(DemoIntro, TheFirstLineKeepsInsideTheScreen) {
+// Each of the butler's lines stands whole in the bottom bar, on one line as in the 800 x 600
+// window, at every screen size: in a window, in fullscreen on a 1024 x 768 screen, and on wide
+// screens (1280 x 720, 1920 x 1080) where the game's picture stands scaled between black bars.
+TEST_F(DemoIntro, EachLineStandsWholeInTheBottomBarOnEveryScreen) {
     struct Screen {
         unsigned width, height;
         float scale;
+        bool wide;  // fullscreen on a wide desktop: the widescreen option on, the picture centred
     };
-    for (const Screen& screen : {Screen{800, 600, 1.0f}, Screen{1024, 768, 1.28f}}) {
-        app.mDisplayMatrix = GX50::TMat4::From2d(GX50::TMat3::Scale(screen.scale, screen.scale));
-        std::shared_ptr<GX50::TTexture> shot;
-        const std::string name = "demo_intro_" + std::to_string(screen.width) + ".png";
+    // The demo's configuration: no widescreen picture (it is pillar-boxed on wide desktops).
+    app.mConfig.widescreenDefault = false;
+    cCutscene* cutscene = nullptr;
+    for (const Screen& screen : {Screen{800, 600, 1.0f, false}, Screen{1024, 768, 1.28f, false},
+                                 Screen{1280, 720, 1.2f, true}, Screen{1920, 1080, 1.8f, true}}) {
+        const float tx = (float(screen.width) - 800.0f * screen.scale) * 0.5f;
+        app.mDisplayWidth = int(screen.width);
+        app.mDisplayHeight = int(screen.height);
+        app.mWidescreen = screen.wide;
+        app.mModeWidth = screen.wide ? unsigned(600 * screen.width / screen.height) : 800;
+        app.mDisplayMatrix = GX50::TMat4::From2d(GX50::TMat3::Scale(screen.scale, screen.scale) * GX50::TMat3::Translation(tx, 0.0f));
+        std::shared_ptr<GX50::TTexture> shots[2];
+        std::string lines[2];
         onFrame = [&](unsigned frame) {
-            if (frame == 90) shot = ShootScreen(name, screen.width, screen.height);
+            const int line = frame == 90 ? 0 : frame == 130 ? 1 : -1;
+            if (line < 0) return;
+            const std::string name = "demo_intro_" + std::to_string(screen.width) + "_" + std::to_string(line + 1) + ".png";
+            shots[line] = ShootScreen(name, screen.width, screen.height);
+            cutscene = Cutscene();
+            if (cutscene && cutscene->GetTextRenderer()) lines[line] = TextLines::Drawn(*cutscene->GetTextRenderer());
         };
-        Replay("5 move 140 90\n8 down 140 90\n10 up 140 90\n150 keydown Escape\n152 keyup Escape\n", 200);
+        // The sign (the replay's points are the game's), Space, then Escape.
+        Replay("5 move 140 90\n8 down 140 90\n10 up 140 90\n110 keydown Space\n112 keyup Space\n"
+               "150 keydown Escape\n152 keyup Escape\n",
+               200);
         onFrame = nullptr;
-        ASSERT_TRUE(shot) << screen.width;
-        const int right = RightmostLetter(*shot, screen.width, screen.height, unsigned(510.0f * screen.scale));
-        EXPECT_GT(right, int(screen.width / 2)) << screen.width << ": the line is not drawn";
-        EXPECT_LT(right, int(screen.width) - 12) << screen.width << ": the line runs off the right edge";
+        EXPECT_EQ(lines[0], "[Welcome home, at last. The old manor has waited for you.]") << screen.width;
+        EXPECT_EQ(lines[1], "[The key to the chest lies somewhere in this hall.]") << screen.width;
+        for (int line = 0; line < 2; ++line) {
+            ASSERT_TRUE(shots[line]) << screen.width;
+            // The cream letters in the bottom bar (510 to 600 in the game's picture), right of the
+            // line's picture: clear of the bar's top and bottom edges (a line cut there would touch
+            // them) and of the picture's right edge.
+            const auto barTop = unsigned(std::ceil(510.0f * screen.scale));
+            const GX50::TRect ink =
+                Letters(*shots[line], screen.width, screen.height, unsigned(tx + 104.0f * screen.scale), barTop);
+            ASSERT_FALSE(ink.IsEmpty()) << screen.width << ": line " << line + 1 << " is not drawn";
+            EXPECT_GT(ink.top, int(barTop) + 2) << screen.width << ": line " << line + 1 << " leaves the bar";
+            EXPECT_LT(ink.bottom, int(screen.height) - 2) << screen.width << ": line " << line + 1 << " leaves the bar";
+            EXPECT_LT(ink.right, int(tx + 800.0f * screen.scale) - 2) << screen.width << ": line " << line + 1;
+        }
     }
     app.mDisplayMatrix = GX50::TMat4();
 }

@@ -50,16 +50,16 @@ TEST_F(Cutscene, TextAlignmentAndBoxFollowTheSubtitlesElement) {
         {R"(<root>)", R"(<subtitles width="300" height="40"/>)", 5, 300, 40},
         {R"(<root>)", R"(<subtitles valign="bottom" width="300" height="40"/>)", 8, 300, 40},
         {R"(<root>)", R"(<subtitles halign="right" valign="center" width="300" height="40"/>)", 6, 300, 40},
-        // Bars: the panel keys are not read; the box is the display's width and the bar's height.
+        // Bars: the panel keys are not read; the box is the game's width and the bar's height.
         {R"(<root bar_height="60">)", R"(<subtitles width="300"/>)", 5, 0, 60},
-        // No bars and no width: the display's width.
+        // No bars and no width: the game's width (the display's would grow with the screen).
         {R"(<root>)", R"(<subtitles height="20"/>)", 5, 0, 20},
     };
     for (const Case& c : cases) {
         auto cutscene = Make(std::string(c.root) + c.subtitles + "</root>");
         ASSERT_NE(cutscene->GetTextRenderer(), nullptr) << c.subtitles;
         EXPECT_EQ(cutscene->GetTextRenderer()->GetFlags(), c.align) << c.subtitles;
-        const unsigned width = c.width ? c.width : cutscene->mDisplayWidth;
+        const unsigned width = c.width ? c.width : unsigned(env.app.mVideoWidth);
         EXPECT_EQ(cutscene->GetTextRenderer()->GetWidth(), width) << c.subtitles;
         EXPECT_EQ(cutscene->GetTextRenderer()->GetHeight(), c.height) << c.subtitles;
     }
@@ -87,14 +87,14 @@ TEST_F(Cutscene, SubtitleTextTakesEachScaleOfTheDisplayMatrix) {
         GX50::TMat3 box;
         unsigned size = 0;
         ASSERT_TRUE(cutscene->GetTextRenderer()->GetLastDraw(box, size)) << c.align;
-        // The font keeps its size; the two scales stretch the box.
-        EXPECT_EQ(size, 20u) << c.align;
-        EXPECT_FLOAT_EQ(box.m[0][0], 2.0f) << c.align;
-        EXPECT_FLOAT_EQ(box.m[1][1], 1.5f) << c.align;
+        // The font takes the smaller scale; the box is not stretched.
+        EXPECT_EQ(size, 30u) << c.align;
+        EXPECT_FLOAT_EQ(box.m[0][0], 1.0f) << c.align;
+        EXPECT_FLOAT_EQ(box.m[1][1], 1.0f) << c.align;
         EXPECT_FLOAT_EQ(box.m[2][0], c.x) << c.align;
         EXPECT_FLOAT_EQ(box.m[2][1], c.y) << c.align;
-        // The box keeps the panel's 100 x 40 pixels on the target: the corner above centres it
-        // in the stretched panel, and a stretched box would reach past its right edge.
+        // The box keeps the panel's 100 x 40 pixels on the target, its lines laid out at the
+        // panel's own size: the corner above centres it in the stretched panel.
         const GX50::TTextGraphic* text = cutscene->GetTextRenderer();
         EXPECT_NEAR(float(text->GetWidth()) * box.m[0][0], 100.0f, 2.0f) << c.align;
         EXPECT_NEAR(float(text->GetHeight()) * box.m[1][1], 40.0f, 2.0f) << c.align;
@@ -102,7 +102,8 @@ TEST_F(Cutscene, SubtitleTextTakesEachScaleOfTheDisplayMatrix) {
 }
 
 // A fullscreen 1024 x 768 picture of an 800 x 600 game: the line in the bottom bar keeps to the
-// screen, its box as wide on the screen as the bar's width in game pixels.
+// screen. Its box, the bar's 800 game units (unscaled on the target, the font at the screen's
+// size), stands on the screen and inside the bottom bar.
 TEST_F(Cutscene, TheBarsTextBoxStaysOnAScaledScreen) {
     ASSERT_TRUE(DisplayTest::Up());
     GX50::TRenderer* renderer = GX50::TRenderer::GetInstance();
@@ -119,6 +120,7 @@ TEST_F(Cutscene, TheBarsTextBoxStaysOnAScaledScreen) {
         GX50::TMat3 box;
         unsigned size = 0;
         ASSERT_TRUE(cutscene->GetTextRenderer()->GetLastDraw(box, size)) << align;
+        EXPECT_EQ(size, 28u) << align;
         const float left = box.m[2][0], right = left + float(cutscene->GetTextRenderer()->GetWidth()) * box.m[0][0];
         EXPECT_GE(left, 0.0f) << align;
         EXPECT_LE(right, 1024.0f) << align;
