@@ -233,6 +233,8 @@ void cTextKindPart::GetTextBounds(TRect* out) const {
 }
 
 void cTextKindPart::DropTexture(cGraphics& g) {
+    inked = TRect();
+    inkedTexture.reset();
     if (!g.mTexture) return;
     gImageReloader.Unregister(&g.mTexture);
     g.mTexture.reset();
@@ -251,24 +253,35 @@ void cTextKindPart::RenderTextToTexture(cGraphics& g) {
         }
         // A lost device releases the texture; the next update renders it again.
         gImageReloader.Register(0, &g.mTexture, false, true);
+        // A new texture is transparent black throughout.
+        inked = TRect();
+        inkedTexture = g.mTexture;
     }
     // The glyphs are rendered on the CPU with straight alpha and written into the texture:
-    // drawing them into a transparent render target would darken their soft edges.
-    std::vector<uint32_t> pixels;
-    const bool rendered = frameworkText->RenderToPixels(pixels);
+    // drawing them into a transparent render target would darken their soft edges. The texture's
+    // own copy of its pixels is kept between changes, so only what the old text covered is
+    // cleared and only that and the new text go to the renderer.
     uint32_t* target = nullptr;
     unsigned pitch = 0;
     if (!g.mTexture->Lock(GX50::TTexture::kLockWrite, &target, &pitch)) return;
-    const unsigned texW = g.mTexture->GetWidth(), texH = g.mTexture->GetHeight();
-    for (unsigned y = 0; y < texH; ++y) std::fill(target + size_t(y) * pitch, target + size_t(y) * pitch + texW, 0u);
-    if (rendered) {
-        const unsigned boxW = frameworkText->GetWidth(), boxH = frameworkText->GetHeight();
-        for (unsigned y = 0; y < std::min(boxH, texH); ++y)
-            std::copy(pixels.begin() + std::ptrdiff_t(size_t(y) * boxW),
-                      pixels.begin() + std::ptrdiff_t(size_t(y) * boxW + std::min(boxW, texW)),
-                      target + size_t(y) * pitch);
-    }
-    g.mTexture->Unlock();
+    const int texW = int(g.mTexture->GetWidth()), texH = int(g.mTexture->GetHeight());
+    // A texture set from elsewhere holds anything: all of it is cleared once.
+    TRect stale = inkedTexture.lock() == g.mTexture ? inked : TRect(0, 0, texW, texH);
+    stale = TRect(std::max(stale.left, 0), std::max(stale.top, 0), std::min(stale.right, texW),
+                  std::min(stale.bottom, texH));
+    if (!stale.IsEmpty())
+        for (int y = stale.top; y < stale.bottom; ++y)
+            std::fill(target + size_t(y) * pitch + size_t(stale.left), target + size_t(y) * pitch + size_t(stale.right),
+                      0u);
+    TRect written;
+    frameworkText->RenderToPixels(target, pitch, unsigned(texW), unsigned(texH), &written);
+    inked = written;
+    inkedTexture = g.mTexture;
+    TRect changed = stale.IsEmpty() ? written : stale;
+    if (!stale.IsEmpty() && !written.IsEmpty())
+        changed = TRect(std::min(stale.left, written.left), std::min(stale.top, written.top),
+                        std::max(stale.right, written.right), std::max(stale.bottom, written.bottom));
+    g.mTexture->Unlock(&changed);
 }
 
 void cTextKindPart::UnloadResources(cGraphics& g) { DropTexture(g); }
