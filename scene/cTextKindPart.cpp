@@ -2,6 +2,8 @@
 
 #include "core/StringHelpers.h"
 #include "core/XmlHelpers.h"
+#include "framework/TEffect.h"
+#include "framework/TRenderer.h"
 #include "framework/TTextGraphic.h"
 #include "framework/TTexture.h"
 #include "framework/kvWriteDbg.h"
@@ -323,6 +325,39 @@ void cTextKindPart::RenderIfStale(cGraphics& g) {
 }
 
 void cTextKindPart::BeforeDrawAtPosition(cGraphics& g) { RenderIfStale(g); }
+
+bool cTextKindPart::DrawTexture(cGraphics& g) {
+    // A scrolled or tiled texture is drawn as the graphic draws it.
+    if (g.mTextureMode || g.mUVOffset.x != 0.0f || g.mUVOffset.y != 0.0f) return false;
+    return DrawTextureWith(g, g.mDrawParams);
+}
+
+bool cTextKindPart::DrawTextureWith(cGraphics& g, const stDrawParams& params) {
+    // The box is mostly empty: only what the text inked is drawn, with the texel around it that
+    // filtering reads, so that the fill follows the text, not the box. The rest of the box is
+    // transparent black, which adds nothing in these blend modes (it would in a multiplying one).
+    if (!frameworkText || !g.mTexture || inkedTexture.lock() != g.mTexture) return false;
+    int blend = params.mBlendMode;
+    if (blend < 0) {
+        GX50::TRenderer* renderer = GX50::TRenderer::GetInstance();
+        if (!renderer) return false;
+        blend = renderer->GetDefault2dEffect()->GetBlendMode();
+    }
+    if (blend != GX50::TEffect::kBlendNormal && blend != GX50::TEffect::kBlendNormalTarget &&
+        blend != GX50::TEffect::kBlendAdditive && blend != GX50::TEffect::kBlendSubtractive)
+        return false;
+    const TRect& box = params.mSourceRect;
+    if (box.IsEmpty()) return false;  // the whole texture
+    const TRect part(std::max(inked.left - 1, box.left), std::max(inked.top - 1, box.top),
+                     std::min(inked.right + 1, box.right), std::min(inked.bottom + 1, box.bottom));
+    if (inked.IsEmpty() || part.IsEmpty()) return true;  // nothing shows
+    stDrawParams drawn = params;
+    drawn.mSourceRect = part;
+    // The part stays where it is in the box.
+    drawn.mCenter = params.mCenter - GX50::TVec2(float(part.left - box.left), float(part.top - box.top));
+    g.mTexture->DrawSprite(drawn);
+    return true;
+}
 
 void cTextKindPart::DrawExtra(cGraphics& g, float drawAlpha) {
     if (!bitmapText || g.mTexture) return;

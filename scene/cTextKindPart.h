@@ -26,6 +26,8 @@ public:
     void LoadXml(cGraphics& g, stXmlDoc* doc, TiXmlElement* element) override;
     void UnloadResources(cGraphics& g) override;
     void Update(cGraphics& g, float dt) override;
+    bool DrawTexture(cGraphics& g) override;
+    bool DrawTextureWith(cGraphics& g, const GX50::stDrawParams& params) override;
     void DrawExtra(cGraphics& g, float drawAlpha) override;
     void BeforeDrawAtPosition(cGraphics& g) override;
     void DrawAtMatrix(cGraphics& g, const GX50::TMat3& matrix) override;

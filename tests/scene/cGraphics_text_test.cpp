@@ -1,7 +1,9 @@
 // Text graphics: lookup, upper-casing, constants, the character appearance, the rendered
 // TrueType texture and the bitmap text drawn in place.
 #include "ObjectTestSupport.h"
+#include "framework/TColor32.h"
 #include "framework/TPlatform.h"
+#include "framework/TRenderer.h"
 #include "framework/TStringTable.h"
 #include "framework/TTextGraphic.h"
 #include "framework/TTexture.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -410,6 +413,61 @@ TEST_F(TextGraphics, ATrueTypeTextWrittenOutLetterByLetterShowsEachStepAsIfSetWh
     }
     EXPECT_EQ(steps, 34);
     EXPECT_GT(g->GetTextPart()->GetFrameworkText()->GetLineCount(), 1);
+}
+
+// A TrueType text graphic is drawn as much as its text covers, not its whole box: what shows is
+// the whole box's picture all the same, soft edges included, at every scale and turn, in every
+// blend mode, and at a position (a hidden-object form's counter).
+TEST_F(TextGraphics, ADrawnTrueTypeTextShowsWhatItsWholeBoxWould) {
+    const struct {
+        float scale, degrees;
+        const char* blend;
+    } cases[] = {
+        {1.0f, 0.0f, "normal"}, {1.8f, 0.0f, "normal"}, {0.75f, 0.0f, "normal"}, {1.8f, 30.0f, "normal"},
+        {1.3f, 0.0f, "additive"}, {1.0f, 0.0f, "subtractive"},
+        // Transparent black multiplies the picture under it away: the whole box is drawn.
+        {1.0f, 0.0f, "multiplicative"},
+    };
+    constexpr unsigned kTargetW = 640, kTargetH = 256;
+    const GX50::TColor background(0.2f, 0.4f, 0.6f, 1.0f);
+    auto target = GX50::TTexture::Create(kTargetW, kTargetH, true, GX50::TTexture::kTypeRenderTarget);
+    ASSERT_NE(target, nullptr);
+    // The target after draw, on the background.
+    auto picture = [&](const std::function<void()>& draw) {
+        renderer->FillRect(GX50::TURect(0, 0, kTargetW, kTargetH), background, target);
+        EXPECT_TRUE(renderer->BeginRenderTarget(target));
+        draw();
+        renderer->EndRenderTarget();
+        return DevicePixels(*target);
+    };
+    auto unlike = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+        size_t n = a.size() == b.size() ? 0 : std::max(a.size(), b.size());
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += !DisplayTest::Near(a[i], b[i], 2);
+        return n;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.blend) + " at scale " + std::to_string(c.scale) + ", turned " +
+                     std::to_string(c.degrees));
+        GraphicsPtr g = Text(std::string(R"(type="text" size="16" width="300" height="100" halign="center" )") +
+                             R"(valign="center" blend=")" + c.blend + R"(")");
+        g->SetText("Visits to the hall: 12", false, true);
+        g->SetColor(GX50::TColor(1.0f, 0.8f, 0.3f, 0.9f));
+        g->SetPosition(GX50::TVec2(20.5f, 10.25f));
+        g->SetScale(GX50::TVec2(c.scale, c.scale));
+        g->SetRotation(c.degrees);
+        g->Update(0.0f, false);
+        const std::vector<uint32_t> whole = picture([&] {
+            g->DrawWithMatrix(g->GetMatrix(), GX50::TColor32(GX50::TColor(1.0f, 0.8f, 0.3f, 0.9f)).argb, 1.0f,
+                              nullptr);
+        });
+        EXPECT_GT(unlike(whole, picture([] {})), 100u);  // the text shows
+        EXPECT_EQ(unlike(picture([&] { g->Draw(1.0f); }), whole), 0u);
+
+        const GX50::TVec2 at(33.5f, 41.0f);
+        const std::vector<uint32_t> wholeAt = picture(
+            [&] { g->DrawWithMatrix(GX50::TMat3::Translation(at.x, at.y), 0xFFFFFFFFu, 1.0f, nullptr); });
+        EXPECT_EQ(unlike(picture([&] { g->DrawAtPosition(at); }), wholeAt), 0u);
+    }
 }
 
 TEST_F(TextGraphics, BitmapTextDrawsInPlaceWithTheGraphicsColourAndBounds) {
