@@ -27,9 +27,10 @@ public:
     }
 
     // Times body alone in each iteration, prepare running before it untimed; the repetition's
-    // mean cost per unit is kept under pass and key (the size).
+    // mean cost per unit is kept under pass and key (the size) and returned (0 without iterations).
     template <class Prepare, class Body>
-    void Measure(benchmark::State& state, const std::string& pass, int key, double units, Prepare prepare, Body body) {
+    double Measure(benchmark::State& state, const std::string& pass, int key, double units, Prepare prepare,
+                   Body body) {
         double total = 0.0;
         for (auto _ : state) {
             prepare();
@@ -39,8 +40,14 @@ public:
             state.SetIterationTime(seconds);
             total += seconds;
         }
-        if (state.iterations() > 0) mCosts[pass][key].push_back(total / double(state.iterations()) / units);
+        if (state.iterations() == 0) return 0.0;
+        const double cost = total / double(state.iterations()) / units;
+        mCosts[pass][key].push_back(cost);
+        return cost;
     }
+
+    // Keeps a cost measured elsewhere (one baseline compared in two tables).
+    void Record(const std::string& pass, int key, double cost) { mCosts[pass][key].push_back(cost); }
 
     static double Median(std::vector<double> v) {
         std::sort(v.begin(), v.end());

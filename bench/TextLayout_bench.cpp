@@ -7,10 +7,13 @@
 // CPU time (a revealed text is set once per character); a TrueType text change (SetText, then
 // Draw into a render target, until the target holds it) at most 2 x SDL_ttf's
 // TTF_RenderUTF8_Blended_Wrapped made into a texture and copied once into a target of the same
-// size, for a counter (in a small and in a big box) and a long tip at scales 1 and 1.8. The
-// ratios are printed at the end; run with --benchmark_repetitions=5 for medians.
+// size, for a counter (in a small and in a big box) and a long tip at scales 1 and 1.8; the same
+// bar for a graphics element of kind text whose text changes (SetText, its update, which renders
+// the texture, and one draw at the scale). The ratios are printed at the end; run with
+// --benchmark_repetitions=5 for medians.
 #include "BenchDisplay.h"
 #include "BenchRatios.h"
+#include "core/XmlHelpers.h"
 #include "framework/TFile.h"
 #include "framework/TFontRegistry.h"
 #include "framework/TPathResolver.h"
@@ -20,6 +23,7 @@
 #include "media/cFontManager.h"
 #include "media/cTextFont.h"
 #include "media/cTextGraphic.h"
+#include "scene/cGraphics.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -153,6 +157,13 @@ BenchRatios gChangeRatios(0, 1, [](const std::string& pass, double sdl, double o
                 pass.c_str(), ours * 1e6, sdl * 1e6, sdl > 0 ? ours / sdl : 0.0);
 });
 
+// Key 0: SDL_ttf's path (the same measure as above); key 2: the graphics element's.
+BenchRatios gGraphicsChangeRatios(0, 2, [](const std::string& pass, double sdl, double ours) {
+    std::printf("Text graphics change, %s: %.1f us, SDL_ttf wrapped render + texture + copy %.1f us, ratio %.2f "
+                "(bar 2)\n",
+                pass.c_str(), ours * 1e6, sdl * 1e6, sdl > 0 ? ours / sdl : 0.0);
+});
+
 std::string ChangePass(const ChangingText& t, float scale) {
     char name[64];
     std::snprintf(name, sizeof name, "%s at scale %.1f", t.name, double(scale));
@@ -210,7 +221,7 @@ void BM_SdlTtfTextChange(benchmark::State& state) {
     const SDL_Color white = {255, 255, 255, 255};
     const Uint32 wrap = Uint32(float(t.width) * scale);
     int n = 0;
-    gChangeRatios.Measure(state, ChangePass(t, scale), 0, 1.0, [] {}, [&] {
+    const double cost = gChangeRatios.Measure(state, ChangePass(t, scale), 0, 1.0, [] {}, [&] {
         const std::string s = t.text(++n);
         SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, s.c_str(), white, wrap);
         SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(sdl, surface) : nullptr;
@@ -225,7 +236,44 @@ void BM_SdlTtfTextChange(benchmark::State& state) {
         }
         SDL_FreeSurface(surface);
     });
+    if (cost > 0.0) gGraphicsChangeRatios.Record(ChangePass(t, scale), 0, cost);
 }
 BENCHMARK(BM_SdlTtfTextChange)->ArgsProduct({{0, 1, 2}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A scene object's graphics element of kind text (a counter on the wall, a caption written out
+// letter by letter): its text changes, its update renders it into its texture, and it is drawn
+// once at the scale.
+void BM_TextGraphicsChange(benchmark::State& state) {
+    const ChangingText& t = kChangingTexts[state.range(0)];
+    const float scale = kChangeScales[state.range(1)];
+    auto target = BenchDisplayUp() ? ChangeTarget() : nullptr;
+    if (!target) return state.SkipWithError("no display");
+    const std::string xml = "<graphics type=\"text\" width=\"" + std::to_string(t.width) + "\" height=\"" +
+                            std::to_string(t.height) + "\" size=\"" + std::to_string(t.size) + "\"/>";
+    stXmlDoc doc;
+    XmlParseDocument(&doc, xml.c_str());
+    cGraphicsRef g(new cGraphics());
+    if (TiXmlNode* node = doc.loaded ? XmlFindPath(doc.document, "graphics") : nullptr)
+        g->LoadFromXml(&doc, node->ToElement());
+    XmlFreeDocument(&doc);
+    if (!g->GetTextPart()) return state.SkipWithError("no text graphics");
+    g->SetPosition(TVec2(16, 16));
+    g->SetScale(TVec2(scale, scale));
+    g->SetText(t.text(0), false, true);
+    g->Update(0.0f, false);
+    TRenderer* renderer = TRenderer::GetInstance();
+    int n = 0;
+    gGraphicsChangeRatios.Measure(state, ChangePass(t, scale), 2, 1.0, [] {}, [&] {
+        g->SetText(t.text(++n), false, true);
+        g->Update(0.0f, false);
+        renderer->BeginRenderTarget(target);
+        renderer->Begin2d();
+        g->Draw(1.0f);
+        renderer->End2d();
+        renderer->EndRenderTarget();
+        FinishDrawing(target);
+    });
+}
+BENCHMARK(BM_TextGraphicsChange)->ArgsProduct({{0, 1, 2}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -532,36 +532,64 @@ bool TTextGraphic::UploadLines(Layout& layout, TTF_Font* font) {
 bool TTextGraphic::RenderToPixels(std::vector<uint32_t>& pixels) {
     if (mWidth == 0 || mHeight == 0 || mWidth > unsigned(kMaxTextureSide) || mHeight > unsigned(kMaxTextureSide))
         return false;
+    pixels.assign(size_t(mWidth) * size_t(mHeight), 0);
+    TRect written;
+    return RenderToPixels(pixels.data(), mWidth, mWidth, mHeight, &written);
+}
+
+bool TTextGraphic::RenderToPixels(uint32_t* pixels, unsigned pitch, unsigned width, unsigned height, TRect* written) {
+    if (written) *written = TRect();
+    if (!pixels || mWidth == 0 || mHeight == 0 || mWidth > unsigned(kMaxTextureSide) ||
+        mHeight > unsigned(kMaxTextureSide))
+        return false;
     Layout& layout = GetLayout(mSize);
     TTF_Font* font = TFontRegistry::GetInstance().GetFont(mFontName, mSize);
     if (!font) return false;
-    const int boxW = int(mWidth), boxH = int(mHeight);
-    pixels.assign(size_t(boxW) * size_t(boxH), 0);
+    const int boxW = int(std::min(mWidth, std::min(width, pitch))), boxH = int(std::min(mHeight, height));
     const uint32_t rgb = TColor32(mColor).argb & 0xFFFFFFu;
+    // The glyphs' coverage times the colour's alpha, worked out once per value (the same rounding
+    // as per pixel).
     const float alpha = std::clamp(mColor.a, 0.0f, 1.0f);
+    uint32_t coverage[256];
+    for (uint32_t a = 0; a < 256; ++a) coverage[a] = uint32_t(float(a) * alpha + 0.5f);
+    auto row = [&](int y) { return pixels + size_t(y) * size_t(pitch); };
+    TRect area;
+    auto cover = [&](int l, int t, int r, int b) {
+        l = std::max(l, 0);
+        t = std::max(t, 0);
+        r = std::min(r, boxW);
+        b = std::min(b, boxH);
+        if (r <= l || b <= t) return false;
+        area = area.IsEmpty() ? TRect(l, t, r, b)
+                              : TRect(std::min(area.left, l), std::min(area.top, t), std::max(area.right, r),
+                                      std::max(area.bottom, b));
+        return true;
+    };
     // The block takes the colour where nothing covers it too, so that filtered edges keep it.
     const TRect& b = layout.bounds;
-    for (int y = std::max(b.top, 0); y < std::min(b.bottom, boxH); ++y)
-        for (int x = std::max(b.left, 0); x < std::min(b.right, boxW); ++x) pixels[size_t(y) * size_t(boxW) + size_t(x)] = rgb;
+    if (cover(b.left, b.top, b.right, b.bottom))
+        for (int y = std::max(b.top, 0); y < std::min(b.bottom, boxH); ++y)
+            std::fill(row(y) + std::max(b.left, 0), row(y) + std::min(b.right, boxW), rgb);
     for (const Line& line : layout.lines) {
         if (line.text.empty() || line.width <= 0) continue;
         SDL_Surface* rendered = RenderWhite(font, line.text);
         if (!rendered) continue;
-        for (int y = 0; y < rendered->h; ++y) {
-            const int ty = line.y + y;
-            if (ty < 0 || ty >= boxH) continue;
-            const uint32_t* src = SurfaceRow(rendered, y);
-            uint32_t* dst = &pixels[size_t(ty) * size_t(boxW)];
-            for (int x = 0; x < rendered->w; ++x) {
-                const int tx = line.x + x;
-                if (tx < 0 || tx >= boxW) continue;
-                // Overlapping lines keep the stronger coverage.
-                const uint32_t a = uint32_t(float(src[x] >> 24) * alpha + 0.5f);
-                if (a > dst[tx] >> 24) dst[tx] = a << 24 | rgb;
+        if (cover(line.x, line.y, line.x + rendered->w, line.y + rendered->h)) {
+            const int x0 = std::max(line.x, 0), x1 = std::min(line.x + rendered->w, boxW);
+            const int y0 = std::max(line.y, 0), y1 = std::min(line.y + rendered->h, boxH);
+            for (int ty = y0; ty < y1; ++ty) {
+                const uint32_t* src = SurfaceRow(rendered, ty - line.y);
+                uint32_t* dst = row(ty);
+                for (int tx = x0; tx < x1; ++tx) {
+                    // Overlapping lines keep the stronger coverage.
+                    const uint32_t a = coverage[src[tx - line.x] >> 24];
+                    if (a > dst[tx] >> 24) dst[tx] = a << 24 | rgb;
+                }
             }
         }
         SDL_FreeSurface(rendered);
     }
+    if (written) *written = area;
     return true;
 }
 

@@ -105,6 +105,12 @@ public:
     // Renders the block into CPU pixels of the box's size (white glyphs with the colour
     // applied, ARGB, row by row). False for an empty box or when no font opens.
     bool RenderToPixels(std::vector<uint32_t>& pixels);
+    // The same into pixels the caller keeps (a texture's), holding width x height pixels at pitch
+    // (pixels per row) with the box at their top-left corner, clipped to them. They must be
+    // transparent black (0) wherever the block may land: the caller clears what the last render
+    // wrote. Only written (box coordinates, clipped; empty when nothing was written) is touched,
+    // so the cost follows the text, not the box. False (pixels untouched, written empty) as above.
+    bool RenderToPixels(uint32_t* pixels, unsigned pitch, unsigned width, unsigned height, TRect* written);
 
 private:
     struct Line {

@@ -4,6 +4,9 @@
 #include <memory>
 #include <string>
 
+namespace GX50 {
+struct stDrawParams;
+}
 class TiXmlElement;
 class cGraphics;
 class cSaveDocument;
@@ -32,6 +35,8 @@ public:
     virtual void Update(cGraphics&, float /*dt*/) {}
     // Draws the graphic's texture in a way of its own; false lets the graphic draw it plainly.
     virtual bool DrawTexture(cGraphics&) { return false; }
+    // The same for cGraphics::DrawAtPosition, whose sprite draw of the texture is params.
+    virtual bool DrawTextureWith(cGraphics&, const GX50::stDrawParams& /*params*/) { return false; }
     // What the kind draws after the texture, with the draw alpha.
     virtual void DrawExtra(cGraphics&, float /*drawAlpha*/) {}
     // Before cGraphics::DrawAtPosition draws the texture: a graphic drawn only that way (a

@@ -171,7 +171,7 @@ void cGraphics::DrawAtPosition(const TVec2& position) {
     params.mMatrix = TMat3::Translation(position.x, position.y);
     params.mColor = TColor(1.0f, 1.0f, 1.0f, 1.0f);
     params.mAlpha = 1.0f;
-    if (mTexture) mTexture->DrawSprite(params);
+    if (mTexture && !(mKindPart && mKindPart->DrawTextureWith(*this, params))) mTexture->DrawSprite(params);
     if (mKindPart) mKindPart->DrawAtMatrix(*this, params.mMatrix);
 }
 

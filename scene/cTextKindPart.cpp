@@ -2,6 +2,8 @@
 
 #include "core/StringHelpers.h"
 #include "core/XmlHelpers.h"
+#include "framework/TEffect.h"
+#include "framework/TRenderer.h"
 #include "framework/TTextGraphic.h"
 #include "framework/TTexture.h"
 #include "framework/kvWriteDbg.h"
@@ -233,6 +235,8 @@ void cTextKindPart::GetTextBounds(TRect* out) const {
 }
 
 void cTextKindPart::DropTexture(cGraphics& g) {
+    inked = TRect();
+    inkedTexture.reset();
     if (!g.mTexture) return;
     gImageReloader.Unregister(&g.mTexture);
     g.mTexture.reset();
@@ -251,24 +255,35 @@ void cTextKindPart::RenderTextToTexture(cGraphics& g) {
         }
         // A lost device releases the texture; the next update renders it again.
         gImageReloader.Register(0, &g.mTexture, false, true);
+        // A new texture is transparent black throughout.
+        inked = TRect();
+        inkedTexture = g.mTexture;
     }
     // The glyphs are rendered on the CPU with straight alpha and written into the texture:
-    // drawing them into a transparent render target would darken their soft edges.
-    std::vector<uint32_t> pixels;
-    const bool rendered = frameworkText->RenderToPixels(pixels);
+    // drawing them into a transparent render target would darken their soft edges. The texture's
+    // own copy of its pixels is kept between changes, so only what the old text covered is
+    // cleared and only that and the new text go to the renderer.
     uint32_t* target = nullptr;
     unsigned pitch = 0;
     if (!g.mTexture->Lock(GX50::TTexture::kLockWrite, &target, &pitch)) return;
-    const unsigned texW = g.mTexture->GetWidth(), texH = g.mTexture->GetHeight();
-    for (unsigned y = 0; y < texH; ++y) std::fill(target + size_t(y) * pitch, target + size_t(y) * pitch + texW, 0u);
-    if (rendered) {
-        const unsigned boxW = frameworkText->GetWidth(), boxH = frameworkText->GetHeight();
-        for (unsigned y = 0; y < std::min(boxH, texH); ++y)
-            std::copy(pixels.begin() + std::ptrdiff_t(size_t(y) * boxW),
-                      pixels.begin() + std::ptrdiff_t(size_t(y) * boxW + std::min(boxW, texW)),
-                      target + size_t(y) * pitch);
-    }
-    g.mTexture->Unlock();
+    const int texW = int(g.mTexture->GetWidth()), texH = int(g.mTexture->GetHeight());
+    // A texture set from elsewhere holds anything: all of it is cleared once.
+    TRect stale = inkedTexture.lock() == g.mTexture ? inked : TRect(0, 0, texW, texH);
+    stale = TRect(std::max(stale.left, 0), std::max(stale.top, 0), std::min(stale.right, texW),
+                  std::min(stale.bottom, texH));
+    if (!stale.IsEmpty())
+        for (int y = stale.top; y < stale.bottom; ++y)
+            std::fill(target + size_t(y) * pitch + size_t(stale.left), target + size_t(y) * pitch + size_t(stale.right),
+                      0u);
+    TRect written;
+    frameworkText->RenderToPixels(target, pitch, unsigned(texW), unsigned(texH), &written);
+    inked = written;
+    inkedTexture = g.mTexture;
+    TRect changed = stale.IsEmpty() ? written : stale;
+    if (!stale.IsEmpty() && !written.IsEmpty())
+        changed = TRect(std::min(stale.left, written.left), std::min(stale.top, written.top),
+                        std::max(stale.right, written.right), std::max(stale.bottom, written.bottom));
+    g.mTexture->Unlock(&changed);
 }
 
 void cTextKindPart::UnloadResources(cGraphics& g) { DropTexture(g); }
@@ -310,6 +325,39 @@ void cTextKindPart::RenderIfStale(cGraphics& g) {
 }
 
 void cTextKindPart::BeforeDrawAtPosition(cGraphics& g) { RenderIfStale(g); }
+
+bool cTextKindPart::DrawTexture(cGraphics& g) {
+    // A scrolled or tiled texture is drawn as the graphic draws it.
+    if (g.mTextureMode || g.mUVOffset.x != 0.0f || g.mUVOffset.y != 0.0f) return false;
+    return DrawTextureWith(g, g.mDrawParams);
+}
+
+bool cTextKindPart::DrawTextureWith(cGraphics& g, const stDrawParams& params) {
+    // The box is mostly empty: only what the text inked is drawn, with the texel around it that
+    // filtering reads, so that the fill follows the text, not the box. The rest of the box is
+    // transparent black, which adds nothing in these blend modes (it would in a multiplying one).
+    if (!frameworkText || !g.mTexture || inkedTexture.lock() != g.mTexture) return false;
+    int blend = params.mBlendMode;
+    if (blend < 0) {
+        GX50::TRenderer* renderer = GX50::TRenderer::GetInstance();
+        if (!renderer) return false;
+        blend = renderer->GetDefault2dEffect()->GetBlendMode();
+    }
+    if (blend != GX50::TEffect::kBlendNormal && blend != GX50::TEffect::kBlendNormalTarget &&
+        blend != GX50::TEffect::kBlendAdditive && blend != GX50::TEffect::kBlendSubtractive)
+        return false;
+    const TRect& box = params.mSourceRect;
+    if (box.IsEmpty()) return false;  // the whole texture
+    const TRect part(std::max(inked.left - 1, box.left), std::max(inked.top - 1, box.top),
+                     std::min(inked.right + 1, box.right), std::min(inked.bottom + 1, box.bottom));
+    if (inked.IsEmpty() || part.IsEmpty()) return true;  // nothing shows
+    stDrawParams drawn = params;
+    drawn.mSourceRect = part;
+    // The part stays where it is in the box.
+    drawn.mCenter = params.mCenter - GX50::TVec2(float(part.left - box.left), float(part.top - box.top));
+    g.mTexture->DrawSprite(drawn);
+    return true;
+}
 
 void cTextKindPart::DrawExtra(cGraphics& g, float drawAlpha) {
     if (!bitmapText || g.mTexture) return;

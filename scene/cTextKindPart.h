@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/TColor.h"
+#include "framework/TRect.h"
 #include "scene/cGraphicsKindPart.h"
 
 #include <memory>
@@ -7,7 +8,7 @@
 
 namespace GX50 {
 class TTextGraphic;
-struct TRect;
+class TTexture;
 }
 class cTextGraphic;
 
@@ -25,6 +26,8 @@ public:
     void LoadXml(cGraphics& g, stXmlDoc* doc, TiXmlElement* element) override;
     void UnloadResources(cGraphics& g) override;
     void Update(cGraphics& g, float dt) override;
+    bool DrawTexture(cGraphics& g) override;
+    bool DrawTextureWith(cGraphics& g, const GX50::stDrawParams& params) override;
     void DrawExtra(cGraphics& g, float drawAlpha) override;
     void BeforeDrawAtPosition(cGraphics& g) override;
     void DrawAtMatrix(cGraphics& g, const GX50::TMat3& matrix) override;
@@ -77,4 +80,8 @@ private:
     std::unique_ptr<GX50::TTextGraphic> frameworkText;
     std::unique_ptr<cTextGraphic> bitmapText;
     bool textureFailed = false;  // the texture could not be made for this box
+    // The part of the texture the last render wrote (box coordinates); the rest of that texture
+    // is transparent black. A changed text clears and uploads only this and its own part.
+    GX50::TRect inked;
+    std::weak_ptr<GX50::TTexture> inkedTexture;  // the texture inked describes
 };

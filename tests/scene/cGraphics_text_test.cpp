@@ -1,7 +1,9 @@
 // Text graphics: lookup, upper-casing, constants, the character appearance, the rendered
 // TrueType texture and the bitmap text drawn in place.
 #include "ObjectTestSupport.h"
+#include "framework/TColor32.h"
 #include "framework/TPlatform.h"
+#include "framework/TRenderer.h"
 #include "framework/TStringTable.h"
 #include "framework/TTextGraphic.h"
 #include "framework/TTexture.h"
@@ -15,6 +17,11 @@
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 
 using GraphicsTest::FromXml;
 using GraphicsTest::GraphicsPtr;
@@ -280,6 +287,187 @@ TEST_F(TextGraphics, TrueTypeTextDrawnAtAPositionShowsItsLatestTextThoughHidden)
     const std::string three = drawn("x 3");
     EXPECT_NE(three.find('#'), std::string::npos);
     EXPECT_NE(two, three);
+}
+
+// The pixels the renderer holds for a texture (read back, not the texture's kept copy).
+std::vector<uint32_t> DevicePixels(GX50::TTexture& t) {
+    t.MarkRenderedInto();
+    std::vector<uint32_t> out;
+    uint32_t* pixels = nullptr;
+    unsigned pitch = 0;
+    if (!t.Lock(GX50::TTexture::kLockRead, &pixels, &pitch)) return out;
+    out.assign(pixels, pixels + size_t(pitch) * t.GetHeight());
+    t.Unlock();
+    return out;
+}
+
+size_t Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    if (a.size() != b.size()) return std::max(a.size(), b.size());
+    size_t n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
+// What a TrueType text graphic given text at once holds: the reference a changed one must match.
+std::vector<uint32_t> RenderedWhole(const std::string& attributes, const std::string& text, unsigned texW,
+                                    unsigned texH) {
+    GraphicsPtr whole = Text(attributes);
+    whole->SetText(text, false, true);
+    whole->Update(0.0f, false);
+    if (!whole->GetTexture()) return std::vector<uint32_t>(size_t(texW) * texH, 0u);
+    return DevicePixels(*whole->GetTexture());
+}
+
+// Counters and tips change their text while the player watches: the new text is written over the
+// old one in the texture the graphic keeps. Nothing of the old text may stay, and only the part
+// the two texts cover goes to the renderer, however big the box.
+TEST_F(TextGraphics, AChangedTrueTypeTextLeavesNoTraceAndUploadsOnlyWhereTheTextsAre) {
+    const std::string tip = "Light the lamp first, then look on the floor in front of the study door.";
+    const struct {
+        const char* box;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {R"(width="220" height="40")", {"Visits to the hall: 10", "Visits to the hall: 9", "Visits to the hall: 11"}},
+        {R"(width="1000" height="300" halign="center" valign="center")",
+         {"Visits to the hall: 10", "Visits to the hall: 9", "Visits to the hall: 100"}},
+        {R"(width="300" height="120" halign="right" valign="bottom")", {tip, "Ok", tip}},
+        {R"(width="300" height="120" halign="center")", {tip, "", "Ok", "Ok<br/>Ok"}},
+        {R"(width="120" height="40")", {"", "Ok"}},
+    };
+    // Both rectangles (an empty one counts for nothing), with room for a glyph's edge.
+    auto around = [](const TRect& a, const TRect& b) {
+        if (a.IsEmpty()) return TRect(b.left - 2, b.top - 2, b.right + 2, b.bottom + 2);
+        if (b.IsEmpty()) return TRect(a.left - 2, a.top - 2, a.right + 2, a.bottom + 2);
+        return TRect(std::min(a.left, b.left) - 2, std::min(a.top, b.top) - 2, std::max(a.right, b.right) + 2,
+                     std::max(a.bottom, b.bottom) + 2);
+    };
+    for (const auto& c : cases) {
+        const std::string attributes = std::string(R"(type="text" size="16" )") + c.box;
+        GraphicsPtr g = Text(attributes);
+        g->SetText(c.texts[0], false, true);
+        g->Update(0.0f, false);
+        TRect before;
+        g->GetTextBounds(&before);
+        for (size_t i = 1; i < c.texts.size(); ++i) {
+            SCOPED_TRACE(std::string(c.box) + ": \"" + c.texts[i - 1] + "\" then \"" + c.texts[i] + "\"");
+            g->SetText(c.texts[i], false, true);
+            g->Update(0.0f, false);
+            ASSERT_NE(g->GetTexture(), nullptr);
+            GX50::TTexture& texture = *g->GetTexture();
+            TRect after;
+            g->GetTextBounds(&after);
+            const TRect upload = texture.GetLastUpload(), both = around(before, after);
+            EXPECT_TRUE(upload.IsEmpty() || (upload.left >= both.left && upload.top >= both.top &&
+                                             upload.right <= both.right && upload.bottom <= both.bottom))
+                << "uploaded " << upload.left << "," << upload.top << " - " << upload.right << "," << upload.bottom
+                << " where the texts cover " << both.left << "," << both.top << " - " << both.right << ","
+                << both.bottom;
+            EXPECT_EQ(Differences(DevicePixels(texture),
+                                  RenderedWhole(attributes, c.texts[i], texture.GetWidth(), texture.GetHeight())),
+                      0u);
+            before = after;
+        }
+    }
+}
+
+// A lost device empties every texture: the text graphic renders its text again into a new one,
+// and a change after that still leaves no trace of the old text.
+TEST_F(TextGraphics, ATrueTypeTextComesBackAfterALostDeviceAndChangesCleanlyAfter) {
+    const std::string attributes = R"(type="text" size="16" width="220" height="40" halign="center")";
+    GraphicsPtr g = Text(attributes);
+    g->SetText("Visits to the hall: 10", false, true);
+    g->Update(0.0f, false);
+    g->SetText("Visits to the hall: 11", false, true);
+    g->Update(0.0f, false);
+    renderer->SimulateDeviceLoss();
+    gImageReloader.OnTextureRefresh();  // as the application's listener does
+    EXPECT_EQ(g->GetTexture(), nullptr);
+    for (const char* text : {"", "Visits to the hall: 1"}) {
+        SCOPED_TRACE(text);
+        if (*text) g->SetText(text, false, true);
+        g->Update(0.0f, false);
+        ASSERT_NE(g->GetTexture(), nullptr);
+        GX50::TTexture& texture = *g->GetTexture();
+        EXPECT_EQ(Differences(DevicePixels(texture),
+                              RenderedWhole(attributes, *text ? text : "Visits to the hall: 11", texture.GetWidth(),
+                                            texture.GetHeight())),
+                  0u);
+    }
+}
+
+// A caption written out letter by letter moves as it grows (centred lines, a word wrapping to the
+// next line): at every step it shows what the revealed text set at once would.
+TEST_F(TextGraphics, ATrueTypeTextWrittenOutLetterByLetterShowsEachStepAsIfSetWhole) {
+    const std::string box = R"(type="text" size="16" width="160" height="60" halign="center" valign="center")";
+    GraphicsPtr g = Text(box + R"( appear_char_time="0.1")");
+    g->SetText("Light the lamp, then take the key.", false, true);
+    int steps = 0;
+    for (; steps < 60 && g->GetTextPart()->shown < g->GetTextPart()->total; ++steps) {
+        g->Update(0.1f, false);
+        const std::string shown = Shown(*g);
+        SCOPED_TRACE(shown);
+        ASSERT_NE(g->GetTexture(), nullptr);
+        GX50::TTexture& texture = *g->GetTexture();
+        const std::vector<uint32_t> whole = RenderedWhole(box, shown, texture.GetWidth(), texture.GetHeight());
+        EXPECT_EQ(Differences(DevicePixels(texture), whole), 0u);
+    }
+    EXPECT_EQ(steps, 34);
+    EXPECT_GT(g->GetTextPart()->GetFrameworkText()->GetLineCount(), 1);
+}
+
+// A TrueType text graphic is drawn as much as its text covers, not its whole box: what shows is
+// the whole box's picture all the same, soft edges included, at every scale and turn, in every
+// blend mode, and at a position (a hidden-object form's counter).
+TEST_F(TextGraphics, ADrawnTrueTypeTextShowsWhatItsWholeBoxWould) {
+    const struct {
+        float scale, degrees;
+        const char* blend;
+    } cases[] = {
+        {1.0f, 0.0f, "normal"}, {1.8f, 0.0f, "normal"}, {0.75f, 0.0f, "normal"}, {1.8f, 30.0f, "normal"},
+        {1.3f, 0.0f, "additive"}, {1.0f, 0.0f, "subtractive"},
+        // Transparent black multiplies the picture under it away: the whole box is drawn.
+        {1.0f, 0.0f, "multiplicative"},
+    };
+    constexpr unsigned kTargetW = 640, kTargetH = 256;
+    const GX50::TColor background(0.2f, 0.4f, 0.6f, 1.0f);
+    auto target = GX50::TTexture::Create(kTargetW, kTargetH, true, GX50::TTexture::kTypeRenderTarget);
+    ASSERT_NE(target, nullptr);
+    // The target after draw, on the background.
+    auto picture = [&](const std::function<void()>& draw) {
+        renderer->FillRect(GX50::TURect(0, 0, kTargetW, kTargetH), background, target);
+        EXPECT_TRUE(renderer->BeginRenderTarget(target));
+        draw();
+        renderer->EndRenderTarget();
+        return DevicePixels(*target);
+    };
+    auto unlike = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+        size_t n = a.size() == b.size() ? 0 : std::max(a.size(), b.size());
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += !DisplayTest::Near(a[i], b[i], 2);
+        return n;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.blend) + " at scale " + std::to_string(c.scale) + ", turned " +
+                     std::to_string(c.degrees));
+        GraphicsPtr g = Text(std::string(R"(type="text" size="16" width="300" height="100" halign="center" )") +
+                             R"(valign="center" blend=")" + c.blend + R"(")");
+        g->SetText("Visits to the hall: 12", false, true);
+        g->SetColor(GX50::TColor(1.0f, 0.8f, 0.3f, 0.9f));
+        g->SetPosition(GX50::TVec2(20.5f, 10.25f));
+        g->SetScale(GX50::TVec2(c.scale, c.scale));
+        g->SetRotation(c.degrees);
+        g->Update(0.0f, false);
+        const std::vector<uint32_t> whole = picture([&] {
+            g->DrawWithMatrix(g->GetMatrix(), GX50::TColor32(GX50::TColor(1.0f, 0.8f, 0.3f, 0.9f)).argb, 1.0f,
+                              nullptr);
+        });
+        EXPECT_GT(unlike(whole, picture([] {})), 100u);  // the text shows
+        EXPECT_EQ(unlike(picture([&] { g->Draw(1.0f); }), whole), 0u);
+
+        const GX50::TVec2 at(33.5f, 41.0f);
+        const std::vector<uint32_t> wholeAt = picture(
+            [&] { g->DrawWithMatrix(GX50::TMat3::Translation(at.x, at.y), 0xFFFFFFFFu, 1.0f, nullptr); });
+        EXPECT_EQ(unlike(picture([&] { g->DrawAtPosition(at); }), wholeAt), 0u);
+    }
 }
 
 TEST_F(TextGraphics, BitmapTextDrawsInPlaceWithTheGraphicsColourAndBounds) {
