@@ -220,7 +220,7 @@ TEST(X11Display, AMessageBoxNobodyAnswersClosesWhenASignalAsksTheGameToEnd) {
     }
     ::kill(shutdown, SIGKILL);
     ::waitpid(shutdown, nullptr, 0);
-    // SDL's box draws with the server's core fonts; a server without them shows none.
+    // SDL's box draws with the server's core fonts (xfonts-base); a server without them shows none.
     if (log.Contains("MessageBox: could not be shown")) GTEST_SKIP() << "SDL shows no box on this X server";
     EXPECT_TRUE(TTermination::Requested());
     EXPECT_FALSE(std::filesystem::exists(unseen)) << "the box never stood on the screen";
