@@ -234,10 +234,17 @@ void cPrefs::Discard(bool onlyWhenNoProfiles) {
     // file is not emptied either.
     const std::string prev = PreviousCopyName();
     if (TFile::Exists(prev)) {
-        const std::string suffix = TFile::FreeSuffix(prev, ".dropped");
-        if (suffix.empty() || !TFile::MoveAside(prev, suffix)) {
-            kvWriteDbgLine(prev + ": could not be moved aside; " + kFileName + " is left as it is");
-            return;
+        // A copy without players keeps nothing of anyone's: removed, not set aside, or every
+        // exit before a player exists would leave one more file. One that may hold a player
+        // (or cannot be read) is kept for inspection.
+        TPrefsDB copy(false, kFileName);
+        const bool empty = copy.ReadFrom(prev) && copy.GetNumUsers() == 0;
+        if (!(empty && TFile::Remove(prev))) {
+            const std::string suffix = TFile::FreeSuffix(prev, ".dropped");
+            if (suffix.empty() || !TFile::MoveAside(prev, suffix)) {
+                kvWriteDbgLine(prev + ": could not be moved aside; " + kFileName + " is left as it is");
+                return;
+            }
         }
     }
     TFile::WriteAtomic(kFileName, "", 0);

@@ -69,10 +69,11 @@ public:
     // Removes every profile (logging why and keeping a backup when there were any), then saves.
     void DeleteAllProfiles();
     // Closes the database and leaves an empty file; with onlyWhenNoProfiles, only when no
-    // profile exists. Without an open database the file is left alone. The previous copy is
-    // first moved aside as "prefsdb.dat.prev.dropped" (".dropped2"... when that exists), so
-    // the next start finds an empty database, also after a crash between the two steps; when
-    // the copy cannot be moved the file is left as it is.
+    // profile exists. Without an open database the file is left alone. The previous copy goes
+    // first, so that the next start finds an empty database, also after a crash between the two
+    // steps: removed when it reads and holds no profile, else moved aside as
+    // "prefsdb.dat.prev.dropped" (".dropped2"... when that exists); when it can be neither, the
+    // file is left as it is.
     void Discard(bool onlyWhenNoProfiles);
 
     void GetOptions(stOptions* out) const;

@@ -870,6 +870,33 @@ TEST_F(GameRun, ATerminationSignalEndsTheGameWhileAMessageBoxStandsOpen) {
     std::filesystem::remove_all(streaming);
 }
 
+// A first run ended before a name is given (a shutdown while the no-sound box stands open),
+// twice: the user folder keeps the empty preferences file and nothing beside it.
+TEST_F(GameRun, FirstRunsEndedBeforeANameLeaveOnlyTheEmptyPreferencesFile) {
+    RestoreUserFolder restore;
+    const std::string folder = TestEnv::MakeTempDir("first_runs_ended");
+    GX50::TPathResolver::SetUserFolder(folder);
+    const std::string boxFile = TestEnv::MakeTempDir("first_runs_boxes") + "/boxes.txt";
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        GX50::TDesktop::SetInstance(std::make_unique<UnansweredBoxes>(boxFile, false));
+        const int code = Run(3000, demo + "/replay.txt", "user:first_run_end.png");
+        GX50::TDesktop::SetInstance(nullptr);
+        EXPECT_EQ(code, 0);
+        std::map<std::string, std::string> prefsFiles;
+        for (const auto& [path, contents] : FolderContents(folder))
+            if (path.find("/prefsdb") != std::string::npos) prefsFiles[path] = contents;
+        EXPECT_EQ(prefsFiles, (std::map<std::string, std::string>{{folder + "/prefsdb.dat", ""}}));
+    }
+    // Each run opened the box and was ended at it.
+    std::istringstream boxes(TestEnv::ReadFile(boxFile));
+    std::string line;
+    int opened = 0;
+    while (std::getline(boxes, line)) opened += line.find("No sound device") != std::string::npos;
+    EXPECT_EQ(opened, 2);
+    std::filesystem::remove_all(folder);
+}
+
 TEST(JoinCommandLine, JoinsTheArgumentsAfterTheProgramWithSingleBlanks) {
     const char* none[] = {"game"};
     const char* one[] = {"game", "-streaming"};

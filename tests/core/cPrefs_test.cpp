@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -468,6 +469,78 @@ TEST_F(PrefsTest, DroppedPlayersAreToldAndKeptInTheFileNamed) {
         const std::string named = boxes[0].substr(at + folder.size(), boxes[0].find('\n', at) - at - folder.size());
         EXPECT_NE(named, "prefsdb.dat");
         EXPECT_TRUE(copies.count(named) && Holds(copies.at(named), c.dropped)) << named;
+    }
+}
+
+// An exit without a player (a first run ended before a name is given, however often) leaves
+// the empty file and nothing beside it: a previous copy without players is removed, not set
+// aside. A copy that holds a player, or that cannot be read, is still set aside, so that
+// nothing deleted comes back and nothing unread is lost.
+TEST_F(PrefsTest, ExitsWithoutAPlayerSetAsideOnlyCopiesThatMayHoldOne) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> players;         // in the file before the first run
+        std::string prev;                         // the previous copy before the first run ("": none)
+        std::function<void(cPrefs&)> firstRun;    // what the first run does before its exit
+        bool exitSaveFails;                       // the first run's save at exit fails (full disk)
+        std::map<std::string, std::string> left;  // prefsdb files after two runs: players or bytes
+    };
+    const auto nothing = [](cPrefs&) {};
+    const Case cases[] = {
+        {"a first run ended before a name", {}, "", nothing, false, {{"prefsdb.dat", ""}}},
+        {"options changed and saved before the exit", {}, "",
+         [](cPrefs& prefs) {
+             prefs.SetMusicVolume(30);
+             EXPECT_TRUE(prefs.Save());
+             prefs.SetSfxVolume(20);
+             EXPECT_TRUE(prefs.Save());
+         },
+         false, {{"prefsdb.dat", ""}}},
+        {"the last player deleted, the deletion's save failing", {"Anna"}, "",
+         [](cPrefs& prefs) {
+             prefs.GetDatabase()->DeleteUser(0);
+             GX50::TFile::SimulateFullDiskAfter(16);
+             EXPECT_FALSE(prefs.Save());
+             GX50::TFile::SimulateFullDiskAfter(-1);
+         },
+         false, {{"prefsdb.dat", ""}, {"prefsdb.dat.prev.dropped", "players: Anna"}}},
+        {"a previous copy that does not read, the save at exit failing", {}, "not a database", nothing, true,
+         {{"prefsdb.dat", ""}, {"prefsdb.dat.prev.dropped", "not a database"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveFiles();
+        if (!c.players.empty() || !c.prev.empty()) MakeFile(c.players);
+        std::filesystem::remove(Path(".prev"));
+        if (!c.prev.empty()) TestEnv::WriteFile(Path(".prev"), c.prev);
+        for (int run = 0; run < 2; ++run) {
+            cPrefs prefs;
+            prefs.Load();
+            if (!prefs.IsVersionCurrent()) prefs.DeleteAllProfiles();  // as the start does
+            if (run == 0) c.firstRun(prefs);
+            // The exit outside a game: save, then drop the store when no player is left.
+            if (run == 0 && c.exitSaveFails) GX50::TFile::SimulateFullDiskAfter(16);
+            prefs.Save();
+            GX50::TFile::SimulateFullDiskAfter(-1);
+            prefs.Discard(true);
+        }
+        std::map<std::string, std::string> left;
+        const auto copies = ReadableCopies();
+        for (const auto& entry : std::filesystem::directory_iterator(TestEnv::UserDir())) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("prefsdb", 0) != 0) continue;
+            std::string what = TestEnv::ReadFile(entry.path().string());
+            if (copies.count(name)) {
+                what = "no players";
+                for (size_t i = 0; i < copies.at(name).size(); ++i)
+                    what = (i ? what + ", " : "players: ") + copies.at(name)[i];
+            }
+            left[name] = what;
+        }
+        EXPECT_EQ(left, c.left);
+        cPrefs next;
+        next.Load();
+        EXPECT_EQ(next.GetDatabase()->GetNumUsers(), 0);
     }
 }
 
