@@ -33,7 +33,8 @@ extern stOptions gDefaultOptions;
 // file they were read from (the previous copy, after a recovery) is kept as
 // "user:prefsdb.dat.bak" (".bak2"... when that exists): a copy, or the file itself moved
 // there when no copy can be written. Only such a drop writes one; no file set aside is ever
-// written again. The player is told of a drop, naming the file kept.
+// written again. The player is told of a drop, naming the file kept, also when the previous
+// copy is used in its place; when no backup could be kept, the box says so and names no file.
 //
 // Every write of the file by this class is one atomic write whose "prefsdb_size" already
 // holds the final size, so no crash or full disk can leave a file that fails the size check.
@@ -118,6 +119,10 @@ private:
     bool UsePreviousCopy(bool fileKept);
     void Tell(const char* id, const std::string& path, const std::string& fallbackBefore,
               const std::string& fallbackAfter) const;
+    // Tells of players a start goes without, naming the file kept of them (a backup); without
+    // one, says that none could be kept, naming the folder.
+    void TellDropped(const char* id, const std::string& kept, const std::string& fallbackBefore,
+                     const std::string& fallbackAfter) const;
 
     GX50::TPrefsDB* mDatabase = nullptr;
     bool mFileValid = false;
