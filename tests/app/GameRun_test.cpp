@@ -482,8 +482,9 @@ TEST_F(GameRun, TheAlreadyRunningBoxPutsTheFolderOnALineOfItsOwn) {
 
 // A user folder that goes wrong under the player: a folder where the preferences file should
 // be, no folder at all, a full disk, a stored size off by one, both copies damaged. The game
-// runs on in each, a save that fails is told once with the folder, a start that found no usable
-// copy names the file it kept, and every file set aside earlier stays byte for byte.
+// runs on in each, a save that fails is told once with the folder, a start that read an earlier
+// copy or found no usable one names the file it kept, and every file set aside earlier stays
+// byte for byte.
 TEST_F(GameRun, AUserFolderThatFailsIsToldToThePlayerAndWhatWasSetAsideStays) {
     // Ada's profile, playing in a window as demo/replay_continue.txt expects.
     const std::string first = TestEnv::MakeTempDir("prefs_first");
@@ -492,7 +493,7 @@ TEST_F(GameRun, AUserFolderThatFailsIsToldToThePlayerAndWhatWasSetAsideStays) {
     ASSERT_NO_FATAL_FAILURE(WriteAda(1));
     const std::string ada = TestEnv::ReadFile(first + "/prefsdb.dat");
 
-    enum Told { kNothing, kSaveFailed, kSetAside };
+    enum Told { kSaveFailed, kEarlierCopy, kSetAside };
     enum Folder { kFolder, kFileInItsPlace, kFullDisk };
     struct Case {
         const char* what;
@@ -525,7 +526,7 @@ TEST_F(GameRun, AUserFolderThatFailsIsToldToThePlayerAndWhatWasSetAsideStays) {
              db.SetInt("prefsdb_size", db.GetInt("prefsdb_size", 0, -1) + 1, -1);
              ASSERT_TRUE(db.SavePrefs());
              TestEnv::WriteFile(dir + "/prefsdb.dat.prev", ada);
-         }, "/replay_continue.txt", kNothing, nullptr},
+         }, "/replay_continue.txt", kEarlierCopy, "/prefsdb.dat.bak2"},
         {"both copies damaged", kFolder, [&](const std::string& dir) {
              TestEnv::WriteFile(dir + "/prefsdb.dat", ada.substr(0, ada.size() / 2));
              TestEnv::WriteFile(dir + "/prefsdb.dat.prev", "not a database");
@@ -560,14 +561,12 @@ TEST_F(GameRun, AUserFolderThatFailsIsToldToThePlayerAndWhatWasSetAsideStays) {
         std::vector<std::string> boxes;
         for (const std::string& call : desktop->GetCalls())
             if (call.rfind("ErrorBox ", 0) == 0) boxes.push_back(call);
-        if (c.told == kNothing) {
-            EXPECT_EQ(boxes, std::vector<std::string>{});
-        } else {
-            ASSERT_EQ(boxes.size(), 1u) << (boxes.empty() ? std::string() : boxes.back());
-            EXPECT_NE(boxes[0].find(c.told == kSaveFailed ? "could not be saved" : "set aside"), std::string::npos)
-                << boxes[0];
-            EXPECT_NE(boxes[0].find(c.kept ? folder + c.kept : folder), std::string::npos) << boxes[0];
-        }
+        ASSERT_EQ(boxes.size(), 1u) << (boxes.empty() ? std::string() : boxes.back());
+        const char* fragment = c.told == kSaveFailed    ? "could not be saved"
+                               : c.told == kEarlierCopy ? "before their last save"
+                                                        : "set aside";
+        EXPECT_NE(boxes[0].find(fragment), std::string::npos) << boxes[0];
+        EXPECT_NE(boxes[0].find(c.kept ? folder + c.kept : folder), std::string::npos) << boxes[0];
         // The game went on into play: with Ada's profile where one was left (demo/replay_continue.txt
         // types no name, and the name dialog's Ok lies over Play), else with the name typed.
         EXPECT_EQ(StateSwitches(log.Lines()), (std::vector<std::string>{"splash_screen", "loading", "main_menu", "play"}));
