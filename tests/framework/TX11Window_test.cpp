@@ -75,6 +75,10 @@ bool HasWindowTitled(Display* display, const char* title) {
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
     if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return false;
+    // A window may go between the listing and the reading of its name (a killed game's): the
+    // error that follows is ignored, not left to Xlib's default, which ends the test program.
+    XSync(display, False);
+    const XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     bool found = false;
     for (unsigned i = 0; i < count && !found; ++i) {
         // SDL stores a title as UTF-8, which XFetchName does not return: compare the bytes.
@@ -85,6 +89,8 @@ bool HasWindowTitled(Display* display, const char* title) {
         }
     }
     if (children) XFree(children);
+    XSync(display, False);
+    XSetErrorHandler(before);
     return found;
 }
 #endif
