@@ -95,14 +95,19 @@ void cPrefs::Load() {
             return;
         }
         const std::string kept = KeepAsBackup(loadedFrom);
+        const int count = mDatabase->GetNumUsers();
         if (result == TPrefsDB::LoadResult::kLoaded && UsePreviousCopy(!kept.empty())) {
             kvWriteDbg("%s: stored size %d differs from the file's size %ld; %s, and the previous copy %s is used",
                        loadedFrom.c_str(), stored, size,
                        kept.empty() ? "no backup could be written" : ("the file is kept as " + kept).c_str(),
                        PreviousCopyName().c_str());
+            // What the last save added is in the file alone.
+            if (count > 0)
+                TellDropped("prefs_check_failed_previous", kept,
+                            "The saved players failed the check of their file and were kept as\n",
+                            "\nThe game starts with the copy from before their last save.");
             return;
         }
-        const int count = mDatabase->GetNumUsers();
         kvWriteDbg("%s: stored size %d differs from the file's size %ld; %d profiles dropped%s", loadedFrom.c_str(),
                    stored, size, count,
                    kept.empty() ? " (no backup could be written; the file is left as it is)"
@@ -114,9 +119,8 @@ void cPrefs::Load() {
         mDatabase = new TPrefsDB(false, kFileName);
         mSource.clear();
         if (count > 0)
-            Tell("prefs_check_failed", DiskPath(kept.empty() ? loadedFrom : kept),
-                 "The saved players failed the check of their file and were kept as\n",
-                 "\nThe game starts without them.");
+            TellDropped("prefs_check_failed", kept, "The saved players failed the check of their file and were kept as\n",
+                        "\nThe game starts without them.");
     }
     if (mDisplay) SetWidescreenMode(mDisplay->IsDesktopWide());
     // Saved games set aside unread, with no copy left to read instead.
@@ -192,6 +196,18 @@ void cPrefs::Tell(const char* id, const std::string& path, const std::string& fa
                                                                         : fallbackBefore + path + fallbackAfter);
 }
 
+void cPrefs::TellDropped(const char* id, const std::string& kept, const std::string& fallbackBefore,
+                         const std::string& fallbackAfter) const {
+    // The file the players were read from goes with the next saves: naming it would send the
+    // player to a file that is no longer there.
+    if (kept.empty())
+        Tell("prefs_not_kept", GX50::TPathResolver::GetUserFolder(),
+             "The saved players could not be used, and no copy of them could be kept in the player folder\n",
+             "\nThe game starts without them.");
+    else
+        Tell(id, DiskPath(kept), fallbackBefore, fallbackAfter);
+}
+
 bool cPrefs::IsVersionCurrent() const {
     if (!mDatabase || !mFileValid) return false;
     return mDatabase->GetStr("game_version", "", kShared) == RunningVersion();
@@ -214,9 +230,9 @@ void cPrefs::DeleteAllProfiles() {
         // A size check failed at the load already told the player; a file of another version
         // has not.
         if (mFileValid)
-            Tell("prefs_other_version", DiskPath(kept.empty() ? source : kept),
-                 "The saved players were written by another version of the game and were kept as\n",
-                 "\nThe game starts without them.");
+            TellDropped("prefs_other_version", kept,
+                        "The saved players were written by another version of the game and were kept as\n",
+                        "\nThe game starts without them.");
     }
     while (mDatabase->GetNumUsers() > 0) mDatabase->DeleteUser(0);
     Save();
@@ -234,10 +250,17 @@ void cPrefs::Discard(bool onlyWhenNoProfiles) {
     // file is not emptied either.
     const std::string prev = PreviousCopyName();
     if (TFile::Exists(prev)) {
-        const std::string suffix = TFile::FreeSuffix(prev, ".dropped");
-        if (suffix.empty() || !TFile::MoveAside(prev, suffix)) {
-            kvWriteDbgLine(prev + ": could not be moved aside; " + kFileName + " is left as it is");
-            return;
+        // A copy without players keeps nothing of anyone's: removed, not set aside, or every
+        // exit before a player exists would leave one more file. One that may hold a player
+        // (or cannot be read) is kept for inspection.
+        TPrefsDB copy(false, kFileName);
+        const bool empty = copy.ReadFrom(prev) && copy.GetNumUsers() == 0;
+        if (!(empty && TFile::Remove(prev))) {
+            const std::string suffix = TFile::FreeSuffix(prev, ".dropped");
+            if (suffix.empty() || !TFile::MoveAside(prev, suffix)) {
+                kvWriteDbgLine(prev + ": could not be moved aside; " + kFileName + " is left as it is");
+                return;
+            }
         }
     }
     TFile::WriteAtomic(kFileName, "", 0);

@@ -33,7 +33,8 @@ extern stOptions gDefaultOptions;
 // file they were read from (the previous copy, after a recovery) is kept as
 // "user:prefsdb.dat.bak" (".bak2"... when that exists): a copy, or the file itself moved
 // there when no copy can be written. Only such a drop writes one; no file set aside is ever
-// written again. The player is told of a drop, naming the file kept.
+// written again. The player is told of a drop, naming the file kept, also when the previous
+// copy is used in its place; when no backup could be kept, the box says so and names no file.
 //
 // Every write of the file by this class is one atomic write whose "prefsdb_size" already
 // holds the final size, so no crash or full disk can leave a file that fails the size check.
@@ -69,10 +70,11 @@ public:
     // Removes every profile (logging why and keeping a backup when there were any), then saves.
     void DeleteAllProfiles();
     // Closes the database and leaves an empty file; with onlyWhenNoProfiles, only when no
-    // profile exists. Without an open database the file is left alone. The previous copy is
-    // first moved aside as "prefsdb.dat.prev.dropped" (".dropped2"... when that exists), so
-    // the next start finds an empty database, also after a crash between the two steps; when
-    // the copy cannot be moved the file is left as it is.
+    // profile exists. Without an open database the file is left alone. The previous copy goes
+    // first, so that the next start finds an empty database, also after a crash between the two
+    // steps: removed when it reads and holds no profile, else moved aside as
+    // "prefsdb.dat.prev.dropped" (".dropped2"... when that exists); when it can be neither, the
+    // file is left as it is.
     void Discard(bool onlyWhenNoProfiles);
 
     void GetOptions(stOptions* out) const;
@@ -117,6 +119,10 @@ private:
     bool UsePreviousCopy(bool fileKept);
     void Tell(const char* id, const std::string& path, const std::string& fallbackBefore,
               const std::string& fallbackAfter) const;
+    // Tells of players a start goes without, naming the file kept of them (a backup); without
+    // one, says that none could be kept, naming the folder.
+    void TellDropped(const char* id, const std::string& kept, const std::string& fallbackBefore,
+                     const std::string& fallbackAfter) const;
 
     GX50::TPrefsDB* mDatabase = nullptr;
     bool mFileValid = false;

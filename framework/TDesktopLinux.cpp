@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
@@ -141,6 +142,40 @@ private:
     int mSocket = -1;
 };
 
+// The game while it waits for a box, 0 otherwise. Read in the child of a fork.
+volatile pid_t sBoxOwner = 0;
+
+// While a box is shown, a process the game forks goes with the game. SDL shows its box from a
+// child it forks and never execs: killed or crashed, the game would leave that box on the
+// screen with nobody to answer it, and, through the X connection the child inherits, the dead
+// game's window too.
+class BoxChildrenGoWithTheGame {
+public:
+    BoxChildrenGoWithTheGame() {
+        static const bool watchingForks = [] {
+            const int error = ::pthread_atfork(nullptr, nullptr, &InChild);
+            if (error != 0)
+                kvWriteDbg("MessageBox: a box would outlive a game that is killed: %s", std::strerror(error));
+            return error == 0;
+        }();
+        (void)watchingForks;
+        sBoxOwner = ::getpid();
+    }
+    ~BoxChildrenGoWithTheGame() { sBoxOwner = 0; }
+    BoxChildrenGoWithTheGame(const BoxChildrenGoWithTheGame&) = delete;
+    BoxChildrenGoWithTheGame& operator=(const BoxChildrenGoWithTheGame&) = delete;
+
+private:
+    static void InChild() {
+        const pid_t game = sBoxOwner;
+        if (game == 0) return;
+        sBoxOwner = 0;  // the child's own children are not the game's
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The game may have gone before the signal was asked for.
+        if (::getppid() != game) ::_exit(0);
+    }
+};
+
 } // namespace
 
 TDesktopLinux::~TDesktopLinux() { ReapChildren(); }
@@ -199,6 +234,7 @@ void TDesktopLinux::ShowMessageBox(const std::string& title, const std::string& 
         return;
     }
     {
+        BoxChildrenGoWithTheGame children;
         BoxCloser closer;
         PresentMessageBox(title, text, error);
     }

@@ -225,6 +225,13 @@ bool TFile::MoveTo(const std::string& name, const std::string& newName) {
     return true;
 }
 
+bool TFile::Remove(const std::string& name) {
+    std::string path;
+    if (!TPathResolver::Resolve(name, TPathResolver::kForWrite, path) || ::unlink(path.c_str()) != 0) return false;
+    Changed();
+    return true;
+}
+
 std::string TFile::FreeSuffix(const std::string& name, const std::string& suffix) {
     if (!Exists(name + suffix)) return suffix;
     for (int n = 2; n < 1000; ++n)

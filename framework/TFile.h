@@ -61,6 +61,8 @@ public:
     static bool MoveAside(const std::string& name, const std::string& suffix);
     // Moves a file to another name of the same folder, on the same terms: never over a file.
     static bool MoveTo(const std::string& name, const std::string& newName);
+    // Deletes a file (never a folder). False when the name is refused or nothing was deleted.
+    static bool Remove(const std::string& name);
     // suffix, or suffix followed by 2, 3, ...: the first that names no file beside name yet;
     // "" when none up to 999 is free.
     static std::string FreeSuffix(const std::string& name, const std::string& suffix);

@@ -8,7 +8,9 @@ namespace GX50 {
 // process ends, however it ends, so a killed game never blocks the next start; the file itself
 // stays and means nothing without the lock. Each Acquire opens its own descriptor, so two
 // holders in one process exclude each other as two processes do. The descriptor is not passed
-// to programs the game starts (a browser outliving the game must not keep the folder).
+// to programs the game starts (a browser outliving the game must not keep the folder), nor kept
+// by a process the game forks without starting a program (SDL's message box): the child closes
+// its copy at once and holds nothing, so it cannot keep the folder after the game has gone.
 class TUserFolderLock {
 public:
     enum Result {
@@ -33,8 +35,12 @@ public:
     const std::string& GetError() const { return mError; }
 
 private:
+    // Run in the child of every fork: drops the child's copies of the held descriptors.
+    static void ForgetInChild();
+
     int mFd = -1;
     std::string mError;
+    TUserFolderLock* mNextHolder = nullptr;  // the holders of this process, while held
 };
 
 } // namespace GX50

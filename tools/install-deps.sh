@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libegl-mesa0 libgles2 fonts-dejavu-core
   clang clang-tools libclang-rt-dev
-  xvfb
+  xvfb xfonts-base
 )
 
 missing=()

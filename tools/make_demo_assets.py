@@ -854,6 +854,8 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="prefs_set_aside" english="The saved players could not be read. They were set aside as&#10;%s&#10;The game starts without them."/>
   <string id="prefs_check_failed" english="The saved players failed the check of their file and were kept as&#10;%s&#10;The game starts without them."/>
   <string id="prefs_other_version" english="The saved players were written by another version of the game and were kept as&#10;%s&#10;The game starts without them."/>
+  <string id="prefs_check_failed_previous" english="The saved players failed the check of their file and were kept as&#10;%s&#10;The game starts with the copy from before their last save."/>
+  <string id="prefs_not_kept" english="The saved players could not be used, and no copy of them could be kept in the player folder&#10;%s&#10;The game starts without them."/>
   <string id="demo_goal_lamp" english="Light the lamp"/>
   <string id="demo_goal_lamp_full" english="Light the lamp in the hall"/>
   <string id="demo_goal_lamp_done" english="The lamp is lit"/>

@@ -482,8 +482,9 @@ TEST_F(GameRun, TheAlreadyRunningBoxPutsTheFolderOnALineOfItsOwn) {
 
 // A user folder that goes wrong under the player: a folder where the preferences file should
 // be, no folder at all, a full disk, a stored size off by one, both copies damaged. The game
-// runs on in each, a save that fails is told once with the folder, a start that found no usable
-// copy names the file it kept, and every file set aside earlier stays byte for byte.
+// runs on in each, a save that fails is told once with the folder, a start that read an earlier
+// copy or found no usable one names the file it kept, and every file set aside earlier stays
+// byte for byte.
 TEST_F(GameRun, AUserFolderThatFailsIsToldToThePlayerAndWhatWasSetAsideStays) {
     // Ada's profile, playing in a window as demo/replay_continue.txt expects.
     const std::string first = TestEnv::MakeTempDir("prefs_first");
@@ -492,7 +493,7 @@ TEST_F(GameRun, AUserFolderThatFailsIsToldToThePlayerAndWhatWasSetAsideStays) {
     ASSERT_NO_FATAL_FAILURE(WriteAda(1));
     const std::string ada = TestEnv::ReadFile(first + "/prefsdb.dat");
 
-    enum Told { kNothing, kSaveFailed, kSetAside };
+    enum Told { kSaveFailed, kEarlierCopy, kSetAside };
     enum Folder { kFolder, kFileInItsPlace, kFullDisk };
     struct Case {
         const char* what;
@@ -525,7 +526,7 @@ TEST_F(GameRun, AUserFolderThatFailsIsToldToThePlayerAndWhatWasSetAsideStays) {
              db.SetInt("prefsdb_size", db.GetInt("prefsdb_size", 0, -1) + 1, -1);
              ASSERT_TRUE(db.SavePrefs());
              TestEnv::WriteFile(dir + "/prefsdb.dat.prev", ada);
-         }, "/replay_continue.txt", kNothing, nullptr},
+         }, "/replay_continue.txt", kEarlierCopy, "/prefsdb.dat.bak2"},
         {"both copies damaged", kFolder, [&](const std::string& dir) {
              TestEnv::WriteFile(dir + "/prefsdb.dat", ada.substr(0, ada.size() / 2));
              TestEnv::WriteFile(dir + "/prefsdb.dat.prev", "not a database");
@@ -560,14 +561,12 @@ TEST_F(GameRun, AUserFolderThatFailsIsToldToThePlayerAndWhatWasSetAsideStays) {
         std::vector<std::string> boxes;
         for (const std::string& call : desktop->GetCalls())
             if (call.rfind("ErrorBox ", 0) == 0) boxes.push_back(call);
-        if (c.told == kNothing) {
-            EXPECT_EQ(boxes, std::vector<std::string>{});
-        } else {
-            ASSERT_EQ(boxes.size(), 1u) << (boxes.empty() ? std::string() : boxes.back());
-            EXPECT_NE(boxes[0].find(c.told == kSaveFailed ? "could not be saved" : "set aside"), std::string::npos)
-                << boxes[0];
-            EXPECT_NE(boxes[0].find(c.kept ? folder + c.kept : folder), std::string::npos) << boxes[0];
-        }
+        ASSERT_EQ(boxes.size(), 1u) << (boxes.empty() ? std::string() : boxes.back());
+        const char* fragment = c.told == kSaveFailed    ? "could not be saved"
+                               : c.told == kEarlierCopy ? "before their last save"
+                                                        : "set aside";
+        EXPECT_NE(boxes[0].find(fragment), std::string::npos) << boxes[0];
+        EXPECT_NE(boxes[0].find(c.kept ? folder + c.kept : folder), std::string::npos) << boxes[0];
         // The game went on into play: with Ada's profile where one was left (demo/replay_continue.txt
         // types no name, and the name dialog's Ok lies over Play), else with the name typed.
         EXPECT_EQ(StateSwitches(log.Lines()), (std::vector<std::string>{"splash_screen", "loading", "main_menu", "play"}));
@@ -868,6 +867,33 @@ TEST_F(GameRun, ATerminationSignalEndsTheGameWhileAMessageBoxStandsOpen) {
         if (HasFatalFailure()) break;
     }
     std::filesystem::remove_all(streaming);
+}
+
+// A first run ended before a name is given (a shutdown while the no-sound box stands open),
+// twice: the user folder keeps the empty preferences file and nothing beside it.
+TEST_F(GameRun, FirstRunsEndedBeforeANameLeaveOnlyTheEmptyPreferencesFile) {
+    RestoreUserFolder restore;
+    const std::string folder = TestEnv::MakeTempDir("first_runs_ended");
+    GX50::TPathResolver::SetUserFolder(folder);
+    const std::string boxFile = TestEnv::MakeTempDir("first_runs_boxes") + "/boxes.txt";
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        GX50::TDesktop::SetInstance(std::make_unique<UnansweredBoxes>(boxFile, false));
+        const int code = Run(3000, demo + "/replay.txt", "user:first_run_end.png");
+        GX50::TDesktop::SetInstance(nullptr);
+        EXPECT_EQ(code, 0);
+        std::map<std::string, std::string> prefsFiles;
+        for (const auto& [path, contents] : FolderContents(folder))
+            if (path.find("/prefsdb") != std::string::npos) prefsFiles[path] = contents;
+        EXPECT_EQ(prefsFiles, (std::map<std::string, std::string>{{folder + "/prefsdb.dat", ""}}));
+    }
+    // Each run opened the box and was ended at it.
+    std::istringstream boxes(TestEnv::ReadFile(boxFile));
+    std::string line;
+    int opened = 0;
+    while (std::getline(boxes, line)) opened += line.find("No sound device") != std::string::npos;
+    EXPECT_EQ(opened, 2);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(JoinCommandLine, JoinsTheArgumentsAfterTheProgramWithSingleBlanks) {

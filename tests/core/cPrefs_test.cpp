@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -156,7 +157,8 @@ TEST_F(PrefsTest, SizeMismatchDropsProfilesLogsAndKeepsABackup) {
 }
 
 // A file whose checksum holds but whose stored size is wrong is not trusted; the previous
-// copy beside it, when it passes every check, is the newest state that is.
+// copy beside it, when it passes every check, is the newest state that is. The player is told,
+// since what the file held beyond that copy is not read.
 TEST_F(PrefsTest, AFileFailingOnlyTheSizeCheckGivesWayToAPreviousCopyThatPassesEveryCheck) {
     struct Case {
         const char* what;
@@ -195,7 +197,9 @@ TEST_F(PrefsTest, AFileFailingOnlyTheSizeCheckGivesWayToAPreviousCopyThatPassesE
         EXPECT_TRUE(log.Contains("stored size", "the previous copy user:prefsdb.dat.prev is used"));
         EXPECT_EQ(TestEnv::ReadFile(Path(".bak")), stale);
         EXPECT_EQ(TestEnv::ReadFile(Path()), prev);  // back in place for a start before any save
-        EXPECT_TRUE(told.texts.empty());
+        // What only the untrusted file held is told, with the file that keeps it.
+        ASSERT_EQ(told.texts.size(), 1u);
+        EXPECT_NE(told.texts[0].find(Path(".bak") + "\n"), std::string::npos) << told.texts[0];
 
         prefs.CreateProfile("Cleo");
         ASSERT_TRUE(prefs.Save());
@@ -370,9 +374,11 @@ bool Holds(const std::vector<std::string>& names, const std::vector<std::string>
 }
 
 // Players a start goes without (their file failed its size check, or another version wrote it;
-// also when that file was the previous copy read for a damaged one, and with the disk full at
-// the start) are told to the player, naming a file that still holds every one of them after the
-// saves that follow.
+// also when that file was the previous copy read for a damaged one, when an earlier copy is read
+// in its place, and with the disk full at the start) are told to the player, naming a file that
+// still holds every one of them after the saves that follow. When no such file could be kept
+// (every backup name taken), the box says so and names no file: the one the players were read
+// from goes with the next saves.
 TEST_F(PrefsTest, DroppedPlayersAreToldAndKeptInTheFileNamed) {
     // Files to build the cases from: Anna alone, Anna and Bert, both at another version.
     MakeFile({"Anna"});
@@ -410,7 +416,10 @@ TEST_F(PrefsTest, DroppedPlayersAreToldAndKeptInTheFileNamed) {
         bool fullDisk;           // through the start and its first save
         const char* told;        // a fragment of the box about the drop; nullptr: none
         std::vector<std::string> kept, dropped;
+        bool backupsTaken = false;  // every backup name is in use already
     };
+    const char* earlier = "before their last save";
+    const char* notKept = "no copy of them could be kept";
     const Case cases[] = {
         {"damaged file, its copy of another version", flipped(both), older, false, "another version", {},
          {"Anna", "Bert"}},
@@ -423,11 +432,20 @@ TEST_F(PrefsTest, DroppedPlayersAreToldAndKeptInTheFileNamed) {
         {"damaged file, its copy's size stale", flipped(anna), staleSize(both), false, "failed", {}, {"Anna", "Bert"}},
         {"damaged file, its copy's size stale, full disk", flipped(anna), staleSize(both), true, "failed", {},
          {"Anna", "Bert"}},
-        {"stale size beside a good copy, full disk", staleSize(both), anna, true, nullptr, {"Anna"}, {"Bert"}},
+        {"stale size beside a good copy", staleSize(both), anna, false, earlier, {"Anna"}, {"Bert"}},
+        {"stale size beside a good copy, full disk", staleSize(both), anna, true, earlier, {"Anna"}, {"Bert"}},
+        {"stale size, no copy, no backup name free", staleSize(both), "", false, notKept, {}, {"Anna", "Bert"}, true},
+        {"another version, no backup name free", older, "", false, notKept, {}, {"Anna", "Bert"}, true},
+        {"damaged file, its copy's size stale, no backup name free", flipped(anna), staleSize(both), false, notKept,
+         {}, {"Anna", "Bert"}, true},
+        {"stale size beside a good copy, no backup name free", staleSize(both), anna, false, notKept, {"Anna"},
+         {"Bert"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PutFiles(c.main, c.prev);
+        if (c.backupsTaken)
+            for (int n = 1; n < 1000; ++n) TestEnv::WriteFile(Path(n == 1 ? ".bak" : ".bak" + std::to_string(n)), "taken");
         ToldMessages told;
         {
             cPrefs prefs;
@@ -460,14 +478,92 @@ TEST_F(PrefsTest, DroppedPlayersAreToldAndKeptInTheFileNamed) {
         EXPECT_EQ(boxes.size(), 1u);
         if (boxes.size() != 1) continue;
         EXPECT_NE(boxes[0].find(c.told), std::string::npos) << boxes[0];
-        // The box names the file, and that file holds every player dropped.
         const std::string folder = TestEnv::UserDir() + "/";
+        if (c.backupsTaken) {
+            // No file is named, only the folder where none could be kept.
+            EXPECT_EQ(boxes[0].find(folder), std::string::npos) << boxes[0];
+            EXPECT_NE(boxes[0].find(TestEnv::UserDir() + "\n"), std::string::npos) << boxes[0];
+            continue;
+        }
+        // The box names the file, and that file holds every player dropped.
         const size_t at = boxes[0].find(folder);
         EXPECT_NE(at, std::string::npos) << boxes[0];
         if (at == std::string::npos) continue;
         const std::string named = boxes[0].substr(at + folder.size(), boxes[0].find('\n', at) - at - folder.size());
         EXPECT_NE(named, "prefsdb.dat");
         EXPECT_TRUE(copies.count(named) && Holds(copies.at(named), c.dropped)) << named;
+    }
+}
+
+// An exit without a player (a first run ended before a name is given, however often) leaves
+// the empty file and nothing beside it: a previous copy without players is removed, not set
+// aside. A copy that holds a player, or that cannot be read, is still set aside, so that
+// nothing deleted comes back and nothing unread is lost.
+TEST_F(PrefsTest, ExitsWithoutAPlayerSetAsideOnlyCopiesThatMayHoldOne) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> players;         // in the file before the first run
+        std::string prev;                         // the previous copy before the first run ("": none)
+        std::function<void(cPrefs&)> firstRun;    // what the first run does before its exit
+        bool exitSaveFails;                       // the first run's save at exit fails (full disk)
+        std::map<std::string, std::string> left;  // prefsdb files after two runs: players or bytes
+    };
+    const auto nothing = [](cPrefs&) {};
+    const Case cases[] = {
+        {"a first run ended before a name", {}, "", nothing, false, {{"prefsdb.dat", ""}}},
+        {"options changed and saved before the exit", {}, "",
+         [](cPrefs& prefs) {
+             prefs.SetMusicVolume(30);
+             EXPECT_TRUE(prefs.Save());
+             prefs.SetSfxVolume(20);
+             EXPECT_TRUE(prefs.Save());
+         },
+         false, {{"prefsdb.dat", ""}}},
+        {"the last player deleted, the deletion's save failing", {"Anna"}, "",
+         [](cPrefs& prefs) {
+             prefs.GetDatabase()->DeleteUser(0);
+             GX50::TFile::SimulateFullDiskAfter(16);
+             EXPECT_FALSE(prefs.Save());
+             GX50::TFile::SimulateFullDiskAfter(-1);
+         },
+         false, {{"prefsdb.dat", ""}, {"prefsdb.dat.prev.dropped", "players: Anna"}}},
+        {"a previous copy that does not read, the save at exit failing", {}, "not a database", nothing, true,
+         {{"prefsdb.dat", ""}, {"prefsdb.dat.prev.dropped", "not a database"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveFiles();
+        if (!c.players.empty() || !c.prev.empty()) MakeFile(c.players);
+        std::filesystem::remove(Path(".prev"));
+        if (!c.prev.empty()) TestEnv::WriteFile(Path(".prev"), c.prev);
+        for (int run = 0; run < 2; ++run) {
+            cPrefs prefs;
+            prefs.Load();
+            if (!prefs.IsVersionCurrent()) prefs.DeleteAllProfiles();  // as the start does
+            if (run == 0) c.firstRun(prefs);
+            // The exit outside a game: save, then drop the store when no player is left.
+            if (run == 0 && c.exitSaveFails) GX50::TFile::SimulateFullDiskAfter(16);
+            prefs.Save();
+            GX50::TFile::SimulateFullDiskAfter(-1);
+            prefs.Discard(true);
+        }
+        std::map<std::string, std::string> left;
+        const auto copies = ReadableCopies();
+        for (const auto& entry : std::filesystem::directory_iterator(TestEnv::UserDir())) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("prefsdb", 0) != 0) continue;
+            std::string what = TestEnv::ReadFile(entry.path().string());
+            if (copies.count(name)) {
+                what = "no players";
+                for (size_t i = 0; i < copies.at(name).size(); ++i)
+                    what = (i ? what + ", " : "players: ") + copies.at(name)[i];
+            }
+            left[name] = what;
+        }
+        EXPECT_EQ(left, c.left);
+        cPrefs next;
+        next.Load();
+        EXPECT_EQ(next.GetDatabase()->GetNumUsers(), 0);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "framework/TDesktopLinux.h"
 #include "framework/TPlatform.h"
 #include "framework/TTermination.h"
+#include "framework/TUserFolderLock.h"
 #include "framework/TX11Window.h"
 #include "support/TestEnv.h"
 
@@ -12,12 +13,17 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 // Xlib comes with the engine's X11 support (linked through the framework's library).
 #if __has_include(<X11/Xlib.h>)
@@ -26,6 +32,8 @@
 #include <X11/Xutil.h>
 #define KV_TEST_XLIB 1
 #endif
+
+extern char** environ;
 
 using namespace GX50;
 
@@ -67,6 +75,10 @@ bool HasWindowTitled(Display* display, const char* title) {
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
     if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return false;
+    // A window may go between the listing and the reading of its name (a killed game's): the
+    // error that follows is ignored, not left to Xlib's default, which ends the test program.
+    XSync(display, False);
+    const XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     bool found = false;
     for (unsigned i = 0; i < count && !found; ++i) {
         // SDL stores a title as UTF-8, which XFetchName does not return: compare the bytes.
@@ -77,6 +89,8 @@ bool HasWindowTitled(Display* display, const char* title) {
         }
     }
     if (children) XFree(children);
+    XSync(display, False);
+    XSetErrorHandler(before);
     return found;
 }
 #endif
@@ -212,7 +226,7 @@ TEST(X11Display, AMessageBoxNobodyAnswersClosesWhenASignalAsksTheGameToEnd) {
     }
     ::kill(shutdown, SIGKILL);
     ::waitpid(shutdown, nullptr, 0);
-    // SDL's box draws with the server's core fonts; a server without them shows none.
+    // SDL's box draws with the server's core fonts (xfonts-base); a server without them shows none.
     if (log.Contains("MessageBox: could not be shown")) GTEST_SKIP() << "SDL shows no box on this X server";
     EXPECT_TRUE(TTermination::Requested());
     EXPECT_FALSE(std::filesystem::exists(unseen)) << "the box never stood on the screen";
@@ -227,6 +241,123 @@ TEST(X11Display, AMessageBoxNobodyAnswersClosesWhenASignalAsksTheGameToEnd) {
     EXPECT_TRUE(gone);
     // The test program's later runs start unasked.
     TTermination::Watch();
+#endif
+}
+
+// A game killed (or crashed) while SDL's box stands open leaves nothing behind: within a few
+// seconds no process of it is left, its window and the box are gone, and the next start gets
+// the user folder. SDL shows the box from a child it forks and never execs, which inherits the
+// lock's descriptor and the game's X connection. The game is this test program again, started
+// with kKilledGameFolder set, so that it is a process of its own with its own connection.
+TEST(X11Display, AGameKilledWhileAMessageBoxStandsOpenLeavesNoBoxWindowOrLock) {
+    static const char* const kKilledGameFolder = "KV_X11_KILLED_GAME_FOLDER";
+    const char* gameTitle = "The game that is killed";
+    const char* boxTitle = "A box of the game that is killed";
+    if (const char* folder = std::getenv(kKilledGameFolder)) {
+        // The game's part: hold the folder, show the window, then the box, and wait for it.
+        TUserFolderLock lock;
+        if (lock.Acquire(folder) != TUserFolderLock::kAcquired) ::_exit(2);
+        TPlatform::SetConfig(TPlatform::kWindowTitle, gameTitle);
+        if (!kvGXInit() || !TPlatform::SetDisplay(640, 480, false)) ::_exit(3);
+        SDL_PumpEvents();
+        TDesktopLinux desktop;
+        desktop.ShowMessageBox(boxTitle, "Nobody answers: the game is killed first.", true);
+        ::_exit(0);  // the box could not be shown
+    }
+    if (!std::getenv("KV_X11_DISPLAY_TEST")) GTEST_SKIP() << "needs an X server without a window manager";
+#ifndef KV_TEST_XLIB
+    GTEST_SKIP() << "built without Xlib";
+#else
+    // What the killed game leaves is handed to this process, where it can be seen and reaped;
+    // whatever is still there when the test ends, however it ends, is killed.
+    struct Watcher {
+        Display* display = XOpenDisplay(nullptr);
+        pid_t group = -1;
+        Watcher() { ::prctl(PR_SET_CHILD_SUBREAPER, 1); }
+        ~Watcher() {
+            if (group > 0) ::kill(-group, SIGKILL);
+            for (int i = 0; i < 100 && !(::waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD); ++i)
+                ::usleep(50 * 1000);
+            ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+            if (display) XCloseDisplay(display);
+        }
+    } watcher;
+    Display* display = watcher.display;
+    ASSERT_NE(display, nullptr);
+    const auto waitFor = [](const std::function<bool()>& done, int milliseconds) {
+        for (int waited = 0; !done() && waited < milliseconds; waited += 50) ::usleep(50 * 1000);
+        return done();
+    };
+    // Reaps what has ended; true once this process has no child left at all.
+    const auto noChildLeft = [] {
+        for (;;) {
+            const pid_t pid = ::waitpid(-1, nullptr, WNOHANG);
+            if (pid < 0) return errno == ECHILD;
+            if (pid == 0) return false;
+        }
+    };
+    struct Case {
+        const char* what;
+        int signal;
+    };
+    for (const Case& c : {Case{"kill -9", SIGKILL}, Case{"a crash", SIGSEGV}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(noChildLeft());
+        const std::string folder = TestEnv::MakeTempDir("killed_game_folder");
+        char* const argv[] = {const_cast<char*>("/proc/self/exe"),
+                              const_cast<char*>("--gtest_filter=X11Display.AGameKilledWhileAMessageBoxStandsOpen*"),
+                              nullptr};
+        // A group of its own: whatever the test leaves is ended at once. Its output (the crash
+        // report among it) goes to a file beside the folder.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        posix_spawn_file_actions_t output;
+        posix_spawn_file_actions_init(&output);
+        const std::string log = folder + ".log";
+        posix_spawn_file_actions_addopen(&output, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&output, STDOUT_FILENO, STDERR_FILENO);
+        ::setenv(kKilledGameFolder, folder.c_str(), 1);
+        pid_t game = -1;
+        const int spawned = ::posix_spawn(&game, argv[0], &output, &attributes, argv, environ);
+        ::unsetenv(kKilledGameFolder);
+        posix_spawn_file_actions_destroy(&output);
+        posix_spawnattr_destroy(&attributes);
+        ASSERT_EQ(spawned, 0);
+        watcher.group = game;
+
+        bool ended = false;
+        const bool up = waitFor(
+            [&] {
+                ended = ended || ::waitpid(game, nullptr, WNOHANG) == game;
+                return ended || (HasWindowTitled(display, boxTitle) && HasWindowTitled(display, gameTitle));
+            },
+            20000);
+        if (ended) {
+            noChildLeft();
+            GTEST_SKIP() << "SDL shows no box on this X server (or the game could not start: " << log << ")";
+        }
+        EXPECT_TRUE(up) << "the box never stood on the screen";
+        // The folder is the running game's.
+        TUserFolderLock next;
+        EXPECT_EQ(next.Acquire(folder), TUserFolderLock::kHeldElsewhere);
+
+        ::kill(game, c.signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(game, &status, 0), game);
+        EXPECT_TRUE(waitFor(noChildLeft, 5000)) << "a process of the killed game is left";
+        EXPECT_EQ(next.Acquire(folder), TUserFolderLock::kAcquired) << "the next start finds the folder held";
+        EXPECT_TRUE(waitFor([&] { return !HasWindowTitled(display, boxTitle); }, 5000)) << "the box stays";
+        EXPECT_TRUE(waitFor([&] { return !HasWindowTitled(display, gameTitle); }, 5000)) << "the window stays";
+
+        ::kill(-game, SIGKILL);
+        watcher.group = -1;
+        waitFor(noChildLeft, 5000);
+        std::filesystem::remove_all(folder);
+        if (HasFailure()) break;
+        std::filesystem::remove(log);
+    }
 #endif
 }
 
