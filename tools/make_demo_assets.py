@@ -917,10 +917,10 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_card_arms_locked" english="The coat-of-arms wall: solve it behind the red shield in the hall, and its card opens here."/>
   <string id="demo_card_arms_open" english="The coat-of-arms wall: click its card to play it again."/>
   <string id="workshop" english="the workshop"/>
-  <string id="pairs_room_pick_3" english="Find 3 pairs"/>
-  <string id="pairs_room_pick_2" english="Find 2 pairs"/>
-  <string id="pairs_room_pick_1" english="Find the last pair"/>
-  <string id="demo_pairs_final" english="Last, the one without a pair:"/>
+  <string id="pairs_room_pick_3" english="Find 3 pairs: click two alike"/>
+  <string id="pairs_room_pick_2" english="Find 2 pairs: click two alike"/>
+  <string id="pairs_room_pick_1" english="Find the last pair: click both"/>
+  <string id="demo_pairs_final" english="Last, click the one without a pair:"/>
   <string id="inv_glass" english="Lens"/>
   <string id="inv_tube" english="Brass tube"/>
   <string id="inv_spyglass" english="Spyglass"/>
@@ -1004,6 +1004,8 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="keys_00" english="Two keys"/>
   <string id="hammer" english="Hammer"/>
   <string id="demo_study_hammer" english="The hammer is in hand: click the loose nail to drive it in."/>
+  <string id="demo_shed_caption" english="Click the things whose shapes stand in the row below."/>
+  <string id="demo_shed_hammer" english="The hammer is in hand: click the crate to knock its lid off."/>
   <string id="demo_study_casket" english="Everything on the list is found. Only the casket is left: open it."/>
   <string id="unique_medal" english="Medal"/>
   <string id="hall" english="the hall"/>

@@ -188,7 +188,8 @@ TEST_F(DemoWords, TheOldMansWordsFollowTheGame) {
     }
 }
 
-// The words of every board, and of the things that take a tool, name what to click or drag.
+// The words of every board and room, and of the things that take a tool, name what to click or
+// drag.
 TEST_F(DemoWords, EveryInstructionNamesWhatToClickOrDrag) {
     const struct {
         const char* location;
@@ -202,12 +203,14 @@ TEST_F(DemoWords, EveryInstructionNamesWhatToClickOrDrag) {
         {"arms", "arms_caption", nullptr},         {"puzzle", "puzzle_caption", nullptr},
         {"m3_cellar", "m3_goal", nullptr},         {"lock", "lock_caption", nullptr},
         {"painting", "painting_caption", nullptr}, {"study", "hammer_word", "hammer"},
+        {"shed", "shed_caption", nullptr},         {"shed", "shed_hammer_word", "shed_hammer"},
+        {"pairs_room", "pairs_info", nullptr},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.location) + ": " + row.word);
         Enter(row.location);
         if (row.before) Click(Room(row.location, row.before), 30);
-        cObject* word = Room(row.location, row.word);
+        cObject* word = Room(row.location, row.word) ? Room(row.location, row.word) : Gui(row.word);
         if (!word) {
             ADD_FAILURE() << "no such word";
             continue;
@@ -216,8 +219,9 @@ TEST_F(DemoWords, EveryInstructionNamesWhatToClickOrDrag) {
         const std::string words = ShownWords(word);
         EXPECT_TRUE(Says(words, "lick") || Says(words, "rag")) << "\"" << words << "\" names no click and no drag";
     }
-    // The hammer's word says what it is for.
+    // The hammer's words say what it is for.
     EXPECT_TRUE(Says(ShownWords(Room("study", "hammer_word")), "nail"));
+    EXPECT_TRUE(Says(ShownWords(Room("shed", "shed_hammer_word")), "crate"));
 }
 
 // The player meets the buttons and things of a row while the mouse rests on them: each then says
