@@ -927,6 +927,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="ability_lens" english="Magnifier"/>
   <string id="demo_maker_title" english="A spyglass: lens and tube"/>
   <string id="demo_maker_make" english="Make"/>
+  <string id="demo_star_seen" english="Through the spyglass, a star shines in the window!"/>
   <string id="demo_inscription" english="It reads: made here, by the clockmaker."/>
   <string id="demo_tab_journal" english="Journal"/>
   <string id="demo_tab_bestiary" english="Bestiary"/>

@@ -140,6 +140,13 @@ TEST_F(DemoWords, EveryActionSaysWhatCameOfIt) {
          [&] { return Room("painting", "painting_won"); }, "clean"},
         {"the lever dragged to the end of its track", [&] { Replay(lever, 150); },
          [&] { return Room("cellar", "lever_tip"); }, "hatch"},
+        {"the spyglass used on the workshop's round window",
+         [&] {
+             // The workshop's replay up to the spyglass taken from its slot onto the window.
+             const std::string script = ReadDemoFile("replay_workshop.txt");
+             Replay(script.substr(0, script.find("\n520 ") + 1), 500);
+         },
+         [&] { return Room("workshop", "star_words"); }, "star"},
     };
     for (const stResult& row : rows) {
         SCOPED_TRACE(row.what);
