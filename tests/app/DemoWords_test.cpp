@@ -311,6 +311,12 @@ TEST_F(DemoWordsOnAWideDesktop, EveryButtonAndThingSaysWhatItIsWhileTheMouseRest
          [&] { return Gui("location_label"); }, "To the rooms to play again", true},
         {"the east wing's door to the replay of puzzles", [&] { Be("wing"); }, [&] { return Room("wing", "mg_screen"); },
          [&] { return Gui("location_label"); }, "To the puzzles to play again", true},
+        {"a board's skip, charged (it answers the mouse once full, after eight seconds)",
+         [&] {
+             Be("stones");
+             Replay("", 540);
+         },
+         [&] { return Gui("minigame_skip"); }, [&] { return Gui("skip_tip"); }, "Skip"},
         {"the shop's first award",
          [&] {
              Be("hall");
