@@ -921,6 +921,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="pairs_room_pick_3" english="Find 3 pairs: click two alike"/>
   <string id="pairs_room_pick_2" english="Find 2 pairs: click two alike"/>
   <string id="pairs_room_pick_1" english="Find the last pair: click both"/>
+  <string id="demo_pairs_miss" english="Those two are not a pair."/>
   <string id="demo_pairs_final" english="Last, click the one without a pair:"/>
   <string id="inv_glass" english="Lens"/>
   <string id="inv_tube" english="Brass tube"/>

@@ -140,6 +140,13 @@ TEST_F(DemoWords, EveryActionSaysWhatCameOfIt) {
          [&] { return Room("painting", "painting_won"); }, "clean"},
         {"the lever dragged to the end of its track", [&] { Replay(lever, 150); },
          [&] { return Room("cellar", "lever_tip"); }, "hatch"},
+        {"two things of the pairs room that are no pair",
+         [&] {
+             Enter("pairs_room");
+             Click(Room("pairs_room", "cup_1"), 30);
+             Click(Room("pairs_room", "candle_1"), 40);
+         },
+         [&] { return Room("pairs_room", "pairs_miss_words"); }, "not a pair"},
         {"the spyglass used on the workshop's round window",
          [&] {
              // The workshop's replay up to the spyglass taken from its slot onto the window.
