@@ -1009,6 +1009,9 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_study_hammer" english="The hammer is in hand: click the loose nail to drive it in."/>
   <string id="demo_shed_caption" english="Click the things whose shapes stand in the row below."/>
   <string id="demo_shed_hammer" english="The hammer is in hand: click the crate to knock its lid off."/>
+  <string id="demo_study_casket_shut" english="The casket is locked: it opens once the list is done."/>
+  <string id="demo_study_nail" english="A loose nail: the hammer would drive it in."/>
+  <string id="demo_shed_crate_shut" english="The crate's lid is nailed down: the hammer knocks it off."/>
   <string id="demo_study_casket" english="Everything on the list is found. Only the casket is left: open it."/>
   <string id="unique_medal" english="Medal"/>
   <string id="hall" english="the hall"/>

@@ -147,6 +147,24 @@ TEST_F(DemoWords, EveryActionSaysWhatCameOfIt) {
              Click(Room("pairs_room", "candle_1"), 40);
          },
          [&] { return Room("pairs_room", "pairs_miss_words"); }, "not a pair"},
+        {"the study's casket, before the list is done",
+         [&] {
+             Enter("study");
+             Click(Room("study", "casket"), 30);
+         },
+         [&] { return Room("study", "casket_shut_word"); }, "locked"},
+        {"the study's loose nail, without the hammer",
+         [&] {
+             Enter("study");
+             Click(Room("study", "nail"), 30);
+         },
+         [&] { return Room("study", "nail_word"); }, "hammer"},
+        {"the shed's crate, without the hammer",
+         [&] {
+             Enter("shed");
+             Click(Room("shed", "crate_lid"), 30);
+         },
+         [&] { return Room("shed", "shed_hammer_word"); }, "hammer"},
         {"the spyglass used on the workshop's round window",
          [&] {
              // The workshop's replay up to the spyglass taken from its slot onto the window.
