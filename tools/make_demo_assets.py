@@ -1047,6 +1047,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_cellar_chest_locked" english="The chest is locked: the calendar opens it."/>
   <string id="demo_cellar_gold" english="Fool's gold: it crumbles at a touch."/>
   <string id="demo_hatch_open" english="Steps lead down, but rubble blocks them: no way on."/>
+  <string id="demo_lantern_not_yet" english="Open the hall's chest first."/>
   <string id="demo_lantern" english="The lantern is lit. The demo is finished!"/>
   <string id="demo_shop_lantern" english="Lantern"/>
   <string id="demo_shop_lantern_price" english="5 coins"/>

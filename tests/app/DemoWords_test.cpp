@@ -147,6 +147,12 @@ TEST_F(DemoWords, EveryActionSaysWhatCameOfIt) {
              Click(Room("pairs_room", "candle_1"), 40);
          },
          [&] { return Room("pairs_room", "pairs_miss_words"); }, "not a pair"},
+        {"the cellar's lantern, before the hall's chest is open",
+         [&] {
+             Enter("cellar");
+             Click(Room("cellar", "lantern"), 30);
+         },
+         [&] { return Room("cellar", "lantern_word"); }, "chest"},
         {"the study's casket, before the list is done",
          [&] {
              Enter("study");
