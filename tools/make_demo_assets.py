@@ -844,6 +844,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_lever_gauge" english="Lever: %d%%"/>
   <string id="demo_pager_lamp" english="The lamp works again."/>
   <string id="demo_pager_chest" english="You opened the old chest!"/>
+  <string id="demo_chest_locked" english="Locked: the key opens it, used from the strip at the top."/>
   <string id="demo_chest_coins" english="Old coins, rusted fast to the bottom of the chest."/>
   <string id="demo_pager_butler" english="from the butler"/>
   <string id="demo_pager_empty" english="No notes yet."/>

@@ -118,6 +118,12 @@ TEST_F(DemoWords, EveryActionSaysWhatCameOfIt) {
              Click(Shop("lantern"), 30);
          },
          [&] { return Shop("too_few_words"); }, "too few"},
+        {"the chest in the hall, locked",
+         [&] {
+             Enter("hall");
+             Click(Room("hall", "chest"), 30);
+         },
+         [&] { return Room("hall", "chest_locked_tip"); }, "key"},
         {"the small chest in the cellar, locked",
          [&] {
              Enter("cellar");
