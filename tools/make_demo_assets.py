@@ -844,7 +844,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_lever_gauge" english="Lever: %d%%"/>
   <string id="demo_pager_lamp" english="The lamp works again."/>
   <string id="demo_pager_chest" english="You opened the old chest!"/>
-  <string id="demo_chest_locked" english="Locked: the key opens it, used from the strip at the top."/>
+  <string id="demo_chest_locked" english="Locked: use the key on it, from the strip at the top."/>
   <string id="demo_chest_coins" english="Old coins, rusted fast to the bottom of the chest."/>
   <string id="demo_pager_butler" english="from the butler"/>
   <string id="demo_pager_empty" english="No notes yet."/>
@@ -1020,6 +1020,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="study" english="the study"/>
   <string id="cellar" english="the cellar"/>
   <string id="m3_cellar" english="the gem board"/>
+  <string id="demo_to_gem_board" english="To the gem board"/>
   <string id="demo_m3_won" english="The board is won!"/>
   <string id="demo_m3_goal" english="Click a gem, then one beside it, or drag it onto that one: the two swap. Line up three or more alike. Collect three rubies and three ambers: the row above counts them."/>
   <string id="arms" english="the coat-of-arms wall"/>

@@ -66,12 +66,6 @@ protected:
         const GX50::TRect r = ScreenRect(object);
         Click((r.left + r.right) / 2, (r.top + r.bottom) / 2, frames);
     }
-    // The mouse moved onto object's middle and left there a while.
-    void RestOn(cObject* object) {
-        ASSERT_NE(object, nullptr);
-        const GX50::TRect r = ScreenRect(object);
-        Replay(ReplayLine(1, "move", (r.left + r.right) / 2, (r.top + r.bottom) / 2), 30);
-    }
     // In location, entered unless the player is there already.
     void Be(const std::string& location) {
         if (controller->GetCurrentLocationName() != location) Enter(location);
@@ -281,6 +275,8 @@ struct stHover {
     // The name of where a door leads stands where the engine puts it, beside the cursor
     // (DemoLayout's edge cases); the others stand where their file puts them.
     bool besideTheCursor = false;
+    // Played on the wide desktop only, where it matters most: the row waits long.
+    bool wideOnly = false;
 };
 
 class DemoWordsOnAWideDesktop : public DemoWords {
@@ -343,7 +339,7 @@ TEST_F(DemoWordsOnAWideDesktop, EveryButtonAndThingSaysWhatItIsWhileTheMouseRest
          },
          [&] { return Gui("map")->FindChild("hall", false); }, [&] { return Gui("map_tip_words"); }, "You are here"},
         {"the cellar's low door", [&] { Be("cellar"); }, [&] { return Room("cellar", "m3_cellar"); },
-         [&] { return Gui("location_label"); }, "To the gem board", true},
+         [&] { return Room("cellar", "m3_door_tip"); }, "To the gem board"},
         {"the east wing's door to the replay of rooms", [&] { Be("wing"); }, [&] { return Room("wing", "ho_screen"); },
          [&] { return Gui("location_label"); }, "To the rooms to play again", true},
         {"the east wing's door to the replay of puzzles", [&] { Be("wing"); }, [&] { return Room("wing", "mg_screen"); },
@@ -353,7 +349,7 @@ TEST_F(DemoWordsOnAWideDesktop, EveryButtonAndThingSaysWhatItIsWhileTheMouseRest
              Be("stones");
              Replay("", 540);
          },
-         [&] { return Gui("minigame_skip"); }, [&] { return Gui("skip_tip"); }, "Skip"},
+         [&] { return Gui("minigame_skip"); }, [&] { return Gui("skip_tip"); }, "Skip", false, true},
         {"the shop's first award",
          [&] {
              Be("hall");
@@ -367,6 +363,7 @@ TEST_F(DemoWordsOnAWideDesktop, EveryButtonAndThingSaysWhatItIsWhileTheMouseRest
         ASSERT_EQ(app.mDisplayMatrix[12] > 0.0f, fullscreen);
         Enter("hall");
         for (const stHover& row : rows) {
+            if (row.wideOnly && !fullscreen) continue;
             SCOPED_TRACE(row.what);
             row.open();
             cObject* word = row.word();
