@@ -905,7 +905,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_button_guide" english="Guide"/>
   <string id="demo_button_diary" english="Diary"/>
   <string id="demo_button_menu" english="Menu"/>
-  <string id="demo_button_skip" english="Skip the puzzle"/>
+  <string id="demo_button_skip" english="Skip"/>
   <string id="demo_map_go_hall" english="Go to the hall"/>
   <string id="demo_map_go_garden" english="Go to the garden"/>
   <string id="demo_map_go_cellar" english="Go to the cellar"/>
