@@ -1,10 +1,13 @@
 #include "gui/cEditbox.h"
 
+#include "app/cApplication.h"
 #include "core/XmlHelpers.h"
+#include "framework/TEvent.h"
 #include "framework/TModalWindow.h"
 #include "framework/TTextEdit.h"
 #include "framework/TWindowManager.h"
 #include "gui/cStaticText.h"
+#include "media/cInputManager.h"
 #include "scene/cObjectFactory.h"
 #include "script/EventNames.h"
 
@@ -106,13 +109,22 @@ void cEditbox::FireEvent(int eventType, bool recursive) {
 
 void cEditbox::Update(float dt) {
     cObject::Update(dt);
-    if (!visible || !enabled || !only_alpha_chars) return;
-    std::string text = mTextEdit->GetText();
-    const auto end = std::remove_if(text.begin(), text.end(), [](char c) { return !IsAlphanumeric(c); });
-    if (end == text.end()) return;
-    // Removing every byte of a multi-byte character takes the whole character out.
-    text.erase(end, text.end());
-    mTextEdit->SetText(text);
+    if (!visible || !enabled) return;
+    if (only_alpha_chars) {
+        std::string text = mTextEdit->GetText();
+        const auto end = std::remove_if(text.begin(), text.end(), [](char c) { return !IsAlphanumeric(c); });
+        // Removing every byte of a multi-byte character takes the whole character out.
+        if (end != text.end()) {
+            text.erase(end, text.end());
+            mTextEdit->SetText(text);
+        }
+    }
+    // Return is the box's only when it has the keyboard; it is answered after the filter, so
+    // that a text of left-out characters counts as none.
+    const cInputManager* input = gApplication ? gApplication->mInputManager : nullptr;
+    if (input && input->mKeyStates[cInputManager::GetKeyIndex(GX50::TEvent::kEnter)] == cInputManager::kPressed &&
+        TWindowManager::GetInstance()->GetActiveTextEdit() == mTextEdit.get())
+        FireEvent(mTextEdit->GetLength() > 0 ? EventType::OnSuccess : EventType::OnFail, false);
 }
 
 void cEditbox::DrawContent(float alpha) {

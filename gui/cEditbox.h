@@ -23,6 +23,9 @@ namespace GUI {
 //
 // With only_alpha_chars (the default) every character but the 62 ASCII letters and digits is
 // taken out of the text at the next update; otherwise the "ignore_chars" list is refused.
+//
+// Return pressed while the box is shown, enabled and has the keyboard fires "OnSuccess" when it
+// holds a text and "OnFail" when it is empty, so that its scripts can answer; the text stays.
 class cEditbox : public cObject {
 public:
     cEditbox();

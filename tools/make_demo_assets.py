@@ -839,9 +839,12 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_cabinet_lit" english="The lamplight falls on the cabinet."/>
   <string id="demo_visits" english="Visits to the hall: _$visits"/>
   <string id="demo_note" english="Sign the visitors' book:"/>
+  <string id="demo_note_signed" english="Signed for this visit."/>
+  <string id="demo_note_empty" english="Type a name first:"/>
   <string id="demo_lever_gauge" english="Lever: %d%%"/>
   <string id="demo_pager_lamp" english="The lamp works again."/>
   <string id="demo_pager_chest" english="You opened the old chest!"/>
+  <string id="demo_chest_locked" english="Locked: use the key on it, from the strip at the top."/>
   <string id="demo_chest_coins" english="Old coins, rusted fast to the bottom of the chest."/>
   <string id="demo_pager_butler" english="from the butler"/>
   <string id="demo_pager_empty" english="No notes yet."/>
@@ -899,21 +902,37 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_button_awards" english="Awards"/>
   <string id="demo_button_collections" english="Collections"/>
   <string id="demo_button_shop" english="Shop"/>
+  <string id="demo_button_hint" english="Hint"/>
+  <string id="demo_button_map" english="Map"/>
+  <string id="demo_button_guide" english="Guide"/>
+  <string id="demo_button_diary" english="Diary"/>
+  <string id="demo_button_menu" english="Menu"/>
+  <string id="demo_button_skip" english="Skip"/>
+  <string id="demo_map_go_hall" english="Go to the hall"/>
+  <string id="demo_map_go_garden" english="Go to the garden"/>
+  <string id="demo_map_go_cellar" english="Go to the cellar"/>
+  <string id="demo_map_here" english="You are here"/>
   <string id="wing" english="the east wing"/>
   <string id="pairs_room" english="the parlour"/>
-  <string id="ho_screen" english="the rooms again"/>
-  <string id="mg_screen" english="the puzzles again"/>
+  <string id="ho_screen" english="the rooms to play again"/>
+  <string id="mg_screen" english="the puzzles to play again"/>
+  <string id="demo_card_pairs_locked" english="The parlour: solve it behind the east wing's first door, and its card opens here."/>
+  <string id="demo_card_pairs_open" english="The parlour: click its card to play it again."/>
+  <string id="demo_card_arms_locked" english="The coat-of-arms wall: solve it behind the red shield in the hall, and its card opens here."/>
+  <string id="demo_card_arms_open" english="The coat-of-arms wall: click its card to play it again."/>
   <string id="workshop" english="the workshop"/>
-  <string id="pairs_room_pick_3" english="Find 3 pairs"/>
-  <string id="pairs_room_pick_2" english="Find 2 pairs"/>
-  <string id="pairs_room_pick_1" english="Find the last pair"/>
-  <string id="demo_pairs_final" english="Last, the one without a pair:"/>
+  <string id="pairs_room_pick_3" english="Find 3 pairs: click two alike"/>
+  <string id="pairs_room_pick_2" english="Find 2 pairs: click two alike"/>
+  <string id="pairs_room_pick_1" english="Find the last pair: click both"/>
+  <string id="demo_pairs_miss" english="Those two are not a pair."/>
+  <string id="demo_pairs_final" english="Last, click the one without a pair:"/>
   <string id="inv_glass" english="Lens"/>
   <string id="inv_tube" english="Brass tube"/>
   <string id="inv_spyglass" english="Spyglass"/>
   <string id="ability_lens" english="Magnifier"/>
   <string id="demo_maker_title" english="A spyglass: lens and tube"/>
   <string id="demo_maker_make" english="Make"/>
+  <string id="demo_star_seen" english="Through the spyglass, a star shines in the window!"/>
   <string id="demo_inscription" english="It reads: made here, by the clockmaker."/>
   <string id="demo_tab_journal" english="Journal"/>
   <string id="demo_tab_bestiary" english="Bestiary"/>
@@ -964,14 +983,17 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="games" english="the games room"/>
   <string id="demo_games_caption" english="The games room: behind each door waits a board."/>
   <string id="demo_stones_caption" english="Click a stone, then a lit place its arrow leads to. Each stone wants the place of its colour."/>
-  <string id="demo_dstones_caption" english="Each coloured place wants its stone once; a stone that has served crumbles away."/>
-  <string id="demo_rings_caption" english="The arrows turn a ring. Turn them until every ball lies on its colour."/>
-  <string id="demo_ring_vault_caption" english="The vault's lock: the same two rings, the balls in another order."/>
+  <string id="demo_dstones_caption" english="Click a stone, then the lit place its arrow leads to. Each coloured place wants its stone once; a stone that has served crumbles away."/>
+  <string id="demo_rings_caption" english="Click an arrow to turn its ring one place. Turn the rings until every ball lies on its colour."/>
+  <string id="demo_ring_vault_caption" english="The vault's lock: the same two rings, the balls in another order. Click an arrow to turn its ring."/>
   <string id="demo_pawns_caption" english="Click a pawn, then another, then the empty chip: the two swap. Make the hands run round the square."/>
   <string id="demo_planar_caption" english="Click a pawn, then another, then the empty chip: the two swap. Swap until no two hands cross."/>
   <string id="demo_staged_caption_1" english="Click a tile to take it and a frame to hang it there. The sun goes by the gold mark, the moon by the white one."/>
   <string id="demo_staged_caption_2" english="Now hang the gilded sun and moon in the frames below."/>
-  <string id="demo_jigsaw_caption" english="Take a part, turn it with the button, put it in its cell."/>
+  <string id="demo_lock_caption" english="Drag the blocks along their length until the red block slides out through the gold gap on the right."/>
+  <string id="demo_painting_caption" english="Click the brush on the shelf to take it, then rub the dust off the picture with it. The bar below fills as it comes clean; a right-click puts the brush down."/>
+  <string id="demo_painting_won" english="The painting is clean! The brush is put away."/>
+  <string id="demo_jigsaw_caption" english="Click a part to take it, click the round button to turn it, then click its cell to put it in."/>
   <string id="demo_games_solved" english="Solved"/>
   <string id="demo_stones_won" english="Every stone lies on its place!"/>
   <string id="demo_dstones_won" english="Every place has been served!"/>
@@ -987,14 +1009,22 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="keys_01" english="One key"/>
   <string id="keys_00" english="Two keys"/>
   <string id="hammer" english="Hammer"/>
+  <string id="demo_study_hammer" english="The hammer is in hand: click the loose nail to drive it in."/>
+  <string id="demo_shed_caption" english="Click the things whose shapes stand in the row below."/>
+  <string id="demo_shed_hammer" english="The hammer is in hand: click the crate to knock its lid off."/>
+  <string id="demo_study_casket_shut" english="The casket is locked: it opens once the list is done."/>
+  <string id="demo_study_nail" english="A loose nail: the hammer would drive it in."/>
+  <string id="demo_shed_crate_shut" english="The crate's lid is nailed down: the hammer knocks it off."/>
   <string id="demo_study_casket" english="Everything on the list is found. Only the casket is left: open it."/>
   <string id="unique_medal" english="Medal"/>
   <string id="hall" english="the hall"/>
   <string id="garden" english="the garden"/>
   <string id="study" english="the study"/>
   <string id="cellar" english="the cellar"/>
+  <string id="m3_cellar" english="the gem board"/>
+  <string id="demo_to_gem_board" english="To the gem board"/>
   <string id="demo_m3_won" english="The board is won!"/>
-  <string id="demo_m3_goal" english="Swap two gems side by side to line up three or more alike. Collect three rubies and three ambers: the row above counts them."/>
+  <string id="demo_m3_goal" english="Click a gem, then one beside it, or drag it onto that one: the two swap. Line up three or more alike. Collect three rubies and three ambers: the row above counts them."/>
   <string id="arms" english="the coat-of-arms wall"/>
   <string id="demo_arms_caption" english="Hang each shield over the stone of its colour. Drag a shield onto another frame: the one hanging there comes onto the cursor; click a frame to hang it."/>
   <string id="demo_arms_won" english="The crest is whole again!"/>
@@ -1007,6 +1037,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_intro_2" english="The key to the chest lies somewhere in this hall."/>
   <string id="demo_old_man_1" english="Who goes there? Mind the steps."/>
   <string id="demo_old_man_2" english="The lantern wants a light, and so do I."/>
+  <string id="demo_old_man_lit" english="A light at last! Thank you kindly."/>
   <string id="demo_found_letter" english="You found a letter."/>
   <string id="inv_letter" english="Letter"/>
   <string id="demo_teleport" english="Something waits in"/>
@@ -1014,22 +1045,31 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_teleport_stay" english="Stay"/>
   <string id="demo_hint_nothing" english="No hint here just now"/>
   <string id="demo_lever_tip" english="Pull it along the track to the end"/>
+  <string id="demo_lever_done" english="The hatch in the floor springs open!"/>
   <string id="demo_calendar_tip" english="A day is ringed in red on it: the 5th of March."/>
   <string id="demo_calendar_steps" english="Turns of the calendar"/>
+  <string id="demo_cellar_chest_locked" english="The chest is locked: the calendar opens it."/>
   <string id="demo_cellar_gold" english="Fool's gold: it crumbles at a touch."/>
   <string id="demo_hatch_open" english="Steps lead down, but rubble blocks them: no way on."/>
+  <string id="demo_lantern_not_yet" english="Open the hall's chest first."/>
   <string id="demo_lantern" english="The lantern is lit. The demo is finished!"/>
   <string id="demo_shop_lantern" english="Lantern"/>
   <string id="demo_shop_lantern_price" english="5 coins"/>
   <string id="demo_shop_buy_for" english="Buy it for"/>
   <string id="demo_shop_coins" english="coins"/>
+  <string id="demo_shop_too_few" english="You have too few coins: the lantern costs 5."/>
   <string id="demo_shop_bought" english="Bought: the lantern is in your inventory, the strip at the top."/>
   <string id="demo_shop_awards" english="Your awards: each lights up once it is won."/>
+  <string id="demo_shop_award_chest" english="Chest opener: open the old chest in the hall."/>
+  <string id="demo_shop_award_flowers" english="Gardener: find both flowers of the garden."/>
+  <string id="demo_shop_award_cellar" english="Down below: go down into the cellar."/>
   <string id="inv_lantern" english="Lantern"/>
   <string id="demo_lantern_more" english="Thank you for playing. The manor stays open: look around for what is left."/>
   <string id="demo_puzzle_caption" english="Drag the loose tile into the empty place, then click it to turn it until the picture is whole."/>
   <string id="demo_puzzle_done" english="The picture is whole: the box's lid clicks open."/>
   <string id="demo_fountain_wants" english="It wants a coin: take one from the strip at the top."/>
+  <string id="demo_gate_barred" english="Bars hold the gate shut: the wheel beside it lifts them."/>
+  <string id="demo_gate_open" english="The bars lift: the way down to the cellar is open!"/>
   <string id="demo_fountain_paid" english="Splash! The coin sinks to the bottom."/>
   <string id="demo_tut_lamp" english="The hall is dark."/>
   <string id="demo_tut_lamp_do" english="Click the lamp"/>

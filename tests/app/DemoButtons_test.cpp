@@ -97,4 +97,28 @@ TEST(DemoButtons, ObjectsNamedAsButtonsAreButtons) {
         });
 }
 
+// The hand cursor promises a click: every object that shows it takes one, by an event of its
+// own or as a widget that answers the mouse itself. A thing that only names itself while the
+// mouse rests on it keeps the arrow.
+TEST(DemoButtons, EveryThingThatShowsTheHandTakesAClick) {
+    const std::set<std::string> widgets = {"button", "cooldown", "dragged", "route", "spinner", "slider", "editbox", "calendar"};
+    int hands = 0;
+    for (const DemoFile& file : DemoXmlFiles())
+        Walk(file.document->RootElement(), [&](TiXmlElement* e) {
+            const char* cursor = e->Attribute("cursor");
+            if (std::string(e->Value()) != "object" || !cursor || std::string(cursor) != "hand") return;
+            ++hands;
+            const char* type = e->Attribute("type");
+            if (type && widgets.count(type)) return;
+            bool clicked = false;
+            for (TiXmlElement* ev = e->FirstChildElement("event"); ev; ev = ev->NextSiblingElement("event")) {
+                const std::string kind = ev->Attribute("type") ? ev->Attribute("type") : "";
+                clicked = clicked || kind == "OnMouseClick" || kind == "OnMouseDown" || kind == "OnUseItem";
+            }
+            EXPECT_TRUE(clicked) << file.name << ": \"" << (e->Attribute("name") ? e->Attribute("name") : "")
+                                 << "\" shows the hand but takes no click";
+        });
+    EXPECT_GT(hands, 40);
+}
+
 } // namespace

@@ -39,12 +39,12 @@ TEST_F(DemoPairs, TheReplayFindsThePairsAndTheVaseAndGoesBackToTheWing) {
     EXPECT_EQ(where[70], "wing");
     EXPECT_EQ(where[160], "pairs_room");
     EXPECT_TRUE(listShown[160]);
-    EXPECT_EQ(info[160], "Find 3 pairs");
+    EXPECT_EQ(info[160], "Find 3 pairs: click two alike");
     // The cup and the candle: a miss, no set.
     EXPECT_EQ(sets[245], 0);
     // The cups, the candles, the books.
     EXPECT_EQ(sets[320], 1);
-    EXPECT_EQ(info[320], "Find 2 pairs");
+    EXPECT_EQ(info[320], "Find 2 pairs: click two alike");
     EXPECT_EQ(sets[400], 2);
     EXPECT_EQ(sets[500], 3);
     EXPECT_FALSE(finalShown[400]);

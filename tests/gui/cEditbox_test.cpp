@@ -99,6 +99,52 @@ TEST_F(Editbox, ADisabledBoxKeepsItsTextAndRefusesTyping) {
     EXPECT_EQ(box->GetText(), "Maxi");
 }
 
+// Return answers on a shown, enabled box that has the keyboard: "OnSuccess" once when it holds a
+// name, "OnFail" once when it holds nothing (what the filter leaves counts); a box that is
+// hidden, disabled or without the keyboard does not answer. The text stays as it was.
+TEST_F(Editbox, ReturnAnswersWhetherTheBoxHoldsAName) {
+    const struct {
+        const char* what;
+        const char* typed;
+        bool shown, enabled, focused;
+        const char* answer;  // null: none
+    } rows[] = {
+        {"a name", "Ann", true, true, true, "name_box:OnSuccess"},
+        {"nothing typed", "", true, true, true, "name_box:OnFail"},
+        {"only characters the filter leaves out", " -!", true, true, true, "name_box:OnFail"},
+        {"hidden", "Ann", false, true, true, nullptr},
+        {"disabled", "Ann", true, false, true, nullptr},
+        {"the keyboard elsewhere", "Ann", true, true, false, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Windows().Clear();
+        cEditbox* box = Enter();
+        box->SetVisible(true, 0.0f, false);
+        box->GetTextEdit()->InsertText(row.typed);
+        Frame();
+        const std::string kept = box->GetText();
+        if (!row.shown) box->SetVisible(false, 0.0f, false);
+        if (!row.enabled) box->SetEnabled(false, false);
+        if (!row.focused) Windows().SetFocus(nullptr);
+        LocationTest::Journal().clear();
+        GX50::TEvent key;
+        key.mType = GX50::TEvent::kKeyDown;
+        key.mKey = GX50::TEvent::kEnter;
+        input.HandleEvent(key);
+        Frames(3);
+        key.mType = GX50::TEvent::kKeyUp;
+        input.HandleEvent(key);
+        Frames(3);
+        const std::vector<std::string> answers = EventsOf({"name_box"});
+        std::vector<std::string> said;
+        for (const std::string& line : answers)
+            if (line == "name_box:OnSuccess" || line == "name_box:OnFail") said.push_back(line);
+        EXPECT_EQ(said, row.answer ? std::vector<std::string>{row.answer} : std::vector<std::string>{});
+        EXPECT_EQ(box->GetText(), kept);
+    }
+}
+
 TEST_F(Editbox, DeletingTheBoxPopsItsWindowAndSurvivesTheManagerLettingGo) {
     cEditbox* box = Enter();
     box->SetVisible(true, 0.0f, false);
