@@ -45,16 +45,21 @@ protected:
         AppTest::SetUp();
         GX50::TPathResolver::SetGameFolder(TestEnv::DataDir() + "/../../demo");
         ASSERT_TRUE(GX50::TPlatform::GetStringTable()->Load("strings.xml", "english"));
-        std::filesystem::remove(Prefs());
+        RemovePrefs();
     }
     void TearDown() override {
         if (app) Shutdown();
         GX50::TPathResolver::SetGameFolder(TestEnv::DataDir());
-        std::filesystem::remove(Prefs());
+        RemovePrefs();
         AppTest::TearDown();
     }
 
     static std::string Prefs() { return TestEnv::UserDir() + "/prefsdb.dat"; }
+    // The previous copy too: a start without the file reads it back, with an earlier test's players.
+    static void RemovePrefs() {
+        std::filesystem::remove(Prefs());
+        std::filesystem::remove(Prefs() + ".prev");
+    }
 
     // The program started over the user folder, up to its title.
     void Start() {
@@ -253,7 +258,7 @@ protected:
         static std::string saved;
         if (!saved.empty()) return saved;
         if (app) Shutdown();
-        std::filesystem::remove(Prefs());
+        RemovePrefs();
         MakePlayers({"Bea", "Ada"});
         Start();
         Play();
@@ -313,7 +318,7 @@ TEST_F(DemoReplaySave, ASaveInsideAReplayKeepsThePlayersSolvedWall) {
     for (const char* way : {"Main menu", "Quit", "shutdown"}) {
         SCOPED_TRACE(way);
         if (app) Shutdown();
-        std::filesystem::remove(Prefs());
+        RemovePrefs();
         {
             // A player who plays in a window.
             cPrefs prefs;
