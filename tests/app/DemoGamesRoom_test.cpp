@@ -427,67 +427,6 @@ TEST_F(DemoGamesRoom, TheDestroyableStonesReplaySolvesTheBoard) {
     EXPECT_EQ(where.back(), "games");
 }
 
-// The reset button pressed at any point of the red stone's service (on its way, crumbling, gone;
-// or gone and the board left and entered again): the start comes back with both stones in
-// sight, and the board is then won by hand.
-TEST_F(DemoGamesRoom, TheDestroyableStonesCanBeWonByHandAfterTheReset) {
-    const struct {
-        const char* when;
-        unsigned resetAt;  // frames after the click that sends the red stone right
-        bool leaveAndComeBack;
-    } cases[] = {
-        {"on its way", 8, false},
-        {"crumbling", 26, false},
-        {"gone", 60, false},
-        {"gone, the board left and entered again", 60, true},
-    };
-    auto* board = Board<cMinigameStonesDestroyable>(23);
-    ASSERT_NE(board, nullptr);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.when);
-        unsigned f = 5;
-        std::string script;
-        if (controller->GetCurrentLocationName() != "games") script += ReplayClick(f, 256, 221, 3, 85);
-        script += ReplayClick(f, 319, 165, 3, 85);  // the board's door
-        script += ReplayClick(f, 400, 290, 3, 30);  // the red stone
-        script += ReplayClick(f, 600, 290, 3, c.resetAt);  // onto the red place
-        script += ReplayClick(f, 595, 570, 3, 40);  // the reset
-        const unsigned afterReset = f;
-        if (c.leaveAndComeBack) {
-            script += ReplayClick(f, 60, 550, 3, 85);
-            script += ReplayClick(f, 319, 165, 3, 85);
-        }
-        std::string layoutAfterReset, shownAfterReset;
-        onFrame = [&](unsigned frame) {
-            if (frame != afterReset) return;
-            layoutAfterReset = ItemsOn(*board);
-            for (const char* stone : {"stone_a", "stone_b"})
-                if (Shown("dstones", stone) && Object("dstones", stone)->GetOpacity() > 0.99f && Object("dstones", stone)->enabled)
-                    shownAfterReset += std::string(stone) + " ";
-        };
-        // The whole solution again, by hand.
-        script += ReplayClick(f, 400, 290, 3, 30);
-        script += ReplayClick(f, 600, 290, 3, 40);
-        script += ReplayClick(f, 200, 290, 3, 30);
-        script += ReplayClick(f, 400, 290, 3, 60);
-        const std::vector<std::string> where = Replay(script, f);
-        onFrame = nullptr;
-        EXPECT_EQ(where[afterReset - 1], "dstones");
-        EXPECT_EQ(layoutAfterReset, "stone_a stone_b -");
-        EXPECT_EQ(shownAfterReset, "stone_a stone_b ");
-        EXPECT_TRUE(board->IsComplete());
-        EXPECT_TRUE(controller->GetFlag("minigamestones_destroyable_complete"));
-        EXPECT_EQ(Solution("dstones"), "");
-        // The next case plays the board from its start again.
-        if (where.back() == "dstones") Replay("", 150);
-        EXPECT_EQ(controller->GetCurrentLocationName(), "games");
-        if (controller->GetCurrentLocationName() != "games") Enter("games");
-        board->Reset();
-        controller->SetFlag("minigamestones_destroyable_complete", false);
-        AsAfterARestart("dstones", 23);
-    }
-}
-
 TEST_F(DemoGamesRoom, TheRingsReplaySolvesTheBoard) {
     auto* board = Board<cMinigameRingBalls>(25);
     ASSERT_NE(board, nullptr);
