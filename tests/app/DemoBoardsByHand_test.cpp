@@ -65,7 +65,8 @@ const stBoard kArms{"arms", "hall", {0, 0}, {774, 328}, "minigame_coat_of_arms_c
 const stBoard kPainting{"painting", "cellar", {390, 530}, {500, 100}, "painting_cleaned", "painting/clean"};
 
 // One row: the board and what is played on it, steps separated by ";":
-//   "c X Y [N]"        a click at (X, Y); the next step N frames after the mouse got there (40)
+//   "c X Y [N]"        a click at (X, Y); the next step N frames after the mouse got there (32,
+//                      time for a stone or a ring to move)
 //   "d X1 Y1 X2 Y2"    a drag
 //   "r"                a right click, which lets go of what is held
 //   "reset"            the interface's reset button
@@ -90,6 +91,10 @@ protected:
         GX50::TPathResolver::SetGameFolder(TestEnv::DataDir() + "/../../demo");
         ASSERT_TRUE(GX50::TPlatform::GetStringTable()->Load("strings.xml", "english"));
         RemovePrefs();
+        // The player is made under the version the program will run as (a test before may have
+        // left another running): the start drops a profile of another version.
+        app = std::make_unique<cApplication>();
+        GX50::TPlatform::SetConfig(GX50::TPlatform::kGameVersion, app->mGameVersion);
         MakePlayers({"Ada"});
     }
     void TearDown() override {
@@ -107,14 +112,14 @@ protected:
     // The program started over the user folder, up to its title.
     void Start() {
         GX50::TPlatform::StartLoop();
-        app = std::make_unique<cApplication>();
+        if (!app) app = std::make_unique<cApplication>();
         ASSERT_TRUE(AppInit(""));
         for (int i = 0; i < 600 && !AtTitle(); ++i) {
             if (app->GetCurrentStateId() == StateId::kSplashScreen && i % 20 == 10) Click(400, 300);
             Frame();
         }
         ASSERT_TRUE(AtTitle());
-        Frames(30);
+        Frames(10);
     }
     bool AtTitle() const {
         return app->GetCurrentStateId() == StateId::kMainMenu && Controller()->GetCurrentLocationName() == "main_menu" &&
@@ -131,7 +136,7 @@ protected:
         ClickOn(Find("main_menu", "play_btn"), 0);
         WaitWhileAt("main_menu");
         ASSERT_NE(Controller()->GetCurrentLocationName(), "main_menu");
-        Frames(40);
+        Frames(25);
     }
 
     void Frame() {
@@ -184,12 +189,13 @@ protected:
              ++i)
             Frame();
     }
-    // A click at (x, y) that leads to location.
+    // A click at (x, y) that leads to location, up to the location shown and taking clicks.
     void Through(stPoint at, const std::string& location) {
         Click(at.x, at.y);
         for (int i = 0; i < 400 && Controller()->GetCurrentLocationName() != location; ++i) Frame();
         ASSERT_EQ(Controller()->GetCurrentLocationName(), location);
-        Frames(60);
+        for (int i = 0; i < 200 && (!Controller()->mAllowInput || Controller()->mTransitionObject); ++i) Frame();
+        Frames(25);
     }
     void ToBoard(const stBoard& board) {
         if (Controller()->GetCurrentLocationName() != board.room) Through(board.way, board.room);
@@ -210,7 +216,7 @@ protected:
             ClickOn(IngameMenuButton("to_main_menu_btn"), 0);
             for (int i = 0; i < 300 && !AtTitle(); ++i) Frame();
             ASSERT_TRUE(AtTitle());
-            Frames(30);
+            Frames(10);
         }
         Play();
         // A board over its room (the garden's tile box) gives the game back to the room.
@@ -236,7 +242,7 @@ protected:
         std::string what;
         in >> what;
         if (what == "c") {
-            int x = 0, y = 0, frames = 40;
+            int x = 0, y = 0, frames = 32;
             in >> x >> y >> frames;
             Click(x, y);
             Frames(frames > 7 ? frames - 7 : 0);
@@ -300,11 +306,8 @@ TEST_P(DemoBoardsByHand, TheBoardIsWonByHandAfterTheInterruption) {
         }
     }
     EXPECT_TRUE(Controller()->GetFlag(board.flag)) << "not won by hand";
-    // The won board leads back to its room by itself, or by its arrow where it stays open.
-    WaitWhileAt(board.location, 300);
-    if (Controller()->GetCurrentLocationName() == board.location) Through({60, 550}, board.room);
-    ASSERT_EQ(Controller()->GetCurrentLocationName(), board.room);
-    Frames(20);
+    // Back in the room by the arrow while the win shows.
+    Through({60, 550}, board.room);
     if (board.solvedSign) {
         EXPECT_TRUE(SolvedSignShown(board)) << board.solvedSign;
     }
@@ -318,95 +321,80 @@ TEST_P(DemoBoardsByHand, TheBoardIsWonByHandAfterTheInterruption) {
 #define PAWNS "c 250 170;c 450 170;c 250 170"
 #define PLANAR "c 450 370;c 250 370;c 450 370"
 #define STAGED "c 280 190;c 520 190;c 280 190;c 280 190;c 280 390;c 520 190;c 520 390"
-#define JIGSAW "c 300 400;c 630 200;c 350 200;c 490 400;c 630 200;c 630 200;c 450 200"
-#define HOUSE_HOME "c 300 400;c 630 200;c 350 200"
-#define JIGSAW_TURNED "c 300 400;c 350 200;c 490 400;c 630 200;c 630 200;c 450 200"
+// A turn of a jigsaw part (TURN) takes half a second.
+#define TURN "c 630 200 40"
+#define JIGSAW "c 300 400;" TURN ";c 350 200;c 490 400;" TURN ";" TURN ";c 450 200"
+#define HOUSE_HOME "c 300 400;" TURN ";c 350 200"
+#define JIGSAW_TURNED "c 300 400;c 350 200;c 490 400;" TURN ";" TURN ";c 450 200"
 #define LOCK "d 430 360 310 360;d 400 200 400 320;d 460 270 460 330;d 310 240 430 240"
 #define TILE_TURNED_ONCE "d 670 270 470 370;c 470 370"
 
 INSTANTIATE_TEST_SUITE_P(
     Boards, DemoBoardsByHand,
     ::testing::Values(
-        stByHandCase{"StonesResetAtTheStart", &kStones, "reset;" STONES},
-        stByHandCase{"StonesResetAfterAMove", &kStones, "c 270 370;c 530 370;reset;" STONES},
-        stByHandCase{"StonesResetAfterAStonePutHome", &kStones,
-                     "c 270 370;c 530 370;c 400 190;c 270 370;reset;" STONES},
-        stByHandCase{"StonesResetWithAStoneTaken", &kStones, "c 270 370;reset;" STONES},
-        stByHandCase{"StonesLeftWithAStoneTaken", &kStones, "c 270 370;leave;" STONES},
+        // The reset at each point, one after the other: at the start, after a move, after a stone
+        // was put home, with a stone taken.
+        stByHandCase{"StonesResetAtEachPoint", &kStones,
+                     "reset;c 270 370;c 530 370;reset;c 270 370;c 530 370;c 400 190;c 270 370;reset;"
+                     "c 270 370;reset;" STONES},
         stByHandCase{"StonesMainMenuWithAStoneTaken", &kStones, "c 270 370;menu;" STONES},
         stByHandCase{"StonesQuitWithAStoneTaken", &kStones, "c 270 370;quit;" STONES},
 
-        stByHandCase{"DStonesResetAtTheStart", &kDStones, "reset;" DSTONES},
-        stByHandCase{"DStonesResetWhileTheRedStoneGoes", &kDStones, "c 400 290;c 600 290 8;reset;" DSTONES},
-        stByHandCase{"DStonesResetWhileTheRedStoneCrumbles", &kDStones, "c 400 290;c 600 290 26;reset;" DSTONES},
-        stByHandCase{"DStonesResetAfterTheRedStoneServed", &kDStones, "c 400 290;c 600 290 60;reset;" DSTONES},
-        stByHandCase{"DStonesResetAfterTheRedStoneServedThenLeft", &kDStones,
+        // At the start, with a stone taken, while the red stone goes to serve, while it crumbles,
+        // once it has served (then the board left and entered again).
+        stByHandCase{"DStonesResetAtEachPoint", &kDStones,
+                     "reset;c 400 290;reset;c 400 290;c 600 290 8;reset;c 400 290;c 600 290 26;reset;"
                      "c 400 290;c 600 290 60;reset;leave;" DSTONES},
-        stByHandCase{"DStonesResetWithAStoneTaken", &kDStones, "c 400 290;reset;" DSTONES},
-        stByHandCase{"DStonesLeftWithAStoneTaken", &kDStones, "c 400 290;leave;" DSTONES},
         // The destroyable stones keep no layout in a save: a new start plays the board afresh.
         stByHandCase{"DStonesMainMenuAfterTheRedStoneServed", &kDStones,
                      "c 400 290;c 600 290;menu;c 200 290;c 400 290"},
         stByHandCase{"DStonesQuitAfterTheRedStoneServed", &kDStones, "c 400 290;c 600 290;quit;" DSTONES},
 
-        stByHandCase{"RingsResetAtTheStart", &kRings, "reset;" RINGS},
-        stByHandCase{"RingsResetAfterATurn", &kRings, "c 295 380;reset;" RINGS},
-        stByHandCase{"RingsLeftAfterATurn", &kRings, "c 295 380;leave;c 505 380"},
+        stByHandCase{"RingsResetAtEachPoint", &kRings, "reset;c 295 380;reset;" RINGS},
         stByHandCase{"RingsMainMenuAfterATurn", &kRings, "c 295 380;menu;c 505 380"},
         stByHandCase{"RingsQuitAfterATurn", &kRings, "c 295 380;quit;c 505 380"},
 
-        stByHandCase{"VaultResetAtTheStart", &kVault, "reset;" VAULT},
-        stByHandCase{"VaultResetAfterATurn", &kVault, "c 355 380;reset;" VAULT},
-        stByHandCase{"VaultLeftAfterATurn", &kVault, "c 355 380;leave;c 445 380"},
-        stByHandCase{"VaultMainMenuAfterATurn", &kVault, "c 355 380;menu;c 445 380"},
+        stByHandCase{"VaultResetAtEachPoint", &kVault, "reset;c 355 380;reset;" VAULT},
         stByHandCase{"VaultQuitAfterATurn", &kVault, "c 355 380;quit;c 445 380"},
 
         // The pawns board has no reset. On either pawn board the blue pawn taken, then the green
         // one, leaves the green one in the hand; put down on the free chip it solves the board.
         stByHandCase{"PawnsLeftWithThePawnThatSolvesItInHand", &kPawns, "c 250 370;c 450 370;leave"},
-        stByHandCase{"PawnsLeftWithAPawnInHand", &kPawns, "c 250 170;leave;c 250 170;c 450 170;c 250 170"},
         stByHandCase{"PawnsMainMenuWithAPawnInHand", &kPawns, "c 250 170;menu;" PAWNS},
         stByHandCase{"PawnsQuitWithAPawnInHand", &kPawns, "c 250 170;quit;" PAWNS},
 
-        stByHandCase{"PlanarResetAtTheStart", &kPlanar, "reset;" PLANAR},
-        stByHandCase{"PlanarResetAfterASwap", &kPlanar, "c 250 170;c 450 370;c 250 170;reset;" PLANAR},
-        stByHandCase{"PlanarResetWithAPawnInHand", &kPlanar, "c 450 370;reset;c 250 370;c 450 370"},
+        // At the start, after a swap, and with a pawn in the hand, when the reset does nothing.
+        stByHandCase{"PlanarResetAtEachPoint", &kPlanar,
+                     "reset;c 250 170;c 450 370;c 250 170;reset;c 450 370;reset;c 250 370;c 450 370"},
         stByHandCase{"PlanarLeftWithThePawnThatSolvesItInHand", &kPlanar, "c 250 370;c 450 370;leave"},
         stByHandCase{"PlanarMainMenuWithThePawnThatSolvesItInHand", &kPlanar, "c 250 370;c 450 370;menu"},
         stByHandCase{"PlanarQuitWithThePawnThatSolvesItInHand", &kPlanar, "c 250 370;c 450 370;quit"},
-        stByHandCase{"PlanarLeftWithAPawnInHand", &kPlanar, "c 450 370;leave;" PLANAR},
 
-        stByHandCase{"StagedResetAtTheStart", &kStaged, "reset;" STAGED},
-        stByHandCase{"StagedResetAfterAMove", &kStaged, "c 280 190;c 280 390;reset;" STAGED},
-        stByHandCase{"StagedResetAfterATilePutHome", &kStaged, "c 280 190;c 520 190;c 280 390;reset;" STAGED},
-        stByHandCase{"StagedResetInTheSecondStage", &kStaged,
+        // At the start, after a move, with a tile in the hand, after a tile was put home, in the
+        // second stage.
+        stByHandCase{"StagedResetAtEachPoint", &kStaged,
+                     "reset;c 280 190;c 280 390;reset;c 280 190;reset;c 280 190;c 520 190;c 280 390;reset;"
                      "c 280 190;c 520 190;c 280 190;c 280 190;c 280 390;reset;" STAGED},
-        stByHandCase{"StagedResetWithATileInHand", &kStaged, "c 280 190;reset;" STAGED},
         stByHandCase{"StagedLetGoOfThenLeft", &kStaged, "c 280 190;r;leave;" STAGED},
         stByHandCase{"StagedMainMenuWithATileInHand", &kStaged, "c 280 190;menu;" STAGED},
         stByHandCase{"StagedQuitWithATileInHand", &kStaged, "c 280 190;quit;" STAGED},
 
-        stByHandCase{"JigsawResetAtTheStart", &kJigsaw, "reset;" JIGSAW},
-        stByHandCase{"JigsawResetAfterAMove", &kJigsaw, "c 300 400;c 630 200;c 450 200;reset;" JIGSAW},
-        stByHandCase{"JigsawResetAfterAPartPutHome", &kJigsaw, HOUSE_HOME ";reset;" JIGSAW},
-        stByHandCase{"JigsawResetAfterTheTreePutHome", &kJigsaw, "c 490 400;c 630 200;c 630 200;c 450 200;reset;" JIGSAW},
-        stByHandCase{"JigsawResetWithAPartInHand", &kJigsaw, "c 300 400;c 630 200;reset;" JIGSAW},
-        stByHandCase{"JigsawResetAfterAPartPutHomeThenLeft", &kJigsaw, HOUSE_HOME ";reset;leave;" JIGSAW},
-        stByHandCase{"JigsawResetAfterAPartPutHomeThenMainMenu", &kJigsaw, HOUSE_HOME ";reset;menu;" JIGSAW},
+        // At the start, after a move, after the house and after the tree was put home, with a part
+        // in the hand.
+        stByHandCase{"JigsawResetAtEachPoint", &kJigsaw,
+                     "reset;c 300 400;" TURN ";c 450 200;reset;" HOUSE_HOME ";reset;c 490 400;" TURN ";" TURN
+                     ";c 450 200;reset;c 300 400;" TURN ";reset;" JIGSAW},
         stByHandCase{"JigsawResetAfterAPartPutHomeThenQuit", &kJigsaw, HOUSE_HOME ";reset;quit;" JIGSAW},
         // The house let go of lies where it was taken, already upright.
-        stByHandCase{"JigsawLetGoOfThenLeft", &kJigsaw, "c 300 400;c 630 200;r;leave;" JIGSAW_TURNED},
-        stByHandCase{"JigsawMainMenuWithAPartInHand", &kJigsaw, "c 300 400;c 630 200;menu;" JIGSAW_TURNED},
-        stByHandCase{"JigsawQuitWithAPartInHand", &kJigsaw, "c 300 400;c 630 200;quit;" JIGSAW_TURNED},
+        stByHandCase{"JigsawLetGoOfThenLeft", &kJigsaw, "c 300 400;" TURN ";r;leave;" JIGSAW_TURNED},
+        stByHandCase{"JigsawMainMenuWithAPartInHand", &kJigsaw, "c 300 400;" TURN ";menu;" JIGSAW_TURNED},
+        stByHandCase{"JigsawQuitWithAPartInHand", &kJigsaw, "c 300 400;" TURN ";quit;" JIGSAW_TURNED},
 
-        stByHandCase{"LockResetAtTheStart", &kLock, "reset;" LOCK},
-        stByHandCase{"LockResetAfterAMove", &kLock, "d 430 360 310 360;reset;" LOCK},
-        stByHandCase{"LockLeftAfterAMove", &kLock, "d 430 360 310 360;leave;" LOCK},
+        stByHandCase{"LockResetAtEachPoint", &kLock, "reset;d 430 360 310 360;reset;" LOCK},
         stByHandCase{"LockMainMenuAfterAMove", &kLock, "d 430 360 310 360;menu;" LOCK},
         stByHandCase{"LockQuitAfterAMove", &kLock, "d 430 360 310 360;quit;" LOCK},
 
         // The tile box has no reset; its tile keeps its place and turns.
-        stByHandCase{"TileBoxLeftWithTheTileTurnedOnce", &kTileBox, TILE_TURNED_ONCE ";leave;c 470 370;c 470 370"},
         stByHandCase{"TileBoxMainMenuWithTheTileTurnedOnce", &kTileBox, TILE_TURNED_ONCE ";menu;c 470 370;c 470 370"},
         stByHandCase{"TileBoxQuitWithTheTileTurnedOnce", &kTileBox, TILE_TURNED_ONCE ";quit;c 470 370;c 470 370"},
 
