@@ -375,6 +375,9 @@ INSTANTIATE_TEST_SUITE_P(
         stByHandCase{"StagedResetAtEachPoint", &kStaged,
                      "reset;c 280 190;c 280 390;reset;c 280 190;reset;c 280 190;c 520 190;c 280 390;reset;"
                      "c 280 190;c 520 190;c 280 190;c 280 190;c 280 390;reset;" STAGED},
+        // A tile taken from one frame for the other, the other's tile in the hand: the reset
+        // puts both back in their frames, as at the start.
+        stByHandCase{"StagedResetMidSwap", &kStaged, "c 280 190;c 520 190;reset;" STAGED},
         stByHandCase{"StagedLetGoOfThenLeft", &kStaged, "c 280 190;r;leave;" STAGED},
         stByHandCase{"StagedMainMenuWithATileInHand", &kStaged, "c 280 190;menu;" STAGED},
         stByHandCase{"StagedQuitWithATileInHand", &kStaged, "c 280 190;quit;" STAGED},
@@ -384,6 +387,9 @@ INSTANTIATE_TEST_SUITE_P(
         stByHandCase{"JigsawResetAtEachPoint", &kJigsaw,
                      "reset;c 300 400;" TURN ";c 450 200;reset;" HOUSE_HOME ";reset;c 490 400;" TURN ";" TURN
                      ";c 450 200;reset;c 300 400;" TURN ";reset;" JIGSAW},
+        // The house in the hand, turned upright: the reset puts it back where it lay, turned as
+        // at the start.
+        stByHandCase{"JigsawResetWithATurnedPartInHand", &kJigsaw, "c 300 400;" TURN ";reset;" JIGSAW},
         stByHandCase{"JigsawResetAfterAPartPutHomeThenQuit", &kJigsaw, HOUSE_HOME ";reset;quit;" JIGSAW},
         // The house let go of lies where it was taken, already upright.
         stByHandCase{"JigsawLetGoOfThenLeft", &kJigsaw, "c 300 400;" TURN ";r;leave;" JIGSAW_TURNED},
