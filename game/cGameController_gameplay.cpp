@@ -41,8 +41,8 @@ bool LeftReleased() { return MouseButton(0) == cInputManager::kReleased; }
 cObject* RootOf(cObject* object) { return object ? object->GetRoot() : nullptr; }
 
 // The interface's own buttons that no held thing is used on: the in-game menu button, the
-// minigame skip and the hint button, known by what their click calls (the hint button also as
-// the hint's own). A click on one of them always reaches it.
+// minigame skip, reset and the hint button, known by what their click calls (the hint button
+// also as the hint's own). A click on one of them always reaches it.
 bool TakesClickWhateverIsHeld(const cGameController& controller, cObject* target) {
     if (!target || !controller.mGuiRoot || RootOf(target) != controller.mGuiRoot) return false;
     if (controller.mHint && target == controller.mHint->mButton) return true;
@@ -51,7 +51,7 @@ bool TakesClickWhateverIsHeld(const cGameController& controller, cObject* target
     for (const cAction* action : click->mActions)
         if (action && action->type == ActionType::CallFunction &&
             (action->function == "ShowIngameMenu" || action->function == "CompleteMinigame" ||
-             action->function == "ShowHint"))
+             action->function == "ResetMinigame" || action->function == "ShowHint"))
             return true;
     return false;
 }
@@ -220,7 +220,7 @@ void cGameController::DispatchInput() {
         if (left == cInputManager::kReleased && target == mPressedObject && mMouseTarget == target) {
             if ((mActiveItem || mHeldObject) && TakesClickWhateverIsHeld(*this, target)) {
                 // What is held goes back where it came from, as at a drop, before the button
-                // acts: the menu, the skip and the hint find nothing on the cursor.
+                // acts: the menu, the skip, the reset and the hint find nothing on the cursor.
                 if (mActiveItem) SetActiveItem(nullptr, true);
                 if (mHeldObject) SetHeldObject(nullptr, mDropObjectTime);
                 target->FireEvent(EventType::OnMouseClick, false);

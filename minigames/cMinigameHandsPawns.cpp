@@ -76,7 +76,12 @@ void cMinigameHandsPawns::Enter() {
     if (mHeldPawn) PutHeldPawnDown();
     mHeldPawn = nullptr;
     mClickedChip = nullptr;
-    if (mBoardEntered) return;
+    if (mBoardEntered) {
+        // The board as the player finds it again: a pawn put down since (here, or by a save)
+        // may have left it solved, and a solved board wins however it was reached.
+        if (IsPlayable()) CheckCircle();
+        return;
+    }
     ReadBoard();
     mBoardEntered = true;
     if (!mLines.empty() && !mPawns.empty() && !mChips.empty() && !mComplete) UpdateLines(nullptr);

@@ -257,8 +257,13 @@ void cMinigameHandsPawnsPlanarn::RestoreArrangement() {
 void cMinigameHandsPawnsPlanarn::Enter() {
     if (mActive) return;
     const bool first = !mBoardEntered;
+    const bool playing = IsPlayable();
     cMinigameHandsPawns::Enter();
-    if (!first) return;
+    if (!first) {
+        // The base tested the board again; the pawns show what that test found.
+        if (playing) MarkPawns();
+        return;
+    }
     for (const auto& chip : mChips) {
         const cObject* object = chip->pawn ? chip->pawn->object.Get() : nullptr;
         chip->startPawnName = object ? object->name : std::string();

@@ -986,8 +986,8 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_dstones_caption" english="Click a stone, then the lit place its arrow leads to. Each coloured place wants its stone once; a stone that has served crumbles away."/>
   <string id="demo_rings_caption" english="Click an arrow to turn its ring one place. Turn the rings until every ball lies on its colour."/>
   <string id="demo_ring_vault_caption" english="The vault's lock: the same two rings, the balls in another order. Click an arrow to turn its ring."/>
-  <string id="demo_pawns_caption" english="Click a pawn, then another, then the empty chip: the two swap. Make the hands run round the square."/>
-  <string id="demo_planar_caption" english="Click a pawn, then another, then the empty chip: the two swap. Swap until no two hands cross."/>
+  <string id="demo_pawns_caption" english="Click a pawn to lift it, then another to put it there and lift that one, then the empty chip. Make the hands run round the square."/>
+  <string id="demo_planar_caption" english="Click a pawn to lift it, then another to put it there and lift that one, then the empty chip. Swap until no two hands cross."/>
   <string id="demo_staged_caption_1" english="Click a tile to take it and a frame to hang it there. The sun goes by the gold mark, the moon by the white one."/>
   <string id="demo_staged_caption_2" english="Now hang the gilded sun and moon in the frames below."/>
   <string id="demo_lock_caption" english="Drag the blocks along their length until the red block slides out through the gold gap on the right."/>

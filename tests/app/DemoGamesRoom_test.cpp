@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -425,67 +427,6 @@ TEST_F(DemoGamesRoom, TheDestroyableStonesReplaySolvesTheBoard) {
     EXPECT_EQ(where.back(), "games");
 }
 
-// The reset button pressed at any point of the red stone's service (on its way, crumbling, gone;
-// or gone and the board left and entered again): the start comes back with both stones in
-// sight, and the board is then won by hand.
-TEST_F(DemoGamesRoom, TheDestroyableStonesCanBeWonByHandAfterTheReset) {
-    const struct {
-        const char* when;
-        unsigned resetAt;  // frames after the click that sends the red stone right
-        bool leaveAndComeBack;
-    } cases[] = {
-        {"on its way", 8, false},
-        {"crumbling", 26, false},
-        {"gone", 60, false},
-        {"gone, the board left and entered again", 60, true},
-    };
-    auto* board = Board<cMinigameStonesDestroyable>(23);
-    ASSERT_NE(board, nullptr);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.when);
-        unsigned f = 5;
-        std::string script;
-        if (controller->GetCurrentLocationName() != "games") script += ReplayClick(f, 256, 221, 3, 85);
-        script += ReplayClick(f, 319, 165, 3, 85);  // the board's door
-        script += ReplayClick(f, 400, 290, 3, 30);  // the red stone
-        script += ReplayClick(f, 600, 290, 3, c.resetAt);  // onto the red place
-        script += ReplayClick(f, 595, 570, 3, 40);  // the reset
-        const unsigned afterReset = f;
-        if (c.leaveAndComeBack) {
-            script += ReplayClick(f, 60, 550, 3, 85);
-            script += ReplayClick(f, 319, 165, 3, 85);
-        }
-        std::string layoutAfterReset, shownAfterReset;
-        onFrame = [&](unsigned frame) {
-            if (frame != afterReset) return;
-            layoutAfterReset = ItemsOn(*board);
-            for (const char* stone : {"stone_a", "stone_b"})
-                if (Shown("dstones", stone) && Object("dstones", stone)->GetOpacity() > 0.99f && Object("dstones", stone)->enabled)
-                    shownAfterReset += std::string(stone) + " ";
-        };
-        // The whole solution again, by hand.
-        script += ReplayClick(f, 400, 290, 3, 30);
-        script += ReplayClick(f, 600, 290, 3, 40);
-        script += ReplayClick(f, 200, 290, 3, 30);
-        script += ReplayClick(f, 400, 290, 3, 60);
-        const std::vector<std::string> where = Replay(script, f);
-        onFrame = nullptr;
-        EXPECT_EQ(where[afterReset - 1], "dstones");
-        EXPECT_EQ(layoutAfterReset, "stone_a stone_b -");
-        EXPECT_EQ(shownAfterReset, "stone_a stone_b ");
-        EXPECT_TRUE(board->IsComplete());
-        EXPECT_TRUE(controller->GetFlag("minigamestones_destroyable_complete"));
-        EXPECT_EQ(Solution("dstones"), "");
-        // The next case plays the board from its start again.
-        if (where.back() == "dstones") Replay("", 150);
-        EXPECT_EQ(controller->GetCurrentLocationName(), "games");
-        if (controller->GetCurrentLocationName() != "games") Enter("games");
-        board->Reset();
-        controller->SetFlag("minigamestones_destroyable_complete", false);
-        AsAfterARestart("dstones", 23);
-    }
-}
-
 TEST_F(DemoGamesRoom, TheRingsReplaySolvesTheBoard) {
     auto* board = Board<cMinigameRingBalls>(25);
     ASSERT_NE(board, nullptr);
@@ -632,7 +573,8 @@ TEST_F(DemoGamesRoom, ThePawnsReplaySolvesTheRing) {
     };
     const std::vector<std::string> where = ReplayFile("replay_pawns.txt", 400);
     EXPECT_EQ(where[174], "pawns");
-    EXPECT_EQ(heldAt, GX50::TVec2(450, 170));
+    // Held by its pivot, 44 pixels below its origin: it shows above the cursor.
+    EXPECT_EQ(heldAt, GX50::TVec2(450, 170 - 44));
     EXPECT_TRUE(board->IsComplete());
     EXPECT_TRUE(controller->GetFlag("minigame_hands_pawns_complete"));
     EXPECT_EQ(Object("pawns", "pawn_1")->GetPosition(), GX50::TVec2(250, 170));
@@ -667,6 +609,59 @@ TEST_F(DemoGamesRoom, ThePlanarReplayUntanglesTheHands) {
         EXPECT_FALSE(Object("planar", pawn)->FindGraphics("crossed")->IsVisible());
     }
     EXPECT_EQ(where.back(), "games");
+}
+
+// On either pawn board the blue pawn taken and the green one clicked: the blue pawn stands on the
+// green one's chip and the green one is in the hand, above the cursor resting on that chip. Both
+// show almost whole, as each did at the start.
+TEST_F(DemoGamesRoom, ThePawnInTheHandShowsBesideThePawnPutDownWhereItWasTaken) {
+    // Pixels of the board of about the colour of a pawn (the demo's green and blue).
+    auto count = [](GX50::TTexture& shot, int r, int g, int b) {
+        uint32_t* pixels = nullptr;
+        unsigned pitch = 0;
+        int n = 0;
+        if (!shot.Lock(GX50::TTexture::kLockRead, &pixels, &pitch)) return -1;
+        for (unsigned y = 100; y < 500; ++y)
+            for (unsigned x = 150; x < 550; ++x) {
+                const uint32_t p = pixels[size_t(y) * pitch + x];
+                n += std::abs(int((p >> 16) & 0xFF) - r) <= 12 && std::abs(int((p >> 8) & 0xFF) - g) <= 12 &&
+                             std::abs(int(p & 0xFF) - b) <= 12
+                         ? 1
+                         : 0;
+            }
+        shot.Unlock();
+        return n;
+    };
+    const struct {
+        const char* location;
+        int doorX;
+    } boards[] = {{"pawns", 151}, {"planar", 319}};
+    for (const auto& b : boards) {
+        SCOPED_TRACE(b.location);
+        unsigned f = 5;
+        std::string script;
+        if (controller->GetCurrentLocationName() != "games") script += ReplayClick(f, 256, 221, 3, 85);
+        script += ReplayClick(f, b.doorX, 385, 3, 90);
+        ASSERT_EQ(Replay(script, f).back(), b.location);
+        auto start = Shoot(b.location, std::string(b.location) + "_start.png");
+        ASSERT_TRUE(start);
+        const int green = count(*start, 60, 160, 80), blue = count(*start, 60, 100, 200);
+        ASSERT_GT(green, 800);
+        ASSERT_GT(blue, 800);
+
+        f = 1;
+        script = ReplayClick(f, 250, 370, 4, 30);  // the blue pawn into the hand
+        script += ReplayClick(f, 450, 370, 4, 30);  // onto the green one's chip, the green one into the hand
+        Replay(script, f);
+        auto swapped = Shoot(b.location, std::string(b.location) + "_swapped.png");
+        ASSERT_TRUE(swapped);
+        EXPECT_GT(count(*swapped, 60, 160, 80), green * 9 / 10) << "the green pawn in the hand";
+        EXPECT_GT(count(*swapped, 60, 100, 200), blue * 9 / 10) << "the blue pawn on the green one's chip";
+
+        f = 1;
+        script = ReplayClick(f, 60, 550, 3, 90);
+        ASSERT_EQ(Replay(script, f).back(), "games");
+    }
 }
 
 TEST_F(DemoGamesRoom, TheStagedReplaySolvesBothStages) {

@@ -95,13 +95,13 @@ TEST_F(DemoLayout, TheSkipOfEveryBoardCoversNeitherTheMapNorTheResetNorTheBoard)
     }
 }
 
-// A board shows its reset button only where a reset puts it back: rubbed dust and swapped
-// shields have no way back.
+// A board shows its reset button only where a reset puts it back: rubbed dust, swapped shields
+// and the pawns on chips have no way back.
 TEST_F(DemoLayout, OnlyTheBoardsThatCanBePutBackShowAReset) {
     const struct {
         const char* board;
         bool reset;
-    } cases[] = {{"painting", false}, {"arms", false}, {"lock", true}, {"stones", true}};
+    } cases[] = {{"painting", false}, {"arms", false}, {"pawns", false}, {"lock", true}, {"stones", true}, {"planar", true}};
     for (const auto& c : cases) {
         Enter("games");
         Enter(c.board);

@@ -7,6 +7,9 @@
 #include "minigames/cMinigameHandsPawnsPlanarn.h"
 #include "scene/RuntimeTestSupport.h"
 
+#include <map>
+#include <string>
+
 namespace {
 
 using namespace MinigameTest;
@@ -139,6 +142,41 @@ TEST_F(Planar, APawnHeldWhenTheBoardIsLeftIsPutDownWithItsLinesAtTheNextEnter) {
     EXPECT_EQ(Pawn(1)->GetPosition(), Corner(1));
     EXPECT_EQ(Object("13")->GetPosition(), Corner(1));
     app.mInputManager = nullptr;
+}
+
+// The pawn in the hand put down on the free chip, by the save of the leaving or by the next
+// Enter (a board replayed from the replay screen is not saved), leaves no two lines crossing:
+// the board wins when it is entered again, and no pawn is marked crossed.
+TEST_F(Planar, ABoardLeftUntangledByThePawnPutDownWinsWhenEnteredAgain) {
+    Open();
+    for (const bool saved : {false, true}) {
+        SCOPED_TRACE(saved ? "put down by the save" : "put down by the Enter");
+        // Pawns 4 and 3 swapped leave pawn 3 in the hand; on chip 4 it untangles the board.
+        Click(Chip(4));
+        Click(Chip(3));
+        ASSERT_EQ(board->GetHeldPawn()->id, 3);
+        if (saved) {
+            cSaveDocument document;
+            board->Save(document);
+        }
+        board->Leave();
+        Journal().clear();
+        board->Enter();
+        EXPECT_EQ(Layout(*board), "1243");
+        EXPECT_TRUE(board->IsComplete());
+        // What each pawn was told last.
+        std::map<std::string, std::string> marks;
+        for (const std::string& line : Told({"pawn_1", "pawn_2", "pawn_3", "pawn_4"}))
+            marks[line.substr(0, line.find(':'))] = line.substr(line.find(':') + 1);
+        EXPECT_EQ(marks, (std::map<std::string, std::string>{
+                             {"pawn_1", "OnSuccess"}, {"pawn_2", "OnSuccess"}, {"pawn_3", "OnSuccess"}, {"pawn_4", "OnSuccess"}}));
+        // The next way from the start again.
+        board->Leave();
+        board->Reset();
+        board->Enter();
+        SeatPawns(*board);
+        board->StartMinigame();
+    }
 }
 
 TEST_F(Planar, DropTestsTheBoardAndDropWithoutCheckDoesNot) {

@@ -255,6 +255,35 @@ TEST_F(HandsPawns, APawnHeldWhenTheBoardIsLeftIsBackOnAChipAtTheNextEnter) {
     EXPECT_TRUE(board->IsComplete());
 }
 
+// The pawn in the hand put down on the free chip, by the save of the leaving or by the next
+// Enter (a board replayed from the replay screen is not saved), leaves the ring solved: the
+// board wins when it is entered again.
+TEST_F(HandsPawns, ARingLeftSolvedByThePawnPutDownWinsWhenEnteredAgain) {
+    Open();
+    for (const bool saved : {false, true}) {
+        SCOPED_TRACE(saved ? "put down by the save" : "put down by the Enter");
+        // Pawns 4 and 3 swapped leave pawn 3 in the hand; on chip 4 it makes 2143, the ring's
+        // mirror image.
+        Click(Chip(4));
+        Click(Chip(3));
+        ASSERT_EQ(board->GetHeldPawn()->id, 3);
+        if (saved) {
+            cSaveDocument document;
+            board->Save(document);
+        }
+        board->Leave();
+        board->Enter();
+        EXPECT_EQ(Layout(*board), "2143");
+        EXPECT_TRUE(board->IsComplete());
+        // The next way from the start again.
+        board->Leave();
+        board->Reset();
+        board->Enter();
+        SeatPawns(*board);
+        board->StartMinigame();
+    }
+}
+
 TEST_F(HandsPawns, ResetForgetsTheBoardAndTheNextEnterReadsItAgain) {
     Open();
     Click(Chip(1));

@@ -1,0 +1,417 @@
+// Every board of the demo played by hand through the whole program, as a player does it:
+// interrupted at some point (the reset button at the start, after a move, after a piece was put
+// home or with something in hand; the board left with something in hand and entered again; Main
+// menu then Play; Quit then a new start), then won by the shortest solution from where the
+// interruption left it. The won board says so where its door is.
+#include "app/RunApplication.h"
+#include "app/StateTable.h"
+#include "app/cApplication.h"
+
+#include "AppTestSupport.h"
+#include "framework/TEvent.h"
+#include "framework/TPathResolver.h"
+#include "framework/TPlatform.h"
+#include "framework/TStringTable.h"
+#include "framework/TWindowManager.h"
+#include "game/cGameController.h"
+#include "media/cSoundManager.h"
+#include "scene/cController.h"
+#include "scene/cGraphics.h"
+#include "scene/cObject.h"
+#include "states/cGameState.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct stPoint {
+    int x, y;
+};
+
+// A board, the way to it from the hall and what says that it is solved.
+struct stBoard {
+    const char* location;
+    const char* room;  // where its door is
+    stPoint way;       // the hall's way to the room (none for the hall itself)
+    stPoint door;      // the board's door in the room
+    const char* flag;  // raised once the board is won
+    // Shown in the room once the board is won ("object" or "object/graphics"); none where the
+    // board itself is all that shows it.
+    const char* solvedSign;
+};
+
+const stBoard kStones{"stones", "games", {256, 221}, {151, 165}, "minigame_stones_complete", "stones_solved"};
+const stBoard kDStones{"dstones", "games", {256, 221}, {319, 165}, "minigamestones_destroyable_complete",
+                       "dstones_solved"};
+const stBoard kRings{"rings", "games", {256, 221}, {495, 165}, "minigame_round_balls_complete", "rings_solved"};
+const stBoard kVault{"ring_vault", "games", {256, 221}, {685, 165}, "ring_vault_complete", "vault_solved"};
+const stBoard kPawns{"pawns", "games", {256, 221}, {151, 385}, "minigame_hands_pawns_complete", "pawns_solved"};
+const stBoard kPlanar{"planar", "games", {256, 221}, {319, 385}, "minigame_hands_pawns_planarn_complete",
+                      "planar_solved"};
+const stBoard kStaged{"staged", "games", {256, 221}, {495, 385}, "minigame_coat_of_arms_multiple_stages_complete",
+                      "staged_solved"};
+const stBoard kJigsaw{"jigsaw", "games", {256, 221}, {685, 385}, "minigame_puzzle_bear_complete", "jigsaw_solved"};
+const stBoard kLock{"lock", "garden", {680, 300}, {660, 150}, "minigame_devilslock_complete", "lock_box_open"};
+const stBoard kTileBox{"puzzle", "garden", {680, 300}, {715, 240}, "puzzle_solved", "puzzle_box/open"};
+const stBoard kArms{"arms", "hall", {0, 0}, {774, 328}, "minigame_coat_of_arms_complete", nullptr};
+const stBoard kPainting{"painting", "cellar", {390, 530}, {500, 100}, "painting_cleaned", "painting/clean"};
+
+// One row: the board and what is played on it, steps separated by ";":
+//   "c X Y [N]"        a click at (X, Y); the next step N frames after the mouse got there (32,
+//                      time for a stone or a ring to move)
+//   "d X1 Y1 X2 Y2"    a drag
+//   "r"                a right click, which lets go of what is held
+//   "reset"            the interface's reset button
+//   "leave"            the board's back arrow, then its door again (a thing held by the cursor
+//                      is used on the arrow, so it is let go of first)
+//   "menu"             the in-game menu's Main menu, then the title's Play
+//   "quit"             the in-game menu's Quit, then the program started again and Play
+//   "rub"              the brush, held, rubbed over the whole painting
+// The steps after the interruption are the shortest solution from where it left the board.
+struct stByHandCase {
+    const char* name;
+    const stBoard* board;
+    const char* play;
+};
+
+void PrintTo(const stByHandCase& c, std::ostream* os) { *os << c.name; }
+
+class DemoBoardsByHand : public AppTest, public ::testing::WithParamInterface<stByHandCase> {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        GX50::TPathResolver::SetGameFolder(TestEnv::DataDir() + "/../../demo");
+        ASSERT_TRUE(GX50::TPlatform::GetStringTable()->Load("strings.xml", "english"));
+        RemovePrefs();
+        // The player is made under the version the program will run as (a test before may have
+        // left another running): the start drops a profile of another version.
+        app = std::make_unique<cApplication>();
+        GX50::TPlatform::SetConfig(GX50::TPlatform::kGameVersion, app->mGameVersion);
+        MakePlayers({"Ada"});
+    }
+    void TearDown() override {
+        if (app) Shutdown();
+        GX50::TPathResolver::SetGameFolder(TestEnv::DataDir());
+        RemovePrefs();
+        AppTest::TearDown();
+    }
+    // The user folder's preferences and the copy kept beside them, which would restore them.
+    static void RemovePrefs() {
+        const std::string prefs = TestEnv::UserDir() + "/prefsdb.dat";
+        for (const std::string& file : {prefs, prefs + ".prev"}) std::filesystem::remove(file);
+    }
+
+    // The program started over the user folder, up to its title.
+    void Start() {
+        GX50::TPlatform::StartLoop();
+        if (!app) app = std::make_unique<cApplication>();
+        ASSERT_TRUE(AppInit(""));
+        for (int i = 0; i < 600 && !AtTitle(); ++i) {
+            if (app->GetCurrentStateId() == StateId::kSplashScreen && i % 20 == 10) Click(400, 300);
+            Frame();
+        }
+        ASSERT_TRUE(AtTitle());
+        Frames(10);
+    }
+    bool AtTitle() const {
+        return app->GetCurrentStateId() == StateId::kMainMenu && Controller()->GetCurrentLocationName() == "main_menu" &&
+               !Controller()->IsLocationChangePending();
+    }
+    void Shutdown() {
+        AppShutdown();
+        app.reset();
+        gSoundEnabled = true;
+        cController::OpenPool();
+    }
+    // The title's Play button, up to the game's location shown and taking input.
+    void Play() {
+        ClickOn(Find("main_menu", "play_btn"), 0);
+        WaitWhileAt("main_menu");
+        ASSERT_NE(Controller()->GetCurrentLocationName(), "main_menu");
+        Frames(25);
+    }
+
+    void Frame() {
+        GX50::TWindowManager::GetInstance()->Update(0.016f);
+        app->Update(0.016f);
+        AppDraw();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    void Send(GX50::TEvent::Type type, int x, int y, int button = 0) {
+        GX50::TEvent e;
+        e.mType = type;
+        e.mX = x;
+        e.mY = y;
+        e.mButton = button;
+        AppEvent(e);
+    }
+    // Seven frames from the mouse's arrival to the button's release.
+    void Click(int x, int y) {
+        Send(GX50::TEvent::kMouseMove, x, y);
+        Frames(3);
+        Send(GX50::TEvent::kMouseDown, x, y);
+        Frames(2);
+        Send(GX50::TEvent::kMouseUp, x, y);
+        Frames(2);
+    }
+    void ClickOn(cObject* object, int frames = 30) {
+        ASSERT_NE(object, nullptr);
+        object->InvalidateTransform();
+        const GX50::TRect r = object->GetBoundingRect(true);
+        ASSERT_FALSE(r.IsEmpty()) << object->GetName();
+        Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        Frames(frames);
+    }
+    void Drag(int x, int y, int toX, int toY) {
+        Send(GX50::TEvent::kMouseMove, x, y);
+        Frames(3);
+        Send(GX50::TEvent::kMouseDown, x, y);
+        Frames(3);
+        for (int i = 1; i <= 10; ++i) {
+            Send(GX50::TEvent::kMouseMove, x + (toX - x) * i / 10, y + (toY - y) * i / 10);
+            Frames(3);
+        }
+        Send(GX50::TEvent::kMouseUp, toX, toY);
+        Frames(10);
+    }
+    void WaitWhileAt(const std::string& location, int frames = 400) {
+        for (int i = 0; i < frames && (Controller()->IsLocationChangePending() || Controller()->GetCurrentLocationName() == location);
+             ++i)
+            Frame();
+    }
+    // A click at (x, y) that leads to location, up to the location shown and taking clicks.
+    void Through(stPoint at, const std::string& location) {
+        Click(at.x, at.y);
+        for (int i = 0; i < 400 && Controller()->GetCurrentLocationName() != location; ++i) Frame();
+        ASSERT_EQ(Controller()->GetCurrentLocationName(), location);
+        for (int i = 0; i < 200 && (!Controller()->mAllowInput || Controller()->mTransitionObject); ++i) Frame();
+        Frames(25);
+    }
+    void ToBoard(const stBoard& board) {
+        if (Controller()->GetCurrentLocationName() != board.room) Through(board.way, board.room);
+        Through(board.door, board.location);
+    }
+    cObject* IngameMenuButton(const char* name) const {
+        return Controller()->mIngameMenu ? Controller()->mIngameMenu->FindChild(name, true) : nullptr;
+    }
+    // Main menu then Play, or Quit then a new start and Play: the game goes on at the board.
+    void Interrupt(const stBoard& board, bool quit) {
+        ClickOn(Controller()->FindGuiObject("menu_btn"));
+        if (quit) {
+            ClickOn(IngameMenuButton("ingame_quit_btn"), 0);
+            ASSERT_TRUE(GX50::TPlatform::IsExiting());
+            Shutdown();
+            Start();
+        } else {
+            ClickOn(IngameMenuButton("to_main_menu_btn"), 0);
+            for (int i = 0; i < 300 && !AtTitle(); ++i) Frame();
+            ASSERT_TRUE(AtTitle());
+            Frames(10);
+        }
+        Play();
+        // A board over its room (the garden's tile box) gives the game back to the room.
+        if (Controller()->GetCurrentLocationName() == board.room) Through(board.door, board.location);
+        ASSERT_EQ(Controller()->GetCurrentLocationName(), board.location);
+    }
+    // The brush taken from its shelf and rubbed over the painting row by row.
+    void Rub() {
+        Click(650, 420);
+        Frames(10);
+        for (int row = 0; row < 8; ++row) {
+            const int y = 170 + 20 * row;
+            for (int step = 0; step <= 19; ++step) {
+                const int x = row % 2 == 0 ? 290 + 12 * step : 518 - 12 * step;
+                Send(GX50::TEvent::kMouseMove, x, y);
+                Frame();
+            }
+        }
+        Frames(60);
+    }
+    void Step(const stBoard& board, const std::string& step) {
+        std::istringstream in(step);
+        std::string what;
+        in >> what;
+        if (what == "c") {
+            int x = 0, y = 0, frames = 32;
+            in >> x >> y >> frames;
+            Click(x, y);
+            Frames(frames > 7 ? frames - 7 : 0);
+        } else if (what == "r") {
+            Send(GX50::TEvent::kMouseButton, 400, 590, GX50::TEvent::kRightDown);
+            Frames(2);
+            Send(GX50::TEvent::kMouseButton, 400, 590, GX50::TEvent::kRightUp);
+            Frames(40);
+        } else if (what == "d") {
+            int x = 0, y = 0, toX = 0, toY = 0;
+            in >> x >> y >> toX >> toY;
+            Drag(x, y, toX, toY);
+        } else if (what == "reset") {
+            ClickOn(Controller()->FindGuiObject("minigame_reset"), 60);
+        } else if (what == "leave") {
+            Through({60, 550}, board.room);
+            Through(board.door, board.location);
+        } else if (what == "menu" || what == "quit") {
+            Interrupt(board, what == "quit");
+        } else if (what == "rub") {
+            Rub();
+        } else {
+            FAIL() << "unknown step \"" << step << "\"";
+        }
+    }
+    bool SolvedSignShown(const stBoard& board) const {
+        const std::string sign = board.solvedSign;
+        const size_t slash = sign.find('/');
+        cObject* object = Find(board.room, sign.substr(0, slash));
+        if (!object || !object->visible || !object->IsVisibleInHierarchy()) return false;
+        if (slash == std::string::npos) return true;
+        const cGraphics* graphics = object->FindGraphics(sign.substr(slash + 1));
+        return graphics && graphics->IsVisible();
+    }
+
+    cGameController* Controller() const { return app->mGameController; }
+    cObject* Find(const std::string& location, const std::string& name) const {
+        cObject* root = Controller()->GetLocationRoot(location);
+        return root ? root->FindChild(name, true) : nullptr;
+    }
+
+    std::unique_ptr<cApplication> app;
+};
+
+TEST_P(DemoBoardsByHand, TheBoardIsWonByHandAfterTheInterruption) {
+    const stByHandCase& c = GetParam();
+    const stBoard& board = *c.board;
+    Start();
+    Play();
+    ASSERT_EQ(Controller()->GetCurrentLocationName(), "hall");
+    ToBoard(board);
+    std::vector<std::string> steps;
+    std::istringstream in(c.play);
+    for (std::string step; std::getline(in, step, ';');) steps.push_back(step);
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(steps[i]);
+        ASSERT_NO_FATAL_FAILURE(Step(board, steps[i]));
+        // Only a layout left solved wins before the player's last move.
+        if (i + 1 < steps.size()) {
+            ASSERT_FALSE(Controller()->GetFlag(board.flag)) << "won before the solution was played";
+        }
+    }
+    EXPECT_TRUE(Controller()->GetFlag(board.flag)) << "not won by hand";
+    // Back in the room by the arrow while the win shows.
+    Through({60, 550}, board.room);
+    if (board.solvedSign) {
+        EXPECT_TRUE(SolvedSignShown(board)) << board.solvedSign;
+    }
+}
+
+// The shortest solutions from the start (the demo's replays play them too).
+#define STONES "c 270 370;c 530 370;c 400 190;c 270 370;c 530 370;c 400 190"
+#define DSTONES "c 400 290;c 600 290;c 200 290;c 400 290"
+#define RINGS "c 295 380;c 505 380"
+#define VAULT "c 355 380;c 445 380"
+#define PAWNS "c 250 170;c 450 170;c 250 170"
+#define PLANAR "c 450 370;c 250 370;c 450 370"
+#define STAGED "c 280 190;c 520 190;c 280 190;c 280 190;c 280 390;c 520 190;c 520 390"
+// A turn of a jigsaw part (TURN) takes half a second.
+#define TURN "c 630 200 40"
+#define JIGSAW "c 300 400;" TURN ";c 350 200;c 490 400;" TURN ";" TURN ";c 450 200"
+#define HOUSE_HOME "c 300 400;" TURN ";c 350 200"
+#define JIGSAW_TURNED "c 300 400;c 350 200;c 490 400;" TURN ";" TURN ";c 450 200"
+#define LOCK "d 430 360 310 360;d 400 200 400 320;d 460 270 460 330;d 310 240 430 240"
+#define TILE_TURNED_ONCE "d 670 270 470 370;c 470 370"
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, DemoBoardsByHand,
+    ::testing::Values(
+        // The reset at each point, one after the other: at the start, after a move, after a stone
+        // was put home, with a stone taken.
+        stByHandCase{"StonesResetAtEachPoint", &kStones,
+                     "reset;c 270 370;c 530 370;reset;c 270 370;c 530 370;c 400 190;c 270 370;reset;"
+                     "c 270 370;reset;" STONES},
+        stByHandCase{"StonesMainMenuWithAStoneTaken", &kStones, "c 270 370;menu;" STONES},
+        stByHandCase{"StonesQuitWithAStoneTaken", &kStones, "c 270 370;quit;" STONES},
+
+        // At the start, with a stone taken, while the red stone goes to serve, while it crumbles,
+        // once it has served (then the board left and entered again).
+        stByHandCase{"DStonesResetAtEachPoint", &kDStones,
+                     "reset;c 400 290;reset;c 400 290;c 600 290 8;reset;c 400 290;c 600 290 26;reset;"
+                     "c 400 290;c 600 290 60;reset;leave;" DSTONES},
+        // The destroyable stones keep no layout in a save: a new start plays the board afresh.
+        stByHandCase{"DStonesMainMenuAfterTheRedStoneServed", &kDStones,
+                     "c 400 290;c 600 290;menu;c 200 290;c 400 290"},
+        stByHandCase{"DStonesQuitAfterTheRedStoneServed", &kDStones, "c 400 290;c 600 290;quit;" DSTONES},
+
+        stByHandCase{"RingsResetAtEachPoint", &kRings, "reset;c 295 380;reset;" RINGS},
+        stByHandCase{"RingsMainMenuAfterATurn", &kRings, "c 295 380;menu;c 505 380"},
+        stByHandCase{"RingsQuitAfterATurn", &kRings, "c 295 380;quit;c 505 380"},
+
+        stByHandCase{"VaultResetAtEachPoint", &kVault, "reset;c 355 380;reset;" VAULT},
+        stByHandCase{"VaultQuitAfterATurn", &kVault, "c 355 380;quit;c 445 380"},
+
+        // The pawns board has no reset. On either pawn board the blue pawn taken, then the green
+        // one, leaves the green one in the hand; put down on the free chip it solves the board.
+        stByHandCase{"PawnsLeftWithThePawnThatSolvesItInHand", &kPawns, "c 250 370;c 450 370;leave"},
+        stByHandCase{"PawnsMainMenuWithAPawnInHand", &kPawns, "c 250 170;menu;" PAWNS},
+        stByHandCase{"PawnsQuitWithAPawnInHand", &kPawns, "c 250 170;quit;" PAWNS},
+
+        // At the start, after a swap, and with a pawn in the hand, when the reset does nothing.
+        stByHandCase{"PlanarResetAtEachPoint", &kPlanar,
+                     "reset;c 250 170;c 450 370;c 250 170;reset;c 450 370;reset;c 250 370;c 450 370"},
+        stByHandCase{"PlanarLeftWithThePawnThatSolvesItInHand", &kPlanar, "c 250 370;c 450 370;leave"},
+        stByHandCase{"PlanarMainMenuWithThePawnThatSolvesItInHand", &kPlanar, "c 250 370;c 450 370;menu"},
+        stByHandCase{"PlanarQuitWithThePawnThatSolvesItInHand", &kPlanar, "c 250 370;c 450 370;quit"},
+
+        // At the start, after a move, with a tile in the hand, after a tile was put home, in the
+        // second stage.
+        stByHandCase{"StagedResetAtEachPoint", &kStaged,
+                     "reset;c 280 190;c 280 390;reset;c 280 190;reset;c 280 190;c 520 190;c 280 390;reset;"
+                     "c 280 190;c 520 190;c 280 190;c 280 190;c 280 390;reset;" STAGED},
+        // A tile taken from one frame for the other, the other's tile in the hand: the reset
+        // puts both back in their frames, as at the start.
+        stByHandCase{"StagedResetMidSwap", &kStaged, "c 280 190;c 520 190;reset;" STAGED},
+        stByHandCase{"StagedLetGoOfThenLeft", &kStaged, "c 280 190;r;leave;" STAGED},
+        stByHandCase{"StagedMainMenuWithATileInHand", &kStaged, "c 280 190;menu;" STAGED},
+        stByHandCase{"StagedQuitWithATileInHand", &kStaged, "c 280 190;quit;" STAGED},
+
+        // At the start, after a move, after the house and after the tree was put home, with a part
+        // in the hand.
+        stByHandCase{"JigsawResetAtEachPoint", &kJigsaw,
+                     "reset;c 300 400;" TURN ";c 450 200;reset;" HOUSE_HOME ";reset;c 490 400;" TURN ";" TURN
+                     ";c 450 200;reset;c 300 400;" TURN ";reset;" JIGSAW},
+        // The house in the hand, turned upright: the reset puts it back where it lay, turned as
+        // at the start.
+        stByHandCase{"JigsawResetWithATurnedPartInHand", &kJigsaw, "c 300 400;" TURN ";reset;" JIGSAW},
+        stByHandCase{"JigsawResetAfterAPartPutHomeThenQuit", &kJigsaw, HOUSE_HOME ";reset;quit;" JIGSAW},
+        // The house let go of lies where it was taken, already upright.
+        stByHandCase{"JigsawLetGoOfThenLeft", &kJigsaw, "c 300 400;" TURN ";r;leave;" JIGSAW_TURNED},
+        stByHandCase{"JigsawMainMenuWithAPartInHand", &kJigsaw, "c 300 400;" TURN ";menu;" JIGSAW_TURNED},
+        stByHandCase{"JigsawQuitWithAPartInHand", &kJigsaw, "c 300 400;" TURN ";quit;" JIGSAW_TURNED},
+
+        stByHandCase{"LockResetAtEachPoint", &kLock, "reset;d 430 360 310 360;reset;" LOCK},
+        stByHandCase{"LockMainMenuAfterAMove", &kLock, "d 430 360 310 360;menu;" LOCK},
+        stByHandCase{"LockQuitAfterAMove", &kLock, "d 430 360 310 360;quit;" LOCK},
+
+        // The tile box has no reset; its tile keeps its place and turns.
+        stByHandCase{"TileBoxMainMenuWithTheTileTurnedOnce", &kTileBox, TILE_TURNED_ONCE ";menu;c 470 370;c 470 370"},
+        stByHandCase{"TileBoxQuitWithTheTileTurnedOnce", &kTileBox, TILE_TURNED_ONCE ";quit;c 470 370;c 470 370"},
+
+        // The blue shield in hand goes into the right frame, which the red one left; the green
+        // one dragged there brings it back onto the cursor.
+        stByHandCase{"ArmsMainMenuWithAShieldInHand", &kArms, "d 580 260 220 260;menu;d 400 260 580 260;c 400 260"},
+        stByHandCase{"ArmsQuitWithAShieldInHand", &kArms, "d 580 260 220 260;quit;d 400 260 580 260;c 400 260"},
+
+        stByHandCase{"PaintingLetGoOfThenLeft", &kPainting, "c 650 420;r;leave;rub"},
+        stByHandCase{"PaintingMainMenuWithTheBrushInHand", &kPainting, "c 650 420;menu;rub"},
+        stByHandCase{"PaintingQuitWithTheBrushInHand", &kPainting, "c 650 420;quit;rub"}),
+    [](const ::testing::TestParamInfo<stByHandCase>& info) { return std::string(info.param.name); });
+
+} // namespace
