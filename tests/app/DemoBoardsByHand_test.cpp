@@ -7,7 +7,7 @@
 #include "app/StateTable.h"
 #include "app/cApplication.h"
 
-#include "AppTestSupport.h"
+#include "DemoProgramFixture.h"
 #include "framework/TEvent.h"
 #include "framework/TPathResolver.h"
 #include "framework/TPlatform.h"
@@ -84,52 +84,15 @@ struct stByHandCase {
 
 void PrintTo(const stByHandCase& c, std::ostream* os) { *os << c.name; }
 
-class DemoBoardsByHand : public AppTest, public ::testing::WithParamInterface<stByHandCase> {
+class DemoBoardsByHand : public DemoProgram, public ::testing::WithParamInterface<stByHandCase> {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        GX50::TPathResolver::SetGameFolder(TestEnv::DataDir() + "/../../demo");
-        ASSERT_TRUE(GX50::TPlatform::GetStringTable()->Load("strings.xml", "english"));
-        RemovePrefs();
+        DemoProgram::SetUp();
         // The player is made under the version the program will run as (a test before may have
         // left another running): the start drops a profile of another version.
         app = std::make_unique<cApplication>();
         GX50::TPlatform::SetConfig(GX50::TPlatform::kGameVersion, app->mGameVersion);
         MakePlayers({"Ada"});
-    }
-    void TearDown() override {
-        if (app) Shutdown();
-        GX50::TPathResolver::SetGameFolder(TestEnv::DataDir());
-        RemovePrefs();
-        AppTest::TearDown();
-    }
-    // The user folder's preferences and the copy kept beside them, which would restore them.
-    static void RemovePrefs() {
-        const std::string prefs = TestEnv::UserDir() + "/prefsdb.dat";
-        for (const std::string& file : {prefs, prefs + ".prev"}) std::filesystem::remove(file);
-    }
-
-    // The program started over the user folder, up to its title.
-    void Start() {
-        GX50::TPlatform::StartLoop();
-        if (!app) app = std::make_unique<cApplication>();
-        ASSERT_TRUE(AppInit(""));
-        for (int i = 0; i < 600 && !AtTitle(); ++i) {
-            if (app->GetCurrentStateId() == StateId::kSplashScreen && i % 20 == 10) Click(400, 300);
-            Frame();
-        }
-        ASSERT_TRUE(AtTitle());
-        Frames(10);
-    }
-    bool AtTitle() const {
-        return app->GetCurrentStateId() == StateId::kMainMenu && Controller()->GetCurrentLocationName() == "main_menu" &&
-               !Controller()->IsLocationChangePending();
-    }
-    void Shutdown() {
-        AppShutdown();
-        app.reset();
-        gSoundEnabled = true;
-        cController::OpenPool();
     }
     // The title's Play button, up to the game's location shown and taking input.
     void Play() {
@@ -137,52 +100,6 @@ protected:
         WaitWhileAt("main_menu");
         ASSERT_NE(Controller()->GetCurrentLocationName(), "main_menu");
         Frames(25);
-    }
-
-    void Frame() {
-        GX50::TWindowManager::GetInstance()->Update(0.016f);
-        app->Update(0.016f);
-        AppDraw();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) Frame();
-    }
-    void Send(GX50::TEvent::Type type, int x, int y, int button = 0) {
-        GX50::TEvent e;
-        e.mType = type;
-        e.mX = x;
-        e.mY = y;
-        e.mButton = button;
-        AppEvent(e);
-    }
-    // Seven frames from the mouse's arrival to the button's release.
-    void Click(int x, int y) {
-        Send(GX50::TEvent::kMouseMove, x, y);
-        Frames(3);
-        Send(GX50::TEvent::kMouseDown, x, y);
-        Frames(2);
-        Send(GX50::TEvent::kMouseUp, x, y);
-        Frames(2);
-    }
-    void ClickOn(cObject* object, int frames = 30) {
-        ASSERT_NE(object, nullptr);
-        object->InvalidateTransform();
-        const GX50::TRect r = object->GetBoundingRect(true);
-        ASSERT_FALSE(r.IsEmpty()) << object->GetName();
-        Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        Frames(frames);
-    }
-    void Drag(int x, int y, int toX, int toY) {
-        Send(GX50::TEvent::kMouseMove, x, y);
-        Frames(3);
-        Send(GX50::TEvent::kMouseDown, x, y);
-        Frames(3);
-        for (int i = 1; i <= 10; ++i) {
-            Send(GX50::TEvent::kMouseMove, x + (toX - x) * i / 10, y + (toY - y) * i / 10);
-            Frames(3);
-        }
-        Send(GX50::TEvent::kMouseUp, toX, toY);
-        Frames(10);
     }
     void WaitWhileAt(const std::string& location, int frames = 400) {
         for (int i = 0; i < frames && (Controller()->IsLocationChangePending() || Controller()->GetCurrentLocationName() == location);
@@ -200,9 +117,6 @@ protected:
     void ToBoard(const stBoard& board) {
         if (Controller()->GetCurrentLocationName() != board.room) Through(board.way, board.room);
         Through(board.door, board.location);
-    }
-    cObject* IngameMenuButton(const char* name) const {
-        return Controller()->mIngameMenu ? Controller()->mIngameMenu->FindChild(name, true) : nullptr;
     }
     // Main menu then Play, or Quit then a new start and Play: the game goes on at the board.
     void Interrupt(const stBoard& board, bool quit) {
@@ -277,14 +191,6 @@ protected:
         const cGraphics* graphics = object->FindGraphics(sign.substr(slash + 1));
         return graphics && graphics->IsVisible();
     }
-
-    cGameController* Controller() const { return app->mGameController; }
-    cObject* Find(const std::string& location, const std::string& name) const {
-        cObject* root = Controller()->GetLocationRoot(location);
-        return root ? root->FindChild(name, true) : nullptr;
-    }
-
-    std::unique_ptr<cApplication> app;
 };
 
 TEST_P(DemoBoardsByHand, TheBoardIsWonByHandAfterTheInterruption) {

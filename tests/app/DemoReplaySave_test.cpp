@@ -6,7 +6,7 @@
 #include "app/StateTable.h"
 #include "app/cApplication.h"
 
-#include "AppTestSupport.h"
+#include "DemoProgramFixture.h"
 #include "core/cPrefs.h"
 #include "core/cSaveDocument.h"
 #include "framework/TEvent.h"
@@ -39,51 +39,8 @@
 
 namespace {
 
-class DemoReplaySave : public AppTest {
+class DemoReplaySave : public DemoProgram {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        GX50::TPathResolver::SetGameFolder(TestEnv::DataDir() + "/../../demo");
-        ASSERT_TRUE(GX50::TPlatform::GetStringTable()->Load("strings.xml", "english"));
-        RemovePrefs();
-    }
-    void TearDown() override {
-        if (app) Shutdown();
-        GX50::TPathResolver::SetGameFolder(TestEnv::DataDir());
-        RemovePrefs();
-        AppTest::TearDown();
-    }
-
-    static std::string Prefs() { return TestEnv::UserDir() + "/prefsdb.dat"; }
-    // The previous copy too: a start without the file reads it back, with an earlier test's players.
-    static void RemovePrefs() {
-        std::filesystem::remove(Prefs());
-        std::filesystem::remove(Prefs() + ".prev");
-    }
-
-    // The program started over the user folder, up to its title.
-    void Start() {
-        GX50::TPlatform::StartLoop();
-        app = std::make_unique<cApplication>();
-        ASSERT_TRUE(AppInit(""));
-        for (int i = 0; i < 600 && !AtTitle(); ++i) {
-            if (app->GetCurrentStateId() == StateId::kSplashScreen && i % 20 == 10) Click(400, 300);
-            Frame();
-        }
-        ASSERT_TRUE(AtTitle());
-        Frames(30);
-    }
-    bool AtTitle() const {
-        return app->GetCurrentStateId() == StateId::kMainMenu && Controller()->GetCurrentLocationName() == "main_menu" &&
-               !Controller()->IsLocationChangePending();
-    }
-    // The end of the program, as the main loop ends it (the window closed, a signal, or Quit).
-    void Shutdown() {
-        AppShutdown();
-        app.reset();
-        gSoundEnabled = true;
-        cController::OpenPool();
-    }
     // The title's Play button, up to the game's location shown and taking input.
     void Play() {
         ClickOn(Controller()->GetLocationRoot("main_menu")->FindChild("play_btn", true), 0);
@@ -94,49 +51,6 @@ protected:
         Frames(40);
     }
 
-    void Frame() {
-        GX50::TWindowManager::GetInstance()->Update(0.016f);
-        app->Update(0.016f);
-        AppDraw();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) Frame();
-    }
-    void Send(GX50::TEvent::Type type, int x, int y) {
-        GX50::TEvent e;
-        e.mType = type;
-        e.mX = x;
-        e.mY = y;
-        AppEvent(e);
-    }
-    void Click(int x, int y) {
-        Send(GX50::TEvent::kMouseMove, x, y);
-        Frames(3);
-        Send(GX50::TEvent::kMouseDown, x, y);
-        Frames(2);
-        Send(GX50::TEvent::kMouseUp, x, y);
-        Frames(2);
-    }
-    void ClickOn(cObject* object, int frames = 30) {
-        ASSERT_NE(object, nullptr);
-        object->InvalidateTransform();
-        const GX50::TRect r = object->GetBoundingRect(true);
-        ASSERT_FALSE(r.IsEmpty()) << object->GetName();
-        Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        Frames(frames);
-    }
-    void Drag(int x, int y, int toX, int toY) {
-        Send(GX50::TEvent::kMouseMove, x, y);
-        Frames(3);
-        Send(GX50::TEvent::kMouseDown, x, y);
-        Frames(2);
-        for (int i = 1; i <= 10; ++i) {
-            Send(GX50::TEvent::kMouseMove, x + (toX - x) * i / 10, y + (toY - y) * i / 10);
-            Frames(1);
-        }
-        Send(GX50::TEvent::kMouseUp, toX, toY);
-        Frames(2);
-    }
     // A click at (x, y) that leads to location.
     void Through(int x, int y, const std::string& location) {
         Click(x, y);
@@ -152,9 +66,6 @@ protected:
         Click(400, 260);
         Frames(20);
         Click(580, 260);
-    }
-    cObject* IngameMenuButton(const char* name) const {
-        return Controller()->mIngameMenu ? Controller()->mIngameMenu->FindChild(name, true) : nullptr;
     }
 
     // The user folder's preferences file, as bytes, and written back.
@@ -179,10 +90,6 @@ protected:
         return StoredOnDisk(player, "game_flags", flags) && flags.GetBool(flag, &value) && value;
     }
 
-    cObject* Find(const std::string& location, const std::string& name) const {
-        cObject* root = Controller()->GetLocationRoot(location);
-        return root ? root->FindChild(name, true) : nullptr;
-    }
     // The in-game menu's Main menu, up to the title.
     void ToTitle() {
         ClickOn(Controller()->FindGuiObject("menu_btn"));
@@ -295,7 +202,6 @@ protected:
         ASSERT_TRUE(Controller()->mUseReplayVariables);
     }
 
-    cGameController* Controller() const { return app->mGameController; }
     cMinigameCoatOfArms* Arms() const { return dynamic_cast<cMinigameCoatOfArms*>(app->mStates[StateId::kFirstMinigame + 1]); }
     std::vector<std::string> Hanging() const {
         std::vector<std::string> names;
@@ -306,8 +212,6 @@ protected:
         }
         return names;
     }
-
-    std::unique_ptr<cApplication> app;
 };
 
 // Solve the wall, replay it from its card, then leave the replay by Main menu (then Play), by

@@ -1,0 +1,128 @@
+#pragma once
+// The whole program over the demo in this process, started and ended as a player does it and
+// played by clicks and drags at machine pace.
+#include "app/RunApplication.h"
+#include "app/StateTable.h"
+#include "app/cApplication.h"
+
+#include "AppTestSupport.h"
+#include "framework/TEvent.h"
+#include "framework/TPathResolver.h"
+#include "framework/TPlatform.h"
+#include "framework/TStringTable.h"
+#include "framework/TWindowManager.h"
+#include "game/cGameController.h"
+#include "media/cSoundManager.h"
+#include "scene/cController.h"
+#include "scene/cObject.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+class DemoProgram : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        GX50::TPathResolver::SetGameFolder(TestEnv::DataDir() + "/../../demo");
+        ASSERT_TRUE(GX50::TPlatform::GetStringTable()->Load("strings.xml", "english"));
+        RemovePrefs();
+    }
+    void TearDown() override {
+        if (app) Shutdown();
+        GX50::TPathResolver::SetGameFolder(TestEnv::DataDir());
+        RemovePrefs();
+        AppTest::TearDown();
+    }
+
+    static std::string Prefs() { return TestEnv::UserDir() + "/prefsdb.dat"; }
+    // The previous copy too: a start without the file reads it back, with an earlier test's players.
+    static void RemovePrefs() {
+        std::filesystem::remove(Prefs());
+        std::filesystem::remove(Prefs() + ".prev");
+    }
+
+    // The program started over the user folder, up to its title.
+    void Start() {
+        GX50::TPlatform::StartLoop();
+        if (!app) app = std::make_unique<cApplication>();
+        ASSERT_TRUE(AppInit(""));
+        for (int i = 0; i < 600 && !AtTitle(); ++i) {
+            if (app->GetCurrentStateId() == StateId::kSplashScreen && i % 20 == 10) Click(400, 300);
+            Frame();
+        }
+        ASSERT_TRUE(AtTitle());
+        Frames(30);
+    }
+    bool AtTitle() const {
+        return app->GetCurrentStateId() == StateId::kMainMenu && Controller()->GetCurrentLocationName() == "main_menu" &&
+               !Controller()->IsLocationChangePending();
+    }
+    // The end of the program, as the main loop ends it (the window closed, a signal, or Quit).
+    void Shutdown() {
+        AppShutdown();
+        app.reset();
+        gSoundEnabled = true;
+        cController::OpenPool();
+    }
+
+    void Frame() {
+        GX50::TWindowManager::GetInstance()->Update(0.016f);
+        app->Update(0.016f);
+        AppDraw();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    void Send(GX50::TEvent::Type type, int x, int y, int button = 0) {
+        GX50::TEvent e;
+        e.mType = type;
+        e.mX = x;
+        e.mY = y;
+        e.mButton = button;
+        AppEvent(e);
+    }
+    // Seven frames from the mouse's arrival to the button's release.
+    void Click(int x, int y) {
+        Send(GX50::TEvent::kMouseMove, x, y);
+        Frames(3);
+        Send(GX50::TEvent::kMouseDown, x, y);
+        Frames(2);
+        Send(GX50::TEvent::kMouseUp, x, y);
+        Frames(2);
+    }
+    void ClickOn(cObject* object, int frames = 30) {
+        ASSERT_NE(object, nullptr);
+        object->InvalidateTransform();
+        const GX50::TRect r = object->GetBoundingRect(true);
+        ASSERT_FALSE(r.IsEmpty()) << object->GetName();
+        Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        Frames(frames);
+    }
+    void Drag(int x, int y, int toX, int toY) {
+        Send(GX50::TEvent::kMouseMove, x, y);
+        Frames(3);
+        Send(GX50::TEvent::kMouseDown, x, y);
+        Frames(3);
+        for (int i = 1; i <= 10; ++i) {
+            Send(GX50::TEvent::kMouseMove, x + (toX - x) * i / 10, y + (toY - y) * i / 10);
+            Frames(3);
+        }
+        Send(GX50::TEvent::kMouseUp, toX, toY);
+        Frames(10);
+    }
+
+    cGameController* Controller() const { return app->mGameController; }
+    cObject* Find(const std::string& location, const std::string& name) const {
+        cObject* root = Controller()->GetLocationRoot(location);
+        return root ? root->FindChild(name, true) : nullptr;
+    }
+    cObject* IngameMenuButton(const char* name) const {
+        return Controller()->mIngameMenu ? Controller()->mIngameMenu->FindChild(name, true) : nullptr;
+    }
+
+    std::unique_ptr<cApplication> app;
+};
