@@ -2269,8 +2269,8 @@ def inventory_pictures(demo):
     """The inventory strip at the top of the screen: its band, a slot, the two scroll arrows, the
     coin item, the location tooltip's band, and the hall's purse of coins."""
     gui = os.path.join(demo, "gui")
-    band = Picture(336, 56, (30, 24, 18, 190))
-    band.rect(0, 53, 336, 56, (200, 160, 90, 255))
+    band = Picture(336, 64, (30, 24, 18, 190))
+    band.rect(0, 61, 336, 64, (200, 160, 90, 255))
     band.save(os.path.join(gui, "inv_panel.png"))
     slot = Picture(52, 52, (60, 48, 34, 200))
     slot.rect(3, 3, 49, 49, (24, 18, 12, 220))

@@ -273,7 +273,7 @@ TEST_F(DemoLayout, TheGardensShellStripGoesOnceTheThreeShellsAreFound) {
     EXPECT_TRUE(strip->IsVisibleInHierarchy());
     Replay(ReplayLine(1, "move", 183, 558) + ReplayLine(3, "down", 183, 558) + ReplayLine(5, "up", 183, 558) +
                ReplayLine(20, "move", 493, 548) + ReplayLine(23, "down", 493, 548) + ReplayLine(25, "up", 493, 548) +
-               ReplayLine(40, "move", 743, 518) + ReplayLine(43, "down", 743, 518) + ReplayLine(45, "up", 743, 518),
+               ReplayLine(40, "move", 713, 502) + ReplayLine(43, "down", 713, 502) + ReplayLine(45, "up", 713, 502),
            120);
     ASSERT_TRUE(controller->GetFlag("shells_found"));
     EXPECT_FALSE(strip->IsVisibleInHierarchy());
@@ -372,7 +372,7 @@ TEST_F(DemoLayout, TheCellarsThingsStandClearOfTheInterface) {
         SCOPED_TRACE(button);
         ExpectApart(Room("cellar", "cellar_chest"), Gui(button));
     }
-    Replay(ReplayLine(1, "move", 636, 576) + ReplayLine(4, "down", 636, 576) + ReplayLine(6, "up", 636, 576), 40);
+    Replay(ReplayLine(1, "move", 538, 570) + ReplayLine(4, "down", 538, 570) + ReplayLine(6, "up", 538, 570), 40);
     ExpectApart(Gui("shop_money_message"), Room("cellar", "lever_gauge"));
 }
 
@@ -690,7 +690,7 @@ TEST_F(DemoLayout, TheShopNamesItsWareAndItsPriceAndLeavesTheBadgesFree) {
     auto click = [&](int x, int y, unsigned frames) {
         Replay(ReplayLine(1, "move", x, y) + ReplayLine(4, "down", x, y) + ReplayLine(6, "up", x, y), frames);
     };
-    click(636, 576, 60);  // the coin on the floor: five coins
+    click(538, 570, 60);  // the coin on the floor: five coins
     click(772, 182, 60);  // the shop's round button
     auto* shop = dynamic_cast<cShopState*>(app.mStates[StateId::kShop]);
     ASSERT_NE(shop, nullptr);
