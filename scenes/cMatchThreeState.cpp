@@ -255,9 +255,13 @@ void cMatchThreeState::Reset() {
 }
 
 void cMatchThreeState::Render() {
-    cPlayState::Render();
-    for (cAnimator* effect : mDropEffects)
-        if (effect->GetState() != 3) effect->Draw(false);
+    cGameController* controller = mGameController;
+    if (!controller) return;
+    DrawLocation(*controller);
+    controller->DrawGui(true, [this] {
+        for (cAnimator* effect : mDropEffects)
+            if (effect->GetState() != 3) effect->Draw(false);
+    });
 }
 
 void cMatchThreeState::DestroyDeferred() {

@@ -1,20 +1,29 @@
 // The demo's layout: where the interface and a location are shown together, the things a player
 // must see or click do not lie on top of each other. Each case enters the state in which the
-// pair shows and compares their screen rectangles.
+// pair shows and compares their screen rectangles. Last, a table over every screen the demo has.
 #include "DemoFixture.h"
+#include "ScreenThings.h"
 
+#include "app/StateTable.h"
+#include "core/cPrefs.h"
 #include "framework/TDisplayModeList.h"
 #include "framework/TPlatform.h"
+#include "framework/TStringTable.h"
 #include "framework/TRenderer.h"
 #include "framework/TTextGraphic.h"
 #include "framework/TTexture.h"
+#include "game/cHint.h"
 #include "game/cTaskBoard.h"
+#include "game/cTutorial.h"
+#include "gui/cFrame.h"
 #include "gui/cStaticText.h"
 #include "minigames/cMinigameHandsPawns.h"
 #include "scene/cGraphics.h"
 #include "scene/cSurface.h"
 #include "scene/cTextKindPart.h"
 #include "scenes/cHogByFormState.h"
+#include "script/EventNames.h"
+#include "states/cAchievementsState.h"
 #include "states/cShopState.h"
 
 #include <cmath>
@@ -22,9 +31,13 @@
 #include <memory>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <ostream>
+#include <set>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -649,6 +662,99 @@ TEST_F(DemoLayout, TheHallsNoteNamesEverySideWhereTheDimmerLies) {
         EXPECT_EQ(text.find(side.word) != std::string::npos, side.lies)
             << side.word << ": \"" << text << "\", " << Describe(Room("hall", "lamp")) << ", " << Describe(Room("hall", "dimmer"));
 }
+
+// Nothing of the game stands over a window opened above it: the hint's marks drawn over the map
+// or a note would show through the window. Each window drawn last, over everything else of its
+// frame, gives the same pixels wherever it draws.
+// The windows opened over something drawn above the scene: how each opens, which it is.
+struct stUnderWindow {
+    const char* what;
+    void (*open)(class DemoLayoutUnderWindows&);
+    cObject* (*window)(DemoLayoutUnderWindows&);
+};
+
+class DemoLayoutUnderWindows : public DemoLayout, public ::testing::WithParamInterface<stUnderWindow> {
+public:
+    using DemoGame::app;
+    using DemoGame::controller;
+    using DemoGame::Enter;
+    using DemoLayout::Gui;
+    using DemoLayout::Room;
+
+    void TearDown() override {
+        input.SetHost(nullptr);
+        DemoLayout::TearDown();
+    }
+    // A click at (x, y) in game pixels.
+    void Press(int x, int y, unsigned frames) {
+        const int dx = int(std::lround(float(x) * app.mDisplayMatrix[0])), dy = int(std::lround(float(y) * app.mDisplayMatrix[5]));
+        Replay(ReplayLine(1, "move", dx, dy) + ReplayLine(4, "down", dx, dy) + ReplayLine(6, "up", dx, dy), frames);
+    }
+    // The hint pressed once charged (the player waited for it), left to reach what it points at.
+    void Hint() {
+        // The picture fills the test screen, as the display mode makes it fill the window: the
+        // hint looks only at what is on the screen. Replayed positions are display pixels.
+        const GX50::TURect vp = GX50::TRenderer::GetInstance()->GetViewport();
+        app.mDisplayMatrix[0] = float(vp.w) / 800.0f;
+        app.mDisplayMatrix[5] = float(vp.h) / 600.0f;
+        input.SetHost(&app);
+        controller->mHint->mCharge = controller->mHint->mHintTime;
+        Press(760, 560, 120);
+        ASSERT_TRUE(controller->mHint->IsShown());
+    }
+};
+
+TEST_P(DemoLayoutUnderWindows, NothingOfTheGameStandsOverTheWindow) {
+    GetParam().open(*this);
+    if (HasFatalFailure()) return;
+    cObject* window = GetParam().window(*this);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->IsVisibleInHierarchy());
+    const std::vector<uint32_t> alone = Render([&] { window->Draw(); });
+    const std::vector<uint32_t> frame = Render([&] { app.mCurrentState->Render(); });
+    window->visible = false;
+    const std::vector<uint32_t> windowLast = Render([&] {
+        app.mCurrentState->Render();
+        window->visible = true;
+        window->Draw();
+    });
+    window->visible = true;
+    ASSERT_FALSE(alone.empty() || frame.empty() || windowLast.empty());
+    size_t covered = 0, differing = 0;
+    for (size_t i = 0; i < alone.size(); ++i) {
+        if (!(alone[i] >> 24)) continue;
+        ++covered;
+        if (!DisplayTest::Near(frame[i], windowLast[i], 2)) ++differing;
+    }
+    EXPECT_GT(covered, 10000u);
+    EXPECT_EQ(differing, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, DemoLayoutUnderWindows,
+    ::testing::Values(
+        stUnderWindow{"TheHintsMarksInTheHallUnderTheMap",
+                      [](DemoLayoutUnderWindows& t) {
+                          t.Hint();
+                          t.Press(682, 564, 30);
+                      },
+                      [](DemoLayoutUnderWindows& t) { return t.Gui("map"); }},
+        stUnderWindow{"TheHintsMarksInTheHallUnderThePinnedNote",
+                      [](DemoLayoutUnderWindows& t) {
+                          t.Hint();
+                          t.Press(448, 448, 30);
+                      },
+                      [](DemoLayoutUnderWindows& t) { return t.Room("hall", "note_panel"); }},
+        stUnderWindow{"TheHintsCupInThePairsRoomUnderTheInGameMenu",
+                      [](DemoLayoutUnderWindows& t) {
+                          t.Enter("wing");
+                          t.Enter("pairs_room");
+                          t.Hint();
+                          const GX50::TRect r = t.Gui("menu_btn")->FindGraphics("picture")->GetScreenRect();
+                          t.Press((r.left + r.right) / 2, (r.top + r.bottom) / 2, 30);
+                      },
+                      [](DemoLayoutUnderWindows& t) { return t.controller->mIngameMenu; }}),
+    [](const ::testing::TestParamInfo<stUnderWindow>& info) { return std::string(info.param.what); });
 
 // The quest's closing panel, opened by the lantern, is opaque: nothing of the cellar shows
 // through its paper.
