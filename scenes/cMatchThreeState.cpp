@@ -258,6 +258,8 @@ void cMatchThreeState::Render() {
     cGameController* controller = mGameController;
     if (!controller) return;
     DrawLocation(*controller);
+    // The win's words stay readable while the won board closes.
+    if (IsFinished()) DrawWordsOverFade(*controller);
     controller->DrawGui(true, [this] {
         for (cAnimator* effect : mDropEffects)
             if (effect->GetState() != 3) effect->Draw(false);

@@ -756,6 +756,76 @@ INSTANTIATE_TEST_SUITE_P(
                       [](DemoLayoutUnderWindows& t) { return t.controller->mIngameMenu; }}),
     [](const ::testing::TestParamInfo<stUnderWindow>& info) { return std::string(info.param.what); });
 
+// The words of a board's win stay as readable while the solved board closes as while it shows:
+// the picture fades out under them until the room it leads to takes its place. Every board,
+// skipped once its skip is charged, and the match-three board won by its replay.
+class DemoLayoutWins : public DemoLayout {
+protected:
+    // The seed a headless run with a fixed frame time gets, which the match-three replay needs.
+    void PrepareController() override { controller->mRandom.Seed(0); }
+    // The brightest pixel (the sum of its colours) of the frame within area.
+    int Brightest(const GX50::TRect& area) {
+        const std::vector<uint32_t> frame = Render([&] { app.mCurrentState->Render(); });
+        int best = 0;
+        for (int y = std::max(area.top, 0); y < std::min(area.bottom, 600); ++y)
+            for (int x = std::max(area.left, 0); x < std::min(area.right, 800); ++x) {
+                const uint32_t p = frame.empty() ? 0 : frame[size_t(y) * 800 + size_t(x)];
+                best = std::max(best, int((p >> 16) & 0xff) + int((p >> 8) & 0xff) + int(p & 0xff));
+            }
+        return best;
+    }
+};
+
+TEST_F(DemoLayoutWins, EveryBoardKeepsItsWinWordsReadableUntilItIsGone) {
+    const struct {
+        const char* from;
+        const char* board;
+        const char* words;
+    } boards[] = {{nullptr, "m3_cellar", "m3_won"}, {"games", "stones", "stones_won"}, {"games", "dstones", "dstones_won"},
+                  {"games", "rings", "rings_won"},  {"games", "ring_vault", "ring_vault_won"},
+                  {"games", "pawns", "pawns_won"},  {"games", "planar", "planar_won"},
+                  {"games", "staged", "staged_won"}, {"games", "jigsaw", "jigsaw_won"},
+                  {"hall", "arms", "arms_won"},     {"garden", "lock", "lock_won"}};
+    for (const auto& b : boards) {
+        SCOPED_TRACE(b.board);
+        if (b.from) {
+            Enter(b.from);
+            Enter(b.board);
+            // The skip charged (the player waited for it), then pressed.
+            app.mTimeScale = 10.0f;
+            Replay("", 60);
+            app.mTimeScale = 1.0f;
+            cObject* skip = Gui("minigame_skip");
+            ASSERT_TRUE(skip->enabled);
+            const GX50::TRect r = skip->FindGraphics("charged")->GetScreenRect();
+            const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+            Replay(ReplayLine(1, "move", x, y) + ReplayLine(4, "down", x, y) + ReplayLine(6, "up", x, y), 40);
+        } else {
+            std::string script = ReadDemoFile("replay_match3.txt");
+            Replay(script, 330);
+        }
+        ASSERT_EQ(controller->GetCurrentLocationName(), b.board);
+        cObject* words = Room(b.board, b.words);
+        ASSERT_NE(words, nullptr);
+        ASSERT_TRUE(words->IsVisibleInHierarchy());
+        // Where its letters are.
+        cGraphics* text = words->FindGraphics("text");
+        const GX50::TRect area = ScreenThings::InkOf(words, text, ScreenThings::WholeText(words, text));
+        ASSERT_FALSE(Empty(area));
+        const int shown = Brightest(area);
+        // The board closes: its last frames before the room takes its place.
+        int frames = 0;
+        while (!(controller->IsLocationChangePending() && controller->GetLocationFadeAlpha() >= 0.75f) && frames++ < 400)
+            Replay("", 1);
+        ASSERT_EQ(controller->GetCurrentLocationName(), b.board);
+        ASSERT_TRUE(controller->IsLocationChangePending());
+        const int closing = Brightest(area);
+        EXPECT_GE(closing * 10, shown * 9) << "brightest " << shown << " while shown, " << closing << " while closing";
+        Replay("", 120);
+        EXPECT_NE(controller->GetCurrentLocationName(), b.board);
+    }
+}
+
 // The quest's closing panel, opened by the lantern, is opaque: nothing of the cellar shows
 // through its paper.
 TEST_F(DemoLayout, TheQuestsClosingPanelIsOpaque) {
