@@ -193,13 +193,13 @@ TEST_F(GameRun, DemoReplayGoesFromTheSplashScreensThroughLoadingIntoTheHall) {
         << std::hex << DisplayTest::PixelOf(*shot, 232, 300);
     auto hall = GX50::TTexture::Get("locations/hall/hall_bg.png");
     ASSERT_TRUE(hall);
-    const uint32_t wall = DisplayTest::PixelOf(*hall, 700, 20);
+    const uint32_t wall = DisplayTest::PixelOf(*hall, 580, 40);
     auto dimmed = [](uint32_t colour, int shift, int dim) {
         return int(((colour >> shift) & 0xFF) * (255 - 170) / 255.0 + dim * 170 / 255.0 + 0.5);
     };
-    EXPECT_TRUE(DisplayTest::Near(DisplayTest::PixelOf(*shot, 700, 20),
+    EXPECT_TRUE(DisplayTest::Near(DisplayTest::PixelOf(*shot, 580, 40),
                                   DisplayTest::Argb(255, dimmed(wall, 16, 10), dimmed(wall, 8, 12), dimmed(wall, 0, 20)), 8))
-        << std::hex << DisplayTest::PixelOf(*shot, 700, 20) << " " << wall;
+        << std::hex << DisplayTest::PixelOf(*shot, 580, 40) << " " << wall;
 
     // The demo names no publisher page: quitting it opens no browser.
     EXPECT_TRUE(std::none_of(desktop->GetCalls().begin(), desktop->GetCalls().end(),
