@@ -8,6 +8,7 @@
 #include "framework/TRect.h"
 #include "framework/TVec2.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -123,6 +124,10 @@ public:
     // The object that receives mouse input: the top of the modal object stack, else the current
     // location's root (null without a current location).
     cObject* GetInputReceiver(bool skipItemMaker) const;
+    // True when a window (a modal object other than the scene, the interface and its inventory
+    // strip, or the item maker that leaves what lies below at hand) is open on top and object is
+    // not part of it: whatever is drawn for object would stand over the window.
+    bool IsUnderModalWindow(const cObject* object) const;
     // Whether the multi-click penalty is in force (the mouse is blocked meanwhile).
     bool IsMultiClickPenaltyActive() const;
     // The root of that location record; null for a name not registered or not loaded.
@@ -441,8 +446,10 @@ public:
     // The interface's frame after the scene's: the in-game menu (alone while it is shown),
     // else the GUI root or the interface's modal window on top of the stack.
     void UpdateInterface(float dt);
-    // Draws the interface over the scene: the GUI root, then the in-game menu when shown.
-    void DrawGui(bool drawActiveItem);
+    // Draws the interface over the scene: the GUI root, then what the state draws over its
+    // interface (overInterface: flights, a held tool; may be empty), then the in-game menu when
+    // shown, so that nothing of the game stands over the open menu.
+    void DrawGui(bool drawActiveItem, const std::function<void()>& overInterface = {});
     void DispatchInput();
     // Uses the active item or the held object on target (null: nothing).
     void UseOnObject(cObject* target);

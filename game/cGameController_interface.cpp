@@ -95,7 +95,7 @@ void cGameController::UpdateInterface(float dt) {
     }
 }
 
-void cGameController::DrawGui(bool drawActiveItem) {
+void cGameController::DrawGui(bool drawActiveItem, const std::function<void()>& overInterface) {
     // 1.
     if (mMultiClick && mMultiClick->mEffectObject) mMultiClick->mEffectObject->Draw();
     if (mGuiRoot) mGuiRoot->Draw();
@@ -115,6 +115,8 @@ void cGameController::DrawGui(bool drawActiveItem) {
         DrawItemFlights();
         DrawNarrativeFlights();
     }
-    // Last, whatever is open: the menu covers everything.
+    // What the state draws over its interface, then, whatever is open, the menu: it covers
+    // everything of the game, a thing in flight or on the cursor too.
+    if (overInterface) overInterface();
     if (mIngameMenu && mIngameMenu->visible) mIngameMenu->Draw();
 }

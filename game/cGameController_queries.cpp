@@ -13,6 +13,12 @@ cObject* cGameController::GetInputReceiver(bool skipItemMaker) const {
     return mModalObjects.size() >= 2 ? mModalObjects[mModalObjects.size() - 2] : locationRoot;
 }
 
+bool cGameController::IsUnderModalWindow(const cObject* object) const {
+    const cObject* top = GetInputReceiver(true);
+    if (!object || !top || top == GetCurrentLocationRoot() || top == mGuiRoot || top == mInventory.GetStrip()) return false;
+    return object != top && !object->IsDescendantOf(top);
+}
+
 bool cGameController::IsMultiClickPenaltyActive() const { return mMultiClick && mMultiClick->mActive; }
 
 cObject* cGameController::GetCurrentLocationRoot() const {

@@ -68,12 +68,15 @@ int ClampToScreen(int x, int width) {
     return std::max(low, std::min(x, high));
 }
 
-// The near edge (left, or top when vertical) of a box of that size kept inside the screen, the
-// near one winning likewise.
+// How far a tooltip keeps from the screen's edges: words that touch the edge look cut.
+constexpr int kEdgeGap = 8;
+
+// The near edge (left, or top when vertical) of a box of that size kept inside the screen, a
+// few pixels clear of its edges, the near one winning likewise.
 int ClampEdgeToScreen(int edge, int size, bool vertical = false) {
     int screen = 0, margin = 0;
     ScreenSpan(&screen, &margin, vertical);
-    return std::max(-margin, std::min(edge, screen - margin - size));
+    return std::max(kEdgeGap - margin, std::min(edge, screen - margin - size - kEdgeGap));
 }
 
 // An empty rectangle (nothing drawn, whose edges are the extreme ints) is no rectangle:

@@ -558,6 +558,13 @@ void cHint::PlaceBeamParticle(PyroParticles::CParticle* particle) {
 }
 
 void cHint::Draw(float alpha) {
+    // Nothing of the hint stands over a window opened above what it points at (the map, a
+    // note, the in-game menu): it shows again once the window is closed.
+    if (!(mController && mTarget && mController->IsUnderModalWindow(mTarget))) DrawMarks(alpha);
+    DrawPercent();
+}
+
+void cHint::DrawMarks(float alpha) {
     if (mParticleTexture) {
         for (const stHintParticle& p : mParticles) {
             if (p.time < 0.0f || p.phase == 2) continue;
@@ -577,7 +584,6 @@ void cHint::Draw(float alpha) {
         mEffect->Draw();
     }
     mArrow.Draw(alpha);
-    DrawPercent();
 }
 
 void cHint::DrawPercent() {

@@ -162,6 +162,8 @@ private:
     void UpdateEffect(float dt);
     void AimTool();
     void PlaceTool(const GX50::TVec2& point, bool start);
+    // The particles' flight, the effect at the target and the arrow.
+    void DrawMarks(float alpha);
     void DrawPercent();
     void SetButtonGauge();
     void LaunchParticles(const GX50::TVec2& centre);

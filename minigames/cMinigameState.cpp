@@ -122,6 +122,8 @@ void cMinigameState::Leave() {
 void cMinigameState::Render() {
     if (!mGameController) return;
     cPlayState::DrawLocation(*mGameController);
+    // The win's words stay readable while the solved board closes.
+    if (mComplete) cPlayState::DrawWordsOverFade(*mGameController);
     mGameController->DrawGui(true);
 }
 

@@ -297,6 +297,7 @@ void cHogPairsState::Render() {
     cGameController* controller = mGameController;
     if (!controller) return;
     cPlayState::DrawLocation(*controller);
-    controller->DrawGui(false);
-    for (cAnimator* flight : mFlights) flight->Draw(false);
+    controller->DrawGui(false, [this] {
+        for (cAnimator* flight : mFlights) flight->Draw(false);
+    });
 }

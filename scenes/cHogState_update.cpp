@@ -75,8 +75,7 @@ void cHogState::Render() {
     if (!controller) return;
     mCursorTools.SyncTwin(controller);
     cPlayState::DrawLocation(*controller);
-    controller->DrawGui(false);
-    mCursorTools.Draw(controller);
+    controller->DrawGui(false, [this, controller] { mCursorTools.Draw(controller); });
 }
 
 void cHogState::DrawPanelOverlay(cObject* panel) {

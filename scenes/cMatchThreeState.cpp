@@ -255,9 +255,15 @@ void cMatchThreeState::Reset() {
 }
 
 void cMatchThreeState::Render() {
-    cPlayState::Render();
-    for (cAnimator* effect : mDropEffects)
-        if (effect->GetState() != 3) effect->Draw(false);
+    cGameController* controller = mGameController;
+    if (!controller) return;
+    DrawLocation(*controller);
+    // The win's words stay readable while the won board closes.
+    if (IsFinished()) DrawWordsOverFade(*controller);
+    controller->DrawGui(true, [this] {
+        for (cAnimator* effect : mDropEffects)
+            if (effect->GetState() != 3) effect->Draw(false);
+    });
 }
 
 void cMatchThreeState::DestroyDeferred() {

@@ -55,6 +55,31 @@ void cPlayState::DrawLocation(cGameController& controller) {
     controller.DrawLocationFade();
 }
 
+namespace {
+
+// The shown words of object and of what it holds: a text object whole, a text graphic alone.
+void DrawWords(cObject* object, int depth) {
+    if (depth > 256 || !object->visible) return;
+    if (object->GetTypeCode() == cObject::kTypeText) {
+        object->Draw();
+        return;
+    }
+    const float alpha = object->GetDrawAlpha();
+    for (cGraphics* g : object->GetGraphics())
+        if (g->GetKind() == cGraphics::kText && g->IsVisible()) g->Draw(alpha);
+    for (cObject* child : object->GetChildren()) DrawWords(child, depth + 1);
+}
+
+} // namespace
+
+void cPlayState::DrawWordsOverFade(cGameController& controller) {
+    cObject* root = controller.GetCurrentLocationRoot();
+    if (!root || !controller.IsLocationChangePending() || !(controller.GetLocationFadeAlpha() > 0.0f)) return;
+    gSceneDrawing = true;
+    DrawWords(root, 0);
+    gSceneDrawing = false;
+}
+
 bool cPlayState::ResetSlider(int, cObject* target) {
     // The slider's value follows its position, which stays: only its label is written anew.
     if (auto* slider = dynamic_cast<GUI::cSlider*>(target)) slider->UpdateValueText();

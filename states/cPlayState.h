@@ -24,6 +24,9 @@ public:
     static void UpdateGame(cGameController& controller, float dt, bool paused);
     // The current location with the scene-drawing flag set, then its transition.
     static void DrawLocation(cGameController& controller);
+    // While the current location fades out, its shown words drawn again over the fade: a solved
+    // board's win stays readable until the next location takes its place. Nothing otherwise.
+    static void DrawWordsOverFade(cGameController& controller);
 
     // "ResetSlider": the target slider's value text is written anew; the knob stays. Anything
     // but a slider is left alone. True.

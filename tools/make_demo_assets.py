@@ -1432,11 +1432,18 @@ def extras_dialog_xml():
                                       menu_click([show("wallpaper_failed_dlg", False)], 8), 16, 6)))
 
 
+# The name dialog's Ok: in the middle of the panel alone, or left of Cancel beside it.
+OK_ALONE = '<action type="SetTransform" object="ok_btn" prop_type="position" x="120" y="220"/>'
+OK_BESIDE_CANCEL = '<action type="SetTransform" object="ok_btn" prop_type="position" x="20" y="220"/>'
+
+
 def name_dialog_scripts():
     """What Ok or Return does in the new-player dialog (create the profile; once made the
     dialog goes), how the dialog tells a refused name, and how Cancel or Escape leave it for
     the players' list (only where the dialog was opened from there)."""
-    closed = [show(name, False) for name in ("player_name", "cancel_btn", "name_needed", "name_taken", "new_player_dlg")]
+    # Ok goes back to the middle with Cancel gone, where a first run shows it alone.
+    closed = [show(name, False) for name in ("player_name", "cancel_btn", "name_needed", "name_taken", "new_player_dlg")] + [
+        OK_ALONE]
     created = ['<if condition="$player_exist and not $invalid_player_name">'] + ["  " + a for a in closed] + ["</if>"]
     told = ['<if condition="$invalid_player_name and not $dublicate_player_name">',
             "  " + show("name_needed"),
@@ -1511,7 +1518,8 @@ def main_menu_xml():
         + """
     <!-- Shown while there is no profile (or the preferences were not trusted), and by New in
          the players' list. Enter or Ok creates the profile named in the box; Cancel or Escape
-         go back to the list, where there is one. -->
+         go back to the list, where there is one. Ok stands alone in the middle, and moves left
+         beside Cancel while that shows. -->
     <object name="new_player_dlg" visible="false">
       <transform><position x="200" y="150"/></transform>
       <graphics name="panel" source="panel.png"/>
@@ -1531,7 +1539,7 @@ def main_menu_xml():
       </object>
 """
         + rule + message("name_needed", "demo_menu_name_needed") + message("name_taken", "demo_menu_name_taken")
-        + menu_button("ok_btn", 20, 220, "demo_menu_ok", menu_click([call("ProfileNew")] + told + created, 8), indent=6)
+        + menu_button("ok_btn", 120, 220, "demo_menu_ok", menu_click([call("ProfileNew")] + told + created, 8), indent=6)
         + menu_button("cancel_btn", 220, 220, "demo_menu_cancel", menu_click(cancelled, 8), indent=6)
           .replace('name="cancel_btn"', 'name="cancel_btn" visible="false"')
         + f"""      <event type="OnStart">
@@ -1585,7 +1593,7 @@ def main_menu_xml():
         + menu_button("delete_btn", 20, 230, "demo_menu_delete", menu_click([show("delete_ask")], 8), 16, 6)
         + menu_button("new_btn", 220, 230, "demo_menu_new",
                       menu_click([show("profiles_dlg", False), show("new_player_dlg"), show("player_name"), show("cancel_btn"),
-                                  show("name_needed", False), show("name_taken", False)], 8), 16, 6)
+                                  OK_BESIDE_CANCEL, show("name_needed", False), show("name_taken", False)], 8), 16, 6)
         + delete_question_xml()
         + f"""      <event type="OnShow"><action type="CallFunction" function="OpenResetDialog" object="preview_holder"/></event>
     </object>
@@ -2303,8 +2311,8 @@ def inventory_pictures(demo):
     """The inventory strip at the top of the screen: its band, a slot, the two scroll arrows, the
     coin item, the location tooltip's band, and the hall's purse of coins."""
     gui = os.path.join(demo, "gui")
-    band = Picture(336, 56, (30, 24, 18, 190))
-    band.rect(0, 53, 336, 56, (200, 160, 90, 255))
+    band = Picture(336, 64, (30, 24, 18, 190))
+    band.rect(0, 61, 336, 64, (200, 160, 90, 255))
     band.save(os.path.join(gui, "inv_panel.png"))
     slot = Picture(52, 52, (60, 48, 34, 200))
     slot.rect(3, 3, 49, 49, (24, 18, 12, 220))

@@ -109,7 +109,7 @@ TEST_F(DemoAwards, TheMoneyNoticeClosesByItself) {
     onFrame = [&](unsigned frame) {
         if (frame == 40) shownAfterTheCoin = Gui("shop_money_message")->visible;
     };
-    Replay("5 move 636 576\n8 down 636 576\n10 up 636 576\n", 300);
+    Replay("5 move 538 570\n8 down 538 570\n10 up 538 570\n", 300);
     onFrame = nullptr;
     EXPECT_TRUE(shownAfterTheCoin);
     EXPECT_FALSE(Gui("shop_money_message")->visible);
@@ -190,7 +190,7 @@ TEST_F(DemoAwards, TheShopSaysWhatItSellsAndWhereTheBoughtLanternWent) {
         return g && g->GetTextPart() ? g->GetTextPart()->GetShownText() : std::string();
     };
     auto seen = [](cObject* object) { return object && object->visible && object->IsVisibleInHierarchy(); };
-    click(636, 576, 60);  // the coin on the floor: five coins
+    click(538, 570, 60);  // the coin on the floor: five coins
     click(772, 182, 60);  // the shop's round button
     cShopState* shop = cShopState::Get();
     ASSERT_NE(shop, nullptr);

@@ -1,20 +1,29 @@
 // The demo's layout: where the interface and a location are shown together, the things a player
 // must see or click do not lie on top of each other. Each case enters the state in which the
-// pair shows and compares their screen rectangles.
+// pair shows and compares their screen rectangles. Last, a table over every screen the demo has.
 #include "DemoFixture.h"
+#include "ScreenThings.h"
 
+#include "app/StateTable.h"
+#include "core/cPrefs.h"
 #include "framework/TDisplayModeList.h"
 #include "framework/TPlatform.h"
+#include "framework/TStringTable.h"
 #include "framework/TRenderer.h"
 #include "framework/TTextGraphic.h"
 #include "framework/TTexture.h"
+#include "game/cHint.h"
 #include "game/cTaskBoard.h"
+#include "game/cTutorial.h"
+#include "gui/cFrame.h"
 #include "gui/cStaticText.h"
 #include "minigames/cMinigameHandsPawns.h"
 #include "scene/cGraphics.h"
 #include "scene/cSurface.h"
 #include "scene/cTextKindPart.h"
 #include "scenes/cHogByFormState.h"
+#include "script/EventNames.h"
+#include "states/cAchievementsState.h"
 #include "states/cShopState.h"
 
 #include <cmath>
@@ -22,9 +31,13 @@
 #include <memory>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <ostream>
+#include <set>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -273,7 +286,7 @@ TEST_F(DemoLayout, TheGardensShellStripGoesOnceTheThreeShellsAreFound) {
     EXPECT_TRUE(strip->IsVisibleInHierarchy());
     Replay(ReplayLine(1, "move", 183, 558) + ReplayLine(3, "down", 183, 558) + ReplayLine(5, "up", 183, 558) +
                ReplayLine(20, "move", 493, 548) + ReplayLine(23, "down", 493, 548) + ReplayLine(25, "up", 493, 548) +
-               ReplayLine(40, "move", 743, 518) + ReplayLine(43, "down", 743, 518) + ReplayLine(45, "up", 743, 518),
+               ReplayLine(40, "move", 713, 502) + ReplayLine(43, "down", 713, 502) + ReplayLine(45, "up", 713, 502),
            120);
     ASSERT_TRUE(controller->GetFlag("shells_found"));
     EXPECT_FALSE(strip->IsVisibleInHierarchy());
@@ -372,7 +385,7 @@ TEST_F(DemoLayout, TheCellarsThingsStandClearOfTheInterface) {
         SCOPED_TRACE(button);
         ExpectApart(Room("cellar", "cellar_chest"), Gui(button));
     }
-    Replay(ReplayLine(1, "move", 636, 576) + ReplayLine(4, "down", 636, 576) + ReplayLine(6, "up", 636, 576), 40);
+    Replay(ReplayLine(1, "move", 538, 570) + ReplayLine(4, "down", 538, 570) + ReplayLine(6, "up", 538, 570), 40);
     ExpectApart(Gui("shop_money_message"), Room("cellar", "lever_gauge"));
 }
 
@@ -650,6 +663,169 @@ TEST_F(DemoLayout, TheHallsNoteNamesEverySideWhereTheDimmerLies) {
             << side.word << ": \"" << text << "\", " << Describe(Room("hall", "lamp")) << ", " << Describe(Room("hall", "dimmer"));
 }
 
+// Nothing of the game stands over a window opened above it: the hint's marks drawn over the map
+// or a note would show through the window. Each window drawn last, over everything else of its
+// frame, gives the same pixels wherever it draws.
+// The windows opened over something drawn above the scene: how each opens, which it is.
+struct stUnderWindow {
+    const char* what;
+    void (*open)(class DemoLayoutUnderWindows&);
+    cObject* (*window)(DemoLayoutUnderWindows&);
+};
+
+class DemoLayoutUnderWindows : public DemoLayout, public ::testing::WithParamInterface<stUnderWindow> {
+public:
+    using DemoGame::app;
+    using DemoGame::controller;
+    using DemoGame::Enter;
+    using DemoLayout::Gui;
+    using DemoLayout::Room;
+
+    void TearDown() override {
+        input.SetHost(nullptr);
+        DemoLayout::TearDown();
+    }
+    // A click at (x, y) in game pixels.
+    void Press(int x, int y, unsigned frames) {
+        const int dx = int(std::lround(float(x) * app.mDisplayMatrix[0])), dy = int(std::lround(float(y) * app.mDisplayMatrix[5]));
+        Replay(ReplayLine(1, "move", dx, dy) + ReplayLine(4, "down", dx, dy) + ReplayLine(6, "up", dx, dy), frames);
+    }
+    // The hint pressed once charged (the player waited for it), left to reach what it points at.
+    void Hint() {
+        // The picture fills the test screen, as the display mode makes it fill the window: the
+        // hint looks only at what is on the screen. Replayed positions are display pixels.
+        const GX50::TURect vp = GX50::TRenderer::GetInstance()->GetViewport();
+        app.mDisplayMatrix[0] = float(vp.w) / 800.0f;
+        app.mDisplayMatrix[5] = float(vp.h) / 600.0f;
+        input.SetHost(&app);
+        controller->mHint->mCharge = controller->mHint->mHintTime;
+        Press(760, 560, 120);
+        ASSERT_TRUE(controller->mHint->IsShown());
+    }
+};
+
+TEST_P(DemoLayoutUnderWindows, NothingOfTheGameStandsOverTheWindow) {
+    GetParam().open(*this);
+    if (HasFatalFailure()) return;
+    cObject* window = GetParam().window(*this);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->IsVisibleInHierarchy());
+    const std::vector<uint32_t> alone = Render([&] { window->Draw(); });
+    const std::vector<uint32_t> frame = Render([&] { app.mCurrentState->Render(); });
+    window->visible = false;
+    const std::vector<uint32_t> windowLast = Render([&] {
+        app.mCurrentState->Render();
+        window->visible = true;
+        window->Draw();
+    });
+    window->visible = true;
+    ASSERT_FALSE(alone.empty() || frame.empty() || windowLast.empty());
+    size_t covered = 0, differing = 0;
+    for (size_t i = 0; i < alone.size(); ++i) {
+        if (!(alone[i] >> 24)) continue;
+        ++covered;
+        if (!DisplayTest::Near(frame[i], windowLast[i], 2)) ++differing;
+    }
+    EXPECT_GT(covered, 10000u);
+    EXPECT_EQ(differing, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, DemoLayoutUnderWindows,
+    ::testing::Values(
+        stUnderWindow{"TheHintsMarksInTheHallUnderTheMap",
+                      [](DemoLayoutUnderWindows& t) {
+                          t.Hint();
+                          t.Press(682, 564, 30);
+                      },
+                      [](DemoLayoutUnderWindows& t) { return t.Gui("map"); }},
+        stUnderWindow{"TheHintsMarksInTheHallUnderThePinnedNote",
+                      [](DemoLayoutUnderWindows& t) {
+                          t.Hint();
+                          t.Press(448, 448, 30);
+                      },
+                      [](DemoLayoutUnderWindows& t) { return t.Room("hall", "note_panel"); }},
+        stUnderWindow{"TheHintsCupInThePairsRoomUnderTheInGameMenu",
+                      [](DemoLayoutUnderWindows& t) {
+                          t.Enter("wing");
+                          t.Enter("pairs_room");
+                          t.Hint();
+                          const GX50::TRect r = t.Gui("menu_btn")->FindGraphics("picture")->GetScreenRect();
+                          t.Press((r.left + r.right) / 2, (r.top + r.bottom) / 2, 30);
+                      },
+                      [](DemoLayoutUnderWindows& t) { return t.controller->mIngameMenu; }}),
+    [](const ::testing::TestParamInfo<stUnderWindow>& info) { return std::string(info.param.what); });
+
+// The words of a board's win stay as readable while the solved board closes as while it shows:
+// the picture fades out under them until the room it leads to takes its place. Every board,
+// skipped once its skip is charged, and the match-three board won by its replay.
+class DemoLayoutWins : public DemoLayout {
+protected:
+    // The seed a headless run with a fixed frame time gets, which the match-three replay needs.
+    void PrepareController() override { controller->mRandom.Seed(0); }
+    // The brightest pixel (the sum of its colours) of the frame within area.
+    int Brightest(const GX50::TRect& area) {
+        const std::vector<uint32_t> frame = Render([&] { app.mCurrentState->Render(); });
+        int best = 0;
+        for (int y = std::max(area.top, 0); y < std::min(area.bottom, 600); ++y)
+            for (int x = std::max(area.left, 0); x < std::min(area.right, 800); ++x) {
+                const uint32_t p = frame.empty() ? 0 : frame[size_t(y) * 800 + size_t(x)];
+                best = std::max(best, int((p >> 16) & 0xff) + int((p >> 8) & 0xff) + int(p & 0xff));
+            }
+        return best;
+    }
+};
+
+TEST_F(DemoLayoutWins, EveryBoardKeepsItsWinWordsReadableUntilItIsGone) {
+    const struct {
+        const char* from;
+        const char* board;
+        const char* words;
+    } boards[] = {{nullptr, "m3_cellar", "m3_won"}, {"games", "stones", "stones_won"}, {"games", "dstones", "dstones_won"},
+                  {"games", "rings", "rings_won"},  {"games", "ring_vault", "ring_vault_won"},
+                  {"games", "pawns", "pawns_won"},  {"games", "planar", "planar_won"},
+                  {"games", "staged", "staged_won"}, {"games", "jigsaw", "jigsaw_won"},
+                  {"hall", "arms", "arms_won"},     {"garden", "lock", "lock_won"}};
+    for (const auto& b : boards) {
+        SCOPED_TRACE(b.board);
+        if (b.from) {
+            Enter(b.from);
+            Enter(b.board);
+            // The skip charged (the player waited for it), then pressed.
+            app.mTimeScale = 10.0f;
+            Replay("", 60);
+            app.mTimeScale = 1.0f;
+            cObject* skip = Gui("minigame_skip");
+            ASSERT_TRUE(skip->enabled);
+            const GX50::TRect r = skip->FindGraphics("charged")->GetScreenRect();
+            const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+            Replay(ReplayLine(1, "move", x, y) + ReplayLine(4, "down", x, y) + ReplayLine(6, "up", x, y), 40);
+        } else {
+            std::string script = ReadDemoFile("replay_match3.txt");
+            Replay(script, 330);
+        }
+        ASSERT_EQ(controller->GetCurrentLocationName(), b.board);
+        cObject* words = Room(b.board, b.words);
+        ASSERT_NE(words, nullptr);
+        ASSERT_TRUE(words->IsVisibleInHierarchy());
+        // Where its letters are.
+        cGraphics* text = words->FindGraphics("text");
+        const GX50::TRect area = ScreenThings::InkOf(words, text, ScreenThings::WholeText(words, text));
+        ASSERT_FALSE(Empty(area));
+        const int shown = Brightest(area);
+        // The board closes: its last frames before the room takes its place.
+        int frames = 0;
+        while (!(controller->IsLocationChangePending() && controller->GetLocationFadeAlpha() >= 0.75f) && frames++ < 400)
+            Replay("", 1);
+        ASSERT_EQ(controller->GetCurrentLocationName(), b.board);
+        ASSERT_TRUE(controller->IsLocationChangePending());
+        const int closing = Brightest(area);
+        EXPECT_GE(closing * 10, shown * 9) << "brightest " << shown << " while shown, " << closing << " while closing";
+        Replay("", 120);
+        EXPECT_NE(controller->GetCurrentLocationName(), b.board);
+    }
+}
+
 // The quest's closing panel, opened by the lantern, is opaque: nothing of the cellar shows
 // through its paper.
 TEST_F(DemoLayout, TheQuestsClosingPanelIsOpaque) {
@@ -690,7 +866,7 @@ TEST_F(DemoLayout, TheShopNamesItsWareAndItsPriceAndLeavesTheBadgesFree) {
     auto click = [&](int x, int y, unsigned frames) {
         Replay(ReplayLine(1, "move", x, y) + ReplayLine(4, "down", x, y) + ReplayLine(6, "up", x, y), frames);
     };
-    click(636, 576, 60);  // the coin on the floor: five coins
+    click(538, 570, 60);  // the coin on the floor: five coins
     click(772, 182, 60);  // the shop's round button
     auto* shop = dynamic_cast<cShopState*>(app.mStates[StateId::kShop]);
     ASSERT_NE(shop, nullptr);
@@ -753,3 +929,678 @@ TEST_F(DemoLayout, EachAnnouncementTakesItsClickOnItsPlate) {
         message->SetVisible(false, 0.0f, false);
     }
 }
+
+// Every screen of the demo, as a player meets it at 800 x 600 and on a wide desktop: no text,
+// tooltip or button lies over another, no text over a picture that is not its own plate, and
+// none stands within a few pixels of the picture's edge. Each row opens its screen by the
+// player's clicks; the walk then measures whatever the screen shows (not a list of names), rests
+// the mouse on everything that takes the mouse to see the tooltips, and lays out every word the
+// screen keeps hidden for later (a result, a warning) at its place, each string a script may put
+// there.
+namespace {
+namespace screens {
+
+using namespace ScreenThings;
+
+// "A few pixels" from the picture's edge: closer than this, a word or a button looks cut.
+constexpr int kEdge = 8;
+
+enum class Kind { kText, kButton, kPicture };
+
+struct stThing {
+    Kind kind;
+    cObject* owner = nullptr;
+    cGraphics* graphics = nullptr;
+    GX50::TRect rect;
+    std::string words;  // a text's
+    int order = 0;      // drawn after every thing of a lower order
+
+    std::string Describe() const {
+        static const char* const kinds[] = {"text", "button", "picture"};
+        std::string s = std::string(kinds[int(kind)]) + " " + PathOf(owner);
+        if (graphics) s += " (" + graphics->GetName() + ")";
+        if (!words.empty()) s += " \"" + words + "\"";
+        return s + " " + Text(rect);
+    }
+    bool Is(const stThing& o) const { return kind == o.kind && owner == o.owner && graphics == o.graphics; }
+};
+
+std::vector<cObject*> gDrawn;
+void NoteDrawn(cObject* object) { gDrawn.push_back(object); }
+
+std::string Lookup(const std::string& id) { return GX50::TPlatform::GetStringTable()->GetString(id).std_string(); }
+
+// A widget that looks like a button (a scene thing is clickable by its cursor alone).
+bool IsWidget(const cObject* object) {
+    const int type = object->GetTypeCode();
+    return type == cObject::kTypeButton || type == cObject::kTypeCooldown || type == cObject::kTypeSlider;
+}
+
+class DemoLayoutOfEveryScreen;
+
+// A screen of the demo and how a player opens it. The screen's layer is what the player looks
+// at: the top modal window when one is open, else the given object, else everything drawn.
+struct stScreen {
+    const char* name;
+    std::function<void(DemoLayoutOfEveryScreen&)> open;
+    std::function<cObject*(DemoLayoutOfEveryScreen&)> layer;
+};
+
+class DemoLayoutOfEveryScreen : public DemoGameInEnglish, public ::testing::WithParamInterface<std::tuple<int, bool>> {
+public:
+    static const std::vector<stScreen>& Screens();
+    // For the screens' openers.
+    using DemoGame::app;
+    using DemoGame::controller;
+    using DemoGame::Enter;
+    using DemoGame::Replay;
+
+    bool Wide() const { return std::get<1>(GetParam()); }
+    const stScreen& Row() const { return Screens()[size_t(std::get<0>(GetParam()))]; }
+
+    void PrepareController() override {
+        // A first run meets the name prompt; every other screen is played by "Ada", who shares
+        // the game with "Bob".
+        for (const char* suffix : {"", ".prev", ".bak", ".corrupt"})
+            std::filesystem::remove(TestEnv::UserDir() + "/prefsdb.dat" + suffix);
+        if (std::string(Row().name) != "name prompt of a first run") {
+            cPrefs prefs;
+            prefs.Load();
+            prefs.CreateProfile("Ada");
+            prefs.CreateProfile("Bob");
+            prefs.Save();
+        }
+        app.mPrefs.Load();
+    }
+    void PrepareStart() override {
+        const std::string row = Row().name;
+        if (row == "tutorial") controller->SetFlag("show_tutorial_request", true);
+        // As a new game: every location loaded, so that the hint looks into them all, and the
+        // picture filling the test screen, as the hint counts only what is on the screen.
+        if (row == "teleport window") {
+            controller->RestoreLocationStates(false, true);
+            const GX50::TURect vp = GX50::TRenderer::GetInstance()->GetViewport();
+            app.mDisplayMatrix[0] = float(vp.w) / 800.0f;
+            app.mDisplayMatrix[5] = float(vp.h) / 600.0f;
+        }
+    }
+    void SetUp() override {
+        DemoGameInEnglish::SetUp();
+        app.mVideoWidth = app.mWidescreenWidth = 800;  // the demo's picture, as its configuration sets it
+        app.mVideoHeight = app.mWidescreenHeight = 600;
+        // Replayed mouse positions are display pixels, as the window system gives them.
+        input.SetHost(&app);
+        if (Wide()) {
+            // A wide 1280 x 720 desktop in fullscreen: the picture stands between black bars.
+            app.mDesktopWidth = 1280;
+            app.mDesktopHeight = 720;
+            app.mTaskbarHeight = 0;
+            app.mConfig.widescreenDefault = false;
+            app.EnumDisplayModes(GX50::TDisplayModeList(std::vector<GX50::TDisplayMode>{}));
+            app.SetDisplayMode(true, true, false);
+            ASSERT_GT(app.mDisplayMatrix[12], 0.0f);
+        }
+    }
+    void TearDown() override {
+        if (Wide()) GX50::TPlatform::SetDisplay(DisplayTest::kScreenW, DisplayTest::kScreenH, false);
+        input.SetHost(nullptr);
+        DemoGameInEnglish::TearDown();
+        for (const char* suffix : {"", ".prev", ".bak", ".corrupt"})
+            std::filesystem::remove(TestEnv::UserDir() + "/prefsdb.dat" + suffix);
+    }
+
+    // --- A player's input, in game pixels ---
+
+    cObject* Gui(const std::string& name) { return controller->FindGuiObject(name); }
+    cObject* Room(const std::string& name) {
+        cObject* root = controller->GetCurrentLocationRoot();
+        return root ? root->FindChild(name, true) : nullptr;
+    }
+    int DisplayX(float x) const { return int(std::lround(x * app.mDisplayMatrix[0] + app.mDisplayMatrix[12])); }
+    int DisplayY(float y) const { return int(std::lround(y * app.mDisplayMatrix[5] + app.mDisplayMatrix[13])); }
+    void MoveTo(float x, float y, unsigned frames) { Replay(ReplayLine(1, "move", DisplayX(x), DisplayY(y)), frames); }
+    // The mouse moved to (x, y) and left there for frames frames, only the last of them drawn:
+    // what stands beside the mouse is placed by the frames' updates.
+    void RestAt(float x, float y, unsigned frames) {
+        GX50::TEventReplay replay;
+        replay.Parse(ReplayLine(1, "move", DisplayX(x), DisplayY(y)), "rest");
+        for (unsigned frame = 1; frame <= frames; ++frame) {
+            std::vector<GX50::TEvent> events;
+            replay.TakeEvents(frame, events);
+            for (const GX50::TEvent& e : events) input.HandleEvent(e);
+            app.Update(0.016f);
+            if (frame == frames) app.Draw();
+        }
+    }
+    void ClickAt(float x, float y, unsigned frames = 40) {
+        const int dx = DisplayX(x), dy = DisplayY(y);
+        Replay(ReplayLine(1, "move", dx, dy) + ReplayLine(4, "down", dx, dy) + ReplayLine(6, "up", dx, dy), frames);
+    }
+    // A click in the middle of the object's own pictures (its children may reach far beside
+    // them, as the hint's words do).
+    void Click(cObject* object, unsigned frames = 40) {
+        ASSERT_NE(object, nullptr);
+        GX50::TRect r;
+        for (cGraphics* g : object->GetGraphics())
+            if (g->IsVisible() && IsPicture(g)) r = Union(r, g->GetScreenRect());
+        if (Empty(r)) r = ScreenRect(object);
+        ClickAt(float(r.left + r.right) / 2.0f, float(r.top + r.bottom) / 2.0f, frames);
+    }
+    void Key(const char* key) { Replay(std::string("1 keydown ") + key + "\n3 keyup " + key + "\n", 10); }
+    // A replay of the demo folder up to (not including) frame, its positions on this display.
+    void PlayDemoReplay(const std::string& file, unsigned until) {
+        std::istringstream in(ReadDemoFile(file));
+        std::string line, script;
+        while (std::getline(in, line)) {
+            std::istringstream words(line);
+            unsigned frame = 0;
+            std::string event;
+            int x = 0, y = 0;
+            if (!(words >> frame >> event >> x >> y) || frame >= until) continue;
+            script += ReplayLine(frame, event.c_str(), DisplayX(float(x)), DisplayY(float(y)));
+        }
+        Replay(script, until);
+    }
+
+    // --- What is drawn ---
+
+    // The roots drawn in one frame, in their order.
+    std::vector<cObject*> DrawnRoots() {
+        std::vector<cObject*> candidates = {controller->GetCurrentLocationRoot(), controller->mGuiRoot,
+                                            GetTutorial().message_object, controller->mIngameMenu};
+        if (cAchievementsState::Get()) candidates.push_back(cAchievementsState::Get()->GetScreen());
+        if (cShopState::Get()) candidates.push_back(cShopState::Get()->GetScreen());
+        std::vector<cObject*> hooked;
+        for (cObject* root : candidates)
+            if (root && !root->mDrawHook) {
+                root->mDrawHook = &NoteDrawn;
+                hooked.push_back(root);
+            }
+        gDrawn.clear();
+        Replay("", 1);
+        for (cObject* root : hooked) root->mDrawHook = nullptr;
+        std::vector<cObject*> drawn;
+        for (cObject* root : gDrawn)
+            if (std::find(drawn.begin(), drawn.end(), root) == drawn.end()) drawn.push_back(root);
+        return drawn;
+    }
+
+    // The texts, buttons and pictures drawn under object, in drawing order.
+    void CollectShown(cObject* object, std::vector<stThing>& out, bool last = false, int depth = 0) {
+        if (depth > 256 || !Drawn(object) || (object == drawnLast && !last)) return;
+        GX50::TRect button;
+        for (cGraphics* g : object->GetGraphics()) {
+            if (!Drawn(object, g)) continue;
+            if (g->GetTextPart()) {
+                const std::string words = WholeText(object, g);
+                const GX50::TRect ink = InkOf(object, g, words);
+                if (!Empty(ink)) out.push_back({Kind::kText, object, g, ink, words, ++order});
+            } else if (IsPicture(g) && g->GetBlendMode() == 0) {
+                const GX50::TRect opaque = OpaqueRect(pixels, g);
+                if (Empty(opaque)) continue;
+                button = Union(button, opaque);
+                // A picture as large as a good part of the screen is a background or a dimming.
+                if (int64_t(opaque.Width()) * opaque.Height() < 800 * 600 * 2 / 5)
+                    out.push_back({Kind::kPicture, object, g, opaque, "", ++order});
+            }
+        }
+        if (auto* label = dynamic_cast<GUI::cStaticText*>(object)) {
+            const std::string words = WholeText(object, nullptr);
+            const GX50::TRect ink = InkOf(object, nullptr, words);
+            if (!Empty(ink)) out.push_back({Kind::kText, object, nullptr, ink, label->GetTextGraphic()->GetPlainText(), ++order});
+        }
+        const bool takesClicks = IsWidget(object) || (object->enabled && !object->cursor.empty());
+        if (takesClicks && !Empty(button)) out.push_back({Kind::kButton, object, nullptr, button, "", ++order});
+        for (cObject* child : object->GetChildren()) CollectShown(child, out, false, depth + 1);
+    }
+    std::vector<stThing> Shown(const std::vector<cObject*>& roots) {
+        std::vector<stThing> shown;
+        order = 0;
+        // The open abilities' panel has its tooltip drawn once more over the whole interface.
+        cObject* panel = controller->mAbilitiesPanel;
+        drawnLast = panel && panel->IsVisibleInHierarchy() ? controller->mTooltip : nullptr;
+        for (cObject* root : roots) CollectShown(root, shown);
+        if (drawnLast && std::find(roots.begin(), roots.end(), controller->mGuiRoot) != roots.end())
+            CollectShown(drawnLast, shown, true);
+        return shown;
+    }
+
+    // --- The checks ---
+
+    // Of the scene entered, or of the interface (or a screen of its own) over it.
+    bool OfScene(cObject* object) const { return object->GetRoot() == controller->GetCurrentLocationRoot(); }
+    // A word or a panel of the interface that shows itself for a while (its timer hides it
+    // again), or a tooltip the engine places by the mouse: it passes over whatever scene is
+    // entered.
+    bool Passing(cObject* object) const {
+        if (OfScene(object)) return false;
+        for (const cObject* o = object; o; o = o->GetParent())
+            if (o->GetEvent(EventType::OnTimerEnd) || o == controller->mTooltip || o == controller->mLocationTooltip)
+                return true;
+        return false;
+    }
+
+    void Fail(const std::string& what) {
+        if (failures.insert(what).second) ADD_FAILURE() << screen << ": " << what;
+    }
+    void CheckEdge(const stThing& t, const std::string& what) {
+        const GX50::TRect& r = t.rect;
+        if (r.left < kEdge || r.top < kEdge || r.right > 800 - kEdge || r.bottom > 600 - kEdge)
+            Fail(what + " stands within " + std::to_string(kEdge) + " px of the picture's edge");
+    }
+    // The picture a text stands on as on its plate: one drawn before it that covers nearly all
+    // of its ink (a panel, a frame's paper); every picture drawn before the plate is hidden.
+    int PlateOrder(const stThing& text, const std::vector<stThing>& shown) {
+        int plate = 0;
+        const int area = text.rect.Width() * text.rect.Height();
+        for (const stThing& p : shown)
+            if (p.kind == Kind::kPicture && p.order < text.order && p.order > plate && p.rect.Overlaps(text.rect) &&
+                OpaquePixelsIn(pixels, p.graphics, text.rect) * 10 >= area * 9)
+                plate = p.order;
+        return plate;
+    }
+    // A text on a picture that is not its plate: more than a few clearly opaque pixels under its
+    // ink, from a picture drawn above the plate. The interface's words float over whatever
+    // scene is entered: they keep clear of its words and buttons, not of its pictures.
+    void CheckOnPictures(const stThing& text, const std::vector<stThing>& shown, const std::string& what) {
+        const int plate = PlateOrder(text, shown);
+        const bool floating = !OfScene(text.owner);
+        for (const stThing& p : shown) {
+            if (p.kind != Kind::kPicture || p.order <= plate || !text.rect.Overlaps(p.rect)) continue;
+            if ((floating && OfScene(p.owner)) || p.owner == text.owner || text.owner->IsDescendantOf(p.owner)) continue;
+            const int covered = OpaquePixelsIn(pixels, p.graphics, text.rect);
+            if (covered > 12) Fail(what + " lies over " + p.Describe() + " (" + std::to_string(covered) + " px)");
+        }
+    }
+    // Two shown things that must lie apart.
+    void CheckPair(const stThing& a, const stThing& b) {
+        if (a.kind == Kind::kPicture || b.kind == Kind::kPicture || a.Is(b) || !a.rect.Overlaps(b.rect)) return;
+        if (a.kind == Kind::kText && b.kind == Kind::kText) {
+            // One word drawn twice in its place (a gauge's number over its fill).
+            if (a.owner == b.owner && a.words == b.words && a.rect == b.rect) return;
+        } else if (Kin(a.owner, b.owner)) {
+            return;  // a button's label, a button on its panel
+        } else if (a.kind == Kind::kButton && b.kind == Kind::kButton && !IsWidget(a.owner) && !IsWidget(b.owner) &&
+                   OfScene(a.owner) && OfScene(b.owner)) {
+            return;  // two things of a scene (a drawer in its cabinet)
+        }
+        for (const auto& [word, button] : {std::make_pair(a, b), std::make_pair(b, a)})
+            if (Passing(word.owner) && button.kind == Kind::kButton && OfScene(button.owner)) return;
+        Fail(a.Describe() + " overlaps " + b.Describe());
+    }
+
+    // Texts that moved between two looks are on their way (a roll of credits): their place at
+    // the edge is no place of rest.
+    std::set<std::pair<cObject*, cGraphics*>> Moving(const std::vector<stThing>& before, const std::vector<cObject*>& layer) {
+        Replay("", 2);
+        std::set<std::pair<cObject*, cGraphics*>> moving;
+        for (const stThing& now : Shown(layer))
+            for (const stThing& then : before)
+                if (now.Is(then) && !(now.rect == then.rect)) moving.insert({now.owner, now.graphics});
+        return moving;
+    }
+
+    void CheckShown(const std::vector<stThing>& shown, const std::vector<cObject*>& layer) {
+        const auto moving = Moving(shown, layer);
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const stThing& t = shown[i];
+            if (t.kind != Kind::kPicture && !moving.count({t.owner, t.graphics})) CheckEdge(t, t.Describe());
+            if (t.kind == Kind::kText) CheckOnPictures(t, shown, t.Describe());
+            for (size_t j = i + 1; j < shown.size(); ++j) CheckPair(t, shown[j]);
+        }
+    }
+
+    // The tooltips: what each thing that takes the mouse shows while the mouse rests on it.
+    void CheckTooltips(const std::vector<stThing>& shown, const std::vector<cObject*>& layer) {
+        std::vector<cObject*> targets;
+        std::function<void(cObject*, int)> walk = [&](cObject* object, int depth) {
+            if (depth > 256 || !Drawn(object)) return;
+            const bool mouse = IsWidget(object) || !object->cursor.empty() || object->tracking_mouse_by_self ||
+                               object->GetEvent(EventType::OnMouseEnter);
+            if (mouse && object->enabled) targets.push_back(object);
+            for (cObject* child : object->GetChildren()) walk(child, depth + 1);
+        };
+        for (cObject* root : layer) walk(root, 0);
+        const std::vector<cObject*> everything = DrawnRoots();
+        const std::vector<stThing> before = Shown(everything);
+        for (cObject* target : targets) {
+            GX50::TRect at;
+            for (const stThing& t : shown)
+                if (t.owner == target && t.kind == Kind::kButton) at = t.rect;
+            if (Empty(at)) target->GetArea(at, true);
+            if (Empty(at)) at = ScreenRect(target);
+            if (Empty(at)) continue;
+            RestAt(float(at.left + at.right) / 2.0f, float(at.top + at.bottom) / 2.0f, 8);
+            const std::vector<stThing> now = Shown(everything);
+            for (const stThing& t : now) {
+                if (t.kind != Kind::kText) continue;
+                // New words: not drawn before, or other words in their place (a moving roll of
+                // credits is no tooltip).
+                bool old = false;
+                for (const stThing& b : before) old = old || (b.Is(t) && b.words == t.words);
+                if (old || Kin(t.owner, target)) continue;
+                // The tooltip: the new words and the new plate under them.
+                stThing tip = t;
+                for (const stThing& p : now) {
+                    bool plate = false;
+                    for (const stThing& b : before) plate = plate || b.Is(p);
+                    if (!plate && p.kind == Kind::kPicture && (p.owner == t.owner || t.owner->IsDescendantOf(p.owner)) &&
+                        p.rect.Overlaps(t.rect))
+                        tip.rect = Union(tip.rect, p.rect);
+                }
+                const std::string what = "the tooltip " + t.Describe() + " of " + PathOf(target) + ", plate and all " + Text(tip.rect);
+                CheckEdge(tip, what);
+                // A tooltip floats over the scene beside the mouse; it hides no words and no button
+                // of the interface.
+                for (const stThing& b : shown) {
+                    const bool covers = b.kind == Kind::kText || (b.kind == Kind::kButton && !OfScene(b.owner));
+                    if (covers && !Kin(b.owner, target) && !Kin(b.owner, t.owner) && b.rect.Overlaps(tip.rect))
+                        Fail(what + " overlaps " + b.Describe());
+                }
+            }
+        }
+        RestAt(400.0f, 300.0f, 8);
+    }
+
+    // The words a screen keeps hidden until something happens: every text of the layer not
+    // shown now, whose hidden parents hold no picture of their own (a panel opens as a screen of
+    // its own), laid out with each string it may show, where it would stand. Words that take the
+    // place of others in turn (the pages of a book) are not compared with those.
+    void CheckHiddenWords(const std::vector<stThing>& shown, const std::vector<cObject*>& layer) {
+        // shownAs: the hidden object highest above object that a script shows.
+        std::function<void(cObject*, cObject*, int)> walk = [&](cObject* object, cObject* shownAs, int depth) {
+            if (depth > 256) return;
+            if (!shownAs && !object->visible) shownAs = object;
+            if (shownAs) {
+                if (object->modal) return;
+                // Loaded or not yet (a hidden object may load its pictures when shown).
+                for (cGraphics* g : object->GetGraphics())
+                    if ((g->GetKind() == cGraphics::kImage || g->GetKind() == cGraphics::kAnimation) && !g->GetSource().empty())
+                        return;
+            }
+            std::vector<std::pair<cGraphics*, bool>> boxes;
+            if (dynamic_cast<GUI::cStaticText*>(object)) boxes.push_back({nullptr, shownAs != nullptr});
+            for (cGraphics* g : object->GetGraphics())
+                if (g->GetTextPart()) boxes.push_back({g, shownAs || !g->IsVisible()});
+            cObject* turn = shownAs ? shownAs->GetParent() : object;
+            const bool inTurn = turn && turn->GetParent();
+            std::vector<stThing> others;
+            for (const stThing& b : shown)
+                if (!(inTurn && b.owner->IsDescendantOf(turn))) others.push_back(b);
+            for (const auto& [g, unseen] : boxes) {
+                if (!unseen) continue;
+                std::vector<std::string> strings = {WholeText(object, g)};
+                for (const std::string& id : words.For(object, g)) strings.push_back(Lookup(id));
+                for (const std::string& s : strings) {
+                    const stThing t{Kind::kText, object, g, InkOf(object, g, s), s, ++order};
+                    if (Empty(t.rect)) continue;
+                    const std::string what = "the hidden " + t.Describe();
+                    CheckEdge(t, what);
+                    const bool floating = !OfScene(object);
+                    for (const stThing& b : others) {
+                        if (b.kind == Kind::kPicture || Kin(b.owner, object) || !b.rect.Overlaps(t.rect)) continue;
+                        if (floating && b.kind == Kind::kButton && OfScene(b.owner)) continue;
+                        Fail(what + " overlaps " + b.Describe());
+                    }
+                    CheckOnPictures(t, others, what);
+                }
+            }
+            for (cObject* child : object->GetChildren()) walk(child, shownAs, depth + 1);
+        };
+        for (cObject* root : layer) walk(root, nullptr, 0);
+    }
+
+    std::string screen;
+    cPixels pixels;
+    cScriptWords words;
+    std::set<std::string> failures;
+    int order = 0;
+    cObject* drawnLast = nullptr;
+};
+
+// --- The screens ---
+
+void EnterFrom(DemoLayoutOfEveryScreen& t, const char* from, const char* location) {
+    t.Enter(from);
+    t.Enter(location);
+}
+// The board solved before: entered again, it shows its win and its solution.
+std::function<void(DemoLayoutOfEveryScreen&)> Solved(const char* from, const char* board, const char* flag) {
+    return [=](DemoLayoutOfEveryScreen& t) {
+        t.controller->SetFlag(flag, true);
+        EnterFrom(t, from, board);
+    };
+}
+std::function<void(DemoLayoutOfEveryScreen&)> Board(const char* from, const char* board) {
+    return [=](DemoLayoutOfEveryScreen& t) { EnterFrom(t, from, board); };
+}
+std::function<void(DemoLayoutOfEveryScreen&)> At(const char* location) {
+    return [=](DemoLayoutOfEveryScreen& t) { t.Enter(location); };
+}
+cObject* TitleDialog(DemoLayoutOfEveryScreen& t, const char* name) { return t.controller->GetLocationRoot("main_menu")->FindChild(name, true); }
+std::function<cObject*(DemoLayoutOfEveryScreen&)> Dialog(const char* name) {
+    return [=](DemoLayoutOfEveryScreen& t) { return TitleDialog(t, name); };
+}
+
+const std::vector<stScreen>& DemoLayoutOfEveryScreen::Screens() {
+    static const std::vector<stScreen> screens = {
+        // The rooms of the main quest, with a goal and the study's medal.
+        {"hall",
+         [](DemoLayoutOfEveryScreen& t) {
+             t.controller->SetFlag("study_solved", true);
+             EnterFrom(t, "garden", "hall");
+         },
+         nullptr},
+        {"garden", At("garden"), nullptr},
+        // The calendar stepped once: its bar shows.
+        {"cellar",
+         [](DemoLayoutOfEveryScreen& t) {
+             t.Enter("cellar");
+             t.Click(t.Room("next_day"));
+         },
+         nullptr},
+        // Every board solved: each door reads "Solved".
+        {"games room",
+         [](DemoLayoutOfEveryScreen& t) {
+             for (const char* flag : {"minigame_stones_complete", "minigamestones_destroyable_complete",
+                                      "minigame_round_balls_complete", "ring_vault_complete", "minigame_hands_pawns_complete",
+                                      "minigame_hands_pawns_planarn_complete",
+                                      "minigame_coat_of_arms_multiple_stages_complete", "minigame_puzzle_bear_complete"})
+                 t.controller->SetFlag(flag, true);
+             EnterFrom(t, "hall", "games");
+         },
+         nullptr},
+        {"east wing", At("wing"), nullptr},
+        {"workshop", At("workshop"), nullptr},
+        {"study", At("study"), nullptr},
+        {"shed", At("shed"), nullptr},
+        {"pairs room", At("pairs_room"), nullptr},
+        // The boards, as they open and solved.
+        {"sliding lock", Board("garden", "lock"), nullptr},
+        {"sliding lock solved", Solved("garden", "lock", "minigame_devilslock_complete"), nullptr},
+        {"coat-of-arms wall", Board("hall", "arms"), nullptr},
+        {"coat-of-arms wall solved", Solved("hall", "arms", "minigame_coat_of_arms_complete"), nullptr},
+        {"painting", Board("cellar", "painting"), nullptr},
+        {"match-three", Board("cellar", "m3_cellar"), nullptr},
+        {"match-three won", Solved("cellar", "m3_cellar", "m3_cellar_won"), nullptr},
+        {"stones", Board("games", "stones"), nullptr},
+        {"stones solved", Solved("games", "stones", "minigame_stones_complete"), nullptr},
+        {"destroyable stones", Board("games", "dstones"), nullptr},
+        {"destroyable stones solved", Solved("games", "dstones", "minigamestones_destroyable_complete"), nullptr},
+        {"rings", Board("games", "rings"), nullptr},
+        {"rings solved", Solved("games", "rings", "minigame_round_balls_complete"), nullptr},
+        {"vault", Board("games", "ring_vault"), nullptr},
+        {"vault solved", Solved("games", "ring_vault", "ring_vault_complete"), nullptr},
+        {"pawns", Board("games", "pawns"), nullptr},
+        {"pawns solved", Solved("games", "pawns", "minigame_hands_pawns_complete"), nullptr},
+        {"planar pawns", Board("games", "planar"), nullptr},
+        {"planar pawns solved", Solved("games", "planar", "minigame_hands_pawns_planarn_complete"), nullptr},
+        {"staged coat of arms", Board("games", "staged"), nullptr},
+        {"staged coat of arms solved", Solved("games", "staged", "minigame_coat_of_arms_multiple_stages_complete"), nullptr},
+        {"jigsaw", Board("games", "jigsaw"), nullptr},
+        {"jigsaw solved", Solved("games", "jigsaw", "minigame_puzzle_bear_complete"), nullptr},
+        {"tile box", Board("garden", "puzzle"), nullptr},
+        // The replay screens with their cards open.
+        {"hidden-object replays",
+         [](DemoLayoutOfEveryScreen& t) {
+             t.controller->SetFlag("complete_pairs_room", true);
+             EnterFrom(t, "wing", "ho_screen");
+         },
+         nullptr},
+        {"minigame replays",
+         [](DemoLayoutOfEveryScreen& t) {
+             t.controller->SetFlag("minigame_coat_of_arms_complete", true);
+             EnterFrom(t, "wing", "mg_screen");
+         },
+         nullptr},
+        // The title and its dialogs.
+        {"title", At("main_menu"), nullptr},
+        {"name prompt of a first run", At("main_menu"), Dialog("new_player_dlg")},
+        {"players",
+         [](DemoLayoutOfEveryScreen& t) {
+             t.Enter("main_menu");
+             t.Click(TitleDialog(t, "profiles_btn"));
+         },
+         Dialog("profiles_dlg")},
+        {"name prompt of the players' list",
+         [](DemoLayoutOfEveryScreen& t) {
+             t.Enter("main_menu");
+             t.Click(TitleDialog(t, "profiles_btn"));
+             t.Click(TitleDialog(t, "new_btn"));
+         },
+         Dialog("new_player_dlg")},
+        {"question before a delete",
+         [](DemoLayoutOfEveryScreen& t) {
+             t.Enter("main_menu");
+             t.Click(TitleDialog(t, "profiles_btn"));
+             t.Click(TitleDialog(t, "slot_a"));
+             t.Click(TitleDialog(t, "delete_btn"));
+         },
+         Dialog("delete_ask")},
+        {"options",
+         [](DemoLayoutOfEveryScreen& t) {
+             t.Enter("main_menu");
+             t.Click(TitleDialog(t, "options_btn"));
+         },
+         Dialog("options_dlg")},
+        {"extras",
+         [](DemoLayoutOfEveryScreen& t) {
+             t.Enter("main_menu");
+             t.Click(TitleDialog(t, "extras_btn"));
+         },
+         Dialog("extras_dlg")},
+        {"credits", At("credits"), nullptr},
+        // The interface's windows, over the hall.
+        {"map", [](DemoLayoutOfEveryScreen& t) { t.Click(t.Gui("map_btn")); },
+         [](DemoLayoutOfEveryScreen& t) { return t.Gui("map"); }},
+        {"collections", [](DemoLayoutOfEveryScreen& t) { t.Click(t.Gui("collections_button"), 60); },
+         [](DemoLayoutOfEveryScreen& t) { return t.Gui("collections_screen"); }},
+        {"awards", [](DemoLayoutOfEveryScreen& t) { t.Click(t.Gui("awards_button"), 60); },
+         [](DemoLayoutOfEveryScreen&) { return cAchievementsState::Get()->GetScreen(); }},
+        {"shop", [](DemoLayoutOfEveryScreen& t) { t.Click(t.Gui("shop_button"), 60); },
+         [](DemoLayoutOfEveryScreen&) { return cShopState::Get()->GetScreen(); }},
+        {"diary", [](DemoLayoutOfEveryScreen& t) { t.Click(t.Gui("book"), 60); }, [](DemoLayoutOfEveryScreen& t) { return t.Gui("diary"); }},
+        {"bestiary",
+         [](DemoLayoutOfEveryScreen& t) {
+             t.Click(t.Gui("book"), 60);
+             t.Click(t.Gui("bestiary_tab"));
+         },
+         [](DemoLayoutOfEveryScreen& t) { return t.Gui("diary"); }},
+        {"guide", [](DemoLayoutOfEveryScreen& t) { t.Click(t.Gui("guide_btn"), 60); }, [](DemoLayoutOfEveryScreen& t) { return t.Gui("guide"); }},
+        {"hall's note", [](DemoLayoutOfEveryScreen& t) { t.ClickAt(448, 448, 40); },
+         [](DemoLayoutOfEveryScreen& t) { return t.Room("note_panel"); }},
+        {"in-game menu", [](DemoLayoutOfEveryScreen& t) { t.Click(t.Gui("menu_btn")); },
+         [](DemoLayoutOfEveryScreen& t) { return t.controller->mIngameMenu; }},
+        {"in-game options",
+         [](DemoLayoutOfEveryScreen& t) {
+             t.Click(t.Gui("menu_btn"));
+             t.Click(t.controller->mIngameMenu->FindChild("ingame_options_btn", true));
+         },
+         [](DemoLayoutOfEveryScreen& t) { return t.controller->mIngameMenu; }},
+        {"inventory",
+         [](DemoLayoutOfEveryScreen& t) {
+             for (const char* item : {"inv_key", "inv_coin", "inv_letter", "inv_glass", "inv_tube"})
+                 t.controller->mInventory.AddItem(item, 1, false);
+             t.MoveTo(420, 20, 40);
+         },
+         nullptr},
+        {"award announcement",
+         [](DemoLayoutOfEveryScreen& t) {
+             t.Replay("", 5);
+             t.controller->ChangeLocation("cellar", 0.0f, 0.0f, 0);
+             t.Replay("", 30);
+         },
+         nullptr},
+        {"closing panel",
+         [](DemoLayoutOfEveryScreen& t) {
+             t.controller->SetFlag("chest_opened", true);
+             t.Enter("cellar");
+             t.Click(t.Room("lantern"), 60);
+         },
+         [](DemoLayoutOfEveryScreen& t) { return t.Room("end_panel"); }},
+        {"teleport window",
+         [](DemoLayoutOfEveryScreen& t) {
+             // The cellar visited through the garden's open gate, the hall's work done: the hint
+             // offers to go there.
+             t.controller->mLocations["cellar"].started = true;
+             t.controller->GetLocationRoot("garden")->FindChild("cellar", false)->SetEnabled(true, false);
+             t.controller->SetFlag("chest_opened", true);
+             for (const char* name : {"lamp", "key", "cabinet"})
+                 t.controller->GetLocationRoot("hall")->FindChild(name, true)->hint_priority = 0;
+             t.controller->mHint->mCharge = t.controller->mHint->mHintTime;  // the player waited for it
+             t.Click(t.Gui("hint"));
+         },
+         [](DemoLayoutOfEveryScreen& t) { return t.Gui("hint_teleport_window"); }},
+        {"item maker", [](DemoLayoutOfEveryScreen& t) { t.PlayDemoReplay("replay_workshop.txt", 345); },
+         [](DemoLayoutOfEveryScreen& t) { return t.Gui("item_maker"); }},
+        {"abilities",
+         [](DemoLayoutOfEveryScreen& t) {
+             t.controller->mAbilities.Unlock("ability_lens");
+             t.Enter("cellar");
+             t.Gui("abilities_tab")->SetVisible(true, 0.0f, false);
+             const GX50::TRect tab = ScreenRect(t.Gui("abilities_tab"));
+             t.MoveTo(float(tab.left + tab.right) / 2.0f, float(tab.top + tab.bottom) / 2.0f, 40);
+         },
+         nullptr},
+        {"tutorial", [](DemoLayoutOfEveryScreen& t) { t.Replay("", 60); },
+         [](DemoLayoutOfEveryScreen&) { return GetTutorial().message_object; }},
+    };
+    return screens;
+}
+
+TEST_P(DemoLayoutOfEveryScreen, NothingLiesOverAnotherOrAtTheEdge) {
+    screen = std::string(Row().name) + (Wide() ? " (wide desktop)" : " (800 x 600)");
+    Replay("", 5);
+    Row().open(*this);
+    if (HasFatalFailure()) return;
+    std::vector<cObject*> layer;
+    cObject* top = controller->mModalObjects.empty() ? nullptr : controller->mModalObjects.back();
+    if (Row().layer) layer = {Row().layer(*this)};
+    else if (top && top != controller->GetCurrentLocationRoot() && top != controller->mGuiRoot && top != controller->mInventory.GetStrip())
+        layer = {top};
+    else layer = DrawnRoots();
+    ASSERT_FALSE(layer.empty());
+    for (cObject* root : layer) {
+        ASSERT_NE(root, nullptr);
+        ASSERT_TRUE(root->IsVisibleInHierarchy()) << screen << ": " << PathOf(root);
+    }
+    const std::vector<stThing> shown = Shown(layer);
+    size_t texts = 0;
+    for (const stThing& t : shown) texts += t.kind == Kind::kText;
+    EXPECT_GT(texts + shown.size(), 0u) << screen;
+    CheckShown(shown, layer);
+    CheckHiddenWords(shown, layer);
+    CheckTooltips(shown, layer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, DemoLayoutOfEveryScreen,
+                         ::testing::Combine(::testing::Range(0, int(DemoLayoutOfEveryScreen::Screens().size())), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<int, bool>>& info) {
+                             std::string name = DemoLayoutOfEveryScreen::Screens()[size_t(std::get<0>(info.param))].name;
+                             for (char& c : name)
+                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name + (std::get<1>(info.param) ? "_Wide" : "_800x600");
+                         });
+
+} // namespace screens
+} // namespace

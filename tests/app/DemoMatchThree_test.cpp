@@ -227,7 +227,7 @@ TEST_F(DemoMatchThree, AWonBoardEnteredAgainShowsItselfWonWithAWayBack) {
     ASSERT_FALSE(script.empty());
     unsigned f = 320;
     const unsigned arrow = f + 3;
-    script += ReplayClick(f, 410, 570, 3, 130);  // the arrow, while the win shows
+    script += ReplayClick(f, 65, 550, 3, 130);  // the arrow, while the win shows
     script += ReplayClick(f, 740, 345, 3, 300);  // the cellar's low door
     bool wonBeforeTheArrow = false, wordsBeforeTheArrow = false;
     onFrame = [&](unsigned frame) {
@@ -252,7 +252,7 @@ TEST_F(DemoMatchThree, AWonBoardEnteredAgainShowsItselfWonWithAWayBack) {
     // The arrow leads back up.
     std::string back;
     unsigned g = 1;
-    back += ReplayClick(g, 410, 570, 3, 120);
+    back += ReplayClick(g, 65, 550, 3, 120);
     Replay(back, g);
     EXPECT_EQ(controller->GetCurrentLocationName(), "cellar");
 

@@ -82,6 +82,8 @@ protected:
 
     // The places of the title's buttons (game pixels).
     static constexpr int kOkX = 300, kOkY = 390, kCancelX = 500, kCancelY = 390;
+    // A first run's Ok, alone in the middle of the dialog.
+    static constexpr int kOkAloneX = 400;
     static constexpr int kPlayersX = 400, kPlayersY = 448, kNewX = 500, kNewY = 370;
 };
 
@@ -109,7 +111,7 @@ TEST_F(DemoTitle, AnEmptyNameIsToldAndTheDialogStaysByReturnAndByOk) {
         Type(c.typed);
         LogCapture log;
         if (c.byReturn) Key("Enter");
-        else Click(kOkX, kOkY);
+        else Click(kOkAloneX, kOkY);
         EXPECT_TRUE(ProfileNames().empty());
         EXPECT_TRUE(Shown("new_player_dlg"));
         EXPECT_TRUE(Shown("player_name"));
@@ -170,6 +172,52 @@ TEST_F(DemoTitleWithPlayers, NewOffersCancelAndEscapeBackToThePlayers) {
     EXPECT_EQ(ProfileNames(), (std::vector<std::string>{"Ann", "Bob"}));
     EXPECT_FALSE(Shown("new_player_dlg"));
     EXPECT_FALSE(Shown("cancel_btn"));
+}
+
+// The name prompt's buttons stand in the middle of its panel: Ok alone on a first run, and Ok and
+// Cancel side by side, as far on each side, when the players' list asks for a new player; back
+// in the middle for the next first run.
+GX50::TRect PictureOf(cObject* button) {
+    cGraphics* picture = button ? button->FindGraphics("picture") : nullptr;
+    return picture ? picture->GetScreenRect() : GX50::TRect();
+}
+int Middle(const GX50::TRect& r) { return (r.left + r.right) / 2; }
+
+TEST_F(DemoTitle, TheFirstRunsNamePromptHasItsOkInTheMiddle) {
+    Enter("main_menu");
+    ASSERT_TRUE(Shown("new_player_dlg"));
+    ASSERT_FALSE(Shown("cancel_btn"));
+    const GX50::TRect panel = Title("new_player_dlg")->FindGraphics("panel")->GetScreenRect();
+    const GX50::TRect ok = PictureOf(Title("ok_btn"));
+    EXPECT_NEAR(Middle(ok), Middle(panel), 1) << "Ok " << Describe(ok) << " in " << Describe(panel);
+}
+
+TEST_F(DemoTitleWithPlayers, TheListsNamePromptHasOkAndCancelSideBySideInTheMiddle) {
+    Enter("main_menu");
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "Cancel");
+        Click(kPlayersX, kPlayersY);
+        Click(kNewX, kNewY);
+        ASSERT_TRUE(Shown("new_player_dlg"));
+        ASSERT_TRUE(Shown("cancel_btn"));
+        const GX50::TRect panel = Title("new_player_dlg")->FindGraphics("panel")->GetScreenRect();
+        const GX50::TRect ok = PictureOf(Title("ok_btn")), cancel = PictureOf(Title("cancel_btn"));
+        EXPECT_LE(ok.right, cancel.left) << "Ok " << Describe(ok) << ", Cancel " << Describe(cancel);
+        EXPECT_NEAR(Middle(ok) + Middle(cancel), 2 * Middle(panel), 2)
+            << "Ok " << Describe(ok) << ", Cancel " << Describe(cancel) << " in " << Describe(panel);
+        if (byEscape) Key("Escape");
+        else Click(kCancelX, kCancelY);
+        ASSERT_FALSE(Shown("new_player_dlg"));
+        Title("profiles_dlg")->SetVisible(false, 0.0f, false);
+    }
+    // A new player named: Ok is back in the middle for a prompt without Cancel.
+    Click(kPlayersX, kPlayersY);
+    Click(kNewX, kNewY);
+    Type("Bob");
+    Click(kOkX, kOkY);
+    ASSERT_EQ(ProfileNames(), (std::vector<std::string>{"Ann", "Bob"}));
+    const GX50::TRect panel = Title("new_player_dlg")->FindGraphics("panel")->GetScreenRect();
+    EXPECT_NEAR(Middle(PictureOf(Title("ok_btn"))), Middle(panel), 1);
 }
 
 // What the new-player dialog shows lies inside it: the rule for names right under the box, and

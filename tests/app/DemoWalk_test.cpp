@@ -69,9 +69,9 @@ TEST_F(DemoWalk, DoorsLeadThroughTheLocationsAndBack) {
         170 move 390 530
         173 down 390 530
         175 up 390 530
-        260 move 400 60
-        263 down 400 60
-        265 up 400 60
+        260 move 400 90
+        263 down 400 90
+        265 up 400 90
     )", 340);
     EXPECT_EQ(where[5], "hall");
     EXPECT_EQ(where[60], "garden");    // the door
@@ -93,12 +93,12 @@ TEST_F(DemoWalk, TheCellarsUpArrowLeadsToTheHallAfterTheBoard) {
         100 move 740 345
         103 down 740 345
         105 up 740 345
-        200 move 415 570
-        203 down 415 570
-        205 up 415 570
-        300 move 400 60
-        303 down 400 60
-        305 up 400 60
+        200 move 65 550
+        203 down 65 550
+        205 up 65 550
+        300 move 400 90
+        303 down 400 90
+        305 up 400 90
     )", 400);
     EXPECT_EQ(where[95], "cellar");
     EXPECT_EQ(where[195], "m3_cellar");
@@ -174,18 +174,18 @@ TEST_F(DemoWalk, TheLampAndTheChestSendNotesToThePager) {
 
 TEST_F(DemoWalk, TheDrawerSlidesOnlyAlongItsTrack) {
     Replay(R"(
-        5 move 130 287
-        8 down 130 287
-        12 move 160 300
-        16 move 200 320
-        20 move 600 320
-        24 up 600 320
+        5 move 144 335
+        8 down 144 335
+        12 move 174 348
+        16 move 214 368
+        20 move 600 368
+        24 up 600 368
     )", 30);
     cObject* drawer = controller->GetLocationRoot("hall")->FindChild("drawer", true);
     ASSERT_NE(drawer, nullptr);
     // Pulled right and down: it follows along x only, and stops at the end of its track.
-    EXPECT_FLOAT_EQ(drawer->GetPosition().y, 270.0f);
-    EXPECT_FLOAT_EQ(drawer->GetPosition().x, 205.0f);
+    EXPECT_FLOAT_EQ(drawer->GetPosition().y, 318.0f);
+    EXPECT_FLOAT_EQ(drawer->GetPosition().x, 219.0f);
 }
 
 TEST_F(DemoWalk, FindingTheThreeShellsEmptiesTheGardenStrip) {
@@ -199,9 +199,9 @@ TEST_F(DemoWalk, FindingTheThreeShellsEmptiesTheGardenStrip) {
         100 move 493 548
         103 down 493 548
         105 up 493 548
-        120 move 743 518
-        123 down 743 518
-        125 up 743 518
+        120 move 713 502
+        123 down 713 502
+        125 up 713 502
     )", 130);
     EXPECT_FALSE(controller->GetFlag("shells_found"));  // the last slot is still shrinking
     Replay("", 40);
@@ -337,7 +337,7 @@ TEST_F(DemoWalk, TheCellarNoteTakesANameOfLettersAndDigits) {
     Replay("", 2);
     EXPECT_EQ(box->GetText(), "JeanLuc7");
     // Back up in the hall the note's window is hidden: typing reaches nothing.
-    Replay("5 move 400 60\n8 down 400 60\n10 up 400 60\n", 120);
+    Replay("5 move 400 90\n8 down 400 90\n10 up 400 90\n", 120);
     ASSERT_EQ(controller->GetCurrentLocationName(), "hall");
     EXPECT_EQ(windows->GetActiveTextEdit(), nullptr);
     windows->Clear();

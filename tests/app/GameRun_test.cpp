@@ -193,13 +193,13 @@ TEST_F(GameRun, DemoReplayGoesFromTheSplashScreensThroughLoadingIntoTheHall) {
         << std::hex << DisplayTest::PixelOf(*shot, 232, 300);
     auto hall = GX50::TTexture::Get("locations/hall/hall_bg.png");
     ASSERT_TRUE(hall);
-    const uint32_t wall = DisplayTest::PixelOf(*hall, 700, 20);
+    const uint32_t wall = DisplayTest::PixelOf(*hall, 580, 40);
     auto dimmed = [](uint32_t colour, int shift, int dim) {
         return int(((colour >> shift) & 0xFF) * (255 - 170) / 255.0 + dim * 170 / 255.0 + 0.5);
     };
-    EXPECT_TRUE(DisplayTest::Near(DisplayTest::PixelOf(*shot, 700, 20),
+    EXPECT_TRUE(DisplayTest::Near(DisplayTest::PixelOf(*shot, 580, 40),
                                   DisplayTest::Argb(255, dimmed(wall, 16, 10), dimmed(wall, 8, 12), dimmed(wall, 0, 20)), 8))
-        << std::hex << DisplayTest::PixelOf(*shot, 700, 20) << " " << wall;
+        << std::hex << DisplayTest::PixelOf(*shot, 580, 40) << " " << wall;
 
     // The demo names no publisher page: quitting it opens no browser.
     EXPECT_TRUE(std::none_of(desktop->GetCalls().begin(), desktop->GetCalls().end(),
@@ -209,16 +209,16 @@ TEST_F(GameRun, DemoReplayGoesFromTheSplashScreensThroughLoadingIntoTheHall) {
 }
 
 // The hall's cabinet branches on the lamp's glow being visible: lamplight falls on it only when
-// it is looked at with the lamp lit. (130, 250) is on the cabinet's top rail.
+// it is looked at with the lamp lit. (144, 298) is on the cabinet's top rail.
 TEST_F(GameRun, TheCabinetIsLitOnlyWhenLookedAtWhileTheLampsGlowShows) {
     const struct {
         const char* name;
         const char* replay;
         bool lit;
     } cases[] = {
-        {"dark", "260 move 130 250\n263 down 130 250\n265 up 130 250\n", false},
+        {"dark", "260 move 144 298\n263 down 144 298\n265 up 144 298\n", false},
         {"lit", "260 move 505 290\n263 down 505 290\n265 up 505 290\n"
-                "280 move 130 250\n282 down 130 250\n284 up 130 250\n", true},
+                "280 move 144 298\n282 down 144 298\n284 up 144 298\n", true},
     };
     // Past the splash screens, the loading screen and the main menu (a name for the new profile,
     // then Play) into the hall.
@@ -235,7 +235,7 @@ TEST_F(GameRun, TheCabinetIsLitOnlyWhenLookedAtWhileTheLampsGlowShows) {
         ASSERT_EQ(Run(320, replay, shot), 0);
         auto picture = GX50::TTexture::Get(shot);
         ASSERT_TRUE(picture);
-        const uint32_t rail = DisplayTest::PixelOf(*picture, 130, 250);
+        const uint32_t rail = DisplayTest::PixelOf(*picture, 144, 298);
         if (c.lit)
             EXPECT_GT((rail >> 16) & 0xFF, 200u) << std::hex << rail;
         else

@@ -77,20 +77,22 @@ TEST_F(InterfaceFrame, TheTutorialPrecedesTheHintAndAnOpenPageLeavesOnlyItAndThe
     gc().mIngameMenu->mDrawHook = &NoteDraw;
     gc().mIngameMenu->SetVisible(true, 0.0f, false);
 
+    // What the state draws over its interface (a flight, a tool on the cursor) comes before the
+    // menu, which covers everything of the game.
     const struct {
         const char* open;
         std::vector<std::string> drawn;
     } cases[] = {
-        {"", {"tutorial_message", "hint_fx", "key", "ingame_menu"}},
-        {"diary_root", {"tutorial_message", "ingame_menu"}},
-        {"video_collector", {"tutorial_message", "ingame_menu"}},
+        {"", {"tutorial_message", "hint_fx", "key", "state", "ingame_menu"}},
+        {"diary_root", {"tutorial_message", "state", "ingame_menu"}},
+        {"video_collector", {"tutorial_message", "state", "ingame_menu"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.open);
         cObject* page = *c.open ? Gui(c.open) : nullptr;
         if (page) page->SetVisible(true, 0.0f, false);
         Drawn().clear();
-        gc().DrawGui(true);
+        gc().DrawGui(true, [] { Drawn().push_back("state"); });
         EXPECT_EQ(Drawn(), c.drawn);
         if (page) page->SetVisible(false, 0.0f, false);
     }

@@ -81,7 +81,8 @@ TEST_F(Tooltips, TheInventoryTooltipFitsItsTextAndStandsCentredOverTheSlot) {
 }
 
 // Beside an edge of the screen, centred over its slot the tooltip would stand partly off the
-// screen: it is moved in by as much as it takes, as the other tooltips are.
+// screen: it is moved in by as much as it takes and stands 8 px clear of the edge, as the other
+// tooltips do (words that touch the edge look cut).
 TEST_F(Tooltips, TheInventoryTooltipStaysOnTheScreen) {
     cGraphics* key = inv().AddItem("inv_key", 1, false);
     cObject* slot = inv().GetSlotOfItem(key);
@@ -96,7 +97,7 @@ TEST_F(Tooltips, TheInventoryTooltipStaysOnTheScreen) {
         const int width = Tooltip()->width;
         ASSERT_GT(width, 20);
         const float x = Tooltip()->GetPosition().x;
-        EXPECT_EQ(x, at == 0 ? 0.0f : float(screen - width)) << at;
+        EXPECT_EQ(x, at == 0 ? 8.0f : float(screen - width - 8)) << at;
     }
 }
 

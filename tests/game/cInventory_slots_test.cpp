@@ -366,12 +366,12 @@ TEST_F(Inventory, LocationTooltipOnlyForARegisteredNavigationObject) {
     Move(650, 100);  // the "garden" door, cursor "go_front"
     Frames(2);
     EXPECT_TRUE(tooltip->visible);
-    // The label is wider than the screen: it starts at the screen's left edge (the left bound
-    // wins) and nothing is undefined.
+    // The label is wider than the screen: it starts 8 px clear of the screen's left edge (the
+    // left bound wins) and nothing is undefined.
     cObject* label = tooltip->FindChild("label", false);
     const int width = label->GetBoundingRect(true).Width();
     ASSERT_GT(width, 1024);
-    EXPECT_EQ(int(label->GetPosition().x), 0);
+    EXPECT_EQ(int(label->GetPosition().x), 8);
     // Not a location: hidden.
     Move(250, 100);
     Frames(2);
