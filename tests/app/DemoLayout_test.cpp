@@ -13,6 +13,7 @@
 #include "framework/TTextGraphic.h"
 #include "framework/TTexture.h"
 #include "game/cHint.h"
+#include "game/cGoalsList.h"
 #include "game/cTaskBoard.h"
 #include "game/cTutorial.h"
 #include "gui/cFrame.h"
@@ -1003,6 +1004,9 @@ public:
         // the game with "Bob".
         for (const char* suffix : {"", ".prev", ".bak", ".corrupt"})
             std::filesystem::remove(TestEnv::UserDir() + "/prefsdb.dat" + suffix);
+        // The goals and the task board live across games: each screen starts them as a new game.
+        cGoalsList::Instance().Clear();
+        cTaskBoard::Instance().Clear();
         if (std::string(Row().name) != "name prompt of a first run") {
             cPrefs prefs;
             prefs.Load();
@@ -1047,6 +1051,9 @@ public:
         DemoGameInEnglish::TearDown();
         for (const char* suffix : {"", ".prev", ".bak", ".corrupt"})
             std::filesystem::remove(TestEnv::UserDir() + "/prefsdb.dat" + suffix);
+        // The goals and the task board live across games: each screen starts them as a new game.
+        cGoalsList::Instance().Clear();
+        cTaskBoard::Instance().Clear();
     }
 
     // --- A player's input, in game pixels ---
