@@ -834,7 +834,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="game_already_running" english="The game is already running for the player folder&#10;%s&#10;Play on in the open game, or close it first."/>
   <string id="demo_sign" english="WELCOME TO&lt;br/&gt;&lt;font color=FFD060FF&gt;THE OLD MANOR&lt;/font&gt;"/>
   <string id="demo_caption" english="Light the lamp, find the key and open the chest."/>
-  <string id="demo_caption_done" english="The chest is open. Now light the lantern in the cellar."/>
+  <string id="demo_caption_done" english="The chest is open. Light the cellar's lantern."/>
   <string id="demo_cabinet_dark" english="Too dark to see into the cabinet."/>
   <string id="demo_cabinet_lit" english="The lamplight falls on the cabinet."/>
   <string id="demo_visits" english="Visits to the hall: _$visits"/>

@@ -68,7 +68,7 @@ TEST_F(DemoQuest, TheGoalsNameEachStepAndTheLanternEndsTheQuest) {
     // The caption is written out one letter at a time; the chest's award announcement, over the
     // trapdoor, closes by itself.
     Play("", 330);
-    EXPECT_EQ(Caption(), "The chest is open. Now light the lantern in the cellar.");
+    EXPECT_EQ(Caption(), "The chest is open. Light the cellar's lantern.");
 
     // Down the trapdoor to the lantern: lit, it ends the quest with a closing panel.
     Click(390, 530, 160);

@@ -163,7 +163,7 @@ TEST_F(DemoWalk, TheLampAndTheChestSendNotesToThePager) {
     EXPECT_EQ(shown("sender"), "from the butler");
     // The caption no longer asks for what is done, but for the quest's last step.
     cGraphics* caption = hall->FindChild("caption", false)->FindGraphics("words");
-    EXPECT_EQ(caption->GetTextPart()->GetShownText(), "The chest is open. Now light the lantern in the cellar.");
+    EXPECT_EQ(caption->GetTextPart()->GetShownText(), "The chest is open. Light the cellar's lantern.");
     EXPECT_EQ(shown("count"), "2/2");
     // The left arrow turns back to the lamp's note.
     Replay("5 move 312 252\n8 down 312 252\n10 up 312 252\n", 15);
