@@ -13,13 +13,7 @@ class DemoDisplay : public DemoGame {
 protected:
     void SetUp() override {
         DemoGame::SetUp();
-        input.SetHost(&app);
-        app.mDesktopWidth = 1280;
-        app.mDesktopHeight = 800;
-        app.mTaskbarHeight = 0;
-        app.mVideoWidth = app.mWidescreenWidth = 800;
-        app.mVideoHeight = app.mWidescreenHeight = 600;
-        app.EnumDisplayModes(GX50::TDisplayModeList(std::vector<GX50::TDisplayMode>{}));
+        OnADesktopOf(1280, 800);
         // The hall entered and settled.
         Replay("", 3);
         readBack = GX50::TRenderer::GetInstance()->AddEndDrawHook([this] {

@@ -4,6 +4,7 @@
 #include "app/StateTable.h"
 #include "app/cApplication.h"
 #include "framework/DisplayFixture.h"
+#include "framework/TDisplayModeList.h"
 #include "framework/TEventReplay.h"
 #include "framework/TPathResolver.h"
 #include "framework/TPlatform.h"
@@ -69,6 +70,17 @@ protected:
         ASSERT_TRUE(controller->LoadConfig());
         PrepareStart();
         controller->ChangeLocation(controller->mStartLocation, 0.0f, 0.0f, 0);
+    }
+    // The demo's 800 x 600 picture on a desktop of the given size, the mouse replayed in display
+    // pixels as the window system gives them.
+    void OnADesktopOf(int width, int height) {
+        input.SetHost(&app);
+        app.mDesktopWidth = width;
+        app.mDesktopHeight = height;
+        app.mTaskbarHeight = 0;
+        app.mVideoWidth = app.mWidescreenWidth = 800;
+        app.mVideoHeight = app.mWidescreenHeight = 600;
+        app.EnumDisplayModes(GX50::TDisplayModeList(std::vector<GX50::TDisplayMode>{}));
     }
     void TearDown() override {
         // The transitions' snapshots hold display textures, which must go before the display.

@@ -507,15 +507,9 @@ class DemoLayoutOnAWideDesktop : public DemoLayout {
 protected:
     void SetUp() override {
         DemoLayout::SetUp();
-        input.SetHost(&app);
-        app.mDesktopWidth = 1280;
-        app.mDesktopHeight = 720;
-        app.mTaskbarHeight = 0;
         // As the demo's configuration sets the picture: 800 x 600, no widescreen picture of its own.
-        app.mVideoWidth = app.mWidescreenWidth = 800;
-        app.mVideoHeight = app.mWidescreenHeight = 600;
         app.mConfig.widescreenDefault = false;
-        app.EnumDisplayModes(GX50::TDisplayModeList(std::vector<GX50::TDisplayMode>{}));
+        OnADesktopOf(1280, 720);
     }
     void TearDown() override {
         GX50::TPlatform::SetDisplay(DisplayTest::kScreenW, DisplayTest::kScreenH, false);
@@ -1036,11 +1030,8 @@ public:
         input.SetHost(&app);
         if (Wide()) {
             // A wide 1280 x 720 desktop in fullscreen: the picture stands between black bars.
-            app.mDesktopWidth = 1280;
-            app.mDesktopHeight = 720;
-            app.mTaskbarHeight = 0;
             app.mConfig.widescreenDefault = false;
-            app.EnumDisplayModes(GX50::TDisplayModeList(std::vector<GX50::TDisplayMode>{}));
+            OnADesktopOf(1280, 720);
             app.SetDisplayMode(true, true, false);
             ASSERT_GT(app.mDisplayMatrix[12], 0.0f);
         }

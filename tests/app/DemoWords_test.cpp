@@ -283,14 +283,9 @@ class DemoWordsOnAWideDesktop : public DemoWords {
 protected:
     void SetUp() override {
         DemoWords::SetUp();
-        input.SetHost(&app);
-        app.mDesktopWidth = 1280;
-        app.mDesktopHeight = 720;
-        app.mTaskbarHeight = 0;
-        app.mVideoWidth = app.mWidescreenWidth = 800;
-        app.mVideoHeight = app.mWidescreenHeight = 600;
+        // As the demo's configuration sets the picture: 800 x 600, no widescreen picture of its own.
         app.mConfig.widescreenDefault = false;
-        app.EnumDisplayModes(GX50::TDisplayModeList(std::vector<GX50::TDisplayMode>{}));
+        OnADesktopOf(1280, 720);
     }
     void TearDown() override {
         GX50::TPlatform::SetDisplay(DisplayTest::kScreenW, DisplayTest::kScreenH, false);
