@@ -20,6 +20,13 @@ struct TRect {
     constexpr bool Overlaps(const TRect& o) const {
         return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
     }
+    // The smallest rectangle holding both; an empty one adds nothing.
+    constexpr TRect United(const TRect& o) const {
+        if (o.IsEmpty()) return *this;
+        if (IsEmpty()) return o;
+        return TRect(left < o.left ? left : o.left, top < o.top ? top : o.top, right > o.right ? right : o.right,
+                     bottom > o.bottom ? bottom : o.bottom);
+    }
     constexpr bool operator==(const TRect& o) const {
         return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
     }

@@ -560,9 +560,7 @@ bool TTextGraphic::RenderToPixels(uint32_t* pixels, unsigned pitch, unsigned wid
         r = std::min(r, boxW);
         b = std::min(b, boxH);
         if (r <= l || b <= t) return false;
-        area = area.IsEmpty() ? TRect(l, t, r, b)
-                              : TRect(std::min(area.left, l), std::min(area.top, t), std::max(area.right, r),
-                                      std::max(area.bottom, b));
+        area = area.United(TRect(l, t, r, b));
         return true;
     };
     // The block takes the colour where nothing covers it too, so that filtered edges keep it.

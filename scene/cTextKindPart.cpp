@@ -279,10 +279,7 @@ void cTextKindPart::RenderTextToTexture(cGraphics& g) {
     frameworkText->RenderToPixels(target, pitch, unsigned(texW), unsigned(texH), &written);
     inked = written;
     inkedTexture = g.mTexture;
-    TRect changed = stale.IsEmpty() ? written : stale;
-    if (!stale.IsEmpty() && !written.IsEmpty())
-        changed = TRect(std::min(stale.left, written.left), std::min(stale.top, written.top),
-                        std::max(stale.right, written.right), std::max(stale.bottom, written.bottom));
+    TRect changed = stale.United(written);
     g.mTexture->Unlock(&changed);
 }
 

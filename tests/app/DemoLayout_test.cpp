@@ -1080,7 +1080,7 @@ public:
         ASSERT_NE(object, nullptr);
         GX50::TRect r;
         for (cGraphics* g : object->GetGraphics())
-            if (g->IsVisible() && IsPicture(g)) r = Union(r, g->GetScreenRect());
+            if (g->IsVisible() && IsPicture(g)) r = r.United(g->GetScreenRect());
         if (Empty(r)) r = ScreenRect(object);
         ClickAt(float(r.left + r.right) / 2.0f, float(r.top + r.bottom) / 2.0f, frames);
     }
@@ -1136,7 +1136,7 @@ public:
             } else if (IsPicture(g) && g->GetBlendMode() == 0) {
                 const GX50::TRect opaque = OpaqueRect(pixels, g);
                 if (Empty(opaque)) continue;
-                button = Union(button, opaque);
+                button = button.United(opaque);
                 // A picture as large as a good part of the screen is a background or a dimming.
                 if (int64_t(opaque.Width()) * opaque.Height() < 800 * 600 * 2 / 5)
                     out.push_back({Kind::kPicture, object, g, opaque, "", ++order});
@@ -1284,7 +1284,7 @@ public:
                     for (const stThing& b : before) plate = plate || b.Is(p);
                     if (!plate && p.kind == Kind::kPicture && (p.owner == t.owner || t.owner->IsDescendantOf(p.owner)) &&
                         p.rect.Overlaps(t.rect))
-                        tip.rect = Union(tip.rect, p.rect);
+                        tip.rect = tip.rect.United(p.rect);
                 }
                 const std::string what = "the tooltip " + t.Describe() + " of " + PathOf(target) + ", plate and all " + Text(tip.rect);
                 CheckEdge(tip, what);

@@ -36,12 +36,6 @@ inline std::string Text(const GX50::TRect& r) {
            std::to_string(r.bottom) + "]";
 }
 
-inline GX50::TRect Union(const GX50::TRect& a, const GX50::TRect& b) {
-    if (Empty(a)) return b;
-    if (Empty(b)) return a;
-    return GX50::TRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                       std::max(a.bottom, b.bottom));
-}
 
 inline GX50::TRect Intersection(const GX50::TRect& a, const GX50::TRect& b) {
     return GX50::TRect(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
