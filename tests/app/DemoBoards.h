@@ -8,6 +8,7 @@
 #include "framework/TEvent.h"
 #include "framework/TPlatform.h"
 #include "game/cGameController.h"
+#include "game/cMultiClick.h"
 #include "scene/cGraphics.h"
 #include "scene/cObject.h"
 
@@ -74,10 +75,11 @@ protected:
              ++i)
             Frame();
     }
-    // Frames until the current location is shown and takes clicks.
+    // Frames until the current location is shown and takes clicks (a penalty for clicking about
+    // too fast blocks the mouse for a while).
     void WaitForInput() {
-        for (int i = 0; i < 200 && (Controller()->IsLocationChangePending() || !Controller()->mAllowInput ||
-                                    Controller()->mTransitionObject);
+        for (int i = 0; i < 300 && (Controller()->IsLocationChangePending() || !Controller()->mAllowInput ||
+                                    Controller()->mTransitionObject || (Controller()->mMultiClick && Controller()->mMultiClick->mActive));
              ++i)
             Frame();
     }
