@@ -181,6 +181,13 @@ INSTANTIATE_TEST_SUITE_P(
         // puts both back in their frames, as at the start.
         stByHandCase{"StagedResetMidSwap", &kStaged, "c 280 190;c 520 190;reset;" STAGED},
         stByHandCase{"StagedLetGoOfThenLeft", &kStaged, "c 280 190;r;leave;" STAGED},
+        // A tile taken from one frame for the other, the other's tile in the hand, let go of:
+        // it goes into the frame the first one left, which solves the first stage.
+        stByHandCase{"StagedLetGoOfMidSwap", &kStaged, "c 280 190;c 520 190;r;c 280 190;c 280 390;c 520 190;c 520 390"},
+        // Left mid-swap, the tile in the hand goes into the frame the first one left: the first
+        // stage is solved when the board is entered again.
+        stByHandCase{"StagedLeftMidSwap", &kStaged, "c 280 190;c 520 190;leave;c 280 190;c 280 390;c 520 190;c 520 390"},
+        stByHandCase{"StagedMainMenuMidSwap", &kStaged, "c 280 190;c 520 190;menu;c 280 190;c 280 390;c 520 190;c 520 390"},
         stByHandCase{"StagedMainMenuWithATileInHand", &kStaged, "c 280 190;menu;" STAGED},
         stByHandCase{"StagedQuitWithATileInHand", &kStaged, "c 280 190;quit;" STAGED},
 
