@@ -1024,7 +1024,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="m3_cellar" english="the gem board"/>
   <string id="demo_to_gem_board" english="To the gem board"/>
   <string id="demo_m3_won" english="The board is won!"/>
-  <string id="demo_m3_goal" english="Click a gem, then one beside it, or drag it onto that one: the two swap. Line up three or more alike. Collect three rubies and three ambers: the row above counts them."/>
+  <string id="demo_m3_goal" english="Click a gem, then one beside it: the two swap. Line up three or more alike. Collect three rubies and three ambers: the row above counts them."/>
   <string id="arms" english="the coat-of-arms wall"/>
   <string id="demo_arms_caption" english="Hang each shield over the stone of its colour. Drag a shield onto another frame: the one hanging there comes onto the cursor; click a frame to hang it."/>
   <string id="demo_arms_won" english="The crest is whole again!"/>
