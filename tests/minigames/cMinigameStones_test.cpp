@@ -309,6 +309,33 @@ TEST_F(Stones, TheResetClearsTheSelectionOnEitherBoard) {
     }
 }
 
+// A stone on its way is no stone to select, and the reset puts every stone on its start place
+// at once, also one still moving: once settled, each stone lies on the place that holds it.
+TEST_F(Stones, AResetWhileAStoneMovesLeavesEveryStoneOnItsPlace) {
+    for (const bool destroyable : {false, true}) {
+        SCOPED_TRACE(destroyable ? "destroyable" : "stones");
+        app.DeleteStates();
+        if (Find("grid")) cObject::Destroy(Room()->RemoveChild(Find("grid")));
+        if (Find("items")) cObject::Destroy(Room()->RemoveChild(Find("items")));
+        BuildRoom(3, 2);
+        cMinigameStones* board = destroyable ? Make<cMinigameStonesDestroyable>("destroy", true) : Make("destroy", true);
+        Switch(board);
+        board->ClickOnItem(Find("i0"));
+        ASSERT_TRUE(board->ClickOnSlot(Find("slot_2")));
+        Run(0.1f);
+        board->ClickOnItem(Find("i0"));  // still moving: not selected
+        EXPECT_EQ(board->GetSelectedPlace(), -1);
+        board->ClickOnItem(Find("i1"));
+        ASSERT_TRUE(board->ClickOnSlot(Find("slot_0")));
+        Run(0.05f);
+        board->CallGlobal("ResetMinigame", EventType::OnMouseClick, nullptr, nullptr);
+        Run(1.0f);
+        ASSERT_EQ(Layout(board), "i0 i1 -");
+        EXPECT_EQ(Find("i0")->GetPosition(), Find("slot_0")->GetPosition());
+        EXPECT_EQ(Find("i1")->GetPosition(), Find("slot_1")->GetPosition());
+    }
+}
+
 class StonesDestroyable : public Stones {};
 
 TEST_F(StonesDestroyable, ServedPlacesStayDoneAndTheLastServiceWins) {
