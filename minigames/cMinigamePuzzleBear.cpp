@@ -148,7 +148,15 @@ void cMinigamePuzzleBear::Take(cObject* part) {
 
 void cMinigamePuzzleBear::Release() const {
     if (!IsOnScreen()) return;
-    if (cGameController* controller = GetGameController()) controller->SetHeldObject(nullptr, 0.0f);
+    cGameController* controller = GetGameController();
+    if (!controller) return;
+    if (GetStep(controller->mHeldObject) >= 0) FinishTurn(controller->mHeldObject);
+    controller->SetHeldObject(nullptr, 0.0f);
+}
+
+void cMinigamePuzzleBear::FinishTurn(cObject* part) {
+    if (part && part->GetController())
+        part->AnimateChannel(cController::kRotation, 0.0f, false, false, false, RestingValue(part, cController::kRotation));
 }
 
 void cMinigamePuzzleBear::PutAt(cObject* part, const GX50::TVec2& point) {
@@ -252,6 +260,8 @@ bool cMinigamePuzzleBear::RotatePart(int, cObject*) {
 }
 
 bool cMinigamePuzzleBear::DropPart(int, cObject*) {
+    // The cursor lets go of it next, and puts it back only at rest.
+    FinishTurn(mSelectedPart.Get());
     mSelectedPart.Reset();
     return true;
 }

@@ -237,6 +237,42 @@ TEST_F(PuzzleBear, APartsDropForgetsOnlyThePartLetGoOf) {
     cObject::SetEventObserver(&Record);
 }
 
+// A part let go of while it still turns goes back where it was taken, as one at rest does: by
+// the cursor (a right click, or the menu button clicked with it in hand; its OnDrop forgets it,
+// as the demo's content does) or by the board's save. It ends turned by a whole step.
+TEST_F(PuzzleBear, APartLetGoOfWhileItTurnsGoesBackWhereItWasTaken) {
+    static cMinigamePuzzleBear* board = nullptr;
+    board = bear;
+    cObject::SetEventObserver([](const cObject* object, int type) {
+        Record(object, type);
+        if (type == EventType::OnDrop) board->CallLocal("DropPart", 0, const_cast<cObject*>(object), nullptr);
+    });
+    Start();
+    const GX50::TVec2 taken = Part("b")->GetPosition();
+    for (const bool saved : {false, true}) {
+        SCOPED_TRACE(saved ? "by the save" : "by the cursor");
+        Part("b")->SetPosition(taken);
+        const float start = Part("b")->GetRotation();
+        Call("ClickOnPart", Part("b"));
+        ASSERT_EQ(Held(), Part("b"));
+        Part("b")->SetPosition(GX50::TVec2(480, 480));  // where the cursor took it
+        Call("RotatePart");
+        Wait(0.1f);
+        if (saved) {
+            cSaveDocument document;
+            bear->Save(document);
+        } else {
+            controller->SetHeldObject(nullptr, 0.2f);
+        }
+        EXPECT_EQ(Held(), nullptr);
+        EXPECT_EQ(bear->GetSelectedPart(), nullptr);
+        Wait(1.0f);
+        EXPECT_EQ(Part("b")->GetPosition(), taken);
+        EXPECT_NEAR(Part("b")->GetRotation(), start + 90.0f, 0.01f);
+    }
+    cObject::SetEventObserver(&Record);
+}
+
 TEST_F(PuzzleBear, EveryPartHomeAtStepZeroCompletes) {
     Start();
     const char* names[] = {"a", "b", "c"};
