@@ -18,6 +18,7 @@
 #include "minigames/cMinigameHandsPawns.h"
 #include "minigames/cMinigamePuzzleBear.h"
 #include "minigames/cMinigameRingBalls.h"
+#include "minigames/cMinigameStones.h"
 #include "scene/cController.h"
 #include "scene/cGraphics.h"
 #include "scene/cObject.h"
@@ -83,6 +84,7 @@ const stBoard kPainting{"painting", "cellar", {390, 530}, {500, 100}, "painting_
 //   "balls"            once things have settled, every ring ball is drawn on its slot's place
 //   "parts"            once things have settled, every jigsaw part is drawn turned by its step
 //   "pawns"            once things have settled, every pawn is drawn on its chip
+//   "unselected"       no stone is selected: no ring on a stone, no place lit
 // The steps after the interruption are the shortest solution from where it left the board.
 struct stByHandCase {
     const char* name;
@@ -192,6 +194,8 @@ protected:
             ExpectPartsTurnedByTheirSteps();
         } else if (what == "pawns") {
             ExpectPawnsOnTheirChips();
+        } else if (what == "unselected") {
+            ExpectNoStoneSelected();
         } else {
             FAIL() << "unknown step \"" << step << "\"";
         }
@@ -240,6 +244,21 @@ protected:
             const cObject* place = chip->object.Get();
             if (!pawn || !place) continue;
             EXPECT_EQ(pawn->GetPosition(), place->GetPosition()) << pawn->name << " on chip " << chip->id;
+        }
+    }
+    void ExpectNoStoneSelected() {
+        Frames(20);
+        auto* stones = dynamic_cast<cMinigameStones*>(cMinigameState::GetOnScreen());
+        ASSERT_NE(stones, nullptr);
+        EXPECT_EQ(stones->GetSelectedPlace(), -1);
+        for (const stStonePlace& place : stones->GetPlaces()) {
+            const cObject* stone = place.item.Get();
+            const cGraphics* ring = stone ? stone->FindGraphics("selection") : nullptr;
+            EXPECT_FALSE(ring && ring->IsVisible()) << "a ring on " << stone->name;
+            const cObject* object = place.placeObject.Get();
+            const cGraphics* lit = object ? object->FindGraphics("lit") : nullptr;
+            EXPECT_FALSE(lit && lit->IsVisible()) << object->name << " lit";
+            EXPECT_FALSE(object && object->enabled) << object->name << " takes a stone";
         }
     }
     bool SolvedSignShown(const stBoard& board) const {
@@ -312,8 +331,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "c 270 370;reset;" STONES},
         stByHandCase{"StonesMainMenuWithAStoneTaken", &kStones, "c 270 370;menu;" STONES},
         stByHandCase{"StonesQuitWithAStoneTaken", &kStones, "c 270 370;quit;" STONES},
-        // The reset takes the selection with it: the place lit before moves nothing.
-        stByHandCase{"StonesResetWithAStoneTakenThenItsWay", &kStones, "c 270 370;reset;c 530 370;" STONES},
+        // The reset takes the selection with it: the blue stone taken after the red one moved,
+        // then the reset, which brings the red one back onto the place lit for the blue one.
+        stByHandCase{"StonesResetWithAStoneTakenAfterAMove", &kStones,
+                     "c 270 370;c 530 370;c 400 190;reset;unselected;" STONES},
         stByHandCase{"StonesResetWhileAStoneMoves", &kStones, "c 270 370;c 530 370 7;reset;" STONES},
 
         // At the start, with a stone taken, while the red stone goes to serve, while it crumbles,
@@ -325,7 +346,8 @@ INSTANTIATE_TEST_SUITE_P(
         stByHandCase{"DStonesMainMenuAfterTheRedStoneServed", &kDStones,
                      "c 400 290;c 600 290;menu;c 200 290;c 400 290"},
         stByHandCase{"DStonesQuitAfterTheRedStoneServed", &kDStones, "c 400 290;c 600 290;quit;" DSTONES},
-        stByHandCase{"DStonesResetWithAStoneTakenThenItsWay", &kDStones, "c 400 290;reset;c 600 290;" DSTONES},
+        stByHandCase{"DStonesResetWithAStoneTakenAfterAMove", &kDStones,
+                     "c 400 290;c 600 290;c 200 290;reset;unselected;" DSTONES},
 
         stByHandCase{"RingsResetAtEachPoint", &kRings, "reset;c 295 380;reset;" RINGS},
         stByHandCase{"RingsMainMenuAfterATurn", &kRings, "c 295 380;menu;c 505 380"},
