@@ -364,13 +364,10 @@ INSTANTIATE_TEST_SUITE_P(
         stByHandCase{"RingsResetIntoTurnsThenLeft", &kRings, RESETS_INTO_TURNS ";leave;balls;" RINGS},
         stByHandCase{"RingsResetIntoTurnsThenMainMenu", &kRings, RESETS_INTO_TURNS ";menu;balls;" RINGS},
         stByHandCase{"RingsResetIntoTurnsThenQuit", &kRings, RESETS_INTO_TURNS ";quit;balls;" RINGS},
-        // Three left turns of ring A are one right turn.
-        stByHandCase{"VaultLeftArrowTwiceThenLeft", &kVault, LEFT_TWICE ";leave;balls;c 295 380;c 445 380"},
-        stByHandCase{"VaultLeftArrowTwiceThenMainMenu", &kVault, LEFT_TWICE ";menu;balls;c 295 380;c 445 380"},
+        // The vault's rings are the same board hosted by the custom-minigame state, saved in a
+        // document of its own. Three left turns of ring A are one right turn.
         stByHandCase{"VaultLeftArrowTwiceThenQuit", &kVault, LEFT_TWICE ";quit;balls;c 295 380;c 445 380"},
-        stByHandCase{"VaultResetIntoTurnsThenLeft", &kVault, RESETS_INTO_TURNS ";leave;balls;" VAULT},
         stByHandCase{"VaultResetIntoTurnsThenMainMenu", &kVault, RESETS_INTO_TURNS ";menu;balls;" VAULT},
-        stByHandCase{"VaultResetIntoTurnsThenQuit", &kVault, RESETS_INTO_TURNS ";quit;balls;" VAULT},
 
         // The pawns board has no reset. On either pawn board the blue pawn taken, then the green
         // one, leaves the green one in the hand; put down on the free chip it solves the board.
