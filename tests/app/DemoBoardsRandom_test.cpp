@@ -498,8 +498,11 @@ TEST_P(DemoBoardsRandom, TheBoardHoldsUnderRandomInputAndIsWonByHandFromWhereItS
     }
     ASSERT_TRUE(Won()) << "not won by hand\n" << log;
     EXPECT_EQ(rules->WonView(View()), "") << log;
+    // A won board may close by itself to its room a moment later; else the back arrow leads there.
+    for (int i = 0; i < 150 && AtBoard(); ++i) Frame();
     WaitForInput();
-    Through({60, 550}, board->room);
+    if (AtBoard()) Through({60, 550}, board->room);
+    ASSERT_EQ(Controller()->GetCurrentLocationName(), board->room) << log;
     if (board->solvedSign) {
         EXPECT_TRUE(SolvedSignShown(*board)) << board->solvedSign << "\n" << log;
     }
