@@ -3,25 +3,21 @@
 // in, the way there from the hall, the flag its win raises and what its room shows once it is
 // won; and a fixture that walks to a board, interrupts the game by Main menu then Play or by Quit
 // then a new start, and rubs the painting with the brush.
-#include "DemoProgramFixture.h"
+#include "DemoProgramWays.h"
 
 #include "framework/TEvent.h"
 #include "framework/TPlatform.h"
 #include "game/cGameController.h"
-#include "game/cMultiClick.h"
 #include "scene/cGraphics.h"
 #include "scene/cObject.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 namespace DemoBoards {
 
-struct stPoint {
-    int x, y;
-};
+using stPoint = DemoProgramWays::stPoint;
 
 // A board, the way to it from the hall and what says that it is solved.
 struct stBoard {
@@ -53,44 +49,8 @@ inline const stBoard kPainting{"painting", "cellar", {390, 530}, {500, 100}, "pa
 inline const stBoard kMatchThree{"m3_cellar", "cellar", {390, 530}, {740, 345}, "m3_cellar_won", nullptr};
 
 // The program over the demo with one player, walked to the boards by clicks.
-class Fixture : public DemoProgram {
+class Fixture : public DemoProgramWays {
 protected:
-    void SetUp() override {
-        DemoProgram::SetUp();
-        // The player is made under the version the program will run as (a test before may have
-        // left another running): the start drops a profile of another version.
-        app = std::make_unique<cApplication>();
-        GX50::TPlatform::SetConfig(GX50::TPlatform::kGameVersion, app->mGameVersion);
-        MakePlayers({"Ada"});
-    }
-    // The title's Play button, up to the game's location shown and taking input.
-    void Play() {
-        ClickOn(Find("main_menu", "play_btn"), 0);
-        WaitWhileAt("main_menu");
-        ASSERT_NE(Controller()->GetCurrentLocationName(), "main_menu");
-        Frames(25);
-    }
-    void WaitWhileAt(const std::string& location, int frames = 400) {
-        for (int i = 0; i < frames && (Controller()->IsLocationChangePending() || Controller()->GetCurrentLocationName() == location);
-             ++i)
-            Frame();
-    }
-    // Frames until the current location is shown and takes clicks (a penalty for clicking about
-    // too fast blocks the mouse for a while).
-    void WaitForInput() {
-        for (int i = 0; i < 300 && (Controller()->IsLocationChangePending() || !Controller()->mAllowInput ||
-                                    Controller()->mTransitionObject || (Controller()->mMultiClick && Controller()->mMultiClick->mActive));
-             ++i)
-            Frame();
-    }
-    // A click at (x, y) that leads to location, up to the location shown and taking clicks.
-    void Through(stPoint at, const std::string& location) {
-        Click(at.x, at.y);
-        for (int i = 0; i < 400 && Controller()->GetCurrentLocationName() != location; ++i) Frame();
-        ASSERT_EQ(Controller()->GetCurrentLocationName(), location);
-        WaitForInput();
-        Frames(25);
-    }
     void ToBoard(const stBoard& board) {
         if (Controller()->GetCurrentLocationName() != board.room) Through(board.way, board.room);
         Through(board.door, board.location);
