@@ -200,6 +200,42 @@ const uint32_t* SurfaceRow(const SDL_Surface* surface, int y) {
                                              size_t(y) * size_t(surface->pitch));
 }
 
+bool RowInked(const SDL_Surface* surface, int y) {
+    const uint32_t* row = SurfaceRow(surface, y);
+    for (int x = 0; x < surface->w; ++x)
+        if (row[x] >> 24) return true;
+    return false;
+}
+
+// The rows of a rendered line above the line's top. Where a glyph rises above the font's ascent
+// (an accented capital in a font with a low ascent), SDL_ttf makes the line taller and moves its
+// baseline down by as much; where one reaches below the font's height, it makes it taller below.
+// A rendered line no taller than the font has neither. Otherwise the top and bottom rows tell
+// which of the two it has (the glyph reaching furthest puts ink into the edge row), and only
+// a line that has both needs the glyphs' own heights.
+int RiseOf(TTF_Font* font, const std::string& text, const SDL_Surface* rendered) {
+    const int extra = rendered->h - TTF_FontHeight(font);
+    if (extra <= 0 || !RowInked(rendered, 0)) return 0;
+    if (!RowInked(rendered, rendered->h - 1)) return extra;
+    int highest = 0;
+    for (const char32_t c : kv_utf8::to_utf32(text)) {
+        int top = 0;
+        if (TTF_GlyphMetrics32(font, Uint32(c), nullptr, nullptr, nullptr, &top, nullptr) == 0)
+            highest = std::max(highest, top);
+    }
+    return std::clamp(highest - TTF_FontAscent(font), 0, extra);
+}
+
+// One line rendered white with straight alpha, as ARGB words, whole; rise is set to the rows of
+// it above the line's top (its baseline stands rise rows lower in it than in a plain line). Null
+// when SDL_ttf cannot.
+SDL_Surface* RenderLine(TTF_Font* font, const std::string& text, int& rise) {
+    rise = 0;
+    SDL_Surface* rendered = RenderWhite(font, text);
+    if (rendered) rise = RiseOf(font, text, rendered);
+    return rendered;
+}
+
 int RoundUp(int value, int step) { return (value + step - 1) / step * step; }
 
 } // namespace
@@ -466,19 +502,36 @@ TVec2 TTextGraphic::GetCaretPosition(size_t index, unsigned size, int* height) {
 
 bool TTextGraphic::UploadLines(Layout& layout, TTF_Font* font) {
     for (Line& line : layout.lines) line.source = TRect();
-    // Each line in a band of its own, left-aligned, with a blank row and column around it so
+    // Each line whole in a strip of its own (a line with glyphs above the ascent or below the
+    // descent is taller than the font), left-aligned, with a blank row and column around it so
     // that filtering at a scaled or turned draw never picks up a neighbour or an older text.
-    const int band = std::max(1, TTF_FontHeight(font));
-    int widest = 0, bands = 0;
-    for (const Line& line : layout.lines)
-        if (!line.text.empty() && line.width > 0) {
-            widest = std::max(widest, line.width);
-            ++bands;
+    static std::vector<SDL_Surface*> rendered;
+    rendered.assign(layout.lines.size(), nullptr);
+    auto freeRendered = [] {
+        for (SDL_Surface*& s : rendered) {
+            if (s) SDL_FreeSurface(s);
+            s = nullptr;
         }
-    bands = std::min(bands, (kMaxTextureSide - 1) / (band + 1));
-    if (bands == 0) return true;  // nothing shows
+    };
+    int widest = 0, h = 1;
+    for (size_t i = 0; i < layout.lines.size(); ++i) {
+        Line& line = layout.lines[i];
+        if (line.text.empty() || line.width <= 0) continue;
+        SDL_Surface* s = RenderLine(font, line.text, line.rise);
+        if (!s) continue;
+        if (s->h > kMaxTextureSide - 1 - h) {
+            SDL_FreeSurface(s);
+            break;  // the lines from here on do not fit
+        }
+        rendered[i] = s;
+        widest = std::max(widest, s->w);
+        h += s->h + 1;
+    }
+    if (widest == 0) {  // nothing shows
+        freeRendered();
+        return true;
+    }
     const int w = std::min(widest + 2, kMaxTextureSide);
-    const int h = 1 + bands * (band + 1);
 
     if (layout.drawnSinceUpload) std::swap(layout.texture, layout.spare);
     layout.drawnSinceUpload = false;
@@ -488,7 +541,10 @@ bool TTextGraphic::UploadLines(Layout& layout, TTF_Font* font) {
         const int tw = std::min(RoundUp(std::max(w, texture ? int(texture->GetWidth()) : 0), 64), kMaxTextureSide);
         const int th = std::min(RoundUp(std::max(h, texture ? int(texture->GetHeight()) : 0), 32), kMaxTextureSide);
         texture = TTexture::Create(unsigned(tw), unsigned(th), true, TTexture::kTypeRenderTarget);
-        if (!texture) return false;
+        if (!texture) {
+            freeRendered();
+            return false;
+        }
     }
 
     // Only the glyphs and the blank ring around each line are written: the rest of the upload
@@ -500,24 +556,22 @@ bool TTextGraphic::UploadLines(Layout& layout, TTF_Font* font) {
     auto row = [&](int y) { return &pixels[size_t(y) * size_t(w)]; };
     std::fill(row(0), row(0) + w, kClear);
     int top = 1;
-    for (Line& line : layout.lines) {
-        if (line.text.empty() || line.width <= 0) continue;
-        if (top + band > h) break;
-        SDL_Surface* rendered = RenderWhite(font, line.text);
-        const int rows = rendered ? std::min(rendered->h, band) : 0;
-        const int cols = rendered ? std::min(rendered->w, w - 2) : 0;
-        for (int y = 0; y < band; ++y) {
+    for (size_t i = 0; i < layout.lines.size(); ++i) {
+        SDL_Surface* s = rendered[i];
+        if (!s) continue;
+        const int rows = s->h;
+        const int cols = std::min(s->w, w - 2);
+        for (int y = 0; y < rows; ++y) {
             uint32_t* dst = row(top + y);
             dst[0] = kClear;
-            if (y < rows) std::memcpy(dst + 1, SurfaceRow(rendered, y), size_t(cols) * 4);
-            else std::fill(dst + 1, dst + 1 + cols, kClear);
+            std::memcpy(dst + 1, SurfaceRow(s, y), size_t(cols) * 4);
             dst[1 + cols] = kClear;
         }
-        std::fill(row(top + band), row(top + band) + w, kClear);
-        if (rendered) SDL_FreeSurface(rendered);
-        if (rows > 0 && cols > 0) line.source = TRect(1, top, 1 + cols, top + rows);
-        top += band + 1;
+        std::fill(row(top + rows), row(top + rows) + w, kClear);
+        if (rows > 0 && cols > 0) layout.lines[i].source = TRect(1, top, 1 + cols, top + rows);
+        top += rows + 1;
     }
+    freeRendered();
     const SDL_Rect area = {0, 0, w, h};
     if (SDL_UpdateTexture(texture->GetSDLTexture(), &area, pixels.data(), w * 4) != 0) {
         for (Line& line : layout.lines) line.source = TRect();
@@ -570,13 +624,15 @@ bool TTextGraphic::RenderToPixels(uint32_t* pixels, unsigned pitch, unsigned wid
             std::fill(row(y) + std::max(b.left, 0), row(y) + std::min(b.right, boxW), rgb);
     for (const Line& line : layout.lines) {
         if (line.text.empty() || line.width <= 0) continue;
-        SDL_Surface* rendered = RenderWhite(font, line.text);
+        int rise = 0;
+        SDL_Surface* rendered = RenderLine(font, line.text, rise);
         if (!rendered) continue;
-        if (cover(line.x, line.y, line.x + rendered->w, line.y + rendered->h)) {
+        const int lineTop = line.y - rise;
+        if (cover(line.x, lineTop, line.x + rendered->w, lineTop + rendered->h)) {
             const int x0 = std::max(line.x, 0), x1 = std::min(line.x + rendered->w, boxW);
-            const int y0 = std::max(line.y, 0), y1 = std::min(line.y + rendered->h, boxH);
+            const int y0 = std::max(lineTop, 0), y1 = std::min(lineTop + rendered->h, boxH);
             for (int ty = y0; ty < y1; ++ty) {
-                const uint32_t* src = SurfaceRow(rendered, ty - line.y);
+                const uint32_t* src = SurfaceRow(rendered, ty - lineTop);
                 uint32_t* dst = row(ty);
                 for (int tx = x0; tx < x1; ++tx) {
                     // Overlapping lines keep the stronger coverage.
@@ -642,7 +698,7 @@ void TTextGraphic::Draw(const TVec2& position, float scale, float alpha) {
         float x = 0.0f, squeeze = 1.0f;
         PlaceLine(layout, line, x, squeeze);
         params.mSourceRect = line.source;
-        params.mMatrix = TMat3::Translation(x, float(line.y)) * place;
+        params.mMatrix = TMat3::Translation(x, float(line.y - line.rise)) * place;
         if (squeeze != 1.0f) params.mMatrix = TMat3::Scale(squeeze, 1.0f) * params.mMatrix;
         layout.texture->DrawSprite(params);
         layout.drawnSinceUpload = true;

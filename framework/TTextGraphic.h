@@ -122,6 +122,7 @@ private:
         int width = 0;
         int ownWidth = 0;  // the width at the graphic's own size
         TRect source;      // its glyphs in the layout's texture (empty: nothing to draw)
+        int rise = 0;      // rows of source above the line's top (glyphs above the font's ascent)
     };
     struct Layout {
         bool valid = false;
