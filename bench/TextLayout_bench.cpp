@@ -276,4 +276,31 @@ void BM_TextGraphicsChange(benchmark::State& state) {
 }
 BENCHMARK(BM_TextGraphicsChange)->ArgsProduct({{0, 1, 2}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// One word without a blank far wider than its box (a pasted string, a damaged file) is broken
+// between characters, line after line, in time that grows with its length, as the same number of
+// characters in short words does. Bar: a character of the 65,536-character word costs at most
+// 1.5 x one of the 8,192-character word; the ratios are printed at the end.
+BenchRatios gLongWordRatios(8192, 65536, [](const std::string& pass, double small, double large) {
+    std::printf("TrueType layout, %s: %.3f us a character at 8,192, %.3f us at 65,536, ratio %.2f (bar 1.5)\n",
+                pass.c_str(), small * 1e6, large * 1e6, small > 0 ? large / small : 0.0);
+});
+
+void BM_TrueTypeLongWordLayout(benchmark::State& state) {
+    const size_t length = size_t(state.range(0));
+    const bool words = state.range(1) != 0;
+    std::string text;
+    for (size_t i = 0; i < length; ++i) text += (words && i % 8 == 7) ? ' ' : char('a' + i % 26);
+    std::unique_ptr<TTextGraphic> graphic(TTextGraphic::Create("", 220, 40, 0, "", 16, TColor(1, 1, 1, 1)));
+    gLongWordRatios.Measure(state, words ? "words of 7 characters" : "one word", int(length), double(length),
+                            [&] { graphic->SetText(""); benchmark::DoNotOptimize(graphic->GetLineCount()); },
+                            [&] {
+                                graphic->SetText(text);
+                                benchmark::DoNotOptimize(graphic->GetLineCount());
+                            });
+}
+BENCHMARK(BM_TrueTypeLongWordLayout)
+    ->ArgsProduct({{8192, 65536}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace

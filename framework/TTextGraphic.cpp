@@ -21,6 +21,7 @@ namespace GX50 {
 namespace {
 
 constexpr int kMaxTextureSide = 8192;
+constexpr long long kFarAway = 1 << 29;
 constexpr size_t kKeptScratchPixels = size_t(1) << 20;
 
 // Text textures come back empty after the display device was lost; every live text
@@ -137,52 +138,70 @@ size_t CountChars(const std::string& text, size_t from, size_t to) {
     return n;
 }
 
+// How many characters a piece measured for a line of maxWidth needs at most: no glyph is
+// narrower than a fifth of the font size in practice. A piece cut at this cap only leaves more
+// to step over when the guess is short; it keeps a measure from running over a whole long text.
+size_t MeasureCap(int maxWidth, unsigned fontSize) { return size_t(maxWidth) * 5 / std::max(fontSize, 1u) + 16; }
+
 // Greedy filling of one line that starts at byte start: ends are the places it may end at (byte
 // offsets, increasing), ends[first] is on the line already with the given width. The line takes
 // the following ends while the text up to them fits maxWidth and stops at the first that does
 // not; the index of the last end taken is returned and width set to the line's width.
 // Measuring every end from the start would cost the square of the line's length: SDL_ttf's own
-// measure guesses where the line ends in one pass, and only the ends around the guess are
-// measured exactly (a longer piece of text is never narrower).
+// measure guesses where the line ends in one pass over a piece of at most MeasureCap
+// characters, and only the ends around the guess are measured exactly (a longer piece of text is
+// never narrower). An end past that piece is not measured once the piece itself is too wide.
 size_t FillLine(TTF_Font* font, const std::string& text, size_t start, const std::vector<size_t>& ends, size_t first,
                 int maxWidth, unsigned fontSize, int& width) {
     size_t k = first;
-    if (first + 1 < ends.size()) {
-        // No glyph is narrower than a fifth of the font size in practice; a guess that stops at
-        // this cap only leaves more ends to step over.
-        const size_t cap = size_t(maxWidth) * 5 / std::max(fontSize, 1u) + 16;
-        const size_t guessEnd = AdvanceChars(text, start, cap, ends.back());
-        std::string& piece = TextScratch();
-        piece.assign(text, start, guessEnd - start);
-        int extent = 0, count = 0;
-        if (TTF_MeasureUTF8(font, piece.c_str(), maxWidth + 1, &extent, &count) == 0 && count > 0) {
-            const size_t reach = AdvanceChars(text, start, size_t(count), guessEnd);
-            size_t guess = size_t(std::upper_bound(ends.begin() + std::ptrdiff_t(first), ends.end(), reach) - ends.begin());
-            if (guess > first + 1) {
-                --guess;  // the last end within the guessed reach
-                const int w = TextWidth(font, text, start, ends[guess]);
-                if (w > maxWidth) {
-                    for (size_t j = guess - 1; j > first; --j) {
-                        const int wj = TextWidth(font, text, start, ends[j]);
-                        if (wj <= maxWidth) {
-                            width = wj;
-                            return j;
-                        }
+    if (first + 1 >= ends.size()) return k;
+    const size_t guessEnd = AdvanceChars(text, start, MeasureCap(maxWidth, fontSize), ends.back());
+    std::string& piece = TextScratch();
+    piece.assign(text, start, guessEnd - start);
+    int extent = 0, count = 0;
+    if (TTF_MeasureUTF8(font, piece.c_str(), maxWidth + 1, &extent, &count) == 0 && count > 0) {
+        const size_t reach = AdvanceChars(text, start, size_t(count), guessEnd);
+        size_t guess = size_t(std::upper_bound(ends.begin() + std::ptrdiff_t(first), ends.end(), reach) - ends.begin());
+        if (guess > first + 1) {
+            --guess;  // the last end within the guessed reach
+            const int w = TextWidth(font, text, start, ends[guess]);
+            if (w > maxWidth) {
+                for (size_t j = guess - 1; j > first; --j) {
+                    const int wj = TextWidth(font, text, start, ends[j]);
+                    if (wj <= maxWidth) {
+                        width = wj;
+                        return j;
                     }
-                    return first;
                 }
-                k = guess;
-                width = w;
+                return first;
             }
+            k = guess;
+            width = w;
         }
     }
+    bool pieceChecked = false;
     while (k + 1 < ends.size()) {
+        if (ends[k + 1] > guessEnd && !pieceChecked) {
+            pieceChecked = true;
+            if (TextWidth(font, text, start, guessEnd) > maxWidth) break;
+        }
         const int w = TextWidth(font, text, start, ends[k + 1]);
         if (w > maxWidth) break;
         ++k;
         width = w;
     }
     return k;
+}
+
+// Whether the bytes [from, to) of text are wider than maxWidth, measuring at most a piece of
+// MeasureCap characters when they are; otherwise width is set to their width.
+bool WiderThan(TTF_Font* font, const std::string& text, size_t from, size_t to, int maxWidth, unsigned fontSize,
+               int& width) {
+    const size_t pieceEnd = AdvanceChars(text, from, MeasureCap(maxWidth, fontSize), to);
+    width = TextWidth(font, text, from, pieceEnd);
+    if (width > maxWidth) return true;
+    if (pieceEnd < to) width = TextWidth(font, text, from, to);
+    return width > maxWidth;
 }
 
 // One line rendered white with straight alpha, as ARGB words; null when SDL_ttf cannot.
@@ -397,9 +416,12 @@ void TTextGraphic::BuildLayout(Layout& layout, unsigned size) {
                 // Every blank ends a word (two blanks make an empty word between them).
                 wordStarts.clear();
                 wordEnds.clear();
+                // The search stays inside the paragraph: a text of many lines without a blank
+                // would otherwise be searched to its end once per line.
                 for (size_t wordStart = paraStart; wordStart <= paraEnd;) {
-                    size_t wordEnd = text.find(' ', wordStart);
-                    if (wordEnd == std::string::npos || wordEnd > paraEnd) wordEnd = paraEnd;
+                    const size_t wordEnd = size_t(std::find(text.begin() + std::ptrdiff_t(wordStart),
+                                                            text.begin() + std::ptrdiff_t(paraEnd), ' ') -
+                                                  text.begin());
                     wordStarts.push_back(wordStart);
                     wordEnds.push_back(wordEnd);
                     wordStart = wordEnd + 1;
@@ -407,22 +429,24 @@ void TTextGraphic::BuildLayout(Layout& layout, unsigned size) {
                 for (size_t i = 0; i < wordEnds.size();) {
                     // A line starts with word i; the blank before it was dropped at the break.
                     size_t lineStart = wordStarts[i];
-                    int width = TextWidth(font, text, lineStart, wordEnds[i]);
-                    if (width > maxWidth) {
+                    int width = 0;
+                    if (WiderThan(font, text, lineStart, wordEnds[i], maxWidth, size, width)) {
                         // A word wider than the box: as many characters per line as fit (at
-                        // least one, or nothing would ever move on); the rest starts a line.
-                        for (;;) {
-                            charEnds.clear();
-                            for (size_t c = AdvanceChars(text, lineStart, 1, wordEnds[i]);;
-                                 c = AdvanceChars(text, c, 1, wordEnds[i])) {
-                                charEnds.push_back(c);
-                                if (c >= wordEnds[i]) break;
-                            }
-                            width = TextWidth(font, text, lineStart, charEnds[0]);
-                            const size_t c = FillLine(font, text, lineStart, charEnds, 0, maxWidth, size, width);
+                        // least one, or nothing would ever move on); the rest starts a line. The
+                        // character ends are found once for the word, each line going on from
+                        // the last one's end.
+                        charEnds.clear();
+                        for (size_t c = lineStart; c < wordEnds[i];) {
+                            c = AdvanceChars(text, c, 1, wordEnds[i]);
+                            charEnds.push_back(c);
+                        }
+                        for (size_t first = 0;;) {
+                            width = TextWidth(font, text, lineStart, charEnds[first]);
+                            const size_t c = FillLine(font, text, lineStart, charEnds, first, maxWidth, size, width);
                             if (charEnds[c] >= wordEnds[i]) break;
                             addLine(lineStart, charEnds[c], width);
                             lineStart = charEnds[c];
+                            first = c + 1;
                         }
                     }
                     const size_t last = FillLine(font, text, lineStart, wordEnds, i, maxWidth, size, width);
@@ -436,28 +460,36 @@ void TTextGraphic::BuildLayout(Layout& layout, unsigned size) {
     // An empty text has no lines at all (a single empty paragraph is not a line).
     layout.lines.resize(used);
 
-    const int count = int(layout.lines.size());
-    const int step = layout.lineHeight + mLinePadding;
-    const int blockHeight = count > 0 ? (count - 1) * step + layout.lineHeight : 0;
+    // A padding from a file may be anywhere in the int range: the block is worked out in 64 bits
+    // (a line of it is at most a font's line times a million lines away), and every place is
+    // then held within kFarAway, far outside any box or texture, so that adding a line's size
+    // or a draw's position to it stays in range.
+    const long long count = static_cast<long long>(layout.lines.size());
+    const long long step = static_cast<long long>(layout.lineHeight) + mLinePadding;
+    const long long blockHeight = count > 0 ? (count - 1) * step + layout.lineHeight : 0;  // negative: upward
     const int boxW = int(std::min<unsigned>(mWidth, 1u << 30));
     const int boxH = int(std::min<unsigned>(mHeight, 1u << 30));
-    int top = 0;
+    long long top = 0;
     if (mFlags & kMiddle) top = (boxH - blockHeight) / 2;
     else if (mFlags & kBottom) top = boxH - blockHeight;
+    auto held = [](long long y) { return int(std::clamp<long long>(y, -kFarAway, kFarAway)); };
     auto alignX = [&](int width) {
         if (mFlags & kCenter) return (boxW - width) / 2;
         if (mFlags & kRight) return boxW - width;
         return 0;
     };
     int left = alignX(0), right = left;
-    for (int i = 0; i < count; ++i) {
+    for (long long i = 0; i < count; ++i) {
         Line& line = layout.lines[size_t(i)];
         line.x = alignX(line.width);
-        line.y = top + i * step;
+        line.y = held(top + i * step);
         if (i == 0 || line.x < left) left = line.x;
         if (i == 0 || line.x + line.width > right) right = line.x + line.width;
     }
-    layout.bounds = TRect(left, top, right, top + blockHeight);
+    // A padding below minus the line height puts each line above the one before it.
+    const long long last = count > 0 ? top + (count - 1) * step : top;
+    const long long upper = std::min(top, last), lower = count > 0 ? std::max(top, last) + layout.lineHeight : top;
+    layout.bounds = TRect(left, held(upper), right, held(lower));
 }
 
 void TTextGraphic::PlaceLine(const Layout& layout, const Line& line, float& x, float& squeeze) const {

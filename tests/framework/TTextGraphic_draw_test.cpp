@@ -8,6 +8,7 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <filesystem>
 
@@ -360,6 +361,62 @@ TEST_F(TallAccentTest, DrawAndRenderToPixelsGiveTheSamePixels) {
         }
         EXPECT_GT(mass, 0);
         EXPECT_EQ(differing, 0) << "worst difference " << worst;
+    }
+}
+
+// A line padding anywhere in the int range (an object file's "line_padding") keeps the line the
+// alignment holds in place where a text of that line alone stands, drawn and rendered: the first
+// line of a top-aligned text, the middle one of a centred one (as near as the halved rounding of
+// the block's height allows), the last one of a bottom-aligned one. The others are far out of the
+// box and nothing overflows on the way.
+TEST_F(TextDrawTest, ExtremeLinePaddingKeepsTheAlignedLineInPlace) {
+    struct Align {
+        unsigned flags;
+        const char* alone;  // the line that stays in the box
+        size_t firstChar;   // its first character in "a\nb\nc"
+        int slack;          // rows it may stand off
+    };
+    const Align aligns[] = {{0, "a", 0, 0}, {TTextGraphic::kMiddle, "b", 2, 1}, {TTextGraphic::kBottom, "c", 4, 0}};
+    const int paddings[] = {INT_MAX, INT_MAX - 1, INT_MIN, INT_MIN + 1, 1 << 30, -(1 << 30), 2000000000};
+    auto alphaRows = [](const std::vector<uint32_t>& pixels) {
+        std::vector<std::vector<uint8_t>> rows(kH, std::vector<uint8_t>(kW));
+        for (size_t i = 0; i < pixels.size(); ++i) rows[i / kW][i % kW] = uint8_t(pixels[i] >> 24);
+        return rows;
+    };
+    for (const Align& a : aligns) {
+        std::unique_ptr<TTextGraphic> alone(TTextGraphic::Create(a.alone, kW, kH, a.flags, "", 16, TColor(1, 1, 1, 1)));
+        std::vector<uint32_t> alonePixels;
+        ASSERT_TRUE(alone->RenderToPixels(alonePixels));
+        const auto aloneRows = alphaRows(alonePixels);
+        const TRect aloneInk = DrawInk(*alone);
+        const TRect aloneScaledInk = DrawInk(*alone, TVec2(), 1.8f);
+        const float aloneCaret = alone->GetCaretPosition(0, 0, nullptr).y;
+        for (const int padding : paddings) {
+            SCOPED_TRACE(std::string(a.alone) + " stays, padding " + std::to_string(padding));
+            std::unique_ptr<TTextGraphic> text(TTextGraphic::Create("a\nb\nc", kW, kH, a.flags, "", 16, TColor(1, 1, 1, 1)));
+            text->SetLinePadding(padding);
+            EXPECT_EQ(text->GetLineCount(), 3);
+            const float caret = text->GetCaretPosition(a.firstChar, 0, nullptr).y;
+            EXPECT_NEAR(caret, aloneCaret, a.slack);
+            const int shift = int(caret - aloneCaret);
+            std::vector<uint32_t> pixels;
+            ASSERT_TRUE(text->RenderToPixels(pixels));
+            const auto rows = alphaRows(pixels);
+            for (int y = 0; y < int(kH); ++y) {
+                const int from = y - shift;
+                const std::vector<uint8_t> expected = from >= 0 && from < int(kH) ? aloneRows[size_t(from)]
+                                                                                   : std::vector<uint8_t>(kW);
+                EXPECT_TRUE(rows[size_t(y)] == expected) << "row " << y;
+            }
+            const TRect ink = DrawInk(*text);
+            EXPECT_EQ(ink, TRect(aloneInk.left, aloneInk.top + shift, aloneInk.right, aloneInk.bottom + shift));
+            const TRect scaled = DrawInk(*text, TVec2(), 1.8f);
+            EXPECT_EQ(scaled.left, aloneScaledInk.left);
+            EXPECT_NEAR(scaled.top, aloneScaledInk.top, a.slack);
+            TRect bounds;
+            text->GetTextBounds(&bounds);
+            EXPECT_LE(bounds.top, int(caret));
+        }
     }
 }
 
