@@ -247,11 +247,29 @@ int RiseOf(TTF_Font* font, const std::string& text, const SDL_Surface* rendered)
 
 // One line rendered white with straight alpha, as ARGB words, whole; rise is set to the rows of
 // it above the line's top (its baseline stands rise rows lower in it than in a plain line). Null
-// when SDL_ttf cannot.
-SDL_Surface* RenderLine(TTF_Font* font, const std::string& text, int& rise) {
+// when SDL_ttf cannot. Of a line wider than a texture (width, at the font size) only the part a
+// texture holds is rendered: no draw shows more of it, and one endless line would otherwise ask
+// for a surface of its whole width.
+SDL_Surface* RenderLine(TTF_Font* font, unsigned fontSize, const std::string& text, int width, int& rise) {
     rise = 0;
-    SDL_Surface* rendered = RenderWhite(font, text);
-    if (rendered) rise = RiseOf(font, text, rendered);
+    const std::string* shown = &text;
+    std::string& piece = TextScratch();
+    // A piece long enough to reach the edge, grown while it does not (glyphs far narrower than
+    // the cap's guess).
+    for (size_t cap = MeasureCap(kMaxTextureSide, fontSize); width > kMaxTextureSide; cap *= 2) {
+        const size_t pieceEnd = AdvanceChars(text, 0, cap, text.size());
+        piece.assign(text, 0, pieceEnd);
+        int extent = 0, count = 0;
+        if (TTF_MeasureUTF8(font, piece.c_str(), kMaxTextureSide, &extent, &count) != 0) break;
+        if (size_t(count) < cap || pieceEnd == text.size()) {
+            // One character more: the glyph the edge cuts through.
+            piece.resize(AdvanceChars(piece, 0, size_t(count) + 1, piece.size()));
+            shown = &piece;
+            break;
+        }
+    }
+    SDL_Surface* rendered = RenderWhite(font, *shown);
+    if (rendered) rise = RiseOf(font, *shown, rendered);
     return rendered;
 }
 
@@ -549,7 +567,7 @@ bool TTextGraphic::UploadLines(Layout& layout, TTF_Font* font) {
     for (size_t i = 0; i < layout.lines.size(); ++i) {
         Line& line = layout.lines[i];
         if (line.text.empty() || line.width <= 0) continue;
-        SDL_Surface* s = RenderLine(font, line.text, line.rise);
+        SDL_Surface* s = RenderLine(font, layout.size, line.text, line.width, line.rise);
         if (!s) continue;
         if (s->h > kMaxTextureSide - 1 - h) {
             SDL_FreeSurface(s);
@@ -568,10 +586,18 @@ bool TTextGraphic::UploadLines(Layout& layout, TTF_Font* font) {
     if (layout.drawnSinceUpload) std::swap(layout.texture, layout.spare);
     layout.drawnSinceUpload = false;
     std::shared_ptr<TTexture>& texture = layout.texture;
-    if (!texture || !texture->GetSDLTexture() || int(texture->GetWidth()) < w || int(texture->GetHeight()) < h) {
-        // Some room to spare, so that a text growing by a character keeps its texture.
-        const int tw = std::min(RoundUp(std::max(w, texture ? int(texture->GetWidth()) : 0), 64), kMaxTextureSide);
-        const int th = std::min(RoundUp(std::max(h, texture ? int(texture->GetHeight()) : 0), 32), kMaxTextureSide);
+    const int oldW = texture ? int(texture->GetWidth()) : 0, oldH = texture ? int(texture->GetHeight()) : 0;
+    // A texture far larger than these lines (a huge text before) is given back.
+    const bool oversized = int64_t(oldW) * oldH > std::max<int64_t>(4 * int64_t(w) * h, int64_t(kKeptScratchPixels));
+    if (!texture || !texture->GetSDLTexture() || oldW < w || oldH < h || oversized) {
+        // Some room to spare, so that a text growing by a character keeps its texture; a side of
+        // the old texture is kept only while it is at most twice the lines', so that one long
+        // line and then many short ones never make a texture as wide as the one and as tall as
+        // the other.
+        auto side = [](int need, int old, int step) {
+            return std::min(RoundUp(old <= 2 * need ? std::max(need, old) : need, step), kMaxTextureSide);
+        };
+        const int tw = side(w, oldW, 64), th = side(h, oldH, 32);
         texture = TTexture::Create(unsigned(tw), unsigned(th), true, TTexture::kTypeRenderTarget);
         if (!texture) {
             freeRendered();
@@ -657,7 +683,7 @@ bool TTextGraphic::RenderToPixels(uint32_t* pixels, unsigned pitch, unsigned wid
     for (const Line& line : layout.lines) {
         if (line.text.empty() || line.width <= 0) continue;
         int rise = 0;
-        SDL_Surface* rendered = RenderLine(font, line.text, rise);
+        SDL_Surface* rendered = RenderLine(font, layout.size, line.text, line.width, rise);
         if (!rendered) continue;
         const int lineTop = line.y - rise;
         if (cover(line.x, lineTop, line.x + rendered->w, lineTop + rendered->h)) {

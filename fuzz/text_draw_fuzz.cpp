@@ -17,6 +17,7 @@
 #include "FuzzSupport.h"
 
 #include "framework/KorvendExec.h"
+#include "framework/TFontRegistry.h"
 #include "framework/THeadlessSettings.h"
 #include "framework/TPathResolver.h"
 #include "framework/TPlatform.h"
@@ -290,5 +291,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         }
     }
+    text.reset();
+    // Fonts stay open per size; a run through many sizes would keep them all.
+    TFontRegistry::GetInstance().Clear();
     return 0;
 }

@@ -420,6 +420,28 @@ TEST_F(TextDrawTest, ExtremeLinePaddingKeepsTheAlignedLineInPlace) {
     }
 }
 
+uint64_t gLiveArea = 0;
+uint64_t LiveTextureArea() {
+    gLiveArea = 0;
+    TTexture::ForEachLive([](TTexture& t) { gLiveArea += uint64_t(t.GetWidth()) * t.GetHeight(); });
+    return gLiveArea;
+}
+
+// The textures a text keeps follow the lines they hold: one long line and then many short ones
+// do not leave a texture as wide as the one and as tall as the other (4224 x 864 pixels here).
+TEST_F(TextDrawTest, TexturesFollowTheLinesTheyHold) {
+    const uint64_t before = LiveTextureArea();
+    std::unique_ptr<TTextGraphic> text(
+        TTextGraphic::Create(std::string(300, 'm'), 100, 1000, TTextGraphic::kNoWrap, "", 16, TColor(1, 1, 1, 1)));
+    DrawInk(*text);
+    text->SetText(std::string(300, 'n'));
+    DrawInk(*text);
+    text->SetFlags(0);
+    ASSERT_GE(text->GetLineCount(), 30);
+    EXPECT_FALSE(DrawInk(*text).IsEmpty());
+    EXPECT_LT(LiveTextureArea() - before, 1000000u);
+}
+
 TEST_F(TextDrawTest, TexturesComeBackAfterADeviceLoss) {
     std::unique_ptr<TTextGraphic> text(TTextGraphic::Create("Hi", 40, 20, 0, "", 12, TColor(1, 1, 1, 1)));
     const TRect before = DrawInk(*text);
