@@ -9,8 +9,9 @@
 // TTF_RenderUTF8_Blended_Wrapped made into a texture and copied once into a target of the same
 // size, for a counter (in a small and in a big box) and a long tip at scales 1 and 1.8; the same
 // bar for a graphics element of kind text whose text changes (SetText, its update, which renders
-// the texture, and one draw at the scale). The ratios are printed at the end; run with
-// --benchmark_repetitions=5 for medians.
+// the texture, and one draw at the scale); the same TrueType change and SDL_ttf's in batches of
+// 100 finished once, the way a frame pays them; one long word laid out at two lengths. The ratios
+// are printed at the end; run with --benchmark_repetitions=5 for medians.
 #include "BenchDisplay.h"
 #include "BenchRatios.h"
 #include "core/XmlHelpers.h"
@@ -275,6 +276,75 @@ void BM_TextGraphicsChange(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_TextGraphicsChange)->ArgsProduct({{0, 1, 2}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The same changes the way a frame pays them: kBatch changes of one text, each SetText then Draw
+// into one target, and the drawing finished once at the end (a pixel read back), against SDL_ttf's
+// wrapped render, a texture made of it, one copy and a flush for each change, finished once the
+// same way. Reading back after every change (above) adds the same wait to each side; here a path
+// that makes the renderer wait at each change pays for it. Bar: at most 2 x SDL_ttf's per change,
+// for both texts at both scales; the ratios are printed at the end.
+constexpr int kBatch = 100;
+
+BenchRatios gBatchRatios(0, 1, [](const std::string& pass, double sdl, double ours) {
+    std::printf("TrueType text change in a batch of %d, %s: %.1f us a change, SDL_ttf wrapped render + texture + "
+                "copy %.1f us, ratio %.2f (bar 2)\n",
+                kBatch, pass.c_str(), ours * 1e6, sdl * 1e6, sdl > 0 ? ours / sdl : 0.0);
+});
+
+void BM_TrueTypeTextChangeBatch(benchmark::State& state) {
+    const ChangingText& t = kChangingTexts[state.range(0)];
+    const float scale = kChangeScales[state.range(1)];
+    auto target = BenchDisplayUp() ? ChangeTarget() : nullptr;
+    if (!target) return state.SkipWithError("no display");
+    TRenderer* renderer = TRenderer::GetInstance();
+    std::unique_ptr<TTextGraphic> text(TTextGraphic::Create(t.text(0), t.width, t.height, 0, "", t.size,
+                                                            TColor(1, 1, 1, 1)));
+    int n = 0;
+    gBatchRatios.Measure(state, ChangePass(t, scale), 1, double(kBatch), [] {}, [&] {
+        renderer->BeginRenderTarget(target);
+        renderer->Begin2d();
+        for (int i = 0; i < kBatch; ++i) {
+            text->SetText(t.text(++n));
+            text->Draw(TVec2(16, 16), scale, 1.0f);
+        }
+        renderer->End2d();
+        renderer->EndRenderTarget();
+        FinishDrawing(target);
+    });
+}
+BENCHMARK(BM_TrueTypeTextChangeBatch)->ArgsProduct({{0, 1, 2}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_SdlTtfTextChangeBatch(benchmark::State& state) {
+    const ChangingText& t = kChangingTexts[state.range(0)];
+    const float scale = kChangeScales[state.range(1)];
+    auto target = BenchDisplayUp() ? ChangeTarget() : nullptr;
+    const unsigned size = unsigned(std::floor(float(t.size) * scale));
+    TTF_Font* font = TFontRegistry::GetInstance().GetFont("", size);
+    if (!target || !font) return state.SkipWithError("no display or no font");
+    SDL_Renderer* sdl = TRenderer::GetInstance()->GetSDLRenderer();
+    const SDL_Color white = {255, 255, 255, 255};
+    const Uint32 wrap = Uint32(float(t.width) * scale);
+    int n = 0;
+    gBatchRatios.Measure(state, ChangePass(t, scale), 0, double(kBatch), [] {}, [&] {
+        SDL_Texture* previous = SDL_GetRenderTarget(sdl);
+        SDL_SetRenderTarget(sdl, target->GetSDLTexture());
+        for (int i = 0; i < kBatch; ++i) {
+            const std::string s = t.text(++n);
+            SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, s.c_str(), white, wrap);
+            SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(sdl, surface) : nullptr;
+            if (texture) {
+                const SDL_Rect at = {16, 16, surface->w, surface->h};
+                SDL_RenderCopy(sdl, texture, nullptr, &at);
+                SDL_RenderFlush(sdl);
+                SDL_DestroyTexture(texture);
+            }
+            SDL_FreeSurface(surface);
+        }
+        SDL_SetRenderTarget(sdl, previous);
+        FinishDrawing(target);
+    });
+}
+BENCHMARK(BM_SdlTtfTextChangeBatch)->ArgsProduct({{0, 1, 2}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // One word without a blank far wider than its box (a pasted string, a damaged file) is broken
 // between characters, line after line, in time that grows with its length, as the same number of

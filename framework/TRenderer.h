@@ -54,6 +54,8 @@ public:
     bool Begin2d();
     void End2d();
     bool IsInFrame() const { return mInFrame; }
+    // How many frames BeginDraw has begun.
+    uint64_t GetFrameCount() const { return mFrameCount; }
 
     // Sends drawing into target until EndRenderTarget. False (nothing changed) for a null
     // texture or when the renderer refuses it.
@@ -195,6 +197,7 @@ private:
     std::vector<TargetState> mTargetStack;  // saved states of the targets below the current one
     std::shared_ptr<TTexture> mCurrentTarget;
     bool mInFrame = false;
+    uint64_t mFrameCount = 0;
     std::map<std::string, std::string> mOptions;
     std::vector<std::pair<int, std::function<void()>>> mEndDrawHooks;
     int mNextHookId = 1;

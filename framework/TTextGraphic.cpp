@@ -583,36 +583,56 @@ bool TTextGraphic::UploadLines(Layout& layout, TTF_Font* font) {
     }
     const int w = std::min(widest + 2, kMaxTextureSide);
 
-    if (layout.drawnSinceUpload) std::swap(layout.texture, layout.spare);
+    // Where the lines go: the texture when nothing drew it since it was written; else the spare
+    // when its last draw was in an earlier frame; else a new texture, the texture becoming the
+    // spare. Writing into a texture that a draw of this frame reads would wait for that draw.
+    TRenderer* renderer = TRenderer::GetInstance();
+    const uint64_t frame = renderer ? renderer->GetFrameCount() : 0;
+    auto fits = [&](const std::shared_ptr<TTexture>& t) {
+        if (!t || !t->GetSDLTexture()) return false;
+        const int tw = int(t->GetWidth()), th = int(t->GetHeight());
+        // A texture far larger than these lines (a huge text before) is given back.
+        return tw >= w && th >= h &&
+               int64_t(tw) * th <= std::max<int64_t>(4 * int64_t(w) * h, int64_t(kKeptScratchPixels));
+    };
+    bool fresh = false;
+    if (layout.drawnSinceUpload) {
+        if (fits(layout.spare) && layout.spareFrame < frame) {
+            std::swap(layout.texture, layout.spare);
+            std::swap(layout.textureFrame, layout.spareFrame);
+        } else {
+            layout.spare = layout.texture;
+            layout.spareFrame = layout.textureFrame;
+            fresh = true;
+        }
+    } else {
+        fresh = !fits(layout.texture);
+    }
     layout.drawnSinceUpload = false;
-    std::shared_ptr<TTexture>& texture = layout.texture;
-    const int oldW = texture ? int(texture->GetWidth()) : 0, oldH = texture ? int(texture->GetHeight()) : 0;
-    // A texture far larger than these lines (a huge text before) is given back.
-    const bool oversized = int64_t(oldW) * oldH > std::max<int64_t>(4 * int64_t(w) * h, int64_t(kKeptScratchPixels));
-    if (!texture || !texture->GetSDLTexture() || oldW < w || oldH < h || oversized) {
-        // Some room to spare, so that a text growing by a character keeps its texture; a side of
-        // the old texture is kept only while it is at most twice the lines', so that one long
-        // line and then many short ones never make a texture as wide as the one and as tall as
-        // the other.
+    // A new texture has some room to spare, so that a text growing by a character keeps it; a
+    // side of the texture before is kept only while it is at most twice the lines', so that one
+    // long line and then many short ones never make a texture as wide as the one and as tall as
+    // the other.
+    int tw = w, th = h;
+    if (fresh) {
+        const std::shared_ptr<TTexture>& before = layout.texture;
+        const int oldW = before ? int(before->GetWidth()) : 0, oldH = before ? int(before->GetHeight()) : 0;
         auto side = [](int need, int old, int step) {
             return std::min(RoundUp(old <= 2 * need ? std::max(need, old) : need, step), kMaxTextureSide);
         };
-        const int tw = side(w, oldW, 64), th = side(h, oldH, 32);
-        texture = TTexture::Create(unsigned(tw), unsigned(th), true, TTexture::kTypeRenderTarget);
-        if (!texture) {
-            freeRendered();
-            return false;
-        }
+        tw = side(w, oldW, 64);
+        th = side(h, oldH, 32);
     }
 
-    // Only the glyphs and the blank ring around each line are written: the rest of the upload
-    // is never sampled. The ring is transparent white, as SDL_ttf leaves the space between
-    // glyphs, so that filtered edges keep their colour.
+    // A texture kept is written only where the lines are (the rest is never sampled); a new one
+    // is given all its pixels at once. Around the glyphs all is transparent white, as SDL_ttf
+    // leaves the space between them, so that filtered edges keep their colour.
     constexpr uint32_t kClear = 0x00FFFFFFu;
     static std::vector<uint32_t> pixels;
-    if (pixels.size() < size_t(w) * size_t(h)) pixels.resize(size_t(w) * size_t(h));
-    auto row = [&](int y) { return &pixels[size_t(y) * size_t(w)]; };
-    std::fill(row(0), row(0) + w, kClear);
+    const int pitch = fresh ? tw : w;
+    if (pixels.size() < size_t(pitch) * size_t(fresh ? th : h)) pixels.resize(size_t(pitch) * size_t(fresh ? th : h));
+    auto row = [&](int y) { return &pixels[size_t(y) * size_t(pitch)]; };
+    std::fill(row(0), row(0) + pitch, kClear);
     int top = 1;
     for (size_t i = 0; i < layout.lines.size(); ++i) {
         SDL_Surface* s = rendered[i];
@@ -623,19 +643,29 @@ bool TTextGraphic::UploadLines(Layout& layout, TTF_Font* font) {
             uint32_t* dst = row(top + y);
             dst[0] = kClear;
             std::memcpy(dst + 1, SurfaceRow(s, y), size_t(cols) * 4);
-            dst[1 + cols] = kClear;
+            std::fill(dst + 1 + cols, dst + pitch, kClear);
         }
-        std::fill(row(top + rows), row(top + rows) + w, kClear);
+        std::fill(row(top + rows), row(top + rows) + pitch, kClear);
         if (rows > 0 && cols > 0) layout.lines[i].source = TRect(1, top, 1 + cols, top + rows);
         top += rows + 1;
     }
     freeRendered();
-    const SDL_Rect area = {0, 0, w, h};
-    if (SDL_UpdateTexture(texture->GetSDLTexture(), &area, pixels.data(), w * 4) != 0) {
-        for (Line& line : layout.lines) line.source = TRect();
-        return false;
+    if (fresh) {
+        for (int y = h; y < th; ++y) std::fill(row(y), row(y) + pitch, kClear);
+        layout.texture = TTexture::CreateFromPixels(unsigned(tw), unsigned(th), pixels.data(), unsigned(pitch));
+        layout.textureFrame = 0;
+        if (!layout.texture) {
+            for (Line& line : layout.lines) line.source = TRect();
+            return false;
+        }
+    } else {
+        const SDL_Rect area = {0, 0, w, h};
+        if (SDL_UpdateTexture(layout.texture->GetSDLTexture(), &area, pixels.data(), pitch * 4) != 0) {
+            for (Line& line : layout.lines) line.source = TRect();
+            return false;
+        }
     }
-    texture->MarkRenderedInto();
+    layout.texture->MarkRenderedInto();
     // A rare huge text does not keep its room for good.
     if (pixels.size() > kKeptScratchPixels) std::vector<uint32_t>().swap(pixels);
     return true;
@@ -760,6 +790,7 @@ void TTextGraphic::Draw(const TVec2& position, float scale, float alpha) {
         if (squeeze != 1.0f) params.mMatrix = TMat3::Scale(squeeze, 1.0f) * params.mMatrix;
         layout.texture->DrawSprite(params);
         layout.drawnSinceUpload = true;
+        layout.textureFrame = renderer->GetFrameCount();
     }
 }
 

@@ -46,6 +46,11 @@ public:
                                             int type = kTypeFilled);
     // A new texture holding a copy of an SDL surface (any format; converted to ARGB).
     static std::shared_ptr<TTexture> CreateFromSurface(SDL_Surface* surface);
+    // A new texture holding a copy of width x height ARGB pixels, row by row, pitch pixels apart.
+    // Unlike Create then a write, it never waits for the renderer: nothing reads it yet. Null
+    // (logged) as Create.
+    static std::shared_ptr<TTexture> CreateFromPixels(unsigned width, unsigned height, const uint32_t* pixels,
+                                                      unsigned pitch);
 
     ~TTexture() override;
 

@@ -12,6 +12,7 @@
 //   8 turn: degrees / 15 (i8), pivot x, y (bytes)               9 colour: r, g, b, a (bytes)
 //  10 draw: scale (byte), alpha (byte)  11 render into pixels   12 queries: caret index (u16),
 //                                                                  caret font size (byte)
+//  13 a frame begins and ends
 // A u16 box side of 0xFFF0 or more picks an extreme (0, 8192, 2^30, UINT_MAX...); a size byte
 // of 240 or more does the same for font sizes.
 #include "FuzzSupport.h"
@@ -227,7 +228,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     State state;
     std::unique_ptr<TTextGraphic> text = state.Make();
     while (in.More()) {
-        switch (in.Byte() % 13) {
+        switch (in.Byte() % 14) {
         case 0:
             state.text = in.Bytes(in.Byte());
             text->SetText(state.text);
@@ -284,11 +285,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 11:
             CompareRender(*text, state);
             break;
-        default: {
+        case 12: {
             const size_t index = in.U16();
             CompareQueries(*text, state, index, in.Size());
             break;
         }
+        default:
+            // A frame goes by: a texture drawn before may be written over again.
+            if (TRenderer* renderer = Target() ? TRenderer::GetInstance() : nullptr; renderer && renderer->BeginDraw())
+                renderer->EndDraw(false);
+            break;
         }
     }
     text.reset();

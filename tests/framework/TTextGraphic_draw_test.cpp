@@ -442,6 +442,34 @@ TEST_F(TextDrawTest, TexturesFollowTheLinesTheyHold) {
     EXPECT_LT(LiveTextureArea() - before, 1000000u);
 }
 
+// A text that changes once a frame takes turns between two textures instead of making one at
+// each change; one that changes again within the frame of its last draw goes into a new texture
+// (writing into the one drawn would wait for that draw) and shows the latest text all the same.
+TEST_F(TextDrawTest, AChangeAFrameTakesTurnsBetweenTwoTextures) {
+    const uint64_t before = LiveTextureArea();
+    std::unique_ptr<TTextGraphic> text(TTextGraphic::Create("Visits: 0", kW, kH, 0, "", 16, TColor(1, 1, 1, 1)));
+    uint64_t kept = 0;
+    for (int n = 1; n <= 6; ++n) {
+        ASSERT_TRUE(renderer->BeginDraw());
+        text->SetText("Visits: " + std::to_string(n));
+        DrawInk(*text);
+        renderer->EndDraw(false);
+        if (n == 2) kept = LiveTextureArea() - before;
+        if (n > 2) {
+            EXPECT_EQ(LiveTextureArea() - before, kept) << "frame " << n;
+        }
+    }
+    std::unique_ptr<TTextGraphic> fresh(TTextGraphic::Create("Visits: 99", kW, kH, 0, "", 16, TColor(1, 1, 1, 1)));
+    ASSERT_TRUE(renderer->BeginDraw());
+    for (const char* s : {"Visits: 7", "Visits: 8", "Visits: 99"}) {
+        text->SetText(s);
+        DrawInk(*text);
+    }
+    renderer->EndDraw(false);
+    EXPECT_EQ(DrawInk(*text), DrawInk(*fresh));
+    EXPECT_LE(LiveTextureArea() - before, 2 * kept + uint64_t(kW) * kH);  // two each, and no more
+}
+
 TEST_F(TextDrawTest, TexturesComeBackAfterADeviceLoss) {
     std::unique_ptr<TTextGraphic> text(TTextGraphic::Create("Hi", 40, 20, 0, "", 12, TColor(1, 1, 1, 1)));
     const TRect before = DrawInk(*text);
