@@ -11,7 +11,9 @@
 // bar for a graphics element of kind text whose text changes (SetText, its update, which renders
 // the texture, and one draw at the scale); the same TrueType change and SDL_ttf's in batches of
 // 100 finished once, the way a frame pays them; one long word laid out at two lengths. The ratios
-// are printed at the end; run with --benchmark_repetitions=5 for medians.
+// are printed at the end; run with --benchmark_repetitions=5 for medians, and on a shared machine
+// with --benchmark_enable_random_interleaving=true as well, so that both sides of a ratio are
+// measured under the same load rather than minutes apart.
 #include "BenchDisplay.h"
 #include "BenchRatios.h"
 #include "core/XmlHelpers.h"

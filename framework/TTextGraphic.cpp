@@ -658,6 +658,9 @@ bool TTextGraphic::UploadLines(Layout& layout, TTF_Font* font) {
             for (Line& line : layout.lines) line.source = TRect();
             return false;
         }
+        // A line drawn at a whole-pixel place, unturned and unsqueezed, is texel for pixel (a
+        // scaled draw renders the glyphs at the scaled size).
+        layout.texture->SetUnfilteredWhenAligned(true);
     } else {
         const SDL_Rect area = {0, 0, w, h};
         if (SDL_UpdateTexture(layout.texture->GetSDLTexture(), &area, pixels.data(), pitch * 4) != 0) {

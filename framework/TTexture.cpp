@@ -289,7 +289,7 @@ void TTexture::DrawSprite(const stDrawParams& params) {
     GetDrawCorners(params, corners, uv0, uv1);
     const TColor& c = params.mColor;
     renderer->DrawQuad(this, corners, uv0, uv1, TColor32(TColor(c.r, c.g, c.b, c.a * params.mAlpha)),
-                       params.mBlendMode);
+                       params.mBlendMode, mUnfilteredWhenAligned);
 }
 
 void TTexture::DrawSprite(float alpha, const TVec2& position) {

@@ -78,6 +78,11 @@ public:
     // The whole texture with its top-left corner at position (through the world matrix), white
     // at the given alpha, normal blend. Used for drawn cursors.
     void DrawSprite(float alpha, const TVec2& position);
+    // A texture drawn texel for pixel at whole pixels (a text's lines, mostly) may take its
+    // texels unfiltered there: the same pixels, for less work on a software rasterizer. Every
+    // other draw of it filters as usual. Off by default.
+    void SetUnfilteredWhenAligned(bool on) { mUnfilteredWhenAligned = on; }
+    bool IsUnfilteredWhenAligned() const { return mUnfilteredWhenAligned; }
     // The four corners of a sprite draw of params (top-left, top-right, bottom-right,
     // bottom-left; through the record's matrix only, not the world matrix) and the texture
     // coordinates of the source rectangle's top-left and bottom-right corners.
@@ -123,6 +128,7 @@ private:
     int mLockMode = 0;
     unsigned mLockCount = 0;
     TRect mLastUpload;
+    bool mUnfilteredWhenAligned = false;
 };
 
 } // namespace GX50
