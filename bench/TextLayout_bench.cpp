@@ -9,8 +9,11 @@
 // TTF_RenderUTF8_Blended_Wrapped made into a texture and copied once into a target of the same
 // size, for a counter (in a small and in a big box) and a long tip at scales 1 and 1.8; the same
 // bar for a graphics element of kind text whose text changes (SetText, its update, which renders
-// the texture, and one draw at the scale). The ratios are printed at the end; run with
-// --benchmark_repetitions=5 for medians.
+// the texture, and one draw at the scale); the same TrueType change and SDL_ttf's in batches of
+// 100 finished once, the way a frame pays them; one long word laid out at two lengths. The ratios
+// are printed at the end; run with --benchmark_repetitions=5 for medians, and on a shared machine
+// with --benchmark_enable_random_interleaving=true as well, so that both sides of a ratio are
+// measured under the same load rather than minutes apart.
 #include "BenchDisplay.h"
 #include "BenchRatios.h"
 #include "core/XmlHelpers.h"
@@ -275,5 +278,101 @@ void BM_TextGraphicsChange(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_TextGraphicsChange)->ArgsProduct({{0, 1, 2}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The same changes the way a frame pays them: kBatch changes of one text, each SetText then Draw
+// into one target, and the drawing finished once at the end (a pixel read back), against SDL_ttf's
+// wrapped render, a texture made of it, one copy and a flush for each change, finished once the
+// same way. Reading back after every change (above) adds the same wait to each side; here a path
+// that makes the renderer wait at each change pays for it. Bar: at most 2 x SDL_ttf's per change,
+// for both texts at both scales; the ratios are printed at the end.
+constexpr int kBatch = 100;
+
+BenchRatios gBatchRatios(0, 1, [](const std::string& pass, double sdl, double ours) {
+    std::printf("TrueType text change in a batch of %d, %s: %.1f us a change, SDL_ttf wrapped render + texture + "
+                "copy %.1f us, ratio %.2f (bar 2)\n",
+                kBatch, pass.c_str(), ours * 1e6, sdl * 1e6, sdl > 0 ? ours / sdl : 0.0);
+});
+
+void BM_TrueTypeTextChangeBatch(benchmark::State& state) {
+    const ChangingText& t = kChangingTexts[state.range(0)];
+    const float scale = kChangeScales[state.range(1)];
+    auto target = BenchDisplayUp() ? ChangeTarget() : nullptr;
+    if (!target) return state.SkipWithError("no display");
+    TRenderer* renderer = TRenderer::GetInstance();
+    std::unique_ptr<TTextGraphic> text(TTextGraphic::Create(t.text(0), t.width, t.height, 0, "", t.size,
+                                                            TColor(1, 1, 1, 1)));
+    int n = 0;
+    gBatchRatios.Measure(state, ChangePass(t, scale), 1, double(kBatch), [] {}, [&] {
+        renderer->BeginRenderTarget(target);
+        renderer->Begin2d();
+        for (int i = 0; i < kBatch; ++i) {
+            text->SetText(t.text(++n));
+            text->Draw(TVec2(16, 16), scale, 1.0f);
+        }
+        renderer->End2d();
+        renderer->EndRenderTarget();
+        FinishDrawing(target);
+    });
+}
+BENCHMARK(BM_TrueTypeTextChangeBatch)->ArgsProduct({{0, 1, 2}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_SdlTtfTextChangeBatch(benchmark::State& state) {
+    const ChangingText& t = kChangingTexts[state.range(0)];
+    const float scale = kChangeScales[state.range(1)];
+    auto target = BenchDisplayUp() ? ChangeTarget() : nullptr;
+    const unsigned size = unsigned(std::floor(float(t.size) * scale));
+    TTF_Font* font = TFontRegistry::GetInstance().GetFont("", size);
+    if (!target || !font) return state.SkipWithError("no display or no font");
+    SDL_Renderer* sdl = TRenderer::GetInstance()->GetSDLRenderer();
+    const SDL_Color white = {255, 255, 255, 255};
+    const Uint32 wrap = Uint32(float(t.width) * scale);
+    int n = 0;
+    gBatchRatios.Measure(state, ChangePass(t, scale), 0, double(kBatch), [] {}, [&] {
+        SDL_Texture* previous = SDL_GetRenderTarget(sdl);
+        SDL_SetRenderTarget(sdl, target->GetSDLTexture());
+        for (int i = 0; i < kBatch; ++i) {
+            const std::string s = t.text(++n);
+            SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, s.c_str(), white, wrap);
+            SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(sdl, surface) : nullptr;
+            if (texture) {
+                const SDL_Rect at = {16, 16, surface->w, surface->h};
+                SDL_RenderCopy(sdl, texture, nullptr, &at);
+                SDL_RenderFlush(sdl);
+                SDL_DestroyTexture(texture);
+            }
+            SDL_FreeSurface(surface);
+        }
+        SDL_SetRenderTarget(sdl, previous);
+        FinishDrawing(target);
+    });
+}
+BENCHMARK(BM_SdlTtfTextChangeBatch)->ArgsProduct({{0, 1, 2}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// One word without a blank far wider than its box (a pasted string, a damaged file) is broken
+// between characters, line after line, in time that grows with its length, as the same number of
+// characters in short words does. Bar: a character of the 65,536-character word costs at most
+// 1.5 x one of the 8,192-character word; the ratios are printed at the end.
+BenchRatios gLongWordRatios(8192, 65536, [](const std::string& pass, double small, double large) {
+    std::printf("TrueType layout, %s: %.3f us a character at 8,192, %.3f us at 65,536, ratio %.2f (bar 1.5)\n",
+                pass.c_str(), small * 1e6, large * 1e6, small > 0 ? large / small : 0.0);
+});
+
+void BM_TrueTypeLongWordLayout(benchmark::State& state) {
+    const size_t length = size_t(state.range(0));
+    const bool words = state.range(1) != 0;
+    std::string text;
+    for (size_t i = 0; i < length; ++i) text += (words && i % 8 == 7) ? ' ' : char('a' + i % 26);
+    std::unique_ptr<TTextGraphic> graphic(TTextGraphic::Create("", 220, 40, 0, "", 16, TColor(1, 1, 1, 1)));
+    gLongWordRatios.Measure(state, words ? "words of 7 characters" : "one word", int(length), double(length),
+                            [&] { graphic->SetText(""); benchmark::DoNotOptimize(graphic->GetLineCount()); },
+                            [&] {
+                                graphic->SetText(text);
+                                benchmark::DoNotOptimize(graphic->GetLineCount());
+                            });
+}
+BENCHMARK(BM_TrueTypeLongWordLayout)
+    ->ArgsProduct({{8192, 65536}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -201,6 +201,7 @@ bool TRenderer::BeginDraw() {
         while (mCurrentTarget) EndRenderTarget();
     }
     mInFrame = true;
+    ++mFrameCount;
     // Drawing into the window saves filling and copying a screen-sized texture every frame;
     // a window of another size needs the texture to scale the frame into it.
     mDirect = WindowMatchesScreen();

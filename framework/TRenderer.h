@@ -54,6 +54,8 @@ public:
     bool Begin2d();
     void End2d();
     bool IsInFrame() const { return mInFrame; }
+    // How many frames BeginDraw has begun.
+    uint64_t GetFrameCount() const { return mFrameCount; }
 
     // Sends drawing into target until EndRenderTarget. False (nothing changed) for a null
     // texture or when the renderer refuses it.
@@ -145,9 +147,11 @@ public:
     SDL_Texture* SwitchTarget(SDL_Texture* target);
     void RestoreTarget(SDL_Texture* previous);
     // The sprite draw of TTexture: corners in world coordinates (before the world matrix), fan
-    // order; clamp mode; blendMode -1 takes the default effect's.
+    // order; clamp mode; blendMode -1 takes the default effect's. unfilteredWhenAligned: a quad
+    // that puts one texel on each pixel, at whole pixels, samples the nearest texel (the same
+    // pixels as filtering there, for less work); any other draw filters.
     bool DrawQuad(TTexture* texture, const TVec2 corners[4], const TVec2& uvTopLeft,
-                  const TVec2& uvBottomRight, TColor32 color, int blendMode);
+                  const TVec2& uvBottomRight, TColor32 color, int blendMode, bool unfilteredWhenAligned = false);
 
 private:
     // A vertex on its way to SDL: target pixels, colour 0..255, texture coordinates.
@@ -169,7 +173,8 @@ private:
     void ApplyViewportAndClip();
     TURect TargetSize() const;
     int SdlBlendFor(int mode) const;
-    bool Submit(SDL_Texture* texture, int blendMode, int mapU, int mapV);
+    // unfiltered: the texture samples its nearest texel in this draw (else it filters).
+    bool Submit(SDL_Texture* texture, int blendMode, int mapU, int mapV, bool unfiltered = false);
     template <typename IndexOf>
     bool SubmitPrimitive(int type, const TVertexSet& set, unsigned count, IndexOf index);
     void EmitTriangle(const ScratchVertex* tri, bool textured, int mapU, int mapV);
@@ -195,6 +200,7 @@ private:
     std::vector<TargetState> mTargetStack;  // saved states of the targets below the current one
     std::shared_ptr<TTexture> mCurrentTarget;
     bool mInFrame = false;
+    uint64_t mFrameCount = 0;
     std::map<std::string, std::string> mOptions;
     std::vector<std::pair<int, std::function<void()>>> mEndDrawHooks;
     int mNextHookId = 1;

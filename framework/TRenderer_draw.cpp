@@ -51,6 +51,35 @@ int AxisCells(float mn, float mx, int mode, Cell* out, int capacity, long& count
     return n;
 }
 
+// Whether a quad (target pixels and texture coordinates, fan order from the top-left) puts one
+// texel on each pixel: upright and unflipped, its corners on whole pixels and texel edges, as
+// wide and as tall as its texels. Filtering there gives the texels themselves.
+template <class Vertex>
+bool TexelPerPixel(const Vertex* q, unsigned textureW, unsigned textureH) {
+    constexpr float kSlack = 1.0f / 256.0f;
+    auto same = [](float a, float b) { return std::fabs(a - b) <= kSlack; };  // false for NaN
+    auto whole = [&](float v) { return same(v, std::round(v)); };
+    const float tw = float(textureW), th = float(textureH);
+    if (!same(q[0].y, q[1].y) || !same(q[1].x, q[2].x) || !same(q[2].y, q[3].y) || !same(q[3].x, q[0].x))
+        return false;
+    for (int i = 0; i < 4; ++i)
+        if (!whole(q[i].x) || !whole(q[i].y) || !whole(q[i].u * tw) || !whole(q[i].v * th)) return false;
+    const float w = q[1].x - q[0].x, h = q[3].y - q[0].y;
+    return w > 0.5f && h > 0.5f && same(w, (q[1].u - q[0].u) * tw) && same(h, (q[3].v - q[0].v) * th);
+}
+
+// SDL's own scale mode of a texture, changed only when it differs. A change reaches draws still
+// queued, so they go first; and SDL binds the texture to change it without noting so, which
+// binding it through SDL puts right (else its next draw of the texture it believes bound would
+// sample this one).
+void UseScaleMode(SDL_Renderer* renderer, SDL_Texture* texture, SDL_ScaleMode mode) {
+    SDL_ScaleMode current = mode;
+    if (SDL_GetTextureScaleMode(texture, &current) != 0 || current == mode) return;
+    SDL_RenderFlush(renderer);
+    SDL_SetTextureScaleMode(texture, mode);
+    SDL_GL_BindTexture(texture, nullptr, nullptr);
+}
+
 } // namespace
 
 void TRenderer::CreateVertsFromRect(TVertex* out, const TVec2 corners[4], const TVec2& uvTopLeft,
@@ -119,7 +148,7 @@ bool TRenderer::DrawIndexedVertices(int type, const TVertexSet& set, const uint1
 }
 
 bool TRenderer::DrawQuad(TTexture* texture, const TVec2 corners[4], const TVec2& uvTopLeft,
-                         const TVec2& uvBottomRight, TColor32 color, int blendMode) {
+                         const TVec2& uvBottomRight, TColor32 color, int blendMode, bool unfilteredWhenAligned) {
     if (!mRenderer || !texture || !texture->GetSDLTexture()) return false;
     const TMat3 world = mWorld.To2d();
     const TVec2 uvs[4] = {uvTopLeft, {uvBottomRight.x, uvTopLeft.y}, uvBottomRight, {uvTopLeft.x, uvBottomRight.y}};
@@ -132,7 +161,8 @@ bool TRenderer::DrawQuad(TTexture* texture, const TVec2 corners[4], const TVec2&
     mTris.clear();
     for (int i : {0, 1, 2, 0, 2, 3}) mTris.push_back(q[i]);
     if (blendMode < 0) blendMode = mDefaultEffect.GetBlendMode();
-    return Submit(texture->GetSDLTexture(), blendMode, TBasicEffect::kClamp, TBasicEffect::kClamp);
+    const bool unfiltered = unfilteredWhenAligned && TexelPerPixel(q, texture->GetWidth(), texture->GetHeight());
+    return Submit(texture->GetSDLTexture(), blendMode, TBasicEffect::kClamp, TBasicEffect::kClamp, unfiltered);
 }
 
 void TRenderer::EmitVertex(const ScratchVertex& v) {
@@ -213,17 +243,19 @@ void TRenderer::EmitTriangle(const ScratchVertex* tri, bool textured, int mapU, 
     }
 }
 
-bool TRenderer::Submit(SDL_Texture* texture, int blendMode, int mapU, int mapV) {
+bool TRenderer::Submit(SDL_Texture* texture, int blendMode, int mapU, int mapV, bool unfiltered) {
     if (mTris.empty()) return false;
     if (ClipIsEmpty()) return true;
     mSdlVerts.clear();
     for (size_t i = 0; i + 2 < mTris.size(); i += 3) EmitTriangle(&mTris[i], texture != nullptr, mapU, mapV);
     if (mSdlVerts.empty()) return true;
     const SDL_BlendMode blend = SDL_BlendMode(SdlBlendFor(blendMode));
-    if (texture)
+    if (texture) {
         SDL_SetTextureBlendMode(texture, blend);
-    else
+        UseScaleMode(mRenderer, texture, unfiltered ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    } else {
         SDL_SetRenderDrawBlendMode(mRenderer, blend);
+    }
     if (SDL_RenderGeometry(mRenderer, texture, mSdlVerts.data(), int(mSdlVerts.size()), nullptr, 0) != 0) {
         static bool logged = false;
         if (!logged) kvWriteDbg("renderer: draw refused: %s", SDL_GetError());

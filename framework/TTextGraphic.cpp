@@ -21,6 +21,7 @@ namespace GX50 {
 namespace {
 
 constexpr int kMaxTextureSide = 8192;
+constexpr long long kFarAway = 1 << 29;
 constexpr size_t kKeptScratchPixels = size_t(1) << 20;
 
 // Text textures come back empty after the display device was lost; every live text
@@ -137,52 +138,70 @@ size_t CountChars(const std::string& text, size_t from, size_t to) {
     return n;
 }
 
+// How many characters a piece measured for a line of maxWidth needs at most: no glyph is
+// narrower than a fifth of the font size in practice. A piece cut at this cap only leaves more
+// to step over when the guess is short; it keeps a measure from running over a whole long text.
+size_t MeasureCap(int maxWidth, unsigned fontSize) { return size_t(maxWidth) * 5 / std::max(fontSize, 1u) + 16; }
+
 // Greedy filling of one line that starts at byte start: ends are the places it may end at (byte
 // offsets, increasing), ends[first] is on the line already with the given width. The line takes
 // the following ends while the text up to them fits maxWidth and stops at the first that does
 // not; the index of the last end taken is returned and width set to the line's width.
 // Measuring every end from the start would cost the square of the line's length: SDL_ttf's own
-// measure guesses where the line ends in one pass, and only the ends around the guess are
-// measured exactly (a longer piece of text is never narrower).
+// measure guesses where the line ends in one pass over a piece of at most MeasureCap
+// characters, and only the ends around the guess are measured exactly (a longer piece of text is
+// never narrower). An end past that piece is not measured once the piece itself is too wide.
 size_t FillLine(TTF_Font* font, const std::string& text, size_t start, const std::vector<size_t>& ends, size_t first,
                 int maxWidth, unsigned fontSize, int& width) {
     size_t k = first;
-    if (first + 1 < ends.size()) {
-        // No glyph is narrower than a fifth of the font size in practice; a guess that stops at
-        // this cap only leaves more ends to step over.
-        const size_t cap = size_t(maxWidth) * 5 / std::max(fontSize, 1u) + 16;
-        const size_t guessEnd = AdvanceChars(text, start, cap, ends.back());
-        std::string& piece = TextScratch();
-        piece.assign(text, start, guessEnd - start);
-        int extent = 0, count = 0;
-        if (TTF_MeasureUTF8(font, piece.c_str(), maxWidth + 1, &extent, &count) == 0 && count > 0) {
-            const size_t reach = AdvanceChars(text, start, size_t(count), guessEnd);
-            size_t guess = size_t(std::upper_bound(ends.begin() + std::ptrdiff_t(first), ends.end(), reach) - ends.begin());
-            if (guess > first + 1) {
-                --guess;  // the last end within the guessed reach
-                const int w = TextWidth(font, text, start, ends[guess]);
-                if (w > maxWidth) {
-                    for (size_t j = guess - 1; j > first; --j) {
-                        const int wj = TextWidth(font, text, start, ends[j]);
-                        if (wj <= maxWidth) {
-                            width = wj;
-                            return j;
-                        }
+    if (first + 1 >= ends.size()) return k;
+    const size_t guessEnd = AdvanceChars(text, start, MeasureCap(maxWidth, fontSize), ends.back());
+    std::string& piece = TextScratch();
+    piece.assign(text, start, guessEnd - start);
+    int extent = 0, count = 0;
+    if (TTF_MeasureUTF8(font, piece.c_str(), maxWidth + 1, &extent, &count) == 0 && count > 0) {
+        const size_t reach = AdvanceChars(text, start, size_t(count), guessEnd);
+        size_t guess = size_t(std::upper_bound(ends.begin() + std::ptrdiff_t(first), ends.end(), reach) - ends.begin());
+        if (guess > first + 1) {
+            --guess;  // the last end within the guessed reach
+            const int w = TextWidth(font, text, start, ends[guess]);
+            if (w > maxWidth) {
+                for (size_t j = guess - 1; j > first; --j) {
+                    const int wj = TextWidth(font, text, start, ends[j]);
+                    if (wj <= maxWidth) {
+                        width = wj;
+                        return j;
                     }
-                    return first;
                 }
-                k = guess;
-                width = w;
+                return first;
             }
+            k = guess;
+            width = w;
         }
     }
+    bool pieceChecked = false;
     while (k + 1 < ends.size()) {
+        if (ends[k + 1] > guessEnd && !pieceChecked) {
+            pieceChecked = true;
+            if (TextWidth(font, text, start, guessEnd) > maxWidth) break;
+        }
         const int w = TextWidth(font, text, start, ends[k + 1]);
         if (w > maxWidth) break;
         ++k;
         width = w;
     }
     return k;
+}
+
+// Whether the bytes [from, to) of text are wider than maxWidth, measuring at most a piece of
+// MeasureCap characters when they are; otherwise width is set to their width.
+bool WiderThan(TTF_Font* font, const std::string& text, size_t from, size_t to, int maxWidth, unsigned fontSize,
+               int& width) {
+    const size_t pieceEnd = AdvanceChars(text, from, MeasureCap(maxWidth, fontSize), to);
+    width = TextWidth(font, text, from, pieceEnd);
+    if (width > maxWidth) return true;
+    if (pieceEnd < to) width = TextWidth(font, text, from, to);
+    return width > maxWidth;
 }
 
 // One line rendered white with straight alpha, as ARGB words; null when SDL_ttf cannot.
@@ -198,6 +217,60 @@ SDL_Surface* RenderWhite(TTF_Font* font, const std::string& text) {
 const uint32_t* SurfaceRow(const SDL_Surface* surface, int y) {
     return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
                                              size_t(y) * size_t(surface->pitch));
+}
+
+bool RowInked(const SDL_Surface* surface, int y) {
+    const uint32_t* row = SurfaceRow(surface, y);
+    for (int x = 0; x < surface->w; ++x)
+        if (row[x] >> 24) return true;
+    return false;
+}
+
+// The rows of a rendered line above the line's top. Where a glyph rises above the font's ascent
+// (an accented capital in a font with a low ascent), SDL_ttf makes the line taller and moves its
+// baseline down by as much; where one reaches below the font's height, it makes it taller below.
+// A rendered line no taller than the font has neither. Otherwise the top and bottom rows tell
+// which of the two it has (the glyph reaching furthest puts ink into the edge row), and only
+// a line that has both needs the glyphs' own heights.
+int RiseOf(TTF_Font* font, const std::string& text, const SDL_Surface* rendered) {
+    const int extra = rendered->h - TTF_FontHeight(font);
+    if (extra <= 0 || !RowInked(rendered, 0)) return 0;
+    if (!RowInked(rendered, rendered->h - 1)) return extra;
+    int highest = 0;
+    for (const char32_t c : kv_utf8::to_utf32(text)) {
+        int top = 0;
+        if (TTF_GlyphMetrics32(font, Uint32(c), nullptr, nullptr, nullptr, &top, nullptr) == 0)
+            highest = std::max(highest, top);
+    }
+    return std::clamp(highest - TTF_FontAscent(font), 0, extra);
+}
+
+// One line rendered white with straight alpha, as ARGB words, whole; rise is set to the rows of
+// it above the line's top (its baseline stands rise rows lower in it than in a plain line). Null
+// when SDL_ttf cannot. Of a line wider than a texture (width, at the font size) only the part a
+// texture holds is rendered: no draw shows more of it, and one endless line would otherwise ask
+// for a surface of its whole width.
+SDL_Surface* RenderLine(TTF_Font* font, unsigned fontSize, const std::string& text, int width, int& rise) {
+    rise = 0;
+    const std::string* shown = &text;
+    std::string& piece = TextScratch();
+    // A piece long enough to reach the edge, grown while it does not (glyphs far narrower than
+    // the cap's guess).
+    for (size_t cap = MeasureCap(kMaxTextureSide, fontSize); width > kMaxTextureSide; cap *= 2) {
+        const size_t pieceEnd = AdvanceChars(text, 0, cap, text.size());
+        piece.assign(text, 0, pieceEnd);
+        int extent = 0, count = 0;
+        if (TTF_MeasureUTF8(font, piece.c_str(), kMaxTextureSide, &extent, &count) != 0) break;
+        if (size_t(count) < cap || pieceEnd == text.size()) {
+            // One character more: the glyph the edge cuts through.
+            piece.resize(AdvanceChars(piece, 0, size_t(count) + 1, piece.size()));
+            shown = &piece;
+            break;
+        }
+    }
+    SDL_Surface* rendered = RenderWhite(font, *shown);
+    if (rendered) rise = RiseOf(font, *shown, rendered);
+    return rendered;
 }
 
 int RoundUp(int value, int step) { return (value + step - 1) / step * step; }
@@ -361,9 +434,12 @@ void TTextGraphic::BuildLayout(Layout& layout, unsigned size) {
                 // Every blank ends a word (two blanks make an empty word between them).
                 wordStarts.clear();
                 wordEnds.clear();
+                // The search stays inside the paragraph: a text of many lines without a blank
+                // would otherwise be searched to its end once per line.
                 for (size_t wordStart = paraStart; wordStart <= paraEnd;) {
-                    size_t wordEnd = text.find(' ', wordStart);
-                    if (wordEnd == std::string::npos || wordEnd > paraEnd) wordEnd = paraEnd;
+                    const size_t wordEnd = size_t(std::find(text.begin() + std::ptrdiff_t(wordStart),
+                                                            text.begin() + std::ptrdiff_t(paraEnd), ' ') -
+                                                  text.begin());
                     wordStarts.push_back(wordStart);
                     wordEnds.push_back(wordEnd);
                     wordStart = wordEnd + 1;
@@ -371,22 +447,24 @@ void TTextGraphic::BuildLayout(Layout& layout, unsigned size) {
                 for (size_t i = 0; i < wordEnds.size();) {
                     // A line starts with word i; the blank before it was dropped at the break.
                     size_t lineStart = wordStarts[i];
-                    int width = TextWidth(font, text, lineStart, wordEnds[i]);
-                    if (width > maxWidth) {
+                    int width = 0;
+                    if (WiderThan(font, text, lineStart, wordEnds[i], maxWidth, size, width)) {
                         // A word wider than the box: as many characters per line as fit (at
-                        // least one, or nothing would ever move on); the rest starts a line.
-                        for (;;) {
-                            charEnds.clear();
-                            for (size_t c = AdvanceChars(text, lineStart, 1, wordEnds[i]);;
-                                 c = AdvanceChars(text, c, 1, wordEnds[i])) {
-                                charEnds.push_back(c);
-                                if (c >= wordEnds[i]) break;
-                            }
-                            width = TextWidth(font, text, lineStart, charEnds[0]);
-                            const size_t c = FillLine(font, text, lineStart, charEnds, 0, maxWidth, size, width);
+                        // least one, or nothing would ever move on); the rest starts a line. The
+                        // character ends are found once for the word, each line going on from
+                        // the last one's end.
+                        charEnds.clear();
+                        for (size_t c = lineStart; c < wordEnds[i];) {
+                            c = AdvanceChars(text, c, 1, wordEnds[i]);
+                            charEnds.push_back(c);
+                        }
+                        for (size_t first = 0;;) {
+                            width = TextWidth(font, text, lineStart, charEnds[first]);
+                            const size_t c = FillLine(font, text, lineStart, charEnds, first, maxWidth, size, width);
                             if (charEnds[c] >= wordEnds[i]) break;
                             addLine(lineStart, charEnds[c], width);
                             lineStart = charEnds[c];
+                            first = c + 1;
                         }
                     }
                     const size_t last = FillLine(font, text, lineStart, wordEnds, i, maxWidth, size, width);
@@ -400,28 +478,36 @@ void TTextGraphic::BuildLayout(Layout& layout, unsigned size) {
     // An empty text has no lines at all (a single empty paragraph is not a line).
     layout.lines.resize(used);
 
-    const int count = int(layout.lines.size());
-    const int step = layout.lineHeight + mLinePadding;
-    const int blockHeight = count > 0 ? (count - 1) * step + layout.lineHeight : 0;
+    // A padding from a file may be anywhere in the int range: the block is worked out in 64 bits
+    // (a line of it is at most a font's line times a million lines away), and every place is
+    // then held within kFarAway, far outside any box or texture, so that adding a line's size
+    // or a draw's position to it stays in range.
+    const long long count = static_cast<long long>(layout.lines.size());
+    const long long step = static_cast<long long>(layout.lineHeight) + mLinePadding;
+    const long long blockHeight = count > 0 ? (count - 1) * step + layout.lineHeight : 0;  // negative: upward
     const int boxW = int(std::min<unsigned>(mWidth, 1u << 30));
     const int boxH = int(std::min<unsigned>(mHeight, 1u << 30));
-    int top = 0;
+    long long top = 0;
     if (mFlags & kMiddle) top = (boxH - blockHeight) / 2;
     else if (mFlags & kBottom) top = boxH - blockHeight;
+    auto held = [](long long y) { return int(std::clamp<long long>(y, -kFarAway, kFarAway)); };
     auto alignX = [&](int width) {
         if (mFlags & kCenter) return (boxW - width) / 2;
         if (mFlags & kRight) return boxW - width;
         return 0;
     };
     int left = alignX(0), right = left;
-    for (int i = 0; i < count; ++i) {
+    for (long long i = 0; i < count; ++i) {
         Line& line = layout.lines[size_t(i)];
         line.x = alignX(line.width);
-        line.y = top + i * step;
+        line.y = held(top + i * step);
         if (i == 0 || line.x < left) left = line.x;
         if (i == 0 || line.x + line.width > right) right = line.x + line.width;
     }
-    layout.bounds = TRect(left, top, right, top + blockHeight);
+    // A padding below minus the line height puts each line above the one before it.
+    const long long last = count > 0 ? top + (count - 1) * step : top;
+    const long long upper = std::min(top, last), lower = count > 0 ? std::max(top, last) + layout.lineHeight : top;
+    layout.bounds = TRect(left, held(upper), right, held(lower));
 }
 
 void TTextGraphic::PlaceLine(const Layout& layout, const Line& line, float& x, float& squeeze) const {
@@ -466,64 +552,123 @@ TVec2 TTextGraphic::GetCaretPosition(size_t index, unsigned size, int* height) {
 
 bool TTextGraphic::UploadLines(Layout& layout, TTF_Font* font) {
     for (Line& line : layout.lines) line.source = TRect();
-    // Each line in a band of its own, left-aligned, with a blank row and column around it so
+    // Each line whole in a strip of its own (a line with glyphs above the ascent or below the
+    // descent is taller than the font), left-aligned, with a blank row and column around it so
     // that filtering at a scaled or turned draw never picks up a neighbour or an older text.
-    const int band = std::max(1, TTF_FontHeight(font));
-    int widest = 0, bands = 0;
-    for (const Line& line : layout.lines)
-        if (!line.text.empty() && line.width > 0) {
-            widest = std::max(widest, line.width);
-            ++bands;
+    static std::vector<SDL_Surface*> rendered;
+    rendered.assign(layout.lines.size(), nullptr);
+    auto freeRendered = [] {
+        for (SDL_Surface*& s : rendered) {
+            if (s) SDL_FreeSurface(s);
+            s = nullptr;
         }
-    bands = std::min(bands, (kMaxTextureSide - 1) / (band + 1));
-    if (bands == 0) return true;  // nothing shows
+    };
+    int widest = 0, h = 1;
+    for (size_t i = 0; i < layout.lines.size(); ++i) {
+        Line& line = layout.lines[i];
+        if (line.text.empty() || line.width <= 0) continue;
+        SDL_Surface* s = RenderLine(font, layout.size, line.text, line.width, line.rise);
+        if (!s) continue;
+        if (s->h > kMaxTextureSide - 1 - h) {
+            SDL_FreeSurface(s);
+            break;  // the lines from here on do not fit
+        }
+        rendered[i] = s;
+        widest = std::max(widest, s->w);
+        h += s->h + 1;
+    }
+    if (widest == 0) {  // nothing shows
+        freeRendered();
+        return true;
+    }
     const int w = std::min(widest + 2, kMaxTextureSide);
-    const int h = 1 + bands * (band + 1);
 
-    if (layout.drawnSinceUpload) std::swap(layout.texture, layout.spare);
+    // Where the lines go: the texture when nothing drew it since it was written; else the spare
+    // when its last draw was in an earlier frame; else a new texture, the texture becoming the
+    // spare. Writing into a texture that a draw of this frame reads would wait for that draw.
+    TRenderer* renderer = TRenderer::GetInstance();
+    const uint64_t frame = renderer ? renderer->GetFrameCount() : 0;
+    auto fits = [&](const std::shared_ptr<TTexture>& t) {
+        if (!t || !t->GetSDLTexture()) return false;
+        const int tw = int(t->GetWidth()), th = int(t->GetHeight());
+        // A texture far larger than these lines (a huge text before) is given back.
+        return tw >= w && th >= h &&
+               int64_t(tw) * th <= std::max<int64_t>(4 * int64_t(w) * h, int64_t(kKeptScratchPixels));
+    };
+    bool fresh = false;
+    if (layout.drawnSinceUpload) {
+        if (fits(layout.spare) && layout.spareFrame < frame) {
+            std::swap(layout.texture, layout.spare);
+            std::swap(layout.textureFrame, layout.spareFrame);
+        } else {
+            layout.spare = layout.texture;
+            layout.spareFrame = layout.textureFrame;
+            fresh = true;
+        }
+    } else {
+        fresh = !fits(layout.texture);
+    }
     layout.drawnSinceUpload = false;
-    std::shared_ptr<TTexture>& texture = layout.texture;
-    if (!texture || !texture->GetSDLTexture() || int(texture->GetWidth()) < w || int(texture->GetHeight()) < h) {
-        // Some room to spare, so that a text growing by a character keeps its texture.
-        const int tw = std::min(RoundUp(std::max(w, texture ? int(texture->GetWidth()) : 0), 64), kMaxTextureSide);
-        const int th = std::min(RoundUp(std::max(h, texture ? int(texture->GetHeight()) : 0), 32), kMaxTextureSide);
-        texture = TTexture::Create(unsigned(tw), unsigned(th), true, TTexture::kTypeRenderTarget);
-        if (!texture) return false;
+    // A new texture has some room to spare, so that a text growing by a character keeps it; a
+    // side of the texture before is kept only while it is at most twice the lines', so that one
+    // long line and then many short ones never make a texture as wide as the one and as tall as
+    // the other.
+    int tw = w, th = h;
+    if (fresh) {
+        const std::shared_ptr<TTexture>& before = layout.texture;
+        const int oldW = before ? int(before->GetWidth()) : 0, oldH = before ? int(before->GetHeight()) : 0;
+        auto side = [](int need, int old, int step) {
+            return std::min(RoundUp(old <= 2 * need ? std::max(need, old) : need, step), kMaxTextureSide);
+        };
+        tw = side(w, oldW, 64);
+        th = side(h, oldH, 32);
     }
 
-    // Only the glyphs and the blank ring around each line are written: the rest of the upload
-    // is never sampled. The ring is transparent white, as SDL_ttf leaves the space between
-    // glyphs, so that filtered edges keep their colour.
+    // A texture kept is written only where the lines are (the rest is never sampled); a new one
+    // is given all its pixels at once. Around the glyphs all is transparent white, as SDL_ttf
+    // leaves the space between them, so that filtered edges keep their colour.
     constexpr uint32_t kClear = 0x00FFFFFFu;
     static std::vector<uint32_t> pixels;
-    if (pixels.size() < size_t(w) * size_t(h)) pixels.resize(size_t(w) * size_t(h));
-    auto row = [&](int y) { return &pixels[size_t(y) * size_t(w)]; };
-    std::fill(row(0), row(0) + w, kClear);
+    const int pitch = fresh ? tw : w;
+    if (pixels.size() < size_t(pitch) * size_t(fresh ? th : h)) pixels.resize(size_t(pitch) * size_t(fresh ? th : h));
+    auto row = [&](int y) { return &pixels[size_t(y) * size_t(pitch)]; };
+    std::fill(row(0), row(0) + pitch, kClear);
     int top = 1;
-    for (Line& line : layout.lines) {
-        if (line.text.empty() || line.width <= 0) continue;
-        if (top + band > h) break;
-        SDL_Surface* rendered = RenderWhite(font, line.text);
-        const int rows = rendered ? std::min(rendered->h, band) : 0;
-        const int cols = rendered ? std::min(rendered->w, w - 2) : 0;
-        for (int y = 0; y < band; ++y) {
+    for (size_t i = 0; i < layout.lines.size(); ++i) {
+        SDL_Surface* s = rendered[i];
+        if (!s) continue;
+        const int rows = s->h;
+        const int cols = std::min(s->w, w - 2);
+        for (int y = 0; y < rows; ++y) {
             uint32_t* dst = row(top + y);
             dst[0] = kClear;
-            if (y < rows) std::memcpy(dst + 1, SurfaceRow(rendered, y), size_t(cols) * 4);
-            else std::fill(dst + 1, dst + 1 + cols, kClear);
-            dst[1 + cols] = kClear;
+            std::memcpy(dst + 1, SurfaceRow(s, y), size_t(cols) * 4);
+            std::fill(dst + 1 + cols, dst + pitch, kClear);
         }
-        std::fill(row(top + band), row(top + band) + w, kClear);
-        if (rendered) SDL_FreeSurface(rendered);
-        if (rows > 0 && cols > 0) line.source = TRect(1, top, 1 + cols, top + rows);
-        top += band + 1;
+        std::fill(row(top + rows), row(top + rows) + pitch, kClear);
+        if (rows > 0 && cols > 0) layout.lines[i].source = TRect(1, top, 1 + cols, top + rows);
+        top += rows + 1;
     }
-    const SDL_Rect area = {0, 0, w, h};
-    if (SDL_UpdateTexture(texture->GetSDLTexture(), &area, pixels.data(), w * 4) != 0) {
-        for (Line& line : layout.lines) line.source = TRect();
-        return false;
+    freeRendered();
+    if (fresh) {
+        for (int y = h; y < th; ++y) std::fill(row(y), row(y) + pitch, kClear);
+        layout.texture = TTexture::CreateFromPixels(unsigned(tw), unsigned(th), pixels.data(), unsigned(pitch));
+        layout.textureFrame = 0;
+        if (!layout.texture) {
+            for (Line& line : layout.lines) line.source = TRect();
+            return false;
+        }
+        // A line drawn at a whole-pixel place, unturned and unsqueezed, is texel for pixel (a
+        // scaled draw renders the glyphs at the scaled size).
+        layout.texture->SetUnfilteredWhenAligned(true);
+    } else {
+        const SDL_Rect area = {0, 0, w, h};
+        if (SDL_UpdateTexture(layout.texture->GetSDLTexture(), &area, pixels.data(), pitch * 4) != 0) {
+            for (Line& line : layout.lines) line.source = TRect();
+            return false;
+        }
     }
-    texture->MarkRenderedInto();
+    layout.texture->MarkRenderedInto();
     // A rare huge text does not keep its room for good.
     if (pixels.size() > kKeptScratchPixels) std::vector<uint32_t>().swap(pixels);
     return true;
@@ -570,13 +715,15 @@ bool TTextGraphic::RenderToPixels(uint32_t* pixels, unsigned pitch, unsigned wid
             std::fill(row(y) + std::max(b.left, 0), row(y) + std::min(b.right, boxW), rgb);
     for (const Line& line : layout.lines) {
         if (line.text.empty() || line.width <= 0) continue;
-        SDL_Surface* rendered = RenderWhite(font, line.text);
+        int rise = 0;
+        SDL_Surface* rendered = RenderLine(font, layout.size, line.text, line.width, rise);
         if (!rendered) continue;
-        if (cover(line.x, line.y, line.x + rendered->w, line.y + rendered->h)) {
+        const int lineTop = line.y - rise;
+        if (cover(line.x, lineTop, line.x + rendered->w, lineTop + rendered->h)) {
             const int x0 = std::max(line.x, 0), x1 = std::min(line.x + rendered->w, boxW);
-            const int y0 = std::max(line.y, 0), y1 = std::min(line.y + rendered->h, boxH);
+            const int y0 = std::max(lineTop, 0), y1 = std::min(lineTop + rendered->h, boxH);
             for (int ty = y0; ty < y1; ++ty) {
-                const uint32_t* src = SurfaceRow(rendered, ty - line.y);
+                const uint32_t* src = SurfaceRow(rendered, ty - lineTop);
                 uint32_t* dst = row(ty);
                 for (int tx = x0; tx < x1; ++tx) {
                     // Overlapping lines keep the stronger coverage.
@@ -642,10 +789,11 @@ void TTextGraphic::Draw(const TVec2& position, float scale, float alpha) {
         float x = 0.0f, squeeze = 1.0f;
         PlaceLine(layout, line, x, squeeze);
         params.mSourceRect = line.source;
-        params.mMatrix = TMat3::Translation(x, float(line.y)) * place;
+        params.mMatrix = TMat3::Translation(x, float(line.y - line.rise)) * place;
         if (squeeze != 1.0f) params.mMatrix = TMat3::Scale(squeeze, 1.0f) * params.mMatrix;
         layout.texture->DrawSprite(params);
         layout.drawnSinceUpload = true;
+        layout.textureFrame = renderer->GetFrameCount();
     }
 }
 

@@ -29,7 +29,9 @@ class TTexture;
 // The glyphs are rendered white into a texture once per layout and tinted with the colour
 // at each draw, so SetColor costs nothing. The texture is kept and written over when the text
 // changes, so a changing text (a counter, a caption written out letter by letter) costs its
-// glyphs, not a new texture.
+// glyphs, not a new texture; a text changed again in the frame of its last draw takes a new
+// texture instead of waiting for that draw. Each line is drawn whole, on its baseline: glyphs
+// above the font's ascent reach above the line's top, as they do in RenderToPixels.
 class TTextGraphic {
 public:
     enum Flags : unsigned { kCenter = 1, kRight = 2, kMiddle = 4, kBottom = 8, kNoWrap = 16 };
@@ -122,6 +124,7 @@ private:
         int width = 0;
         int ownWidth = 0;  // the width at the graphic's own size
         TRect source;      // its glyphs in the layout's texture (empty: nothing to draw)
+        int rise = 0;      // rows of source above the line's top (glyphs above the font's ascent)
     };
     struct Layout {
         bool valid = false;
@@ -129,12 +132,16 @@ private:
         int lineHeight = 0;
         std::vector<Line> lines;
         TRect bounds;
-        // The lines' glyphs one under the other, written over at each change of the text. A
-        // text that changes after it was drawn takes turns between two textures: writing into
-        // one that a draw still in flight reads would wait for that draw.
+        // The lines' glyphs one under the other, written over at each change of the text.
+        // Writing into a texture that a draw still in flight reads would wait for that draw: a
+        // text that changes after it was drawn takes turns between two textures, the one drawn
+        // in an earlier frame written over, and one changed again within the frame of its last
+        // draw goes into a new texture.
         std::shared_ptr<TTexture> texture;
         std::shared_ptr<TTexture> spare;
-        bool drawnSinceUpload = false;
+        bool drawnSinceUpload = false;  // texture was drawn since it was last written
+        uint64_t textureFrame = 0;      // the frame texture was last drawn in (0: never)
+        uint64_t spareFrame = 0;
         bool textureDirty = true;
         float fitWidth = 0.0f;  // box width times the scale of the last draw at this size (0: none)
     };
@@ -142,8 +149,8 @@ private:
     void Invalidate();
     Layout& GetLayout(unsigned size);
     void BuildLayout(Layout& layout, unsigned size);
-    // Renders every line white into the layout's texture (grown when too small); false when
-    // there is no texture to write into.
+    // Renders every line white into the layout's texture (a new one when none fits or may be
+    // written without a wait); false when there is no texture to write into.
     bool UploadLines(Layout& layout, TTF_Font* font);
     // Where a line is drawn in box coordinates: its left edge and its horizontal squeeze.
     void PlaceLine(const Layout& layout, const Line& line, float& x, float& squeeze) const;

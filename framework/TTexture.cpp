@@ -186,6 +186,31 @@ std::shared_ptr<TTexture> TTexture::Create(unsigned width, unsigned height, bool
     return texture;
 }
 
+std::shared_ptr<TTexture> TTexture::CreateFromPixels(unsigned width, unsigned height, const uint32_t* pixels,
+                                                      unsigned pitch) {
+    TRenderer* renderer = TRenderer::GetInstance();
+    if (!renderer) {
+        kvWriteDbgLine("texture: created before the display is up");
+        return nullptr;
+    }
+    if (width == 0 || height == 0 || width > 16384 || height > 16384 || !pixels || pitch < width) {
+        kvWriteDbg("texture: %ux%u is not a texture size", width, height);
+        return nullptr;
+    }
+    auto texture = std::make_shared<TTexture>(Private{}, std::string());
+    texture->mWidth = width;
+    texture->mHeight = height;
+    // No clear first: the pixels cover it all, and a clear draws into the texture, which the
+    // upload would then wait for.
+    if (!texture->CreateDeviceTexture() || SDL_UpdateTexture(texture->mTexture, nullptr, pixels, int(pitch * 4)) != 0) {
+        kvWriteDbg("texture: the renderer refused %ux%u: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    texture->mCpuStale = true;
+    texture->SetLoadState(kLoaded);
+    return texture;
+}
+
 std::shared_ptr<TTexture> TTexture::CreateFromSurface(SDL_Surface* surface) {
     if (!surface || surface->w <= 0 || surface->h <= 0) return nullptr;
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -264,7 +289,7 @@ void TTexture::DrawSprite(const stDrawParams& params) {
     GetDrawCorners(params, corners, uv0, uv1);
     const TColor& c = params.mColor;
     renderer->DrawQuad(this, corners, uv0, uv1, TColor32(TColor(c.r, c.g, c.b, c.a * params.mAlpha)),
-                       params.mBlendMode);
+                       params.mBlendMode, mUnfilteredWhenAligned);
 }
 
 void TTexture::DrawSprite(float alpha, const TVec2& position) {

@@ -46,6 +46,11 @@ public:
                                             int type = kTypeFilled);
     // A new texture holding a copy of an SDL surface (any format; converted to ARGB).
     static std::shared_ptr<TTexture> CreateFromSurface(SDL_Surface* surface);
+    // A new texture holding a copy of width x height ARGB pixels, row by row, pitch pixels apart.
+    // Unlike Create then a write, it never waits for the renderer: nothing reads it yet. Null
+    // (logged) as Create.
+    static std::shared_ptr<TTexture> CreateFromPixels(unsigned width, unsigned height, const uint32_t* pixels,
+                                                      unsigned pitch);
 
     ~TTexture() override;
 
@@ -73,6 +78,11 @@ public:
     // The whole texture with its top-left corner at position (through the world matrix), white
     // at the given alpha, normal blend. Used for drawn cursors.
     void DrawSprite(float alpha, const TVec2& position);
+    // A texture drawn texel for pixel at whole pixels (a text's lines, mostly) may take its
+    // texels unfiltered there: the same pixels, for less work on a software rasterizer. Every
+    // other draw of it filters as usual. Off by default.
+    void SetUnfilteredWhenAligned(bool on) { mUnfilteredWhenAligned = on; }
+    bool IsUnfilteredWhenAligned() const { return mUnfilteredWhenAligned; }
     // The four corners of a sprite draw of params (top-left, top-right, bottom-right,
     // bottom-left; through the record's matrix only, not the world matrix) and the texture
     // coordinates of the source rectangle's top-left and bottom-right corners.
@@ -118,6 +128,7 @@ private:
     int mLockMode = 0;
     unsigned mLockCount = 0;
     TRect mLastUpload;
+    bool mUnfilteredWhenAligned = false;
 };
 
 } // namespace GX50

@@ -8,7 +8,7 @@ packages=(
   libtinyxml-dev rapidjson-dev zlib1g-dev libgif-dev
   libogg-dev libtheora-dev liblua5.4-dev libsndfile1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libgl1-mesa-dri libegl-mesa0 libgles2 fonts-dejavu-core
+  libgl1-mesa-dri libegl-mesa0 libgles2 fonts-dejavu-core fonts-urw-base35
   clang clang-tools libclang-rt-dev
   xvfb xfonts-base
 )

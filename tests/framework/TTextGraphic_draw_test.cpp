@@ -1,10 +1,16 @@
 #include "framework/TTextGraphic.h"
 #include "framework/DisplayFixture.h"
+#include "framework/TFontRegistry.h"
+#include "framework/TPathResolver.h"
 #include "framework/TextLines.h"
+#include "support/TestEnv.h"
 
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <filesystem>
 
 using GX50::TColor;
 using GX50::TEffect;
@@ -203,6 +209,265 @@ TEST_F(TextDrawTest, AScaledLineKeepsItsInkInsideTheScaledBox) {
             }
         }
     }
+}
+
+// A font whose accented capitals rise far above its ascent: SDL_ttf renders such a line taller,
+// its baseline lower in the rendered rows. The system's copy is put into a game folder of the
+// test's own (tools/install-deps.sh installs it).
+constexpr const char* kTallAccentFontFile = "/usr/share/fonts/opentype/urw-base35/URWBookman-LightItalic.otf";
+
+class TallAccentTest : public TextDrawTest {
+protected:
+    void SetUp() override {
+        TextDrawTest::SetUp();
+        if (!std::filesystem::exists(kTallAccentFontFile))
+            GTEST_SKIP() << kTallAccentFontFile << " is missing (Debian's fonts-urw-base35; tools/install-deps.sh)";
+        mGame = TestEnv::MakeTempDir("tall-accent-font");
+        std::filesystem::create_directories(mGame + "/assets/fonts");
+        std::filesystem::copy_file(kTallAccentFontFile, mGame + "/assets/fonts/Bookman.otf");
+        GX50::TPathResolver::SetGameFolder(mGame);
+        GX50::TFontRegistry::GetInstance().Clear();
+    }
+    void TearDown() override {
+        if (!mGame.empty()) {
+            GX50::TPathResolver::SetGameFolder(TestEnv::DataDir());
+            GX50::TFontRegistry::GetInstance().Clear();
+        }
+        TextDrawTest::TearDown();
+    }
+
+    // The alpha of every pixel of a target of w x h after the text was drawn into it at position.
+    std::vector<uint8_t> DrawAlpha(TTextGraphic& text, unsigned w, unsigned h, const TVec2& at, float scale) {
+        std::vector<uint8_t> alpha;
+        auto target = TTexture::Create(w, h, true, TTexture::kTypeRenderTarget);
+        EXPECT_TRUE(target);
+        if (!target) return alpha;
+        renderer->FillRect(TURect(0, 0, w, h), TColor(0, 0, 0, 0), target);
+        EXPECT_TRUE(renderer->BeginRenderTarget(target));
+        renderer->Begin2d();
+        renderer->GetEffect()->SetBlendMode(TEffect::kBlendNormalTarget);
+        text.Draw(at, scale);
+        renderer->GetEffect()->SetBlendMode(0);
+        renderer->End2d();
+        renderer->EndRenderTarget();
+        uint32_t* pixels = nullptr;
+        unsigned pitch = 0;
+        if (!target->Lock(TTexture::kLockRead, &pixels, &pitch)) return alpha;
+        for (unsigned y = 0; y < h; ++y)
+            for (unsigned x = 0; x < w; ++x) alpha.push_back(uint8_t(pixels[y * pitch + x] >> 24));
+        target->Unlock();
+        return alpha;
+    }
+
+    std::string mGame;
+};
+
+// The rows below the last one with any clear ink, and the sum of all alpha.
+struct InkRows {
+    int bottom = 0;
+    long long mass = 0;
+};
+InkRows RowsOf(const std::vector<uint8_t>& alpha, unsigned w) {
+    InkRows r;
+    for (size_t i = 0; i < alpha.size(); ++i) {
+        r.mass += alpha[i];
+        if (alpha[i] >= 32) r.bottom = std::max(r.bottom, int(i / w) + 1);
+    }
+    return r;
+}
+
+// A line with a capital whose accent rises above the font's ascent is drawn whole, on the
+// baseline of a line without it: its descenders end where the plain line's do, and all of SDL's
+// rendered line shows, at the own size and scaled, on one line and on each of two.
+TEST_F(TallAccentTest, ALineRisingAboveTheAscentIsDrawnWholeOnItsBaseline) {
+    struct Case {
+        const char* accented;
+        const char* plain;  // the same glyphs below the baseline
+        int lines;
+    };
+    const Case cases[] = {
+        {"Ǻ gjpqy", "A gjpqy", 1},
+        {"Ångström gjpqy", "Angstrom gjpqy", 1},
+        {"Ǻ gjpqy<br/>Ǻ gjpqy", "A gjpqy<br/>A gjpqy", 2},
+        {"A\u030A gjpqy", "A gjpqy", 1},  // the ring as a combining mark, placed by the shaper
+        {"Ǻ ķ gjpqy", "A ķ gjpqy", 1},     // the cedilla reaches below the font's height too
+    };
+    constexpr unsigned kBoxW = 400, kBoxH = 160, kTargetW = 800, kTargetH = 360;
+    for (const Case& c : cases) {
+        for (const float scale : {1.0f, 1.8f}) {
+            SCOPED_TRACE(std::string(c.accented) + " at scale " + std::to_string(scale));
+            std::unique_ptr<TTextGraphic> accented(
+                TTextGraphic::Create(c.accented, kBoxW, kBoxH, TTextGraphic::kMiddle, "Bookman", 40, TColor(1, 1, 1, 1)));
+            std::unique_ptr<TTextGraphic> plain(
+                TTextGraphic::Create(c.plain, kBoxW, kBoxH, TTextGraphic::kMiddle, "Bookman", 40, TColor(1, 1, 1, 1)));
+            const TVec2 at(8, 40);
+            const InkRows drawn = RowsOf(DrawAlpha(*accented, kTargetW, kTargetH, at, scale), kTargetW);
+            const InkRows plainDrawn = RowsOf(DrawAlpha(*plain, kTargetW, kTargetH, at, scale), kTargetW);
+            EXPECT_EQ(drawn.bottom, plainDrawn.bottom);
+
+            // All of each line as SDL_ttf renders it.
+            TTF_Font* font = GX50::TFontRegistry::GetInstance().GetFont("Bookman", unsigned(std::floor(40 * scale)));
+            ASSERT_NE(font, nullptr);
+            const std::string line = TextLines::At(*accented, 0).front();
+            SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+            ASSERT_NE(rendered, nullptr);
+            SDL_Surface* argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(rendered);
+            ASSERT_NE(argb, nullptr);
+            long long mass = 0;
+            for (int y = 0; y < argb->h; ++y)
+                for (int x = 0; x < argb->w; ++x)
+                    mass += static_cast<const uint32_t*>(argb->pixels)[size_t(y) * size_t(argb->pitch) / 4 + size_t(x)] >> 24;
+            SDL_FreeSurface(argb);
+            EXPECT_NEAR(double(drawn.mass), double(mass * c.lines), double(mass * c.lines) * 0.01);
+        }
+    }
+}
+
+// The same text gives the same pixels drawn at its own size and rendered into CPU pixels: lines
+// with accents above the ascent, several lines, every alignment, in the tall-accent font and in
+// the default one.
+TEST_F(TallAccentTest, DrawAndRenderToPixelsGiveTheSamePixels) {
+    struct Case {
+        const char* text;
+        const char* font;
+        unsigned size;
+        unsigned flags;
+    };
+    const Case cases[] = {
+        {"Ǻ gjpqy", "Bookman", 40, TTextGraphic::kMiddle},
+        {"Ångström gjpqy<br/>Ǻ gjpqy", "Bookman", 40, TTextGraphic::kCenter | TTextGraphic::kMiddle},
+        {"Ǻ gjpqy Ångström gjpqy", "Bookman", 40, TTextGraphic::kRight | TTextGraphic::kBottom},
+        {"Ǻ ķ gjpqy", "Bookman", 40, TTextGraphic::kMiddle},
+        {"Visits to the hall: 12", "", 16, 0},
+        {"Tip: the key to the chest lies somewhere in this hall.", "", 16, TTextGraphic::kCenter},
+    };
+    constexpr unsigned kBoxW = 400, kBoxH = 160;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::unique_ptr<TTextGraphic> text(
+            TTextGraphic::Create(c.text, kBoxW, kBoxH, c.flags, c.font, c.size, TColor(1, 1, 1, 1)));
+        std::vector<uint32_t> pixels;
+        ASSERT_TRUE(text->RenderToPixels(pixels));
+        const std::vector<uint8_t> drawn = DrawAlpha(*text, kBoxW, kBoxH, TVec2(), 1.0f);
+        ASSERT_EQ(drawn.size(), pixels.size());
+        int differing = 0, worst = 0;
+        long long mass = 0;
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            const int d = std::abs(int(drawn[i]) - int(pixels[i] >> 24));
+            mass += drawn[i];
+            worst = std::max(worst, d);
+            if (d > 2) ++differing;
+        }
+        EXPECT_GT(mass, 0);
+        EXPECT_EQ(differing, 0) << "worst difference " << worst;
+    }
+}
+
+// A line padding anywhere in the int range (an object file's "line_padding") keeps the line the
+// alignment holds in place where a text of that line alone stands, drawn and rendered: the first
+// line of a top-aligned text, the middle one of a centred one (as near as the halved rounding of
+// the block's height allows), the last one of a bottom-aligned one. The others are far out of the
+// box and nothing overflows on the way.
+TEST_F(TextDrawTest, ExtremeLinePaddingKeepsTheAlignedLineInPlace) {
+    struct Align {
+        unsigned flags;
+        const char* alone;  // the line that stays in the box
+        size_t firstChar;   // its first character in "a\nb\nc"
+        int slack;          // rows it may stand off
+    };
+    const Align aligns[] = {{0, "a", 0, 0}, {TTextGraphic::kMiddle, "b", 2, 1}, {TTextGraphic::kBottom, "c", 4, 0}};
+    const int paddings[] = {INT_MAX, INT_MAX - 1, INT_MIN, INT_MIN + 1, 1 << 30, -(1 << 30), 2000000000};
+    auto alphaRows = [](const std::vector<uint32_t>& pixels) {
+        std::vector<std::vector<uint8_t>> rows(kH, std::vector<uint8_t>(kW));
+        for (size_t i = 0; i < pixels.size(); ++i) rows[i / kW][i % kW] = uint8_t(pixels[i] >> 24);
+        return rows;
+    };
+    for (const Align& a : aligns) {
+        std::unique_ptr<TTextGraphic> alone(TTextGraphic::Create(a.alone, kW, kH, a.flags, "", 16, TColor(1, 1, 1, 1)));
+        std::vector<uint32_t> alonePixels;
+        ASSERT_TRUE(alone->RenderToPixels(alonePixels));
+        const auto aloneRows = alphaRows(alonePixels);
+        const TRect aloneInk = DrawInk(*alone);
+        const TRect aloneScaledInk = DrawInk(*alone, TVec2(), 1.8f);
+        const float aloneCaret = alone->GetCaretPosition(0, 0, nullptr).y;
+        for (const int padding : paddings) {
+            SCOPED_TRACE(std::string(a.alone) + " stays, padding " + std::to_string(padding));
+            std::unique_ptr<TTextGraphic> text(TTextGraphic::Create("a\nb\nc", kW, kH, a.flags, "", 16, TColor(1, 1, 1, 1)));
+            text->SetLinePadding(padding);
+            EXPECT_EQ(text->GetLineCount(), 3);
+            const float caret = text->GetCaretPosition(a.firstChar, 0, nullptr).y;
+            EXPECT_NEAR(caret, aloneCaret, a.slack);
+            const int shift = int(caret - aloneCaret);
+            std::vector<uint32_t> pixels;
+            ASSERT_TRUE(text->RenderToPixels(pixels));
+            const auto rows = alphaRows(pixels);
+            for (int y = 0; y < int(kH); ++y) {
+                const int from = y - shift;
+                const std::vector<uint8_t> expected = from >= 0 && from < int(kH) ? aloneRows[size_t(from)]
+                                                                                   : std::vector<uint8_t>(kW);
+                EXPECT_TRUE(rows[size_t(y)] == expected) << "row " << y;
+            }
+            const TRect ink = DrawInk(*text);
+            EXPECT_EQ(ink, TRect(aloneInk.left, aloneInk.top + shift, aloneInk.right, aloneInk.bottom + shift));
+            const TRect scaled = DrawInk(*text, TVec2(), 1.8f);
+            EXPECT_EQ(scaled.left, aloneScaledInk.left);
+            EXPECT_NEAR(scaled.top, aloneScaledInk.top, a.slack);
+            TRect bounds;
+            text->GetTextBounds(&bounds);
+            EXPECT_LE(bounds.top, int(caret));
+        }
+    }
+}
+
+uint64_t gLiveArea = 0;
+uint64_t LiveTextureArea() {
+    gLiveArea = 0;
+    TTexture::ForEachLive([](TTexture& t) { gLiveArea += uint64_t(t.GetWidth()) * t.GetHeight(); });
+    return gLiveArea;
+}
+
+// The textures a text keeps follow the lines they hold: one long line and then many short ones
+// do not leave a texture as wide as the one and as tall as the other (4224 x 864 pixels here).
+TEST_F(TextDrawTest, TexturesFollowTheLinesTheyHold) {
+    const uint64_t before = LiveTextureArea();
+    std::unique_ptr<TTextGraphic> text(
+        TTextGraphic::Create(std::string(300, 'm'), 100, 1000, TTextGraphic::kNoWrap, "", 16, TColor(1, 1, 1, 1)));
+    DrawInk(*text);
+    text->SetText(std::string(300, 'n'));
+    DrawInk(*text);
+    text->SetFlags(0);
+    ASSERT_GE(text->GetLineCount(), 30);
+    EXPECT_FALSE(DrawInk(*text).IsEmpty());
+    EXPECT_LT(LiveTextureArea() - before, 1000000u);
+}
+
+// A text that changes once a frame takes turns between two textures instead of making one at
+// each change; one that changes again within the frame of its last draw goes into a new texture
+// (writing into the one drawn would wait for that draw) and shows the latest text all the same.
+TEST_F(TextDrawTest, AChangeAFrameTakesTurnsBetweenTwoTextures) {
+    const uint64_t before = LiveTextureArea();
+    std::unique_ptr<TTextGraphic> text(TTextGraphic::Create("Visits: 0", kW, kH, 0, "", 16, TColor(1, 1, 1, 1)));
+    uint64_t kept = 0;
+    for (int n = 1; n <= 6; ++n) {
+        ASSERT_TRUE(renderer->BeginDraw());
+        text->SetText("Visits: " + std::to_string(n));
+        DrawInk(*text);
+        renderer->EndDraw(false);
+        if (n == 2) kept = LiveTextureArea() - before;
+        if (n > 2) {
+            EXPECT_EQ(LiveTextureArea() - before, kept) << "frame " << n;
+        }
+    }
+    std::unique_ptr<TTextGraphic> fresh(TTextGraphic::Create("Visits: 99", kW, kH, 0, "", 16, TColor(1, 1, 1, 1)));
+    ASSERT_TRUE(renderer->BeginDraw());
+    for (const char* s : {"Visits: 7", "Visits: 8", "Visits: 99"}) {
+        text->SetText(s);
+        DrawInk(*text);
+    }
+    renderer->EndDraw(false);
+    EXPECT_EQ(DrawInk(*text), DrawInk(*fresh));
+    EXPECT_LE(LiveTextureArea() - before, 2 * kept + uint64_t(kW) * kH);  // two each, and no more
 }
 
 TEST_F(TextDrawTest, TexturesComeBackAfterADeviceLoss) {

@@ -1,7 +1,10 @@
 #include "framework/TFontRegistry.h"
 #include "framework/TPathResolver.h"
 #include "framework/TTextGraphic.h"
+#include "framework/TextLines.h"
 #include "support/TestEnv.h"
+
+#include <SDL_ttf.h>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +140,81 @@ TEST(TextGraphic, CountsLinesOfBreaksAndPadding) {
     text->SetLinePadding(7);
     text->GetTextBounds(&bounds);
     EXPECT_EQ(bounds.Height(), 3 * lineHeight + 2 * 7);
+}
+
+// The lines of a wrapped text as the greedy fill makes them, every candidate measured from its
+// line's start: words while they fit, a word wider than the box broken after as many characters
+// as fit (at least one), its rest going on with the next words. Each line as TextLines gives it:
+// from its first character to the next line's (a blank dropped at a break ends its line).
+std::vector<std::string> GreedyLines(const std::string& text, unsigned width, unsigned size) {
+    TTF_Font* font = TFontRegistry::GetInstance().GetFont("", size);
+    auto fits = [&](size_t from, size_t to) {
+        int w = 0, h = 0;
+        return TTF_SizeUTF8(font, text.substr(from, to - from).c_str(), &w, &h) == 0 && w <= int(width);
+    };
+    auto nextChar = [&](size_t at) {
+        do ++at;
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80);
+        return at;
+    };
+    std::vector<size_t> starts;
+    for (size_t para = 0; para <= text.size();) {
+        size_t paraEnd = text.find('\n', para);
+        if (paraEnd == std::string::npos) paraEnd = text.size();
+        std::vector<std::pair<size_t, size_t>> words;
+        for (size_t w = para; w <= paraEnd;) {
+            size_t e = text.find(' ', w);
+            if (e == std::string::npos || e > paraEnd) e = paraEnd;
+            words.emplace_back(w, e);
+            w = e + 1;
+        }
+        for (size_t i = 0; i < words.size();) {
+            size_t start = words[i].first;
+            if (!fits(start, words[i].second)) {
+                for (;;) {
+                    size_t end = nextChar(start);
+                    while (end < words[i].second && fits(start, nextChar(end))) end = nextChar(end);
+                    if (end >= words[i].second) break;
+                    starts.push_back(start);
+                    start = end;
+                }
+            }
+            size_t last = i;
+            while (last + 1 < words.size() && fits(start, words[last + 1].second)) ++last;
+            starts.push_back(start);
+            i = last + 1;
+        }
+        para = paraEnd + 1;
+    }
+    std::vector<std::string> lines;
+    for (size_t k = 0; k < starts.size(); ++k)
+        lines.push_back(text.substr(starts[k], (k + 1 < starts.size() ? starts[k + 1] : text.size()) - starts[k]));
+    return lines;
+}
+
+// Lines break exactly where measuring every candidate would break them: words wider than the box
+// of any length and script, before, between and after short words, many lines without a blank.
+TEST(TextGraphic, WrappingBreaksWhereTheGreedyFillDoes) {
+    std::string longWord, accented, lines;
+    for (int i = 0; i < 60; ++i) longWord += "Incomprehensibilities";
+    for (int i = 0; i < 40; ++i) accented += "Übermäßigkeit€漢字";
+    for (int i = 0; i < 50; ++i) lines += "ab\nlonger-than-the-box-by-far\n";
+    lines.pop_back();  // a last empty line has no character to tell it by
+    const std::string cases[] = {
+        longWord,
+        accented,
+        "go " + longWord + " now and then a few more words",
+        "one two three four five six seven eight nine ten " + accented + " " + longWord,
+        lines,
+        "a  b   c" + std::string(200, ' ') + "end",
+    };
+    for (const std::string& text : cases) {
+        for (const unsigned width : {1u, 40u, 97u, 220u}) {
+            SCOPED_TRACE(text.substr(0, 40) + "... in " + std::to_string(width));
+            std::unique_ptr<TTextGraphic> graphic(TTextGraphic::Create(text, width, 100, 0, "", 16, kRed));
+            EXPECT_EQ(TextLines::Joined(TextLines::At(*graphic, 0)), TextLines::Joined(GreedyLines(text, width, 16)));
+        }
+    }
 }
 
 TEST(TextGraphic, MarkupIsTakenOut) {

@@ -2,6 +2,8 @@
 #include "framework/TTask.h"
 #include "support/TestEnv.h"
 
+#include <SDL.h>
+
 using namespace GX50;
 using DisplayTest::Argb;
 using DisplayTest::MakeTexture;
@@ -279,6 +281,59 @@ TEST_F(TextureTest, DrawCornersAndCoordinatesOfASourceRectangle) {
     t->GetDrawCorners(stDrawParams(TVec2(0, 0), 1.0f, 1.0f), corners, uv0, uv1);
     EXPECT_EQ(corners[2], TVec2(64, 32));
     EXPECT_EQ(uv1, TVec2(1, 1));
+}
+
+// A texture that may go unfiltered where it is drawn texel for pixel gives the pixels of one that
+// filters in every kind of draw: unfiltered only on whole pixels at its own size, filtering again
+// wherever a pixel takes parts of several texels (a checkerboard shows any mix-up at once).
+TEST_F(TextureTest, UnfilteredWhenAlignedDrawsTheSamePixelsAsFiltering) {
+    auto checker = [](unsigned x, unsigned y) { return (x + y) % 2 ? Argb(255, 255, 255, 255) : Argb(255, 0, 0, 0); };
+    auto filtered = MakeTexture(16, 8, checker);
+    auto aligned = MakeTexture(16, 8, checker);
+    ASSERT_TRUE(filtered && aligned);
+    aligned->SetUnfilteredWhenAligned(true);
+    struct Case {
+        const char* name;
+        TMat3 place;
+        SDL_ScaleMode mode;  // the aligned texture's after the draw
+    };
+    const Case cases[] = {
+        {"whole pixels", TMat3::Translation(10, 10), SDL_ScaleModeNearest},
+        {"half a pixel off", TMat3::Translation(10.5f, 10.25f), SDL_ScaleModeLinear},
+        {"again on whole pixels", TMat3::Translation(31, 7), SDL_ScaleModeNearest},
+        {"scaled", TMat3::Scale(1.5f) * TMat3::Translation(10, 10), SDL_ScaleModeLinear},
+        {"turned", TMat3::GetRotation(0.5f) * TMat3::Translation(30, 20), SDL_ScaleModeLinear},
+        {"flipped", TMat3::Scale(-1.0f, 1.0f) * TMat3::Translation(40, 10), SDL_ScaleModeLinear},
+    };
+    auto target = [&](const std::shared_ptr<TTexture>& texture, const TMat3& place) {
+        auto t = TTexture::Create(64, 48);
+        if (!t) return t;
+        renderer->FillRect(TURect(0, 0, 64, 48), TColor(0, 0, 0, 0), t);
+        renderer->BeginRenderTarget(t);
+        stDrawParams params;
+        params.mMatrix = place;
+        texture->DrawSprite(params);
+        renderer->EndRenderTarget();
+        return t;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto expected = target(filtered, c.place);
+        auto drawn = target(aligned, c.place);
+        ASSERT_TRUE(expected && drawn);
+        SDL_ScaleMode mode = SDL_ScaleModeBest;
+        ASSERT_EQ(SDL_GetTextureScaleMode(aligned->GetSDLTexture(), &mode), 0);
+        EXPECT_EQ(mode, c.mode);
+        int differing = 0;
+        for (unsigned y = 0; y < 48; ++y)
+            for (unsigned x = 0; x < 64; ++x)
+                if (!Near(PixelOf(*drawn, x, y), PixelOf(*expected, x, y), 1)) ++differing;
+        EXPECT_EQ(differing, 0);
+    }
+    // A texture that never asked filters wherever it lands.
+    SDL_ScaleMode mode = SDL_ScaleModeBest;
+    ASSERT_EQ(SDL_GetTextureScaleMode(filtered->GetSDLTexture(), &mode), 0);
+    EXPECT_EQ(mode, SDL_ScaleModeLinear);
 }
 
 } // namespace
