@@ -8,6 +8,7 @@
 #include "framework/TPlatform.h"
 #include "framework/TPrefsDB.h"
 #include "framework/TStringTable.h"
+#include "framework/kvStrFormat.h"
 #include "framework/kvWriteDbg.h"
 #include "framework/kv_utf8.h"
 
@@ -58,6 +59,42 @@ std::string DiskPath(const std::string& name) {
 
 std::string PreviousCopyName() { return std::string(cPrefs::kFileName) + ".prev"; }
 
+// What the player is told, in English for a game whose string table lacks the id ("%s": the
+// file or folder named).
+constexpr const char* kSetAside =
+    "The saved players could not be read. They were set aside as\n%s\nThe game starts without them.";
+constexpr const char* kSetAsidePrevious = "The saved players could not be read. They were set aside as\n%s\n"
+                                          "The game starts with the copy from before their last save.";
+constexpr const char* kSetAsideBoth =
+    "Neither the saved players nor their copy from before their last save could be used.\n"
+    "They were set aside as\n%s\nand\n%s\nThe game starts without them.";
+constexpr const char* kSetAsideCopyNotKept =
+    "The saved players could not be read and were set aside as\n%s\n"
+    "Their copy from before their last save could not be used,\n"
+    "and no copy of them could be kept in the player folder\n%s\nThe game starts without them.";
+constexpr const char* kMissingPrevious = "The file of the saved players is missing from the player folder\n%s\n"
+                                         "The game starts with the copy from before their last save.";
+constexpr const char* kFolderPrevious =
+    "The saved players could not be read: a folder stands where their file belongs\n%s\n"
+    "The game starts with the copy from before their last save.\n"
+    "Move or rename that folder: until then your progress cannot be saved.";
+constexpr const char* kFolder = "The saved players could not be read: a folder stands where their file belongs\n%s\n"
+                                "The game starts without them.\n"
+                                "Move or rename that folder: until then your progress cannot be saved.";
+constexpr const char* kCheckFailed =
+    "The saved players failed the check of their file and were kept as\n%s\nThe game starts without them.";
+constexpr const char* kCheckFailedPrevious = "The saved players failed the check of their file and were kept as\n%s\n"
+                                             "The game starts with the copy from before their last save.";
+constexpr const char* kOtherVersion =
+    "The saved players were written by another version of the game and were kept as\n%s\n"
+    "The game starts without them.";
+constexpr const char* kNotKept =
+    "The saved players could not be used, and no copy of them could be kept in the player folder\n%s\n"
+    "The game starts without them.";
+constexpr const char* kNotKeptPrevious =
+    "The saved players could not be used, and no copy of them could be kept in the player folder\n%s\n"
+    "The game starts with the copy from before their last save.";
+
 } // namespace
 
 cPrefs::~cPrefs() { delete mDatabase; }
@@ -66,10 +103,16 @@ void cPrefs::Load() {
     delete mDatabase;
     mFileValid = false;
     mSource.clear();
+    mSetAsideUntold.clear();
+    // Looked at before the database reads it: a recovery puts the copy in the file's place.
+    const bool missing = !TFile::Exists(kFileName);
     long size = MeasureFile(kFileName);
     mDatabase = new TPrefsDB(true, kFileName);
     const TPrefsDB::LoadResult result = mDatabase->GetLoadResult();
-    const std::vector<std::string> movedAside = mDatabase->GetSetAside();
+    // The file set aside unread, and its previous copy when that was set aside too.
+    std::string fileAside, copyAside;
+    for (const std::string& name : mDatabase->GetSetAside())
+        (name.rfind(PreviousCopyName(), 0) == 0 ? copyAside : fileAside) = name;
     std::string loadedFrom = kFileName;
     switch (result) {
     case TPrefsDB::LoadResult::kRecovered:
@@ -87,11 +130,24 @@ void cPrefs::Load() {
     default:
         break;
     }
+    // What became of the last save when it could not be read.
+    LastSave lastSave = LastSave::kRead;
+    if (result == TPrefsDB::LoadResult::kRecovered || result == TPrefsDB::LoadResult::kReset) {
+        if (!fileAside.empty()) lastSave = LastSave::kSetAside;
+        else if (missing) lastSave = LastSave::kMissing;
+        else if (TFile::IsFolder(kFileName)) lastSave = LastSave::kFolder;
+        else lastSave = LastSave::kNotKept;  // damaged where it stands: the next save replaces it
+    }
 
     if (size >= 1) {
         const int stored = mDatabase->GetInt("prefsdb_size", 0, kShared);
         if (stored == size) {
             mFileValid = true;
+            if (lastSave != LastSave::kRead) {
+                // A copy of another version is dropped by the start next: that one tells of both.
+                if (IsVersionCurrent()) TellCopyUsed(lastSave, fileAside);
+                else mSetAsideUntold = fileAside;
+            }
             return;
         }
         const std::string kept = KeepAsBackup(loadedFrom);
@@ -102,10 +158,8 @@ void cPrefs::Load() {
                        kept.empty() ? "no backup could be written" : ("the file is kept as " + kept).c_str(),
                        PreviousCopyName().c_str());
             // What the last save added is in the file alone.
-            if (count > 0)
-                TellDropped("prefs_check_failed_previous", kept,
-                            "The saved players failed the check of their file and were kept as\n",
-                            "\nThe game starts with the copy from before their last save.");
+            if (count > 0 || mDatabase->GetNumUsers() > 0)
+                TellDropped("prefs_check_failed_previous", kept, kCheckFailedPrevious, true);
             return;
         }
         kvWriteDbg("%s: stored size %d differs from the file's size %ld; %d profiles dropped%s", loadedFrom.c_str(),
@@ -118,15 +172,13 @@ void cPrefs::Load() {
         // Start empty even if emptying the file failed: the dropped data is not loaded.
         mDatabase = new TPrefsDB(false, kFileName);
         mSource.clear();
-        if (count > 0)
-            TellDropped("prefs_check_failed", kept, "The saved players failed the check of their file and were kept as\n",
-                        "\nThe game starts without them.");
+        if (lastSave == LastSave::kSetAside) TellBothSetAside(fileAside, kept, count > 0);
+        else if (count > 0) TellDropped("prefs_check_failed", kept, kCheckFailed, false);
+    } else if (lastSave != LastSave::kRead) {
+        // Nothing usable was read: no copy, a damaged one, or an empty one.
+        TellNothingLeft(lastSave, fileAside, copyAside);
     }
     if (mDisplay) SetWidescreenMode(mDisplay->IsDesktopWide());
-    // Saved games set aside unread, with no copy left to read instead.
-    if (result == TPrefsDB::LoadResult::kReset && !movedAside.empty())
-        Tell("prefs_set_aside", DiskPath(movedAside.front()),
-             "The saved players could not be read. They were set aside as\n", "\nThe game starts without them.");
 }
 
 bool cPrefs::UsePreviousCopy(bool fileKept) {
@@ -176,36 +228,86 @@ bool cPrefs::Save() {
         mSaveFailureTold = true;
         // A folder in the file's place passes every check of the folder: name it instead.
         if (TFile::IsFolder(kFileName))
-            Tell("prefs_save_failed_folder", DiskPath(kFileName),
-                 "Your progress could not be saved: a folder stands where its file belongs\n",
-                 "\nMove or rename that folder. The game goes on.");
+            Tell("prefs_save_failed_folder",
+                 "Your progress could not be saved: a folder stands where its file belongs\n%s\n"
+                 "Move or rename that folder. The game goes on.",
+                 DiskPath(kFileName));
         else
-            Tell("prefs_save_failed", GX50::TPathResolver::GetUserFolder(),
-                 "Your progress could not be saved in the player folder\n",
-                 "\nCheck that the folder exists, can be written and has room. The game goes on.");
+            Tell("prefs_save_failed",
+                 "Your progress could not be saved in the player folder\n%s\n"
+                 "Check that the folder exists, can be written and has room. The game goes on.",
+                 GX50::TPathResolver::GetUserFolder());
     }
     return false;
 }
 
-void cPrefs::Tell(const char* id, const std::string& path, const std::string& fallbackBefore,
-                  const std::string& fallbackAfter) const {
+void cPrefs::Tell(const char* id, const char* fallback, const std::string& path, const std::string& second) const {
     if (!mMessageHost) return;
     // A game without the string still tells the player, in English.
     GX50::TStringTable* strings = GX50::TPlatform::GetStringTable();
-    mMessageHost->ShowErrorMessage(strings && strings->StringExists(id) ? strings->GetString(id, path).std_string()
-                                                                        : fallbackBefore + path + fallbackAfter);
+    const GX50::str format = strings && strings->StringExists(id) ? strings->GetString(id) : GX50::str(fallback);
+    mMessageHost->ShowErrorMessage(GX50::kvStrFormat::ProcessFormat(format, {GX50::str(path), GX50::str(second)}).std_string());
 }
 
-void cPrefs::TellDropped(const char* id, const std::string& kept, const std::string& fallbackBefore,
-                         const std::string& fallbackAfter) const {
+void cPrefs::TellDropped(const char* id, const std::string& kept, const char* fallback, bool copyUsed) const {
     // The file the players were read from goes with the next saves: naming it would send the
     // player to a file that is no longer there.
-    if (kept.empty())
-        Tell("prefs_not_kept", GX50::TPathResolver::GetUserFolder(),
-             "The saved players could not be used, and no copy of them could be kept in the player folder\n",
-             "\nThe game starts without them.");
+    if (!kept.empty())
+        Tell(id, fallback, DiskPath(kept));
+    else if (copyUsed)
+        Tell("prefs_not_kept_previous", kNotKeptPrevious, GX50::TPathResolver::GetUserFolder());
     else
-        Tell(id, DiskPath(kept), fallbackBefore, fallbackAfter);
+        Tell("prefs_not_kept", kNotKept, GX50::TPathResolver::GetUserFolder());
+}
+
+void cPrefs::TellCopyUsed(LastSave lastSave, const std::string& fileAside) {
+    switch (lastSave) {
+    case LastSave::kSetAside:
+        Tell("prefs_set_aside_previous", kSetAsidePrevious, DiskPath(fileAside));
+        break;
+    case LastSave::kMissing:
+        Tell("prefs_missing_previous", kMissingPrevious, GX50::TPathResolver::GetUserFolder());
+        break;
+    case LastSave::kFolder:
+        Tell("prefs_folder_previous", kFolderPrevious, DiskPath(kFileName));
+        // That box says no save works while the folder is there: the first failing save
+        // needs no box of its own.
+        mSaveFailureTold = mMessageHost != nullptr;
+        break;
+    case LastSave::kNotKept:
+        TellDropped("prefs_not_kept_previous", std::string(), kNotKeptPrevious, true);
+        break;
+    case LastSave::kRead:
+        break;
+    }
+}
+
+void cPrefs::TellBothSetAside(const std::string& fileAside, const std::string& copyKept, bool copyDropped) const {
+    if (!copyKept.empty())
+        Tell("prefs_set_aside_both", kSetAsideBoth, DiskPath(fileAside), DiskPath(copyKept));
+    else if (copyDropped)
+        Tell("prefs_set_aside_copy_not_kept", kSetAsideCopyNotKept, DiskPath(fileAside),
+             GX50::TPathResolver::GetUserFolder());
+    else
+        Tell("prefs_set_aside", kSetAside, DiskPath(fileAside));
+}
+
+void cPrefs::TellNothingLeft(LastSave lastSave, const std::string& fileAside, const std::string& copyAside) {
+    switch (lastSave) {
+    case LastSave::kSetAside:
+        TellBothSetAside(fileAside, copyAside, false);
+        break;
+    case LastSave::kFolder:
+        Tell("prefs_folder", kFolder, DiskPath(kFileName));
+        mSaveFailureTold = mMessageHost != nullptr;
+        break;
+    case LastSave::kNotKept:
+        TellDropped("prefs_not_kept", std::string(), kNotKept, false);
+        break;
+    case LastSave::kMissing:  // only beside a copy that holds something, which was read
+    case LastSave::kRead:
+        break;
+    }
 }
 
 bool cPrefs::IsVersionCurrent() const {
@@ -216,6 +318,10 @@ bool cPrefs::IsVersionCurrent() const {
 void cPrefs::DeleteAllProfiles() {
     if (!mDatabase) return;
     const int count = mDatabase->GetNumUsers();
+    // The file a copy of another version stood in for, set aside unread at the load.
+    const std::string fileAside = mSetAsideUntold;
+    mSetAsideUntold.clear();
+    if (count == 0 && !fileAside.empty()) TellBothSetAside(fileAside, std::string(), false);
     if (count > 0) {
         const std::string version = mDatabase->GetStr("game_version", "", kShared);
         const std::string reason = !mFileValid ? std::string("the file failed its size check")
@@ -229,10 +335,8 @@ void cPrefs::DeleteAllProfiles() {
                        (kept.empty() ? "; no backup could be written" : "; the file is kept as " + kept));
         // A size check failed at the load already told the player; a file of another version
         // has not.
-        if (mFileValid)
-            TellDropped("prefs_other_version", kept,
-                        "The saved players were written by another version of the game and were kept as\n",
-                        "\nThe game starts without them.");
+        if (!fileAside.empty()) TellBothSetAside(fileAside, kept, true);
+        else if (mFileValid) TellDropped("prefs_other_version", kept, kOtherVersion, false);
     }
     while (mDatabase->GetNumUsers() > 0) mDatabase->DeleteUser(0);
     Save();

@@ -33,14 +33,21 @@ extern stOptions gDefaultOptions;
 // file they were read from (the previous copy, after a recovery) is kept as
 // "user:prefsdb.dat.bak" (".bak2"... when that exists): a copy, or the file itself moved
 // there when no copy can be written. Only such a drop writes one; no file set aside is ever
-// written again. The player is told of a drop, naming the file kept, also when the previous
-// copy is used in its place; when no backup could be kept, the box says so and names no file.
+// written again.
+//
+// A start whose players are not those of the last save tells the player once: when the file
+// was set aside unread (".corrupt"), was missing, had a folder in its place, failed its checks
+// or was written by another version, whether the previous copy is used in its place or no
+// players are. The box names the files that keep what was not loaded (the file set aside, the
+// backup, and the previous copy set aside too when that was not used either); a missing file
+// leaves none, and where no copy could be kept the box says so and names the folder. A first
+// run, and a start that read the last save, say nothing.
 //
 // Every write of the file by this class is one atomic write whose "prefsdb_size" already
 // holds the final size, so no crash or full disk can leave a file that fails the size check.
 // Every write passes Save, which tells the player through the message host when it fails:
-// once, and again only after a write in between has worked. A start that set saved games
-// aside and found no usable copy tells the player too, naming the file kept.
+// once, and again only after a write in between has worked (a start that told of a folder in
+// the file's place counts as that once).
 class cPrefs {
 public:
     static constexpr const char* kFileName = "user:prefsdb.dat";
@@ -115,14 +122,33 @@ public:
     bool IsFileValid() const { return mFileValid; }
 
 private:
+    // What became of the file of the last save at a start.
+    enum class LastSave {
+        kRead,      // read (it may still fail its checks)
+        kSetAside,  // unreadable, moved aside (".corrupt")
+        kMissing,   // not there
+        kFolder,    // a folder stands in its place
+        kNotKept,   // unreadable and left where it stands, for the next save to replace
+    };
+
     bool WriteFile();
     bool UsePreviousCopy(bool fileKept);
-    void Tell(const char* id, const std::string& path, const std::string& fallbackBefore,
-              const std::string& fallbackAfter) const;
+    // Shows the string id, or fallback in English when the string table lacks it, with the
+    // files or folders named in place of its "%s".
+    void Tell(const char* id, const char* fallback, const std::string& path,
+              const std::string& second = std::string()) const;
     // Tells of players a start goes without, naming the file kept of them (a backup); without
-    // one, says that none could be kept, naming the folder.
-    void TellDropped(const char* id, const std::string& kept, const std::string& fallbackBefore,
-                     const std::string& fallbackAfter) const;
+    // one, says that none could be kept, naming the folder (and, with copyUsed, that the game
+    // starts with the previous copy).
+    void TellDropped(const char* id, const std::string& kept, const char* fallback, bool copyUsed) const;
+    // The previous copy is used for a last save that could not be read.
+    void TellCopyUsed(LastSave lastSave, const std::string& fileAside);
+    // The last save was set aside unread and its previous copy is not used either: names both
+    // files kept; with copyDropped (the copy held players) and no backup of it, the folder
+    // where none could be kept.
+    void TellBothSetAside(const std::string& fileAside, const std::string& copyKept, bool copyDropped) const;
+    // Nothing usable was read in place of the last save.
+    void TellNothingLeft(LastSave lastSave, const std::string& fileAside, const std::string& copyAside);
 
     GX50::TPrefsDB* mDatabase = nullptr;
     bool mFileValid = false;
@@ -133,4 +159,7 @@ private:
     // The file on disk that holds what the database was read as, or saved as since: the
     // previous copy after a recovery. Empty when nothing was read or saved.
     std::string mSource;
+    // The last save, set aside unread at the load, whose previous copy was read but is of
+    // another version: DeleteAllProfiles tells of both.
+    std::string mSetAsideUntold;
 };

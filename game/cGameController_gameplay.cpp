@@ -8,6 +8,7 @@
 #include "game/cHint.h"
 #include "game/cMultiClick.h"
 #include "game/cTutorial.h"
+#include "gui/cEditbox.h"
 #include "media/cInputManager.h"
 #include "scene/cController.h"
 #include "scene/cGraphics.h"
@@ -103,8 +104,11 @@ void cGameController::UpdateGameplay(float dt) {
     // 3.
     UpdateModalCloseClick();
 
-    // 4. Enter confirms the top modal object through its "ok" button.
-    if (mAllowInput && input && input->mKeyStates[kEnterKeyIndex] == cInputManager::kReleased && !mModalObjects.empty()) {
+    // 4. Enter confirms the top modal object through its "ok" button, unless an edit box
+    // answered that press (asked every frame, so that a press that is over is forgotten).
+    const bool boxAnswered = GUI::cEditbox::ReturnPressTaken();
+    if (mAllowInput && input && input->mKeyStates[kEnterKeyIndex] == cInputManager::kReleased && !boxAnswered &&
+        !mModalObjects.empty()) {
         if (cObject* top = mModalObjects.back())
             if (cObject* ok = top->FindDescendantByType("ok_btn", cObject::kTypeButton)) ok->FireEvent(EventType::OnMouseClick, false);
     }

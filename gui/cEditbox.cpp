@@ -24,7 +24,31 @@ namespace {
 
 bool IsAlphanumeric(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
+const cInputManager* Input() { return gApplication ? gApplication->mInputManager : nullptr; }
+
+int ReturnState(const cInputManager* input) {
+    return input ? input->mKeyStates[cInputManager::GetKeyIndex(GX50::TEvent::kEnter)] : cInputManager::kUp;
+}
+
+// Return is down, or went down and the key states have not caught up yet (they are updated
+// at the end of the frame), or went up again before the frame that sees it pressed.
+bool ReturnDown(const cInputManager* input) {
+    if (!input) return false;
+    const int state = ReturnState(input);
+    return input->mRawKeys[cInputManager::GetKeyIndex(GX50::TEvent::kEnter)] != 0 || state == cInputManager::kPressed ||
+           state == cInputManager::kHeld;
+}
+
+// A box answered the current press of Return with a script.
+bool gReturnPressTaken = false;
+
 } // namespace
+
+bool cEditbox::ReturnPressTaken() {
+    // Seen up: whatever comes next is a new press.
+    if (ReturnState(Input()) == cInputManager::kUp) gReturnPressTaken = false;
+    return gReturnPressTaken;
+}
 
 cEditbox::cEditbox() : mTextEdit(std::make_unique<GX50::TTextEdit>()) {
     SetTypeCode(kTypeEditbox);
@@ -89,17 +113,22 @@ void cEditbox::FireEvent(int eventType, bool recursive) {
         }
         mTextEdit->SetText("");
         windows->SetFocus(mTextEdit.get());
+        // The keyboard comes during a press of Return: that press is not this box's.
+        mKeyboardBeforeReturn = !ReturnDown(Input());
         break;
     }
     case EventType::OnHide:
         if (GX50::TModalWindow* window = GetModalWindow()) window->SetVisible(false);
+        mKeyboardBeforeReturn = false;
         break;
     case EventType::OnEnabled:
         mTextEdit->SetEditable(true);
         windows->SetFocus(mTextEdit.get());
+        mKeyboardBeforeReturn = !ReturnDown(Input());
         break;
     case EventType::OnDisabled:
         mTextEdit->SetEditable(false);
+        mKeyboardBeforeReturn = false;
         break;
     default:
         break;
@@ -109,6 +138,13 @@ void cEditbox::FireEvent(int eventType, bool recursive) {
 
 void cEditbox::Update(float dt) {
     cObject::Update(dt);
+    const cInputManager* input = Input();
+    ReturnPressTaken();  // forgets a press that is over
+    // Whoever gave this box the keyboard (itself when shown, or the window manager when a
+    // window above went), a press already down when it came is not the box's to answer.
+    const bool keyboard = visible && enabled && TWindowManager::GetInstance()->GetActiveTextEdit() == mTextEdit.get();
+    if (!keyboard) mKeyboardBeforeReturn = false;
+    else if (!ReturnDown(input)) mKeyboardBeforeReturn = true;
     if (!visible || !enabled) return;
     if (only_alpha_chars) {
         std::string text = mTextEdit->GetText();
@@ -119,12 +155,15 @@ void cEditbox::Update(float dt) {
             mTextEdit->SetText(text);
         }
     }
-    // Return is the box's only when it has the keyboard; it is answered after the filter, so
-    // that a text of left-out characters counts as none.
-    const cInputManager* input = gApplication ? gApplication->mInputManager : nullptr;
-    if (input && input->mKeyStates[cInputManager::GetKeyIndex(GX50::TEvent::kEnter)] == cInputManager::kPressed &&
-        TWindowManager::GetInstance()->GetActiveTextEdit() == mTextEdit.get())
-        FireEvent(mTextEdit->GetLength() > 0 ? EventType::OnSuccess : EventType::OnFail, false);
+    // Return is the box's only when it had the keyboard as the key went down; it is answered
+    // after the filter, so that a text of left-out characters counts as none.
+    if (ReturnState(input) == cInputManager::kPressed && keyboard && mKeyboardBeforeReturn) {
+        const int answer = mTextEdit->GetLength() > 0 ? EventType::OnSuccess : EventType::OnFail;
+        // Only a script makes it an answer; a box without one leaves the press to the shortcut.
+        if (GetEvent(answer)) gReturnPressTaken = true;
+        mKeyboardBeforeReturn = false;
+        FireEvent(answer, false);
+    }
 }
 
 void cEditbox::DrawContent(float alpha) {

@@ -26,6 +26,10 @@ namespace GUI {
 //
 // Return pressed while the box is shown, enabled and has the keyboard fires "OnSuccess" when it
 // holds a text and "OnFail" when it is empty, so that its scripts can answer; the text stays.
+// One press has one answer: only a box that had the keyboard when the key went down gives one,
+// so a box given the keyboard while Return is down (shown by another box's answer, say) lets
+// that press go. A box with a script for the answer it gave has taken the press, and the game
+// controller's Return shortcut leaves that press's release alone (ReturnPressTaken).
 class cEditbox : public cObject {
 public:
     cEditbox();
@@ -48,6 +52,10 @@ public:
 
     bool only_alpha_chars = true;
 
+    // A box answered the press of Return that is down, or was let go in this frame, with a
+    // script. Forgotten once Return is seen up.
+    static bool ReturnPressTaken();
+
 protected:
     void DrawContent(float alpha) override;
 
@@ -56,6 +64,8 @@ private:
     std::string mText;
     int mWidth = 1;
     int mHeight = 1;
+    // The box has had the keyboard since a moment Return was up: a press it may answer.
+    bool mKeyboardBeforeReturn = false;
 };
 
 } // namespace GUI

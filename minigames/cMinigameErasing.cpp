@@ -86,12 +86,21 @@ void cMinigameErasing::Enter() {
 
 void cMinigameErasing::Load(cSaveDocument& document) {
     cMinigameState::Load(document);
-    // The mask is not saved: a loaded game starts with the picture whole.
+    mErasing = false;
+    // The mask is not saved. The game it was rubbed in, loaded again in this run (the title's
+    // Play after its Main menu), goes on with it; any other game starts with the picture whole.
+    if (mSetUp && !mMask.IsEmpty() && mStarted && !mComplete && GameNow() == mMaskGame) return;
     mMask.Clear();
     mErasedCount = 0;
     mTargetCount = 0;
-    mErasing = false;
     mSetUp = false;
+    mMaskGame.clear();
+}
+
+std::string cMinigameErasing::GameNow() const {
+    const std::string player = gApplication ? gApplication->mPrefs.GetCurrentProfileName() : std::string();
+    const bool bonus = mGameController && mGameController->mBonusGame;
+    return player + (bonus ? "\n_ce" : "\n");
 }
 
 void cMinigameErasing::SetUp() {
@@ -111,6 +120,7 @@ void cMinigameErasing::SetUp() {
     mImageName = imageName;
     mBrushName = brushName;
     mProgressName = progressName;
+    mMaskGame = GameNow();
     FindObjects();
     if (auto* widget = dynamic_cast<GUI::cCooldown*>(mProgress.Get())) widget->SetValue(0.0f);
 
@@ -247,6 +257,7 @@ void cMinigameErasing::Reset() {
     mErasedCount = 0;
     mTargetCount = 0;
     mMask.Clear();
+    mMaskGame.clear();
     mBrushRadius = 0.0f;
     mBrushOpacity = 1.0f;
     mSetUp = false;

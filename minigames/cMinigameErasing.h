@@ -15,9 +15,11 @@ class cGraphics;
 //
 // The settings block "root/minigame_erasing" of the game configuration is read on the first
 // Enter since construction or Reset, whatever name the minigame runs under. The erase mask lives
-// only in memory: a later Enter of the started puzzle puts the erased look back on the texture,
-// and a reloaded game starts with the image whole. The brush, image and widget belong to the
-// location; the state holds them weakly.
+// only in memory: a later Enter of the started puzzle puts the erased look back on the texture.
+// The same player's game loaded again within the run (Main menu, then Play) keeps it; another
+// game (another player's, a new one, the other track, or any game after the program starts)
+// starts with the image whole. The brush, image and widget belong to the location; the state
+// holds them weakly.
 class cMinigameErasing : public cMinigameState {
 public:
     cMinigameErasing();
@@ -27,7 +29,9 @@ public:
     void Enter() override;
     // The base update, then a stamp where the mouse moved while the brush is held.
     void Update(float dt) override;
-    // The base's marks; the mask is dropped, so that the next Enter builds it from the whole picture.
+    // The base's marks. The mask stays when the game loaded is the one it was rubbed in and the
+    // puzzle is still being played; otherwise it is dropped, so that the next Enter builds it
+    // from the whole picture.
     void Load(cSaveDocument& document) override;
     void Reset() override;
 
@@ -56,6 +60,8 @@ private:
     void BuildMask(cGraphics* graphic);
     void ApplyMask();
     void SetErasing(bool erasing);
+    // The game in play: the current player's name and the track.
+    std::string GameNow() const;
 
     std::string mImageName;
     std::string mBrushName;
@@ -69,5 +75,6 @@ private:
     bool mErasing = false;
     cObjectHandle mProgress;
     cEraseMask mMask;
+    std::string mMaskGame;  // GameNow when the mask was built
     bool mSetUp = false;
 };

@@ -2,6 +2,7 @@
 
 #include "core/cSaveDocument.h"
 #include "framework/kvWriteDbg.h"
+#include "scene/cController.h"
 #include "scene/cObject.h"
 #include "script/EventNames.h"
 
@@ -25,6 +26,11 @@ bool MouseEnterCallback(int, cObject* target) {
 bool MouseLeaveCallback(int, cObject* target) {
     if (cMinigameHandsPawnsPlanarn* board = RunningPlanar()) board->NotifyPawnOfChip(target, EventType::OnMouseLeave);
     return true;
+}
+
+// Puts a pawn at a place at once: a glide still running on it would carry it off again.
+void PutAtOnce(cObject* pawn, const GX50::TVec2& place) {
+    pawn->AnimateChannel(cController::kPosition, 0.0f, false, false, false, place);
 }
 
 bool ResetMinigameCallback(int, cObject*) {
@@ -147,6 +153,10 @@ bool cMinigameHandsPawnsPlanarn::ClickOnChip(int eventType, cObject* target) {
     (void)eventType;
     stHandsChip* chip = ExchangeWithChip(target);
     if (!chip) return true;
+    // A pawn taken while it still glides ends its glide at once: its lines were moved to its chip
+    // when it was put down, and from there they follow it to the mouse.
+    if (mHeldPawn)
+        if (cObject* held = mHeldPawn->object.Get()) PutAtOnce(held, RestingValue(held, cController::kPosition));
     if (stHandsPawn* placed = chip->pawn) {
         cObject* placedObject = placed->object.Get();
         cObject* chipObject = chip->object.Get();
@@ -181,7 +191,7 @@ void cMinigameHandsPawnsPlanarn::PutDown(bool check) {
             GX50::TVec2 offset;
             if (pawnObject && chipObject) {
                 offset = chipObject->GetPosition() - pawnObject->GetPosition();
-                pawnObject->SetPosition(chipObject->GetPosition());
+                PutAtOnce(pawnObject, chipObject->GetPosition());
             }
             chip->pawn = pawn;
             UpdateLines(pawn);
@@ -250,7 +260,7 @@ void cMinigameHandsPawnsPlanarn::RestoreArrangement() {
     for (const auto& chip : mChips) {
         cObject* chipObject = chip->object.Get();
         cObject* pawnObject = chip->pawn ? chip->pawn->object.Get() : nullptr;
-        if (chipObject && pawnObject) pawnObject->SetPosition(chipObject->GetPosition());
+        if (chipObject && pawnObject) PutAtOnce(pawnObject, chipObject->GetPosition());
     }
 }
 
@@ -290,7 +300,7 @@ void cMinigameHandsPawnsPlanarn::ResetArrangement() {
                 chip->pawn = pawn.get();
         cObject* chipObject = chip->object.Get();
         cObject* pawnObject = chip->pawn ? chip->pawn->object.Get() : nullptr;
-        if (chipObject && pawnObject) pawnObject->SetPosition(chipObject->GetPosition());
+        if (chipObject && pawnObject) PutAtOnce(pawnObject, chipObject->GetPosition());
     }
     SettleBoard();
 }

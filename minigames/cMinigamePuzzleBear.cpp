@@ -6,6 +6,7 @@
 #include "framework/kvWriteDbg.h"
 #include "game/cGameController.h"
 #include "media/cInputManager.h"
+#include "scene/cController.h"
 #include "scene/cObject.h"
 #include "script/EventNames.h"
 
@@ -147,7 +148,15 @@ void cMinigamePuzzleBear::Take(cObject* part) {
 
 void cMinigamePuzzleBear::Release() const {
     if (!IsOnScreen()) return;
-    if (cGameController* controller = GetGameController()) controller->SetHeldObject(nullptr, 0.0f);
+    cGameController* controller = GetGameController();
+    if (!controller) return;
+    if (GetStep(controller->mHeldObject) >= 0) FinishTurn(controller->mHeldObject);
+    controller->SetHeldObject(nullptr, 0.0f);
+}
+
+void cMinigamePuzzleBear::FinishTurn(cObject* part) {
+    if (part && part->GetController())
+        part->AnimateChannel(cController::kRotation, 0.0f, false, false, false, RestingValue(part, cController::kRotation));
 }
 
 void cMinigamePuzzleBear::PutAt(cObject* part, const GX50::TVec2& point) {
@@ -242,12 +251,17 @@ bool cMinigamePuzzleBear::RotatePart(int, cObject*) {
     if (!record) return true;
     record->step = record->step >= mMaxRotation ? 0 : record->step + 1;
     const float turn = 360.0f / float(mMaxRotation + 1);
-    selected->AnimateChannel(3, kTurnTime, false, false, false, GX50::TVec2(selected->GetRotation() + turn, 0.0f));
+    // Added to the angle the part comes to rest at: a turn clicked while the last one still
+    // runs would otherwise leave the part between two steps.
+    const float from = RestingValue(selected, cController::kRotation).x;
+    selected->AnimateChannel(cController::kRotation, kTurnTime, false, false, false, GX50::TVec2(from + turn, 0.0f));
     if (selected->enabled) selected->SetEnabled(false, false);
     return true;
 }
 
 bool cMinigamePuzzleBear::DropPart(int, cObject*) {
+    // The cursor lets go of it next, and puts it back only at rest.
+    FinishTurn(mSelectedPart.Get());
     mSelectedPart.Reset();
     return true;
 }

@@ -74,6 +74,9 @@ private:
     void Release() const;
     // Puts part at once where point is.
     static void PutAt(cObject* part, const GX50::TVec2& point);
+    // Ends a turn still running on part at once: the cursor puts back only a part at rest, and
+    // one let go of while it turns would stay where the cursor left it.
+    static void FinishTurn(cObject* part);
     // The cursor, moved against the part's pivot.
     GX50::TVec2 DropPoint(const cObject* part) const;
     // part goes into cell from the cursor while the part lying there comes to the cursor;

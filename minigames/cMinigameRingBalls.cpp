@@ -4,6 +4,7 @@
 #include "core/cSaveDocument.h"
 #include "framework/kvWriteDbg.h"
 #include "game/cGameController.h"
+#include "scene/cController.h"
 #include "scene/cObject.h"
 #include "script/EventNames.h"
 
@@ -190,13 +191,18 @@ void cMinigameRingBalls::Turn(size_t index, bool left) {
         slots[k].ball = before[from(k)].ball;
         slots[k].type = before[from(k)].type;
     }
+    // A slot that held no ball gives no place to move to. The slot's place is where its
+    // previous ball comes to rest: that ball may still be on its way there, for the clicks are
+    // not held back while balls move. Every place is taken before any ball sets off.
+    std::vector<GX50::TVec2> places(n);
+    for (size_t k = 0; k < n; ++k)
+        if (const cObject* previous = before[k].ball.Get()) places[k] = RestingValue(previous, cController::kPosition);
     const float time = GetTurnTime();
     for (size_t k = 0; k < n; ++k) {
         cObject* ball = slots[k].ball.Get();
         const cObject* previous = before[k].ball.Get();
-        // A slot that held no ball gives no place to move to.
         if (ball && previous && ball != previous)
-            ball->AnimateChannel(1, time, false, false, false, previous->GetPosition());
+            ball->AnimateChannel(cController::kPosition, time, false, false, false, places[k]);
     }
 
     // The other rings' slots that held a ball which has just left an intersection now hold the
@@ -236,6 +242,13 @@ bool cMinigameRingBalls::CheckForComplete(int, cObject*) {
 }
 
 void cMinigameRingBalls::ResetRings() {
+    // Each slot's place is where the ball lying there now comes to rest (it may still be
+    // turning); every place is taken before any start ball sets off.
+    struct stMove {
+        cObject* ball;
+        GX50::TVec2 place;
+    };
+    std::vector<stMove> moves;
     const size_t circles = std::min(mCircles.size(), mStartCircles.size());
     for (size_t i = 0; i < circles; ++i) {
         const size_t slots = std::min(mCircles[i].slots.size(), mStartCircles[i].slots.size());
@@ -243,9 +256,11 @@ void cMinigameRingBalls::ResetRings() {
             cObject* start = mStartCircles[i].slots[j].ball.Get();
             const cObject* now = mCircles[i].slots[j].ball.Get();
             // A slot that never held a ball has nothing to move.
-            if (start && now) start->AnimateChannel(1, kResetTime, false, false, false, now->GetPosition());
+            if (start && now) moves.push_back({start, RestingValue(now, cController::kPosition)});
         }
     }
+    for (const stMove& move : moves)
+        move.ball->AnimateChannel(cController::kPosition, kResetTime, false, false, false, move.place);
     mCircles = mStartCircles;
 }
 

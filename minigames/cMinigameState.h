@@ -1,4 +1,5 @@
 #pragma once
+#include "framework/TVec2.h"
 #include "scene/cObjectHandle.h"
 #include "states/cGameState.h"
 
@@ -137,6 +138,10 @@ protected:
     // recharge time with hintFade; the others are hidden with onlyCurrentFrame or before the
     // first frame charges. Fill objects without graphics are left alone.
     void ApplySkipFillFrames(bool hintFade, bool onlyCurrentFrame);
+    // Where one channel of a piece comes to rest (cController channel numbers): the end of
+    // the move still running on it, else its value now. A move that takes its target from
+    // a piece still on its way would leave pieces between their places for good.
+    static GX50::TVec2 RestingValue(const cObject* piece, int channel);
 
     std::string mName = "minigame";
     bool mStarted = false;

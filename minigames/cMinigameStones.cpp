@@ -42,6 +42,8 @@ bool PlaceItemsOnPlacesCallback(int, cObject* target) {
 
 bool ResetMinigameCallback(int, cObject*) {
     if (cMinigameStones* board = RunningStones()) {
+        // The selected place may hold another stone once the start is back.
+        board->Deselect();
         board->ResetItems();
         board->ResetMinigame();
     }
@@ -330,6 +332,11 @@ void cMinigameStones::ClearSelection() {
         for (cGraphics* g : object->GetGraphics()) g->SetVisible(false, fade);
         if (object->enabled) object->SetEnabled(false, false);
     }
+}
+
+void cMinigameStones::Deselect() {
+    mSelectedPlace = -1;
+    ClearSelection();
 }
 
 void cMinigameStones::SetPlaceReachable(stStonePlace& place, bool reachable, float fade) {

@@ -41,8 +41,11 @@ public:
     virtual void ItemOnPlace(int eventType, cObject* target);
     // Every place's first needed item goes onto it (a solving aid).
     void PlaceItemsOnPlaces(cObject* target);
-    // A started, unfinished board's items go back to their start places at once.
+    // A started, unfinished board's items go back to their start places at once. The
+    // selection stays: the "ResetMinigame" handlers clear it (Deselect).
     void ResetItems();
+    // Nothing selected any more: the selection ring and the lit places go.
+    void Deselect();
     // Items are drawn in the ascending z order of their places.
     void SortItems();
     virtual void RefreshSelection();

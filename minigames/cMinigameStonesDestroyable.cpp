@@ -10,6 +10,7 @@ namespace {
 bool ResetMinigameCallback(int, cObject*) {
     if (auto* board = dynamic_cast<cMinigameStonesDestroyable*>(cMinigameState::GetRunning())) board->ResetBoard();
     else if (auto* stones = dynamic_cast<cMinigameStones*>(cMinigameState::GetRunning())) {
+        stones->Deselect();
         stones->ResetItems();
         stones->ResetMinigame();
     }
@@ -60,6 +61,8 @@ void cMinigameStonesDestroyable::CheckAllDone() {
 }
 
 void cMinigameStonesDestroyable::ResetBoard() {
+    // The selected place may hold another stone once the start is back.
+    Deselect();
     if (!mStarted || mComplete) return;
     for (size_t i = 0; i < mPlaces.size() && i < mPlaceDone.size(); ++i)
         if (!mPlaces[i].needed.empty()) mPlaceDone[i] = false;

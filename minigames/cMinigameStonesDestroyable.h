@@ -19,9 +19,9 @@ public:
     void ItemOnPlace(int eventType, cObject* target) override;
     // Completes when every place is done (or there are none).
     void CheckAllDone();
-    // "ResetMinigame": a started, unfinished board's start items come back, shown and enabled
-    // (an item the scripts hid once it served is one of them), and the served places are open
-    // again; then the base reset.
+    // "ResetMinigame": the selection goes; a started, unfinished board's start items come back,
+    // shown and enabled (an item the scripts hid once it served is one of them), and the served
+    // places are open again; then the base reset.
     void ResetBoard();
 
     const std::vector<bool>& GetPlaceDone() const { return mPlaceDone; }

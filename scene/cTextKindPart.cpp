@@ -76,6 +76,7 @@ std::unique_ptr<cGraphicsKindPart> cTextKindPart::Clone(cGraphics& target) const
     copy->appearTimer = appearTimer;
     copy->shown = shown;
     copy->total = total;
+    copy->completionDue = completionDue;
     copy->fullText = fullText;
     copy->rawText = rawText;
     if (frameworkText || bitmapText) {
@@ -157,8 +158,26 @@ void cTextKindPart::SetText(cGraphics& g, const std::string& text, bool isString
         fullText = s;
         // A restarted appearance reveals the new text from its first character.
         shown = appearOn ? 0 : total;
+    } else {
+        // The count stays, but the new text is the one written out from here on: the
+        // appearance would otherwise bring the old text back, or stop at its length.
+        TakeFullText(s);
     }
     Show(g, s);
+}
+
+void cTextKindPart::TakeFullText(const std::string& s) {
+    const bool finished = shown >= total;
+    fullText = s;
+    total = int(kv_utf8::length(s));
+    if (finished || !appearOn) {
+        shown = total;
+    } else if (shown >= total) {
+        // Cut short by a text no longer than the count: that ends the appearance, and the
+        // next update announces it as the last revealed character would have.
+        shown = total;
+        completionDue = true;
+    }
 }
 
 void cTextKindPart::Show(cGraphics& g, const std::string& s) {
@@ -206,10 +225,7 @@ void cTextKindPart::RefreshTextConstants(cGraphics&) {
     ReplaceTextConstants(s);
     // The full text follows, so that an appearance still running reveals the new text and a
     // finished one stays finished.
-    const bool finished = shown >= total;
-    fullText = s;
-    total = int(kv_utf8::length(s));
-    if (finished || !appearOn) shown = total;
+    TakeFullText(s);
     SetOnTextObject(appearOn ? RevealedPrefix(s) : s);
     textDirty = true;
 }
@@ -286,6 +302,10 @@ void cTextKindPart::RenderTextToTexture(cGraphics& g) {
 void cTextKindPart::UnloadResources(cGraphics& g) { DropTexture(g); }
 
 void cTextKindPart::Update(cGraphics& g, float dt) {
+    if (completionDue) {
+        completionDue = false;
+        AnnounceCompletion(g);
+    }
     if (appearOn && shown < total) {
         appearTimer += dt;
         // A time of 0 or less (or not a number) reveals everything at once.
@@ -304,14 +324,17 @@ void cTextKindPart::Update(cGraphics& g, float dt) {
             Show(g, fullText);
             if (shown >= total) {
                 shown = total;
-                if (cGameController* controller = GetGameController())
-                    controller->SendMessage(dynamic_cast<cObject*>(g.GetOwner()), "$text_" + g.GetName() + "_completed",
-                                            false);
+                AnnounceCompletion(g);
             }
         }
     }
 
     RenderIfStale(g);
+}
+
+void cTextKindPart::AnnounceCompletion(cGraphics& g) {
+    if (cGameController* controller = GetGameController())
+        controller->SendMessage(dynamic_cast<cObject*>(g.GetOwner()), "$text_" + g.GetName() + "_completed", false);
 }
 
 void cTextKindPart::RenderIfStale(cGraphics& g) {

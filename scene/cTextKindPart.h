@@ -64,8 +64,15 @@ public:
     std::string fullText;  // after lookup, upper-casing and replacement
     std::string rawText;   // before replacement
     bool textDirty = false;
+    // A new text no longer than the count ended a running appearance: the next update sends
+    // the completion message.
+    bool completionDue = false;
 
 private:
+    // A text set without restarting, or refreshed, becomes the full text; the count stays,
+    // held to the new end. An appearance that had finished stays finished.
+    void TakeFullText(const std::string& s);
+    void AnnounceCompletion(cGraphics& g);
     // Renders the framework text when it changed or has no texture yet.
     void RenderIfStale(cGraphics& g);
     // Steps shared by SetText and the appearance: the revealed prefix of s goes to the text

@@ -73,7 +73,8 @@ public:
     void LoadGui() override;
     void Render() override;
     void Update(float dt) override;
-    // The drag swap; acts for kind 0 only.
+    // The drag swap; acts for kind 0 only, and only for a click on the board's own chips and
+    // cells (under "game_field").
     void OnClick(int kind, cObject* object) override;
     void Save(cSaveDocument& document) override;
     void Load(cSaveDocument& document) override;

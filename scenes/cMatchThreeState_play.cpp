@@ -235,6 +235,9 @@ bool cMatchThreeState::SelectOrSwap(cObject* target) {
 
 void cMatchThreeState::OnClick(int kind, cObject* object) {
     if (kind != 0 || IsSwapPending() || !object || !mSelectedCell || mFinished) return;
+    // Only the board's own chips and cells: a click on the back arrow, a button of the
+    // interface or anything else of the room is no move of a gem.
+    if (!object->IsDescendantOf(mGameField)) return;
     if (object == ChipOfCell(mSelectedCell)) {
         ShowSelectionMarkers();
         return;

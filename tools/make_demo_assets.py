@@ -861,6 +861,13 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="prefs_other_version" english="The saved players were written by another version of the game and were kept as&#10;%s&#10;The game starts without them."/>
   <string id="prefs_check_failed_previous" english="The saved players failed the check of their file and were kept as&#10;%s&#10;The game starts with the copy from before their last save."/>
   <string id="prefs_not_kept" english="The saved players could not be used, and no copy of them could be kept in the player folder&#10;%s&#10;The game starts without them."/>
+  <string id="prefs_set_aside_previous" english="The saved players could not be read. They were set aside as&#10;%s&#10;The game starts with the copy from before their last save."/>
+  <string id="prefs_set_aside_both" english="Neither the saved players nor their copy from before their last save could be used.&#10;They were set aside as&#10;%s&#10;and&#10;%s&#10;The game starts without them."/>
+  <string id="prefs_set_aside_copy_not_kept" english="The saved players could not be read and were set aside as&#10;%s&#10;Their copy from before their last save could not be used,&#10;and no copy of them could be kept in the player folder&#10;%s&#10;The game starts without them."/>
+  <string id="prefs_missing_previous" english="The file of the saved players is missing from the player folder&#10;%s&#10;The game starts with the copy from before their last save."/>
+  <string id="prefs_folder_previous" english="The saved players could not be read: a folder stands where their file belongs&#10;%s&#10;The game starts with the copy from before their last save.&#10;Move or rename that folder: until then your progress cannot be saved."/>
+  <string id="prefs_folder" english="The saved players could not be read: a folder stands where their file belongs&#10;%s&#10;The game starts without them.&#10;Move or rename that folder: until then your progress cannot be saved."/>
+  <string id="prefs_not_kept_previous" english="The saved players could not be used, and no copy of them could be kept in the player folder&#10;%s&#10;The game starts with the copy from before their last save."/>
   <string id="demo_goal_lamp" english="Light the lamp"/>
   <string id="demo_goal_lamp_full" english="Light the lamp in the hall"/>
   <string id="demo_goal_lamp_done" english="The lamp is lit"/>
@@ -1033,7 +1040,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_to_wing" english="To the east wing"/>
   <string id="demo_to_replay_rooms" english="To the rooms to play again"/>
   <string id="demo_m3_won" english="The board is won!"/>
-  <string id="demo_m3_goal" english="Click a gem, then one beside it, or drag it onto that one: the two swap. Line up three or more alike. Collect three rubies and three ambers: the row above counts them."/>
+  <string id="demo_m3_goal" english="Click a gem, then one beside it: the two swap. Line up three or more alike. Collect three rubies and three ambers: the row above counts them."/>
   <string id="arms" english="the coat-of-arms wall"/>
   <string id="demo_arms_caption" english="Hang each shield over the stone of its colour. Drag a shield onto another frame: the one hanging there comes onto the cursor; click a frame to hang it."/>
   <string id="demo_arms_won" english="The crest is whole again!"/>

@@ -15,6 +15,10 @@
 #include "framework/TWindowManager.h"
 #include "game/cGameController.h"
 #include "media/cSoundManager.h"
+#include "minigames/cMinigameHandsPawns.h"
+#include "minigames/cMinigamePuzzleBear.h"
+#include "minigames/cMinigameRingBalls.h"
+#include "minigames/cMinigameStones.h"
 #include "scene/cController.h"
 #include "scene/cGraphics.h"
 #include "scene/cObject.h"
@@ -23,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -66,7 +71,8 @@ const stBoard kPainting{"painting", "cellar", {390, 530}, {500, 100}, "painting_
 
 // One row: the board and what is played on it, steps separated by ";":
 //   "c X Y [N]"        a click at (X, Y); the next step N frames after the mouse got there (32,
-//                      time for a stone or a ring to move)
+//                      time for a stone or a ring to move; at least the click's own 7). The
+//                      next click or reset then takes effect N frames after this one.
 //   "d X1 Y1 X2 Y2"    a drag
 //   "r"                a right click, which lets go of what is held
 //   "reset"            the interface's reset button
@@ -75,6 +81,10 @@ const stBoard kPainting{"painting", "cellar", {390, 530}, {500, 100}, "painting_
 //   "menu"             the in-game menu's Main menu, then the title's Play
 //   "quit"             the in-game menu's Quit, then the program started again and Play
 //   "rub"              the brush, held, rubbed over the whole painting
+//   "balls"            once things have settled, every ring ball is drawn on its slot's place
+//   "parts"            once things have settled, every jigsaw part is drawn turned by its step
+//   "pawns"            once things have settled, every pawn is drawn on its chip
+//   "unselected"       no stone is selected: no ring on a stone, no place lit
 // The steps after the interruption are the shortest solution from where it left the board.
 struct stByHandCase {
     const char* name;
@@ -178,8 +188,77 @@ protected:
             Interrupt(board, what == "quit");
         } else if (what == "rub") {
             Rub();
+        } else if (what == "balls") {
+            ExpectBallsOnTheirPlaces();
+        } else if (what == "parts") {
+            ExpectPartsTurnedByTheirSteps();
+        } else if (what == "pawns") {
+            ExpectPawnsOnTheirChips();
+        } else if (what == "unselected") {
+            ExpectNoStoneSelected();
         } else {
             FAIL() << "unknown step \"" << step << "\"";
+        }
+    }
+    // The demo's two rings, slot by slot clockwise from the top left (the vault's are the same).
+    void ExpectBallsOnTheirPlaces() {
+        static const stPoint kPlaces[2][4] = {{{300, 200}, {400, 200}, {400, 300}, {300, 300}},
+                                              {{400, 200}, {500, 200}, {500, 300}, {400, 300}}};
+        Frames(60);
+        auto* rings = dynamic_cast<cMinigameRingBalls*>(cMinigameState::GetOnScreen());
+        ASSERT_NE(rings, nullptr);
+        const std::vector<stRingCircle>& circles = rings->GetCircles();
+        ASSERT_EQ(circles.size(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            ASSERT_EQ(circles[i].slots.size(), 4u);
+            for (size_t j = 0; j < 4; ++j) {
+                const cObject* ball = circles[i].slots[j].ball.Get();
+                ASSERT_NE(ball, nullptr);
+                EXPECT_NEAR(ball->GetPosition().x, float(kPlaces[i][j].x), 0.5f) << ball->name << " in ring " << i << ", slot " << j;
+                EXPECT_NEAR(ball->GetPosition().y, float(kPlaces[i][j].y), 0.5f) << ball->name << " in ring " << i << ", slot " << j;
+            }
+        }
+    }
+    // The demo's parts stand upright at step 0 and turn a quarter round clockwise per step.
+    void ExpectPartsTurnedByTheirSteps() {
+        Frames(60);
+        auto* jigsaw = dynamic_cast<cMinigamePuzzleBear*>(cMinigameState::GetOnScreen());
+        ASSERT_NE(jigsaw, nullptr);
+        ASSERT_FALSE(jigsaw->GetParts().empty());
+        for (const cMinigamePuzzleBear::stPuzzlePart& record : jigsaw->GetParts()) {
+            const cObject* part = record.part.Get();
+            ASSERT_NE(part, nullptr);
+            const float angle = std::fmod(std::fmod(part->GetRotation(), 360.0f) + 360.0f, 360.0f);
+            const float off = std::fabs(angle - 90.0f * float(record.step));
+            EXPECT_TRUE(off < 0.5f || off > 359.5f) << part->name << " at " << part->GetRotation() << " degrees, step "
+                                                    << record.step;
+        }
+    }
+    void ExpectPawnsOnTheirChips() {
+        Frames(30);
+        auto* pawns = dynamic_cast<cMinigameHandsPawns*>(cMinigameState::GetOnScreen());
+        ASSERT_NE(pawns, nullptr);
+        ASSERT_FALSE(pawns->GetChips().empty());
+        for (const auto& chip : pawns->GetChips()) {
+            const cObject* pawn = chip->pawn ? chip->pawn->object.Get() : nullptr;
+            const cObject* place = chip->object.Get();
+            if (!pawn || !place) continue;
+            EXPECT_EQ(pawn->GetPosition(), place->GetPosition()) << pawn->name << " on chip " << chip->id;
+        }
+    }
+    void ExpectNoStoneSelected() {
+        Frames(20);
+        auto* stones = dynamic_cast<cMinigameStones*>(cMinigameState::GetOnScreen());
+        ASSERT_NE(stones, nullptr);
+        EXPECT_EQ(stones->GetSelectedPlace(), -1);
+        for (const stStonePlace& place : stones->GetPlaces()) {
+            const cObject* stone = place.item.Get();
+            const cGraphics* ring = stone ? stone->FindGraphics("selection") : nullptr;
+            EXPECT_FALSE(ring && ring->IsVisible()) << "a ring on " << stone->name;
+            const cObject* object = place.placeObject.Get();
+            const cGraphics* lit = object ? object->FindGraphics("lit") : nullptr;
+            EXPECT_FALSE(lit && lit->IsVisible()) << object->name << " lit";
+            EXPECT_FALSE(object && object->enabled) << object->name << " takes a stone";
         }
     }
     bool SolvedSignShown(const stBoard& board) const {
@@ -234,6 +313,13 @@ TEST_P(DemoBoardsByHand, TheBoardIsWonByHandAfterTheInterruption) {
 #define JIGSAW_TURNED "c 300 400;c 350 200;c 490 400;" TURN ";" TURN ";c 450 200"
 #define LOCK "d 430 360 310 360;d 400 200 400 320;d 460 270 460 330;d 310 240 430 240"
 #define TILE_TURNED_ONCE "d 670 270 470 370;c 470 370"
+// Quick input (players do not wait): the rings' turn lasts 25 frames, a jigsaw part's 31. The
+// left ring's left arrow clicked twice, or the reset clicked 7 (as soon as a click can follow),
+// 12 and 20 frames into a turn.
+#define LEFT_TWICE "c 295 380 10;c 295 380 7"
+#define RESETS_INTO_TURNS "c 295 380 7;reset;balls;c 295 380 12;reset;balls;c 295 380 20;reset;balls"
+// The house in hand turned five times, a quarter round in all: upright.
+#define HOUSE_TURNED_QUICKLY "c 300 400;c 630 200 8;c 630 200 8;c 630 200 8;c 630 200 8;c 630 200 7"
 
 INSTANTIATE_TEST_SUITE_P(
     Boards, DemoBoardsByHand,
@@ -245,6 +331,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "c 270 370;reset;" STONES},
         stByHandCase{"StonesMainMenuWithAStoneTaken", &kStones, "c 270 370;menu;" STONES},
         stByHandCase{"StonesQuitWithAStoneTaken", &kStones, "c 270 370;quit;" STONES},
+        // The reset takes the selection with it: the blue stone taken after the red one moved,
+        // then the reset, which brings the red one back onto the place lit for the blue one.
+        stByHandCase{"StonesResetWithAStoneTakenAfterAMove", &kStones,
+                     "c 270 370;c 530 370;c 400 190;reset;unselected;" STONES},
+        stByHandCase{"StonesResetWhileAStoneMoves", &kStones, "c 270 370;c 530 370 7;reset;" STONES},
 
         // At the start, with a stone taken, while the red stone goes to serve, while it crumbles,
         // once it has served (then the board left and entered again).
@@ -255,6 +346,8 @@ INSTANTIATE_TEST_SUITE_P(
         stByHandCase{"DStonesMainMenuAfterTheRedStoneServed", &kDStones,
                      "c 400 290;c 600 290;menu;c 200 290;c 400 290"},
         stByHandCase{"DStonesQuitAfterTheRedStoneServed", &kDStones, "c 400 290;c 600 290;quit;" DSTONES},
+        stByHandCase{"DStonesResetWithAStoneTakenAfterAMove", &kDStones,
+                     "c 400 290;c 600 290;c 200 290;reset;unselected;" DSTONES},
 
         stByHandCase{"RingsResetAtEachPoint", &kRings, "reset;c 295 380;reset;" RINGS},
         stByHandCase{"RingsMainMenuAfterATurn", &kRings, "c 295 380;menu;c 505 380"},
@@ -263,11 +356,25 @@ INSTANTIATE_TEST_SUITE_P(
         stByHandCase{"VaultResetAtEachPoint", &kVault, "reset;c 355 380;reset;" VAULT},
         stByHandCase{"VaultQuitAfterATurn", &kVault, "c 355 380;quit;c 445 380"},
 
+        // The second turn and the reset come while the balls still turn; the way away comes as
+        // they turn. Every ball ends on its slot's place, also in the game saved on the way.
+        stByHandCase{"RingsLeftArrowTwiceThenLeft", &kRings, LEFT_TWICE ";leave;balls;c 355 380;c 505 380"},
+        stByHandCase{"RingsLeftArrowTwiceThenMainMenu", &kRings, LEFT_TWICE ";menu;balls;c 355 380;c 505 380"},
+        stByHandCase{"RingsLeftArrowTwiceThenQuit", &kRings, LEFT_TWICE ";quit;balls;c 355 380;c 505 380"},
+        stByHandCase{"RingsResetIntoTurnsThenLeft", &kRings, RESETS_INTO_TURNS ";leave;balls;" RINGS},
+        stByHandCase{"RingsResetIntoTurnsThenMainMenu", &kRings, RESETS_INTO_TURNS ";menu;balls;" RINGS},
+        stByHandCase{"RingsResetIntoTurnsThenQuit", &kRings, RESETS_INTO_TURNS ";quit;balls;" RINGS},
+        // The vault's rings are the same board hosted by the custom-minigame state, saved in a
+        // document of its own. Three left turns of ring A are one right turn.
+        stByHandCase{"VaultLeftArrowTwiceThenQuit", &kVault, LEFT_TWICE ";quit;balls;c 295 380;c 445 380"},
+        stByHandCase{"VaultResetIntoTurnsThenMainMenu", &kVault, RESETS_INTO_TURNS ";menu;balls;" VAULT},
+
         // The pawns board has no reset. On either pawn board the blue pawn taken, then the green
         // one, leaves the green one in the hand; put down on the free chip it solves the board.
         stByHandCase{"PawnsLeftWithThePawnThatSolvesItInHand", &kPawns, "c 250 370;c 450 370;leave"},
         stByHandCase{"PawnsMainMenuWithAPawnInHand", &kPawns, "c 250 170;menu;" PAWNS},
         stByHandCase{"PawnsQuitWithAPawnInHand", &kPawns, "c 250 170;quit;" PAWNS},
+        stByHandCase{"PawnsQuickClicks", &kPawns, "c 250 170 7;c 450 170 7;pawns;c 250 170"},
 
         // At the start, after a swap, and with a pawn in the hand, when the reset does nothing.
         stByHandCase{"PlanarResetAtEachPoint", &kPlanar,
@@ -287,6 +394,7 @@ INSTANTIATE_TEST_SUITE_P(
         stByHandCase{"StagedLetGoOfThenLeft", &kStaged, "c 280 190;r;leave;" STAGED},
         stByHandCase{"StagedMainMenuWithATileInHand", &kStaged, "c 280 190;menu;" STAGED},
         stByHandCase{"StagedQuitWithATileInHand", &kStaged, "c 280 190;quit;" STAGED},
+        stByHandCase{"StagedQuickSwapsThenAResetAsTilesGlide", &kStaged, "c 280 190 7;c 520 190 7;c 280 190 7;reset;" STAGED},
 
         // At the start, after a move, after the house and after the tree was put home, with a part
         // in the hand.
@@ -301,6 +409,11 @@ INSTANTIATE_TEST_SUITE_P(
         stByHandCase{"JigsawLetGoOfThenLeft", &kJigsaw, "c 300 400;" TURN ";r;leave;" JIGSAW_TURNED},
         stByHandCase{"JigsawMainMenuWithAPartInHand", &kJigsaw, "c 300 400;" TURN ";menu;" JIGSAW_TURNED},
         stByHandCase{"JigsawQuitWithAPartInHand", &kJigsaw, "c 300 400;" TURN ";quit;" JIGSAW_TURNED},
+        // Turns clicked while the part still turns, and the reset while it turns.
+        stByHandCase{"JigsawQuickTurnsAndResetsWhileAPartTurns", &kJigsaw,
+                     "c 300 400;c 630 200 8;c 630 200 8;parts;reset;parts;c 300 400;c 630 200 8;reset;parts;" JIGSAW},
+        stByHandCase{"JigsawQuickTurnsThenMainMenu", &kJigsaw, HOUSE_TURNED_QUICKLY ";menu;parts;" JIGSAW_TURNED},
+        stByHandCase{"JigsawQuickTurnsThenQuit", &kJigsaw, HOUSE_TURNED_QUICKLY ";quit;parts;" JIGSAW_TURNED},
 
         stByHandCase{"LockResetAtEachPoint", &kLock, "reset;d 430 360 310 360;reset;" LOCK},
         stByHandCase{"LockMainMenuAfterAMove", &kLock, "d 430 360 310 360;menu;" LOCK},
@@ -309,6 +422,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The tile box has no reset; its tile keeps its place and turns.
         stByHandCase{"TileBoxMainMenuWithTheTileTurnedOnce", &kTileBox, TILE_TURNED_ONCE ";menu;c 470 370;c 470 370"},
         stByHandCase{"TileBoxQuitWithTheTileTurnedOnce", &kTileBox, TILE_TURNED_ONCE ";quit;c 470 370;c 470 370"},
+        stByHandCase{"TileBoxQuickTurns", &kTileBox, "d 670 270 470 370;c 470 370 7;c 470 370 7;c 470 370"},
 
         // The blue shield in hand goes into the right frame, which the red one left; the green
         // one dragged there brings it back onto the cursor.

@@ -482,9 +482,10 @@ TEST_F(GameRun, TheAlreadyRunningBoxPutsTheFolderOnALineOfItsOwn) {
 
 // A user folder that goes wrong under the player: a folder where the preferences file should
 // be, no folder at all, a full disk, a stored size off by one, both copies damaged. The game
-// runs on in each, a save that fails is told once with the folder, a start that read an earlier
-// copy or found no usable one names the file it kept, and every file set aside earlier stays
-// byte for byte.
+// runs on in each, and the player hears of each once: a save that fails with the folder, a
+// folder in the file's place at the start (which also says that saves fail until it goes), a
+// start that read an earlier copy or found no usable one with the file it kept; every file set
+// aside earlier stays byte for byte.
 TEST_F(GameRun, AUserFolderThatFailsIsToldToThePlayerAndWhatWasSetAsideStays) {
     // Ada's profile, playing in a window as demo/replay_continue.txt expects.
     const std::string first = TestEnv::MakeTempDir("prefs_first");
@@ -493,7 +494,7 @@ TEST_F(GameRun, AUserFolderThatFailsIsToldToThePlayerAndWhatWasSetAsideStays) {
     ASSERT_NO_FATAL_FAILURE(WriteAda(1));
     const std::string ada = TestEnv::ReadFile(first + "/prefsdb.dat");
 
-    enum Told { kSaveFailed, kEarlierCopy, kSetAside };
+    enum Told { kSaveFailed, kEarlierCopy, kSetAside, kFolderInPlace };
     enum Folder { kFolder, kFileInItsPlace, kFullDisk };
     struct Case {
         const char* what;
@@ -517,7 +518,7 @@ TEST_F(GameRun, AUserFolderThatFailsIsToldToThePlayerAndWhatWasSetAsideStays) {
              std::filesystem::create_directory(dir + "/prefsdb.dat");
              TestEnv::WriteFile(dir + "/prefsdb.dat/inside.txt", "not the game's");
              TestEnv::WriteFile(dir + "/prefsdb.dat.prev", ada);
-         }, "/replay_continue.txt", kSaveFailed, "/prefsdb.dat"},
+         }, "/replay_continue.txt", kFolderInPlace, "/prefsdb.dat"},
         {"a file in place of the folder", kFileInItsPlace, nothing, "/replay_profile.txt", kSaveFailed, nullptr},
         {"a full disk", kFullDisk, good, "/replay_continue.txt", kSaveFailed, nullptr},
         {"a stored size one too large beside a good copy", kFolder, [&](const std::string& dir) {
@@ -562,9 +563,10 @@ TEST_F(GameRun, AUserFolderThatFailsIsToldToThePlayerAndWhatWasSetAsideStays) {
         for (const std::string& call : desktop->GetCalls())
             if (call.rfind("ErrorBox ", 0) == 0) boxes.push_back(call);
         ASSERT_EQ(boxes.size(), 1u) << (boxes.empty() ? std::string() : boxes.back());
-        const char* fragment = c.told == kSaveFailed    ? "could not be saved"
-                               : c.told == kEarlierCopy ? "before their last save"
-                                                        : "set aside";
+        const char* fragment = c.told == kSaveFailed      ? "could not be saved"
+                               : c.told == kEarlierCopy   ? "before their last save"
+                               : c.told == kFolderInPlace ? "a folder stands where their file belongs"
+                                                          : "set aside";
         EXPECT_NE(boxes[0].find(fragment), std::string::npos) << boxes[0];
         EXPECT_NE(boxes[0].find(c.kept ? folder + c.kept : folder), std::string::npos) << boxes[0];
         // The game went on into play: with Ada's profile where one was left (demo/replay_continue.txt
@@ -584,7 +586,7 @@ TEST_F(GameRun, AUserFolderThatFailsIsToldToThePlayerAndWhatWasSetAsideStays) {
                 EXPECT_EQ(TestEnv::ReadFile(folder + "/prefsdb.dat.bak2"), before.at(folder + "/prefsdb.dat"));
             }
             // Failed writes leave the files they found as they were.
-            if (c.told == kSaveFailed) {
+            if (c.told == kSaveFailed || c.told == kFolderInPlace) {
                 EXPECT_EQ(ChangedFiles(before, after), std::vector<std::string>{});
             }
         }
@@ -593,10 +595,10 @@ TEST_F(GameRun, AUserFolderThatFailsIsToldToThePlayerAndWhatWasSetAsideStays) {
     }
 }
 
-// A start that found "prefsdb.dat" damaged reads the players from "prefsdb.dat.prev". That start
-// then ends before any save (killed at the title) or with every save failing (a full disk), and
-// the next starts still have the players: one that plays on, and one that quits from the title
-// before a third start. A kill is taken as the files on disk at the moment the title came up:
+// A start that found "prefsdb.dat" damaged reads the players from "prefsdb.dat.prev", and says so
+// naming the damaged file kept. That start then ends before any save (killed at the title) or
+// with every save failing (a full disk), and the next starts still have the players: one that
+// plays on, and one that quits from the title before a third start. A kill is taken as the files on disk at the moment the title came up:
 // every write is atomic, so that is what a SIGKILL there leaves.
 TEST_F(GameRun, AUserFolderThatFailsAfterARecoveryKeepsThePlayersAtEveryLaterStart) {
     const std::string maker = TestEnv::MakeTempDir("prefs_recovered_first");
@@ -668,11 +670,21 @@ TEST_F(GameRun, AUserFolderThatFailsAfterARecoveryKeepsThePlayersAtEveryLaterSta
             std::vector<std::string> boxes;
             for (const std::string& call : desktop->GetCalls())
                 if (call.rfind("ErrorBox ", 0) == 0) boxes.push_back(call);
-            if (end == kEverySaveFails) {
-                ASSERT_EQ(boxes.size(), 1u);
-                EXPECT_NE(boxes[0].find("could not be saved"), std::string::npos) << boxes[0];
-            } else {
-                EXPECT_EQ(boxes, std::vector<std::string>{});
+            // The start after the damage names the damaged file kept; one after a start whose
+            // saves all failed finds the file missing (its copy never went back in place); a
+            // start whose saves fail says so once.
+            std::vector<std::string> told;
+            if (n == 0) told.push_back("set aside as\n" + folder + "/prefsdb.dat.corrupt\n");
+            else if (c.starts[n - 1] == kEverySaveFails) told.push_back("is missing from the player folder\n" + folder + "\n");
+            if (end == kEverySaveFails) told.push_back("could not be saved");
+            ASSERT_EQ(boxes.size(), told.size()) << (boxes.empty() ? std::string() : boxes.back());
+            for (size_t i = 0; i < told.size(); ++i) {
+                EXPECT_NE(boxes[i].find(told[i]), std::string::npos) << boxes[i];
+                if (i + 1 < told.size() || end != kEverySaveFails) {
+                    EXPECT_NE(boxes[i].find("The game starts with the copy from before their last save."),
+                              std::string::npos)
+                        << boxes[i];
+                }
             }
             // Ada's game went on: the new-player dialog never came up.
             EXPECT_FALSE(log.Contains("ProfileNew"));

@@ -6,7 +6,15 @@
 #include "framework/TFile.h"
 #include "framework/TPlatform.h"
 #include "framework/TPrefsDB.h"
+#include "framework/TPathResolver.h"
+#include "framework/TStringTable.h"
 #include "support/TestEnv.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +22,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -273,9 +283,9 @@ TEST_F(PrefsTest, AFailedSaveNamesAFolderInTheFilesPlace) {
     }
 }
 
-// No usable copy at start: the files set aside are named to the player, once; a first run
-// and a start that recovered from a copy say nothing.
-TEST_F(PrefsTest, AStartThatSetSavedGamesAsideWithNoCopyLeftSaysSoNamingTheFileKept) {
+// A file set aside unread at start is named to the player, once, whether its previous copy is
+// read in its place or nothing is; a first run says nothing.
+TEST_F(PrefsTest, AStartThatSetSavedGamesAsideSaysSoNamingTheFileKept) {
     struct Case {
         const char* what;
         std::string main, prev;  // "" : no such file
@@ -287,7 +297,7 @@ TEST_F(PrefsTest, AStartThatSetSavedGamesAsideWithNoCopyLeftSaysSoNamingTheFileK
     stale[stale.size() / 2] ^= 1;  // fails the checksum
     const Case cases[] = {
         {"first run", "", "", nullptr},
-        {"damaged, good copy", stale, good, nullptr},
+        {"damaged, good copy", stale, good, "/prefsdb.dat.corrupt"},
         {"both damaged", stale, "not a database either", "/prefsdb.dat.corrupt"},
         {"damaged, no copy", stale, "", "/prefsdb.dat.corrupt"},
     };
@@ -377,8 +387,8 @@ bool Holds(const std::vector<std::string>& names, const std::vector<std::string>
 // also when that file was the previous copy read for a damaged one, when an earlier copy is read
 // in its place, and with the disk full at the start) are told to the player, naming a file that
 // still holds every one of them after the saves that follow. When no such file could be kept
-// (every backup name taken), the box says so and names no file: the one the players were read
-// from goes with the next saves.
+// (every backup name taken), the box says so and names no backup: the file the players were
+// read from goes with the next saves.
 TEST_F(PrefsTest, DroppedPlayersAreToldAndKeptInTheFileNamed) {
     // Files to build the cases from: Anna alone, Anna and Bert, both at another version.
     MakeFile({"Anna"});
@@ -420,17 +430,18 @@ TEST_F(PrefsTest, DroppedPlayersAreToldAndKeptInTheFileNamed) {
     };
     const char* earlier = "before their last save";
     const char* notKept = "no copy of them could be kept";
+    const char* neither = "Neither the saved players nor their copy";
     const Case cases[] = {
-        {"damaged file, its copy of another version", flipped(both), older, false, "another version", {},
+        {"damaged file, its copy of another version", flipped(both), older, false, neither, {},
          {"Anna", "Bert"}},
-        {"damaged file, its copy of another version, full disk", flipped(both), older, true, "another version", {},
+        {"damaged file, its copy of another version, full disk", flipped(both), older, true, neither, {},
          {"Anna", "Bert"}},
         {"another version, full disk", older, "", true, "another version", {}, {"Anna", "Bert"}},
         {"stale size, no copy", staleSize(both), "", false, "failed", {}, {"Anna", "Bert"}},
         {"stale size, no copy, full disk", staleSize(both), "", true, "failed", {}, {"Anna", "Bert"}},
         {"stale size, its copy's too", staleSize(both), staleSize(anna), false, "failed", {}, {"Anna", "Bert"}},
-        {"damaged file, its copy's size stale", flipped(anna), staleSize(both), false, "failed", {}, {"Anna", "Bert"}},
-        {"damaged file, its copy's size stale, full disk", flipped(anna), staleSize(both), true, "failed", {},
+        {"damaged file, its copy's size stale", flipped(anna), staleSize(both), false, neither, {}, {"Anna", "Bert"}},
+        {"damaged file, its copy's size stale, full disk", flipped(anna), staleSize(both), true, neither, {},
          {"Anna", "Bert"}},
         {"stale size beside a good copy", staleSize(both), anna, false, earlier, {"Anna"}, {"Bert"}},
         {"stale size beside a good copy, full disk", staleSize(both), anna, true, earlier, {"Anna"}, {"Bert"}},
@@ -478,21 +489,314 @@ TEST_F(PrefsTest, DroppedPlayersAreToldAndKeptInTheFileNamed) {
         EXPECT_EQ(boxes.size(), 1u);
         if (boxes.size() != 1) continue;
         EXPECT_NE(boxes[0].find(c.told), std::string::npos) << boxes[0];
+        // The files the box names, each on a line of its own.
         const std::string folder = TestEnv::UserDir() + "/";
+        std::vector<std::string> named;
+        for (size_t at = boxes[0].find(folder); at != std::string::npos; at = boxes[0].find(folder, at + 1))
+            named.push_back(boxes[0].substr(at + folder.size(), boxes[0].find('\n', at) - at - folder.size()));
         if (c.backupsTaken) {
-            // No file is named, only the folder where none could be kept.
-            EXPECT_EQ(boxes[0].find(folder), std::string::npos) << boxes[0];
+            // No backup is named, only the folder where none could be kept (and a last save set
+            // aside unread, which is kept).
+            for (const std::string& name : named) EXPECT_EQ(name.rfind("prefsdb.dat.corrupt", 0), 0u) << name;
             EXPECT_NE(boxes[0].find(TestEnv::UserDir() + "\n"), std::string::npos) << boxes[0];
             continue;
         }
-        // The box names the file, and that file holds every player dropped.
-        const size_t at = boxes[0].find(folder);
-        EXPECT_NE(at, std::string::npos) << boxes[0];
-        if (at == std::string::npos) continue;
-        const std::string named = boxes[0].substr(at + folder.size(), boxes[0].find('\n', at) - at - folder.size());
-        EXPECT_NE(named, "prefsdb.dat");
-        EXPECT_TRUE(copies.count(named) && Holds(copies.at(named), c.dropped)) << named;
+        // A file the box names holds every player dropped; the file of the next saves is none.
+        bool held = false;
+        for (const std::string& name : named) {
+            EXPECT_NE(name, "prefsdb.dat");
+            held = held || (copies.count(name) && Holds(copies.at(name), c.dropped));
+        }
+        EXPECT_TRUE(held) << boxes[0];
     }
+}
+
+// The user folder refusing every change, as a read-only folder does, for as long as it lives:
+// by its mode, and where this process may change anything anyway (root) by the immutable
+// flag. Holds() is false when neither could be had here.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(std::string folder) : mFolder(std::move(folder)) {
+        ::chmod(mFolder.c_str(), 0555);
+        if (Writable()) SetImmutable(true);
+        mHolds = !Writable();
+    }
+    ~ReadOnlyFolder() {
+        SetImmutable(false);
+        ::chmod(mFolder.c_str(), 0755);
+    }
+    bool Holds() const { return mHolds; }
+
+private:
+    bool Writable() const {
+        const std::string probe = mFolder + "/probe";
+        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0) return false;
+        ::close(fd);
+        ::unlink(probe.c_str());
+        return true;
+    }
+    void SetImmutable(bool on) const {
+        const int fd = ::open(mFolder.c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0) return;
+        int flags = 0;
+        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        ::close(fd);
+    }
+
+    std::string mFolder;
+    bool mHolds = false;
+};
+
+// Every way a start can load the players (read, then dropped when another version wrote them,
+// as the game's start does), with what it loads, what it keeps where, and what it tells: a start
+// whose players are not those of the last save says so in one box, naming the files that keep
+// what it did not load (a missing file leaves none; where nothing could be kept, the folder).
+// A save follows, as the game's first one does: it tells of its own failure where nothing said
+// so already, and leaves every file kept as it was. Each row runs with the demo's string table
+// and without one (the English the game falls back on), which must say the same.
+TEST_F(PrefsTest, EveryWayAStartLoadsThePlayersIsToldWhenTheyAreNotThoseOfTheLastSave) {
+    MakeFile({"Anna"});
+    const std::string anna = TestEnv::ReadFile(Path());
+    RemoveFiles();
+    MakeFile({"Anna", "Bob"});
+    const std::string both = TestEnv::ReadFile(Path());
+    RemoveFiles();
+    TPlatform::SetConfig(TPlatform::kGameVersion, "0.00");
+    MakeFile({"Anna", "Bob"});
+    const std::string older = TestEnv::ReadFile(Path());
+    TPlatform::SetConfig(TPlatform::kGameVersion, "0.01");
+    RemoveFiles();
+    const auto sizeOff = [](const std::string& file) {
+        TestEnv::WriteFile(Path(), file);
+        {
+            TPrefsDB db(true);
+            db.SetInt("prefsdb_size", db.GetInt("prefsdb_size", 0, TPrefsDB::kSharedUser) + 1, TPrefsDB::kSharedUser);
+            EXPECT_TRUE(db.SavePrefs());
+        }
+        const std::string stale = TestEnv::ReadFile(Path());
+        RemoveFiles();
+        return stale;
+    };
+    const std::string staleBoth = sizeOff(both), staleAnna = sizeOff(anna);
+    const std::string damaged = both + "x";  // one byte more than its header gives
+    const std::string garbage = "not a database";
+    const std::string kFolderInPlace = "<a folder>";
+
+    // What a preferences file of the user folder holds, as the table says it.
+    const auto describe = [&](const std::string& name) -> std::string {
+        const std::string path = TestEnv::UserDir() + "/" + name;
+        if (std::filesystem::is_directory(path)) return "a folder";
+        const std::string bytes = TestEnv::ReadFile(path);
+        if (bytes.empty()) return "empty";
+        if (bytes == damaged) return "damaged";
+        if (bytes == garbage) return "garbage";
+        TPrefsDB copy(false, "user:" + name);
+        if (!copy.ReadFrom("user:" + name)) return "unreadable";
+        std::string what;
+        for (int i = 0; i < copy.GetNumUsers(); ++i) what += (i ? ", " : "") + copy.GetStr("name", "", i);
+        if (what.empty()) what = "no players";
+        if (copy.GetInt("prefsdb_size", 0, TPrefsDB::kSharedUser) != long(bytes.size())) what += " (size off)";
+        if (copy.GetStr("game_version", "", TPrefsDB::kSharedUser) != "0.01") what += " (another version)";
+        return what;
+    };
+    // The preferences files of the folder but the names taken before the start.
+    const auto files = [&] {
+        std::map<std::string, std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(TestEnv::UserDir())) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("prefsdb", 0) != 0 || (entry.is_regular_file() && TestEnv::ReadFile(entry.path()) == "taken"))
+                continue;
+            found[name] = describe(name);
+        }
+        return found;
+    };
+
+    const std::string dir = TestEnv::UserDir();
+    const std::string withCopy = "The game starts with the copy from before their last save.";
+    const std::string without = "The game starts without them.";
+    const auto setAside = [&](const std::string& file, const std::string& end) {
+        return "The saved players could not be read. They were set aside as\n" + dir + "/" + file + "\n" + end;
+    };
+    const auto bothSetAside = [&](const std::string& file, const std::string& copy) {
+        return "Neither the saved players nor their copy from before their last save could be used.\n"
+               "They were set aside as\n" +
+               dir + "/" + file + "\nand\n" + dir + "/" + copy + "\n" + without;
+    };
+    const auto checkFailed = [&](const std::string& end) {
+        return "The saved players failed the check of their file and were kept as\n" + dir + "/prefsdb.dat.bak\n" + end;
+    };
+    const std::string otherVersion =
+        "The saved players were written by another version of the game and were kept as\n" + dir +
+        "/prefsdb.dat.bak\n" + without;
+    const auto notKept = [&](const std::string& end) {
+        return "The saved players could not be used, and no copy of them could be kept in the player folder\n" + dir +
+               "\n" + end;
+    };
+    const std::string copyNotKept = "The saved players could not be read and were set aside as\n" + dir +
+                                    "/prefsdb.dat.corrupt\nTheir copy from before their last save could not be used,\n"
+                                    "and no copy of them could be kept in the player folder\n" +
+                                    dir + "\n" + without;
+    const std::string missing =
+        "The file of the saved players is missing from the player folder\n" + dir + "\n" + withCopy;
+    const auto folderInPlace = [&](const std::string& end) {
+        return "The saved players could not be read: a folder stands where their file belongs\n" + dir +
+               "/prefsdb.dat\n" + end + "\nMove or rename that folder: until then your progress cannot be saved.";
+    };
+    const std::string saveFailed = "Your progress could not be saved in the player folder\n" + dir +
+                                   "\nCheck that the folder exists, can be written and has room. The game goes on.";
+
+    enum Fault { kNone, kFullDisk, kBackupNamesTaken, kAsideNamesTaken, kReadOnly };
+    struct Row {
+        const char* what;
+        std::optional<std::string> main, prev;  // none: no such file (main may be kFolderInPlace)
+        Fault fault;
+        std::vector<std::string> players;         // loaded
+        std::map<std::string, std::string> kept;  // the preferences files after the start
+        std::vector<std::string> told;            // through the start and the save after it
+    };
+    const Row rows[] = {
+        {"a first run", {}, {}, kNone, {}, {{"prefsdb.dat", "no players"}}, {}},
+        {"the file left empty on purpose", std::string(), {}, kNone, {}, {{"prefsdb.dat", "no players"}}, {}},
+        {"the file good", both, anna, kNone, {"Anna", "Bob"},
+         {{"prefsdb.dat", "Anna, Bob"}, {"prefsdb.dat.prev", "Anna"}}, {}},
+        {"missing, with a previous copy", {}, anna, kNone, {"Anna"},
+         {{"prefsdb.dat", "Anna"}, {"prefsdb.dat.prev", "Anna"}}, {missing}},
+        {"missing, its copy of another version", {}, older, kNone, {},
+         {{"prefsdb.dat", "no players"}, {"prefsdb.dat.prev", "Anna, Bob (another version)"},
+          {"prefsdb.dat.bak", "Anna, Bob (another version)"}},
+         {otherVersion}},
+        {"damaged, a good copy", damaged, anna, kNone, {"Anna"},
+         {{"prefsdb.dat", "Anna"}, {"prefsdb.dat.prev", "Anna"}, {"prefsdb.dat.corrupt", "damaged"}},
+         {setAside("prefsdb.dat.corrupt", withCopy)}},
+        {"emptied beside a good copy", std::string(), anna, kNone, {"Anna"},
+         {{"prefsdb.dat", "Anna"}, {"prefsdb.dat.prev", "Anna"}, {"prefsdb.dat.corrupt", "empty"}},
+         {setAside("prefsdb.dat.corrupt", withCopy)}},
+        {"damaged, its copy damaged too", damaged, garbage, kNone, {},
+         {{"prefsdb.dat", "no players"}, {"prefsdb.dat.corrupt", "damaged"}, {"prefsdb.dat.prev.corrupt", "garbage"}},
+         {bothSetAside("prefsdb.dat.corrupt", "prefsdb.dat.prev.corrupt")}},
+        {"damaged, no copy", damaged, {}, kNone, {}, {{"prefsdb.dat", "no players"}, {"prefsdb.dat.corrupt", "damaged"}},
+         {setAside("prefsdb.dat.corrupt", without)}},
+        {"damaged, an empty copy", damaged, std::string(), kNone, {},
+         {{"prefsdb.dat", "no players"}, {"prefsdb.dat.prev", "empty"}, {"prefsdb.dat.corrupt", "damaged"}},
+         {setAside("prefsdb.dat.corrupt", without)}},
+        {"damaged, its copy of another version", damaged, older, kNone, {},
+         {{"prefsdb.dat", "no players"}, {"prefsdb.dat.prev", "Anna, Bob (another version)"},
+          {"prefsdb.dat.bak", "Anna, Bob (another version)"}, {"prefsdb.dat.corrupt", "damaged"}},
+         {bothSetAside("prefsdb.dat.corrupt", "prefsdb.dat.bak")}},
+        {"damaged, its copy's size off", damaged, staleAnna, kNone, {},
+         {{"prefsdb.dat", "no players"}, {"prefsdb.dat.bak", "Anna (size off)"},
+          {"prefsdb.dat.prev.dropped", "Anna (size off)"}, {"prefsdb.dat.corrupt", "damaged"}},
+         {bothSetAside("prefsdb.dat.corrupt", "prefsdb.dat.bak")}},
+        {"the size off, a good copy", staleBoth, anna, kNone, {"Anna"},
+         {{"prefsdb.dat", "Anna"}, {"prefsdb.dat.prev", "Anna"}, {"prefsdb.dat.bak", "Anna, Bob (size off)"}},
+         {checkFailed(withCopy)}},
+        {"the size off, no copy", staleBoth, {}, kNone, {},
+         {{"prefsdb.dat", "no players"}, {"prefsdb.dat.bak", "Anna, Bob (size off)"}}, {checkFailed(without)}},
+        {"the size off, its copy's too", staleBoth, staleAnna, kNone, {},
+         {{"prefsdb.dat", "no players"}, {"prefsdb.dat.bak", "Anna, Bob (size off)"},
+          {"prefsdb.dat.prev.dropped", "Anna (size off)"}},
+         {checkFailed(without)}},
+        {"the size off, a damaged copy", staleBoth, garbage, kNone, {},
+         {{"prefsdb.dat", "no players"}, {"prefsdb.dat.bak", "Anna, Bob (size off)"},
+          {"prefsdb.dat.prev.dropped", "garbage"}},
+         {checkFailed(without)}},
+        {"another version's file", older, {}, kNone, {},
+         {{"prefsdb.dat", "no players"}, {"prefsdb.dat.prev", "Anna, Bob (another version)"},
+          {"prefsdb.dat.bak", "Anna, Bob (another version)"}},
+         {otherVersion}},
+        {"no room for a backup: the size off, a good copy", staleBoth, anna, kFullDisk, {"Anna"},
+         {{"prefsdb.dat.prev", "Anna"}, {"prefsdb.dat.bak", "Anna, Bob (size off)"}},
+         {checkFailed(withCopy), saveFailed}},
+        {"no room: damaged, a good copy", damaged, anna, kFullDisk, {"Anna"},
+         {{"prefsdb.dat.prev", "Anna"}, {"prefsdb.dat.corrupt", "damaged"}},
+         {setAside("prefsdb.dat.corrupt", withCopy), saveFailed}},
+        {"no room for a backup: another version's file", older, {}, kFullDisk, {},
+         {{"prefsdb.dat.bak", "Anna, Bob (another version)"}}, {otherVersion, saveFailed}},
+        {"no backup name free: the size off, no copy", staleBoth, {}, kBackupNamesTaken, {},
+         {{"prefsdb.dat", "no players"}, {"prefsdb.dat.prev", "Anna, Bob (size off)"}}, {notKept(without)}},
+        {"no backup name free: the size off, a good copy", staleBoth, anna, kBackupNamesTaken, {"Anna"},
+         {{"prefsdb.dat", "Anna, Bob (size off)"}, {"prefsdb.dat.prev", "Anna"}}, {notKept(withCopy)}},
+        {"no backup name free: damaged, its copy's size off", damaged, staleAnna, kBackupNamesTaken, {},
+         {{"prefsdb.dat", "no players"}, {"prefsdb.dat.prev", "Anna (size off)"}, {"prefsdb.dat.corrupt", "damaged"}},
+         {copyNotKept}},
+        {"no name free to set it aside: damaged, a good copy", damaged, anna, kAsideNamesTaken, {"Anna"},
+         {{"prefsdb.dat", "damaged"}, {"prefsdb.dat.prev", "Anna"}}, {notKept(withCopy)}},
+        {"a read-only folder: the file good", both, anna, kReadOnly, {"Anna", "Bob"},
+         {{"prefsdb.dat", "Anna, Bob"}, {"prefsdb.dat.prev", "Anna"}}, {saveFailed}},
+        {"a read-only folder: damaged, a good copy", damaged, anna, kReadOnly, {"Anna"},
+         {{"prefsdb.dat", "damaged"}, {"prefsdb.dat.prev", "Anna"}}, {notKept(withCopy), saveFailed}},
+        {"a read-only folder: damaged, no copy", damaged, {}, kReadOnly, {}, {{"prefsdb.dat", "damaged"}},
+         {notKept(without), saveFailed}},
+        {"a read-only folder: the size off, a good copy", staleBoth, anna, kReadOnly, {"Anna"},
+         {{"prefsdb.dat", "Anna, Bob (size off)"}, {"prefsdb.dat.prev", "Anna"}}, {notKept(withCopy), saveFailed}},
+        {"a read-only folder: another version's file", older, {}, kReadOnly, {},
+         {{"prefsdb.dat", "Anna, Bob (another version)"}}, {notKept(without), saveFailed}},
+        {"a folder in the file's place, a good copy", kFolderInPlace, anna, kNone, {"Anna"},
+         {{"prefsdb.dat", "a folder"}, {"prefsdb.dat.prev", "Anna"}}, {folderInPlace(withCopy)}},
+        {"a folder in the file's place, no copy", kFolderInPlace, {}, kNone, {}, {{"prefsdb.dat", "a folder"}},
+         {folderInPlace(without)}},
+    };
+
+    const std::string demo = TestEnv::DataDir() + "/../../demo";
+    for (const bool demoStrings : {false, true}) {
+        SCOPED_TRACE(demoStrings ? "the demo's strings" : "no string table");
+        GX50::TPathResolver::SetGameFolder(demoStrings ? demo : TestEnv::DataDir());
+        TPlatform::GetStringTable()->Load("strings.xml", "english");
+        if (demoStrings) {
+            ASSERT_TRUE(TPlatform::GetStringTable()->StringExists("prefs_set_aside_previous"));
+        }
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.what);
+            RemoveFiles();
+            if (row.main == kFolderInPlace) {
+                std::filesystem::create_directory(Path());
+                TestEnv::WriteFile(Path("/inside.txt"), "not the game's");
+            } else if (row.main) {
+                TestEnv::WriteFile(Path(), *row.main);
+            }
+            if (row.prev) TestEnv::WriteFile(Path(".prev"), *row.prev);
+            if (row.fault == kBackupNamesTaken || row.fault == kAsideNamesTaken)
+                for (int n = 1; n < 1000; ++n)
+                    TestEnv::WriteFile(Path((row.fault == kBackupNamesTaken ? ".bak" : ".corrupt") +
+                                            (n == 1 ? std::string() : std::to_string(n))),
+                                       "taken");
+            std::unique_ptr<ReadOnlyFolder> readOnly;
+            if (row.fault == kReadOnly) {
+                readOnly = std::make_unique<ReadOnlyFolder>(TestEnv::UserDir());
+                if (!readOnly->Holds()) {
+                    ADD_FAILURE() << "the user folder could not be made read-only here";
+                    continue;
+                }
+            }
+            if (row.fault == kFullDisk) GX50::TFile::SimulateFullDiskAfter(16);
+
+            ToldMessages told;
+            cPrefs prefs;
+            prefs.SetMessageHost(&told);
+            prefs.Load();
+            if (!prefs.IsVersionCurrent()) prefs.DeleteAllProfiles();  // as the start does
+            std::vector<std::string> players;
+            for (int i = 0; i < prefs.GetDatabase()->GetNumUsers(); ++i) players.push_back(prefs.GetProfileName(i));
+            EXPECT_EQ(players, row.players);
+            const auto afterStart = files();
+            EXPECT_EQ(afterStart, row.kept);
+            prefs.Save();
+            GX50::TFile::SimulateFullDiskAfter(-1);
+            EXPECT_EQ(told.texts, row.told);
+            // What was kept aside stays as it was.
+            const auto afterSave = files();
+            for (const auto& [name, what] : afterStart)
+                if (name != "prefsdb.dat" && name != "prefsdb.dat.prev") {
+                    EXPECT_TRUE(afterSave.count(name) && afterSave.at(name) == what) << name;
+                }
+        }
+    }
+    GX50::TPathResolver::SetGameFolder(TestEnv::DataDir());
+    TPlatform::GetStringTable()->Load("strings.xml", "english");
 }
 
 // An exit without a player (a first run ended before a name is given, however often) leaves

@@ -7,6 +7,8 @@
 #include "gui/WidgetFixture.h"
 #include "gui/cEditbox.h"
 
+#include <cstring>
+
 using GUI::cEditbox;
 using GX50::TWindowManager;
 
@@ -143,6 +145,148 @@ TEST_F(Editbox, ReturnAnswersWhetherTheBoxHoldsAName) {
         EXPECT_EQ(said, row.answer ? std::vector<std::string>{row.answer} : std::vector<std::string>{});
         EXPECT_EQ(box->GetText(), kept);
     }
+}
+
+// One press of Return has one answer: that of the box that had the keyboard when the key went
+// down. A box given the keyboard while the key is down (shown or enabled by the answer of
+// another box, or by anything else) lets that press go, and answers the next. The release of
+// a press a box answered by a script clicks no "ok_btn" of the modal window on top; with no
+// box answering, the release clicks it as before.
+TEST_F(Editbox, OnePressOfReturnHasOneAnswer) {
+    // A box, and its scripts for both answers.
+    const std::string plainBox = R"(<text width="160" height="24" size="16"/><color r="255" g="255" b="255"/>)";
+    const std::string box = plainBox + R"(<event type="OnSuccess"><action type="SetVar" expr="said += 1"/></event>)" +
+                            R"(<event type="OnFail"><action type="SetVar" expr="said += 1"/></event>)";
+    const std::string okButton = R"(<object type="button" name="ok_btn"/>)";
+    // What the test does to an object, as the players' scripts would.
+    struct Step {
+        enum Kind { kShow, kShowAll, kEnable, kType } kind;
+        const char* object;
+        const char* text = "";
+    };
+    struct Row {
+        const char* what;
+        std::string scene;
+        std::vector<Step> before;   // before the press
+        std::vector<Step> during;   // once the key is down, before the frame that sees it go down
+        std::vector<std::string> first, second;  // the answers of this press and of the next
+    };
+    const Row rows[] = {
+        {"a box in a modal window with an Ok button",
+         R"(<object name="dialog" modal="true" visible="false"><object type="editbox" name="name_box" visible="false">)" +
+             box + "</object>" + okButton + "</object>",
+         {{Step::kShowAll, "dialog"}, {Step::kType, "name_box", "Ann"}},
+         {},
+         {"name_box:OnSuccess"},
+         {"name_box:OnSuccess"}},
+        {"an empty box in a modal window with an Ok button",
+         R"(<object name="dialog" modal="true" visible="false"><object type="editbox" name="name_box" visible="false">)" +
+             box + "</object>" + okButton + "</object>",
+         {{Step::kShowAll, "dialog"}},
+         {},
+         {"name_box:OnFail"},
+         {"name_box:OnFail"}},
+        {"a box whose answer shows a box earlier in the file",
+         R"(<object type="editbox" name="second_box" visible="false">)" + box +
+             R"(</object><object type="editbox" name="first_box" visible="false">)" + plainBox +
+             R"(<event type="OnSuccess"><action type="ShowObject" object="second_box"/></event></object>)",
+         {{Step::kShow, "first_box"}, {Step::kType, "first_box", "Ann"}},
+         {},
+         {"first_box:OnSuccess"},
+         {"second_box:OnFail"}},
+        {"a box whose answer shows a box earlier in the file, in a modal window with an Ok button",
+         R"(<object name="dialog" modal="true" visible="false"><object type="editbox" name="second_box" visible="false">)" +
+             box + R"(</object><object type="editbox" name="first_box" visible="false">)" + plainBox +
+             R"(<event type="OnSuccess"><action type="ShowObject" object="second_box"/></event></object>)" + okButton +
+             "</object>",
+         {{Step::kShow, "dialog"}, {Step::kShow, "first_box"}, {Step::kType, "first_box", "Ann"}},
+         {},
+         {"first_box:OnSuccess"},
+         {"second_box:OnFail"}},
+        {"a box shown while the key is down",
+         R"(<object type="editbox" name="late_box" visible="false">)" + box + "</object>",
+         {},
+         {{Step::kShow, "late_box"}, {Step::kType, "late_box", "Ann"}},
+         {},
+         {"late_box:OnSuccess"}},
+        {"a box enabled while the key is down",
+         R"(<object type="editbox" name="late_box" visible="false">)" + box + "</object>",
+         {{Step::kShow, "late_box"}, {Step::kType, "late_box", "Ann"}, {Step::kEnable, "late_box", "off"}},
+         {{Step::kEnable, "late_box"}},
+         {},
+         {"late_box:OnSuccess"}},
+        {"no box, a modal window with an Ok button",
+         R"(<object name="dialog" modal="true" visible="false">)" + okButton + "</object>",
+         {{Step::kShow, "dialog"}},
+         {},
+         {"ok_btn:OnMouseClick"},
+         {"ok_btn:OnMouseClick"}},
+        // Without a script for its answer the box answers nothing: the window's own Ok does.
+        {"a box without scripts in a modal window with an Ok button",
+         R"(<object name="dialog" modal="true" visible="false"><object type="editbox" name="name_box" visible="false">)" +
+             plainBox + "</object>" + okButton + "</object>",
+         {{Step::kShowAll, "dialog"}, {Step::kType, "name_box", "Ann"}},
+         {},
+         {"name_box:OnSuccess", "ok_btn:OnMouseClick"},
+         {"name_box:OnSuccess", "ok_btn:OnMouseClick"}},
+        {"a hidden box in a modal window with an Ok button",
+         R"(<object name="dialog" modal="true" visible="false"><object type="editbox" name="name_box" visible="false">)" + box +
+             "</object>" + okButton + "</object>",
+         {{Step::kShow, "dialog"}},
+         {},
+         {"ok_btn:OnMouseClick"},
+         {"ok_btn:OnMouseClick"}},
+    };
+    const auto run = [this](const std::vector<Step>& steps) {
+        for (const Step& step : steps) {
+            cObject* object = Find(step.object);
+            ASSERT_NE(object, nullptr) << step.object;
+            if (step.kind == Step::kShow || step.kind == Step::kShowAll) {
+                object->SetVisible(true, 0.0f, step.kind == Step::kShowAll);
+            } else if (step.kind == Step::kEnable) {
+                object->SetEnabled(std::string(step.text) != "off", false);
+            } else if (auto* edit = dynamic_cast<cEditbox*>(object)) {
+                edit->GetTextEdit()->InsertText(step.text);
+            }
+        }
+    };
+    const auto answers = [] {
+        std::vector<std::string> said;
+        for (const std::string& line : LocationTest::Journal())
+            for (const char* end : {":OnSuccess", ":OnFail", ":OnMouseClick"})
+                if (line.size() > std::strlen(end) && line.compare(line.size() - std::strlen(end), std::string::npos, end) == 0)
+                    said.push_back(line);
+        return said;
+    };
+    GX50::TEvent key;
+    key.mKey = GX50::TEvent::kEnter;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Windows().Clear();
+        gc().mModalObjects.clear();
+        EnterScene(R"(<object name="scene">)" + row.scene + "</object>");
+        run(row.before);
+        Frame();
+        LocationTest::Journal().clear();
+        key.mType = GX50::TEvent::kKeyDown;
+        input.HandleEvent(key);
+        run(row.during);
+        Frames(3);
+        key.mType = GX50::TEvent::kKeyUp;
+        input.HandleEvent(key);
+        Frames(3);
+        EXPECT_EQ(answers(), row.first);
+
+        LocationTest::Journal().clear();
+        key.mType = GX50::TEvent::kKeyDown;
+        input.HandleEvent(key);
+        Frames(3);
+        key.mType = GX50::TEvent::kKeyUp;
+        input.HandleEvent(key);
+        Frames(3);
+        EXPECT_EQ(answers(), row.second);
+    }
+    gc().mModalObjects.clear();
 }
 
 TEST_F(Editbox, DeletingTheBoxPopsItsWindowAndSurvivesTheManagerLettingGo) {

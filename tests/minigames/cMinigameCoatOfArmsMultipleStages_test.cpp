@@ -9,6 +9,7 @@
 #include "minigames/cMinigameCoatOfArmsMultipleStages.h"
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,51 @@ TEST_F(StagedArms, ResetMinigameGoesBackToStageZeroAndTheInitialLayout) {
     EXPECT_EQ(Count("board:OnReset"), 1);
     EXPECT_EQ(Count("room:OnReset"), 1);  // the base reset
     EXPECT_TRUE(board->IsStarted());
+}
+
+// Quick input while pieces still glide to their frames (0.1 s): once everything has settled,
+// every piece in sight lies on the frame the board says holds it. Steps: "c NAME" a click on
+// a frame, "w S" seconds run, "reset", "next" (the scripts' "NextStage"), "first" (stage 0
+// solved by clicks).
+TEST_F(StagedArms, QuickInputLeavesEveryPieceInItsFrame) {
+    const struct {
+        const char* name;
+        const char* steps;
+    } cases[] = {
+        {"swaps at once", "c s0;c s1;c s0;c s1"},
+        {"a reset as a piece glides", "c s0;c s1;reset"},
+        // The reset hides the second stage's pieces, x2 still on its way to s2; solving the
+        // first stage again shows x2 in s0.
+        {"a second stage's piece hidden as it glides, then shown",
+         "first;next;c s0;c s2;w 0.03;reset;w 0.5;first;w 0.5"},
+        {"a reset as the second stage's pieces glide", "first;next;c s0;c s2;c s1;c s3;w 0.02;reset"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.DeleteStates();
+        controller->SetHeldObject(nullptr, 0.0f);
+        auto* board = Make("minigame_coat_of_arms_multiple_stages", true);
+        Switch(board);
+        RunScene(Room(), 0.5f);
+        std::istringstream steps(c.steps);
+        for (std::string step; std::getline(steps, step, ';');) {
+            std::istringstream in(step);
+            std::string what, argument;
+            in >> what >> argument;
+            if (what == "c") Click(board, argument);
+            else if (what == "w") RunScene(Room(), std::stof(argument));
+            else if (what == "reset") board->CallGlobal("ResetMinigame", EventType::OnMouseClick, nullptr, nullptr);
+            else if (what == "next") board->CallLocal("NextStage", 0, nullptr, nullptr);
+            else SolveFirstStage(board);
+        }
+        RunScene(Room(), 1.0f);
+        for (const auto& couple : board->GetCouples()) {
+            const cObject* piece = couple->current.Get();
+            if (!piece || !piece->IsVisibleInHierarchy() || piece == controller->mHeldObject) continue;
+            EXPECT_EQ(piece->GetPosition(), couple->place.Get()->GetPosition())
+                << piece->name << " in " << couple->place.Get()->name;
+        }
+    }
 }
 
 TEST_F(StagedArms, ASavedStartedBoardComesBackAtItsFirstStageAndInitialLayout) {

@@ -240,18 +240,21 @@ TEST_F(Erasing, ANothingToEraseTargetCompletesAtTheFirstStampWithAFullProgress) 
 }
 
 TEST_F(Erasing, ReEnteringAStartedPuzzleRestoresTheErasedLook) {
+    // The picture comes back whole, as a location loaded again brings it.
+    auto wholePicture = [this]() {
+        uint32_t* pixels = nullptr;
+        unsigned pitch = 0;
+        ASSERT_TRUE(texture->Lock(GX50::TTexture::kLockWrite, &pixels, &pitch));
+        for (unsigned y = 0; y < 10; ++y)
+            for (unsigned x = 0; x < 10; ++x) pixels[y * pitch + x] = PicturePixel(x, y);
+        texture->Unlock();
+        ASSERT_EQ(Alpha(5, 5), 0xc8u);
+    };
     Start();
     StampPixel(5, 5);
     StampPixel(5, 5);
     erasing->Leave();
-    // The picture comes back whole (a location loaded again).
-    uint32_t* pixels = nullptr;
-    unsigned pitch = 0;
-    ASSERT_TRUE(texture->Lock(GX50::TTexture::kLockWrite, &pixels, &pitch));
-    for (unsigned y = 0; y < 10; ++y)
-        for (unsigned x = 0; x < 10; ++x) pixels[y * pitch + x] = PicturePixel(x, y);
-    texture->Unlock();
-    ASSERT_EQ(Alpha(5, 5), 0xc8u);
+    wholePicture();
     erasing->Enter();
     EXPECT_EQ(Alpha(5, 5), 0u);
     EXPECT_EQ(Alpha(7, 5), uint32_t(std::lround(200.0 / 3)));
@@ -259,16 +262,26 @@ TEST_F(Erasing, ReEnteringAStartedPuzzleRestoresTheErasedLook) {
     EXPECT_EQ(Alpha(0, 0), 0u);
     EXPECT_EQ(texture->GetLastUpload(), GX50::TRect(0, 0, 10, 10));
     EXPECT_EQ(erasing->GetErasedCount(), 9u);
+    EXPECT_FLOAT_EQ(Progress(), erasing->GetProgressValue());
 
-    // A loaded game keeps the marks but not the mask: it is built again from the picture.
+    // The same game loaded again (the title's Play after its Main menu) goes on with the mask.
     erasing->Leave();
     cSaveDocument document;
     erasing->Save(document);
     document.SetCurrentObject(document.GetRoot());
-    ASSERT_TRUE(texture->Lock(GX50::TTexture::kLockWrite, &pixels, &pitch));
-    for (unsigned y = 0; y < 10; ++y)
-        for (unsigned x = 0; x < 10; ++x) pixels[y * pitch + x] = PicturePixel(x, y);
-    texture->Unlock();
+    wholePicture();
+    erasing->Load(document);
+    erasing->Enter();
+    EXPECT_TRUE(erasing->IsStarted());
+    EXPECT_EQ(erasing->GetErasedCount(), 9u);
+    EXPECT_EQ(erasing->GetMask().GetFactor(5, 5), 0);
+    EXPECT_EQ(Alpha(5, 5), 0u);
+
+    // Another game (here the other track's) keeps the marks but not the mask: it is built again
+    // from the picture.
+    erasing->Leave();
+    controller->mBonusGame = true;
+    wholePicture();
     erasing->Load(document);
     erasing->Enter();
     EXPECT_TRUE(erasing->IsStarted());

@@ -8,6 +8,7 @@
 #include "scene/RuntimeTestSupport.h"
 
 #include <map>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -224,6 +225,64 @@ TEST_F(Planar, ResetMinigameBringsTheStartLayoutBackOnlyWithEmptyHands) {
     EXPECT_EQ(Told({"12", "13", "24"}), (Lines{"12:OnSuccess", "13:OnFail", "24:OnFail"}));
     // The base reset's message is not raised.
     EXPECT_EQ(Count("room:OnReset"), 0);
+}
+
+// Quick input while a pawn still glides (0.1 s): a reset, or the pawn taken again and put down.
+// Once everything has settled, each pawn stands on the chip that holds it and each line begins at
+// its begin pawn. Steps: "c N" a click on chip N, "m X Y" the mouse moved, "w S" seconds run at
+// 16 ms a frame, "reset".
+TEST_F(Planar, QuickInputLeavesEveryPawnOnItsChipWithItsLines) {
+    const struct {
+        const char* name;
+        const char* steps;
+    } cases[] = {
+        // Pawns 1 and 3 swapped leave the board tangled.
+        {"a reset as a pawn glides", "c 1;m 150 150;w 0.05;c 3;w 0.2;c 1;w 0.03;reset"},
+        {"a reset as two pawns glide", "c 1;m 150 150;w 0.05;c 3;w 0.03;c 1;reset"},
+        // Pawn 1 begins two lines, which go with it in the hand.
+        {"a gliding pawn taken again", "c 1;m 150 150;w 0.05;c 1;w 0.03;c 1;m 250 400;w 0.1;c 1"},
+        {"a gliding pawn taken again at once and put elsewhere", "c 1;m 150 150;w 0.05;c 1;c 1;m 250 400;w 0.05;c 3;w 0.02;c 1"},
+    };
+    RuntimeTest::StubInput input;
+    app.mInputManager = &input;
+    Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::istringstream steps(c.steps);
+        for (std::string step; std::getline(steps, step, ';');) {
+            std::istringstream in(step);
+            std::string what;
+            in >> what;
+            if (what == "c") {
+                int chip = 0;
+                in >> chip;
+                Click(Chip(chip));
+            } else if (what == "m") {
+                int x = 0, y = 0;
+                in >> x >> y;
+                input.MoveMouse(x, y);
+            } else if (what == "w") {
+                float seconds = 0.0f;
+                in >> seconds;
+                for (float t = 0.0f; t < seconds; t += 0.016f) board->Update(0.016f);
+            } else {
+                board->CallGlobal("ResetMinigame", 0, nullptr, nullptr);
+            }
+        }
+        for (int i = 0; i < 60; ++i) board->Update(0.016f);
+        ASSERT_FALSE(board->IsComplete());
+        ASSERT_EQ(board->GetHeldPawn(), nullptr);
+        for (const auto& chip : board->GetChips()) {
+            ASSERT_NE(chip->pawn, nullptr);
+            EXPECT_EQ(chip->pawn->object.Get()->GetPosition(), chip->object.Get()->GetPosition())
+                << "pawn " << chip->pawn->id << " on chip " << chip->id;
+        }
+        for (const char* line : {"12", "13", "24"})
+            EXPECT_EQ(Object(line)->GetPosition(), Pawn(line[0] - '0')->GetPosition()) << "line " << line;
+        board->CallGlobal("ResetMinigame", 0, nullptr, nullptr);
+        for (int i = 0; i < 60; ++i) board->Update(0.016f);
+    }
+    app.mInputManager = nullptr;
 }
 
 TEST_F(Planar, TheArrangementIsSavedAndRestoredByObjectNames) {

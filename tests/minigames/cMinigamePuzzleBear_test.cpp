@@ -10,6 +10,7 @@
 #include <tinyxml.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -88,6 +89,40 @@ TEST_F(PuzzleBear, FourTurnsOfFourOrientationsMakeAFullCircle) {
     }
     EXPECT_NEAR(Part("b")->GetRotation(), start + 360.0f, 0.01f);
     EXPECT_FALSE(Part("b")->enabled);
+}
+
+// A turn takes half a second and the turn button is not held back meanwhile: however quick the
+// clicks, the part ends turned by as many quarters as its steps went on.
+TEST_F(PuzzleBear, QuickTurnsEachTurnAWholeStep) {
+    const struct {
+        const char* name;
+        std::vector<float> gaps;  // seconds between the turns
+    } cases[] = {
+        {"two at once", {0.0f}},
+        {"a double click", {0.1f}},
+        {"halfway", {0.25f}},
+        {"near the end", {0.45f}},
+        {"three in a row", {0.1f, 0.2f}},
+        {"a full circle", {0.05f, 0.05f, 0.3f}},
+    };
+    Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Call("ClickOnPart", Part("b"));
+        ASSERT_EQ(Held(), Part("b"));
+        const float start = Part("b")->GetRotation();
+        const int step = bear->GetStep(Part("b"));
+        Call("RotatePart");
+        for (float gap : c.gaps) {
+            Wait(gap);
+            Call("RotatePart");
+        }
+        Wait(1.0f);
+        const int turns = int(c.gaps.size()) + 1;
+        EXPECT_EQ(bear->GetStep(Part("b")), (step + turns) % 4);
+        EXPECT_NEAR(Part("b")->GetRotation(), start + 90.0f * float(turns), 0.01f);
+        Call("ClickOnDropArea");
+    }
 }
 
 TEST_F(PuzzleBear, ANegativeMaxRotationFallsBackToThree) {
@@ -199,6 +234,42 @@ TEST_F(PuzzleBear, APartsDropForgetsOnlyThePartLetGoOf) {
     Call("ClickOnPart", Part("a"));
     EXPECT_EQ(Held(), Part("a"));
     EXPECT_EQ(bear->GetSelectedPart(), Part("a"));
+    cObject::SetEventObserver(&Record);
+}
+
+// A part let go of while it still turns goes back where it was taken, as one at rest does: by
+// the cursor (a right click, or the menu button clicked with it in hand; its OnDrop forgets it,
+// as the demo's content does) or by the board's save. It ends turned by a whole step.
+TEST_F(PuzzleBear, APartLetGoOfWhileItTurnsGoesBackWhereItWasTaken) {
+    static cMinigamePuzzleBear* board = nullptr;
+    board = bear;
+    cObject::SetEventObserver([](const cObject* object, int type) {
+        Record(object, type);
+        if (type == EventType::OnDrop) board->CallLocal("DropPart", 0, const_cast<cObject*>(object), nullptr);
+    });
+    Start();
+    const GX50::TVec2 taken = Part("b")->GetPosition();
+    for (const bool saved : {false, true}) {
+        SCOPED_TRACE(saved ? "by the save" : "by the cursor");
+        Part("b")->SetPosition(taken);
+        const float start = Part("b")->GetRotation();
+        Call("ClickOnPart", Part("b"));
+        ASSERT_EQ(Held(), Part("b"));
+        Part("b")->SetPosition(GX50::TVec2(480, 480));  // where the cursor took it
+        Call("RotatePart");
+        Wait(0.1f);
+        if (saved) {
+            cSaveDocument document;
+            bear->Save(document);
+        } else {
+            controller->SetHeldObject(nullptr, 0.2f);
+        }
+        EXPECT_EQ(Held(), nullptr);
+        EXPECT_EQ(bear->GetSelectedPart(), nullptr);
+        Wait(1.0f);
+        EXPECT_EQ(Part("b")->GetPosition(), taken);
+        EXPECT_NEAR(Part("b")->GetRotation(), start + 90.0f, 0.01f);
+    }
     cObject::SetEventObserver(&Record);
 }
 

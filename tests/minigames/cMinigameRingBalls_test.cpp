@@ -1,6 +1,7 @@
 // The ring-balls board: rings read from the settings (bad indices skipped), turns left and
-// right with the shared slots kept in step, the balls' moves, the win test, the start layout
-// put back, and the board saved under keys that cannot collide and read back within bounds.
+// right with the shared slots kept in step, the balls' moves (also when a turn or the reset
+// comes while balls still move), the win test, the start layout put back, and the board saved
+// under keys that cannot collide and read back within bounds.
 #include "MinigameFixture.h"
 
 #include "core/cSaveDocument.h"
@@ -9,7 +10,12 @@
 #include "minigames/cMinigameRingBalls.h"
 
 #include <filesystem>
+#include <map>
+#include <ostream>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -278,5 +284,97 @@ TEST_F(RingBalls, AHostedBoardIsRestoredThoughItIsLoadedBeforeItHasItsName) {
     EXPECT_NE(a, Ring(back->GetStartCircles(), 0));
     back->Leave();
 }
+
+// Quick input on the rings, on the board of its own and on the vault that the custom-minigame
+// state hosts: a button or "reset", then the seconds let pass before the next one (a turn lasts
+// 0.7 s). However quick the input, every ball ends on the place of the slot that holds it.
+struct stQuickRings {
+    const char* name;
+    std::vector<std::pair<const char*, float>> steps;
+};
+
+void PrintTo(const stQuickRings& c, std::ostream* os) { *os << c.name; }
+
+const stQuickRings kQuickRings[] = {
+    {"TheSameTurnTwice", {{"a_left", 0.25f}, {"a_left", 0.0f}}},
+    {"TheSameTurnThreeTimesAtOnce", {{"a_left", 0.0f}, {"a_left", 0.0f}, {"a_left", 0.0f}}},
+    {"ATurnThenItsWayBack", {{"a_left", 0.3f}, {"a_right", 0.0f}}},
+    // The shared balls are on their way in ring A when ring B takes its targets.
+    {"TheOtherRingWhileTheSharedBallsMove", {{"a_left", 0.2f}, {"b_left", 0.0f}}},
+    {"BothRingsInTurn", {{"b_right", 0.1f}, {"a_left", 0.1f}, {"b_left", 0.1f}, {"a_right", 0.0f}}},
+    {"ResetJustAfterATurn", {{"a_left", 0.05f}, {"reset", 0.0f}}},
+    {"ResetHalfwayThroughATurn", {{"a_left", 0.35f}, {"reset", 0.0f}}},
+    {"ResetNearTheEndOfATurn", {{"a_left", 0.6f}, {"reset", 0.0f}}},
+    {"ResetWhileBothRingsTurn", {{"a_left", 0.1f}, {"b_right", 0.2f}, {"reset", 0.0f}}},
+    {"ATurnJustAfterAReset", {{"b_left", 0.3f}, {"reset", 0.0f}, {"a_left", 0.0f}}},
+};
+
+class QuickRings : public RingBalls, public ::testing::WithParamInterface<std::tuple<bool, stQuickRings>> {
+protected:
+    // The board on screen: the rings' own state, or the custom-minigame state hosting "ring_vault".
+    void OpenBoard(bool hosted) {
+        if (!hosted) {
+            Open();
+            screen = board;
+            return;
+        }
+        BuildStateTable(app);
+        auto* custom = dynamic_cast<cCustomMGState*>(app.mStates[StateId::kCustomMinigame]);
+        ASSERT_NE(custom, nullptr);
+        custom->CreateMinigame("ring_vault", "minigame_round_balls", true);
+        Switch(custom);
+        board = dynamic_cast<cMinigameRingBalls*>(custom->GetCurrentMinigame());
+        ASSERT_NE(board, nullptr);
+        ASSERT_EQ(board->GetCircles().size(), 2u);
+        board->StartMinigame();
+        screen = custom;
+    }
+    // The input and the frames between, at 16 ms a frame.
+    void Play(const std::vector<std::pair<const char*, float>>& steps) {
+        for (const auto& [what, seconds] : steps) {
+            if (std::string(what) == "reset") {
+                EXPECT_TRUE(screen->CallGlobal("ResetMinigame", 0, nullptr, nullptr));
+            } else {
+                const bool left = std::string(what).find("left") != std::string::npos;
+                EXPECT_TRUE(board->CallLocal(left ? "ClickLeft" : "ClickRight", EventType::OnMouseClick, Object(what),
+                                             nullptr));
+            }
+            Frames(seconds);
+        }
+    }
+    void Frames(float seconds) {
+        for (float t = 0.0f; t < seconds; t += 0.016f) screen->Update(0.016f);
+    }
+
+    cGameState* screen = nullptr;
+};
+
+TEST_P(QuickRings, EveryBallEndsOnThePlaceOfItsSlot) {
+    const auto& [hosted, c] = GetParam();
+    ASSERT_NO_FATAL_FAILURE(OpenBoard(hosted));
+    // Each slot's place: where its ball of the start layout lies before anything moves.
+    std::map<std::string, GX50::TVec2> start;
+    for (const char* ball : {"r1", "r2", "r3", "r4", "d1", "d2"}) start[ball] = Object(ball)->GetPosition();
+    Play(c.steps);
+    Frames(2.0f);
+    const std::vector<stRingCircle>& circles = board->GetCircles();
+    const std::vector<stRingCircle>& places = board->GetStartCircles();
+    ASSERT_EQ(circles.size(), places.size());
+    for (size_t i = 0; i < circles.size(); ++i)
+        for (size_t j = 0; j < circles[i].slots.size(); ++j) {
+            const cObject* ball = circles[i].slots[j].ball.Get();
+            const cObject* first = places[i].slots[j].ball.Get();
+            ASSERT_TRUE(ball && first);
+            const GX50::TVec2 place = start[first->name];
+            EXPECT_NEAR(ball->GetPosition().x, place.x, 0.01f) << ball->name << " in ring " << i << ", slot " << j;
+            EXPECT_NEAR(ball->GetPosition().y, place.y, 0.01f) << ball->name << " in ring " << i << ", slot " << j;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RingBalls, QuickRings, ::testing::Combine(::testing::Bool(), ::testing::ValuesIn(kQuickRings)),
+    [](const ::testing::TestParamInfo<std::tuple<bool, stQuickRings>>& info) {
+        return std::string(std::get<0>(info.param) ? "Vault" : "Board") + std::get<1>(info.param).name;
+    });
 
 } // namespace

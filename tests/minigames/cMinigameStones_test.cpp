@@ -8,8 +8,10 @@
 #include "minigames/cMinigameStones.h"
 #include "minigames/cMinigameStonesDestroyable.h"
 #include "scene/cController.h"
+#include "scene/cGraphics.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -255,6 +257,83 @@ TEST_F(Stones, ASavedBoardNotStartedShowsOnlyTheItemsSavedVisible) {
     Switch(board);
     EXPECT_FALSE(Find("i0")->visible);
     EXPECT_TRUE(Find("i1")->visible);
+}
+
+// The reset puts the start stones back whichever stone was selected: the selection goes with
+// it, so that no ring stays on a stone and no lit place moves a stone the player never chose.
+TEST_F(Stones, TheResetClearsTheSelectionOnEitherBoard) {
+    for (const bool destroyable : {false, true}) {
+        SCOPED_TRACE(destroyable ? "destroyable" : "stones");
+        app.DeleteStates();
+        if (Find("grid")) cObject::Destroy(Room()->RemoveChild(Find("grid")));
+        if (Find("items")) cObject::Destroy(Room()->RemoveChild(Find("items")));
+        BuildRoom(3, 2);
+        for (const char* item : {"i0", "i1"}) {
+            auto* ring = new cGraphics;
+            ring->SetName("selection");
+            ring->SetVisible(false, 0.0f);
+            Find(item)->AddGraphics(ring, true);
+        }
+        for (const char* place : {"slot_0", "slot_1", "slot_2"}) Find(place)->AddGraphics(new cGraphics, true);
+        cMinigameStones* board = destroyable ? Make<cMinigameStonesDestroyable>("destroy", true) : Make("destroy", true);
+        Switch(board);
+        // Round the links 0 -> 2 -> 1 -> 0 until the two stones have changed places.
+        const std::pair<const char*, const char*> moves[] = {{"i0", "slot_2"}, {"i1", "slot_0"}, {"i0", "slot_1"}};
+        for (const auto& [item, place] : moves) {
+            board->ClickOnItem(Find(item));
+            ASSERT_TRUE(board->ClickOnSlot(Find(place))) << item;
+            Run(0.6f);
+        }
+        ASSERT_EQ(Layout(board), "i1 i0 -");
+        board->ClickOnItem(Find("i1"));
+        ASSERT_EQ(board->GetSelectedPlace(), 0);
+        ASSERT_TRUE(Find("i1")->FindGraphics("selection")->IsVisible());
+        ASSERT_TRUE(Find("slot_2")->enabled);
+
+        board->CallGlobal("ResetMinigame", EventType::OnMouseClick, nullptr, nullptr);
+        Run(0.6f);
+        EXPECT_EQ(Layout(board), "i0 i1 -");
+        EXPECT_EQ(board->GetSelectedPlace(), -1);
+        for (const char* item : {"i0", "i1"}) EXPECT_FALSE(Find(item)->FindGraphics("selection")->IsVisible()) << item;
+        for (const char* place : {"slot_0", "slot_1", "slot_2"}) {
+            EXPECT_FALSE(Find(place)->enabled) << place;
+            EXPECT_FALSE(Find(place)->GetGraphics()[0]->IsVisible()) << place;
+        }
+        // Place 0 now holds i0, which was never chosen: the place once lit moves nothing.
+        EXPECT_FALSE(board->ClickOnSlot(Find("slot_2")));
+        EXPECT_EQ(Layout(board), "i0 i1 -");
+        // The board plays on from its start.
+        board->ClickOnItem(Find("i0"));
+        EXPECT_TRUE(board->ClickOnSlot(Find("slot_2")));
+        EXPECT_EQ(Layout(board), "- i1 i0");
+    }
+}
+
+// A stone on its way is no stone to select, and the reset puts every stone on its start place
+// at once, also one still moving: once settled, each stone lies on the place that holds it.
+TEST_F(Stones, AResetWhileAStoneMovesLeavesEveryStoneOnItsPlace) {
+    for (const bool destroyable : {false, true}) {
+        SCOPED_TRACE(destroyable ? "destroyable" : "stones");
+        app.DeleteStates();
+        if (Find("grid")) cObject::Destroy(Room()->RemoveChild(Find("grid")));
+        if (Find("items")) cObject::Destroy(Room()->RemoveChild(Find("items")));
+        BuildRoom(3, 2);
+        cMinigameStones* board = destroyable ? Make<cMinigameStonesDestroyable>("destroy", true) : Make("destroy", true);
+        Switch(board);
+        board->ClickOnItem(Find("i0"));
+        ASSERT_TRUE(board->ClickOnSlot(Find("slot_2")));
+        Run(0.1f);
+        board->ClickOnItem(Find("i0"));  // still moving: not selected
+        EXPECT_EQ(board->GetSelectedPlace(), -1);
+        board->ClickOnItem(Find("i1"));
+        ASSERT_TRUE(board->ClickOnSlot(Find("slot_0")));
+        Run(0.05f);
+        board->CallGlobal("ResetMinigame", EventType::OnMouseClick, nullptr, nullptr);
+        Run(1.0f);
+        ASSERT_EQ(Layout(board), "i0 i1 -");
+        EXPECT_EQ(Find("i0")->GetPosition(), Find("slot_0")->GetPosition());
+        EXPECT_EQ(Find("i1")->GetPosition(), Find("slot_1")->GetPosition());
+    }
 }
 
 class StonesDestroyable : public Stones {};

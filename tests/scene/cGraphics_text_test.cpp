@@ -206,6 +206,89 @@ TEST_F(TextGraphics, CompletionIsAnnouncedOnceWhenTheLastCharacterShows) {
     EXPECT_EQ(Shown(*instant), "Hello");
 }
 
+// A text set without restarting keeps the count of characters shown, but it is the text
+// written out from then on: the count runs on to the new text's end (held back to that end
+// when the new text is shorter), the old text never comes back, and an appearance that had
+// finished shows the new text whole. The completion is announced once either way, also when
+// the new text (or a refreshed constant) is no longer than the count already shown.
+TEST_F(TextGraphics, ATextSetWithoutRestartingIsTheTextWrittenOutFromThenOn) {
+    struct Row {
+        const char* what;
+        const char* first;   // written out from the start
+        int stepsBefore;     // updates of one character before the change
+        const char* second;  // set without restarting
+        std::vector<std::string> seen;  // shown at the change, then after each update
+        int announced;       // completion messages in all
+    };
+    const Row rows[] = {
+        {"after the first was written out", "Hall", 4, "Library", {"Library", "Library", "Library"}, 1},
+        {"half way", "Hall", 2, "Library", {"Li", "Lib", "Libr", "Libra", "Librar", "Library", "Library"}, 1},
+        {"half way, the new text no longer than the count", "Library", 5, "Hall", {"Hall", "Hall", "Hall"}, 1},
+        {"before the first character", "Hall", 0, "Library", {"", "L", "Li", "Lib", "Libr", "Libra", "Librar", "Library"},
+         1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ObjectTest::RecordingObject::Log().clear();
+        ObjectTest::RecordingObject owner;
+        owner.name = "sign";
+        GraphicsPtr g = Text(std::string(kBitmap) + R"( name="caption" appear_char_time="0.1")", &owner);
+        g->SetText(row.first, false, true);
+        for (int i = 0; i < row.stepsBefore; ++i) g->Update(0.1f, false);
+        g->SetText(row.second, false, false);
+        std::vector<std::string> seen = {Shown(*g)};
+        while (seen.size() < row.seen.size()) {
+            g->Update(0.1f, false);
+            seen.push_back(Shown(*g));
+        }
+        EXPECT_EQ(seen, row.seen);
+        g->Update(1.0f, false);
+        EXPECT_EQ(Shown(*g), row.second);
+        const std::string onMessage = "sign:" + std::to_string(EventType::OnMessage);
+        EXPECT_EQ(std::count(ObjectTest::RecordingObject::Log().begin(), ObjectTest::RecordingObject::Log().end(),
+                             onMessage),
+                  row.announced);
+    }
+}
+
+// A refreshed constant that leaves the text no longer than the count shown ends the appearance,
+// and it is announced; a longer one is written out to its end.
+TEST_F(TextGraphics, ARefreshedConstantIsWrittenOutToItsNewEnd) {
+    struct Row {
+        const char* what;
+        int before, after;  // the variable's value when set and when refreshed
+        int steps;          // updates of one character before the refresh
+        std::vector<std::string> seen;  // shown at the refresh, then after each update
+    };
+    const Row rows[] = {
+        {"shorter than the count", 12345, 1, 4, {"x 1", "x 1"}},
+        {"longer", 1, 12345, 2, {"x ", "x 1", "x 12", "x 123", "x 1234", "x 12345", "x 12345"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ObjectTest::RecordingObject::Log().clear();
+        ObjectTest::RecordingObject owner;
+        owner.name = "sign";
+        env.controller->SetIntVar("n", row.before);
+        GraphicsPtr g =
+            Text(std::string(kBitmap) + R"( name="caption" replace_constants="true" appear_char_time="0.1")", &owner);
+        g->SetText("x _$n", false, true);
+        for (int i = 0; i < row.steps; ++i) g->Update(0.1f, false);
+        env.controller->SetIntVar("n", row.after);
+        g->RefreshTextConstants();
+        std::vector<std::string> seen = {Shown(*g)};
+        while (seen.size() < row.seen.size()) {
+            g->Update(0.1f, false);
+            seen.push_back(Shown(*g));
+        }
+        EXPECT_EQ(seen, row.seen);
+        const std::string onMessage = "sign:" + std::to_string(EventType::OnMessage);
+        EXPECT_EQ(std::count(ObjectTest::RecordingObject::Log().begin(), ObjectTest::RecordingObject::Log().end(),
+                             onMessage),
+                  1);
+    }
+}
+
 TEST_F(TextGraphics, ANameWithDollarsStaysAsTypedThroughoutTheReveal) {
     env.app.mPrefs.Load();
     ASSERT_TRUE(env.app.mPrefs.CreateProfile("Z_$score$"));

@@ -1,0 +1,100 @@
+#pragma once
+// The whole program over the demo with a player made beforehand, and the ways a player goes
+// about it: the title's Play, through a door by a click, the in-game menu's Main menu, the
+// title's Players (another player, a new one).
+#include "DemoProgramFixture.h"
+
+#include "gui/cEditbox.h"
+#include "framework/TTextEdit.h"
+#include "scene/cGraphics.h"
+#include "scene/cTextKindPart.h"
+
+#include <string>
+#include <vector>
+
+class DemoProgramWays : public DemoProgram {
+public:
+    struct stPoint {
+        int x, y;
+    };
+
+protected:
+    // Every board's back arrow, at the bottom left.
+    static constexpr stPoint kBackArrow{60, 550};
+
+    void SetUp() override {
+        DemoProgram::SetUp();
+        // The players are made under the version the program will run as (a test before may
+        // have left another running): the start drops a profile of another version.
+        app = std::make_unique<cApplication>();
+        GX50::TPlatform::SetConfig(GX50::TPlatform::kGameVersion, app->mGameVersion);
+        MakePlayers(Players());
+    }
+    virtual std::vector<std::string> Players() const { return {"Ada"}; }
+
+    // The title's Play, up to the game's location shown and taking input.
+    void Play() {
+        ClickOn(Find("main_menu", "play_btn"), 0);
+        for (int i = 0; i < 400 && (Controller()->IsLocationChangePending() ||
+                                    Controller()->GetCurrentLocationName() == "main_menu");
+             ++i)
+            Frame();
+        ASSERT_NE(Controller()->GetCurrentLocationName(), "main_menu");
+        Frames(25);
+    }
+    // A click at that point that leads to location, up to the location shown and taking clicks.
+    void Through(stPoint at, const std::string& location) {
+        Click(at.x, at.y);
+        for (int i = 0; i < 400 && Controller()->GetCurrentLocationName() != location; ++i) Frame();
+        ASSERT_EQ(Controller()->GetCurrentLocationName(), location);
+        for (int i = 0; i < 200 && (!Controller()->mAllowInput || Controller()->mTransitionObject); ++i) Frame();
+        Frames(25);
+    }
+    // The in-game menu's Main menu, up to the title taking clicks.
+    void ToTitle() {
+        ClickOn(Controller()->FindGuiObject("menu_btn"));
+        ClickOn(IngameMenuButton("to_main_menu_btn"), 0);
+        for (int i = 0; i < 300 && !AtTitle(); ++i) Frame();
+        ASSERT_TRUE(AtTitle());
+        Frames(10);
+    }
+    // The title's Players: the player's slot, then Select.
+    void SwitchTo(const std::string& player) {
+        ClickOn(Find("main_menu", "profiles_btn"));
+        cObject* slot = nullptr;
+        for (const char* name : {"slot_a", "slot_b", "slot_c"}) {
+            cObject* candidate = Find("main_menu", name);
+            cGraphics* label = candidate ? candidate->FindGraphics("player_name") : nullptr;
+            if (label && label->GetTextPart() && label->GetTextPart()->GetShownText() == player) slot = candidate;
+        }
+        ASSERT_NE(slot, nullptr) << player;
+        ClickOn(slot);
+        ClickOn(Find("main_menu", "select_btn"));
+        ASSERT_EQ(app->mPrefs.GetCurrentProfileName(), player);
+    }
+    // The title's Players, New, the name typed, Ok: a new game for a new player.
+    void NewPlayer(const std::string& player) {
+        ClickOn(Find("main_menu", "profiles_btn"));
+        ClickOn(Find("main_menu", "new_btn"));
+        auto* box = dynamic_cast<GUI::cEditbox*>(Find("main_menu", "player_name"));
+        ASSERT_NE(box, nullptr);
+        box->GetTextEdit()->SetText(player);
+        Frames(3);
+        ClickOn(Find("main_menu", "ok_btn"));
+        ASSERT_EQ(app->mPrefs.GetCurrentProfileName(), player);
+    }
+    // A press at from, the mouse carried to to in ten steps, the release there.
+    void Carry(stPoint from, stPoint to) { Drag(from.x, from.y, to.x, to.y); }
+    // A right click, which lets go of what is held.
+    void RightClick(int x, int y) {
+        Send(GX50::TEvent::kMouseButton, x, y, GX50::TEvent::kRightDown);
+        Frames(2);
+        Send(GX50::TEvent::kMouseButton, x, y, GX50::TEvent::kRightUp);
+        Frames(40);
+    }
+    // What the cursor carries: an inventory item or an object of the location, by name.
+    std::string Held() const {
+        if (Controller()->mActiveItem) return Controller()->mActiveItem->GetName();
+        return Controller()->mHeldObject ? Controller()->mHeldObject->GetName() : std::string();
+    }
+};
