@@ -313,49 +313,61 @@ TEST_F(DemoWords, EveryInstructionNamesItsGoalInWordsTheBoardShows) {
     }
 }
 
-// The intro's lines wait for a click: words over the bars say so from its first line, and its two
-// buttons, shown while the mouse is over a bar, each say what they do. The words are drawn: pale
-// letters stand on the top bar, left of the buttons.
+// The intro's lines wait for a click: from its first line, words in the top bar say so, and its
+// two buttons each say what they do. The words are drawn: the frame without them differs there.
 TEST_F(DemoWords, TheIntroSaysThatAClickGoesOnAndWhatItsButtonsDo) {
-    std::string panel, next, skip;
+    std::string advance, next, skip;
     bool nextShown = false, skipShown = false;
-    int letters = 0;
+    int drawn = 0;
+    // The top bar's pixels of a frame drawn as the player sees it.
+    auto topBar = [&] {
+        std::vector<uint32_t> out;
+        auto shot = GX50::TTexture::Create(800, 600, true, GX50::TTexture::kTypeRenderTarget);
+        GX50::TRenderer* renderer = GX50::TRenderer::GetInstance();
+        if (!shot) return out;
+        renderer->FillRect(GX50::TURect(0, 0, 800, 600), GX50::TColor(0, 0, 0, 0), shot);
+        if (!renderer->BeginRenderTarget(shot)) return out;
+        const GX50::TMat4 world = renderer->GetWorldMatrix();
+        renderer->SetWorldMatrix(app.mDisplayMatrix);
+        app.mCurrentState->Render();
+        renderer->SetWorldMatrix(world);
+        renderer->EndRenderTarget();
+        uint32_t* pixels = nullptr;
+        unsigned pitch = 0;
+        if (!shot->Lock(GX50::TTexture::kLockRead, &pixels, &pitch)) return out;
+        for (unsigned y = 0; y < 90; ++y)
+            for (unsigned x = 0; x < 800; ++x) out.push_back(pixels[size_t(y) * pitch + x]);
+        shot->Unlock();
+        return out;
+    };
     onFrame = [&](unsigned frame) {
         auto* state = dynamic_cast<cCutsceneState*>(app.mStates[StateId::kCutscene]);
         cCutscene* cutscene = state ? state->GetCutscene() : nullptr;
+        // The first line shows; the mouse has not been over a bar.
         if (!cutscene || frame != 100) return;
-        auto shot = GX50::TTexture::Create(800, 600, true, GX50::TTexture::kTypeRenderTarget);
-        GX50::TRenderer* renderer = GX50::TRenderer::GetInstance();
-        if (shot) renderer->FillRect(GX50::TURect(0, 0, 800, 600), GX50::TColor(0, 0, 0, 0), shot);
-        if (shot && renderer->BeginRenderTarget(shot)) {
-            app.mCurrentState->Render();
-            renderer->EndRenderTarget();
-            uint32_t* pixels = nullptr;
-            unsigned pitch = 0;
-            if (shot->Lock(GX50::TTexture::kLockRead, &pixels, &pitch)) {
-                for (unsigned y = 20; y < 70; ++y)
-                    for (unsigned x = 20; x < 620; ++x) {
-                        const uint32_t p = pixels[size_t(y) * pitch + x];
-                        letters += ((p >> 16) & 0xff) > 150 && ((p >> 8) & 0xff) > 140;
-                    }
-                shot->Unlock();
-            }
-        }
-        panel = ShownWords(cutscene->GetPanelObject());
         if (cObject* button = cutscene->GetNextButton()) {
             nextShown = button->visible;
             next = ShownWords(button);
+            if (cGraphics* words = button->FindGraphics("advance")) {
+                advance = words->GetTextPart() ? words->GetTextPart()->GetShownText() : std::string();
+                const std::vector<uint32_t> with = topBar();
+                words->SetVisible(false, 0.0f);
+                const std::vector<uint32_t> without = topBar();
+                words->SetVisible(true, 0.0f);
+                for (size_t i = 0; i < with.size() && i < without.size(); ++i)
+                    drawn += !DisplayTest::Near(with[i], without[i], 24);
+            }
         }
         if (cObject* button = cutscene->GetSkipAllButton()) {
             skipShown = button->visible;
             skip = ShownWords(button);
         }
     };
-    // The sign played again, the mouse then resting over the top bar.
-    Replay("5 move 140 90\n8 down 140 90\n10 up 140 90\n60 move 400 20\n", 110);
+    Replay("5 move 140 90\n8 down 140 90\n10 up 140 90\n", 110);
     onFrame = nullptr;
-    EXPECT_TRUE(Says(panel, "Click")) << "\"" << panel << "\"";
-    EXPECT_GT(letters, 100) << "no letters drawn on the top bar";
+    EXPECT_TRUE(Says(advance, "Click")) << "\"" << advance << "\"";
+    EXPECT_TRUE(Says(advance, "Escape")) << "\"" << advance << "\"";
+    EXPECT_GT(drawn, 100) << "the words on how the lines go on are not drawn";
     EXPECT_TRUE(nextShown);
     EXPECT_TRUE(Says(next, "Next")) << "\"" << next << "\"";
     EXPECT_TRUE(skipShown);
