@@ -990,7 +990,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="sunday" english="Sunday"/>
   <string id="demo_calendar_first_day" english="1"/>
   <string id="games" english="the games room"/>
-  <string id="demo_games_caption" english="The games room: behind each door waits a board."/>
+  <string id="demo_games_caption" english="The games room: click a door to play the board behind it."/>
   <string id="demo_stones_caption" english="Click a stone, then a lit place its arrow leads to. Each stone wants the place of its colour."/>
   <string id="demo_dstones_caption" english="Click a stone, then the lit place its arrow leads to. Each coloured place wants its stone once; a stone that has served crumbles away."/>
   <string id="demo_rings_caption" english="Click an arrow to turn its ring one place. Turn the rings until every ball lies on its colour."/>
@@ -1002,7 +1002,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_lock_caption" english="Drag the blocks along their length until the red block slides out through the gold gap on the right."/>
   <string id="demo_painting_caption" english="Click the brush on the shelf to take it, then rub the dust off the picture with it. The bar below fills as it comes clean; a right-click puts the brush down."/>
   <string id="demo_painting_won" english="The painting is clean! The brush is put away."/>
-  <string id="demo_jigsaw_caption" english="Click a part to take it, click the round button to turn it, then click its cell to put it in."/>
+  <string id="demo_jigsaw_caption" english="Click a part to take it, click the round button to turn it, then click its cell to put it in. Each part upright in its own cell makes the picture whole."/>
   <string id="demo_games_solved" english="Solved"/>
   <string id="demo_stones_won" english="Every stone lies on its place!"/>
   <string id="demo_dstones_won" english="Every place has been served!"/>
@@ -1039,6 +1039,9 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_to_garden" english="To the garden"/>
   <string id="demo_to_wing" english="To the east wing"/>
   <string id="demo_to_replay_rooms" english="To the rooms to play again"/>
+  <string id="demo_to_replay_puzzles" english="To the puzzles to play again"/>
+  <string id="demo_to_games_room" english="To the games room"/>
+  <string id="demo_to_cellar" english="To the cellar"/>
   <string id="demo_m3_won" english="The board is won!"/>
   <string id="demo_m3_goal" english="Click a gem, then one beside it: the two swap. Line up three or more alike. Collect three rubies and three ambers: the row above counts them."/>
   <string id="arms" english="the coat-of-arms wall"/>

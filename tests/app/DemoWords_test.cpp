@@ -273,7 +273,7 @@ TEST_F(DemoWords, EveryInstructionNamesWhatToClickOrDrag) {
         {"painting", "painting_caption", nullptr}, {"study", "study_caption", nullptr},
         {"study", "hammer_word", "hammer"},
         {"shed", "shed_caption", nullptr},         {"shed", "shed_hammer_word", "shed_hammer"},
-        {"pairs_room", "pairs_info", nullptr},
+        {"pairs_room", "pairs_info", nullptr},     {"games", "games_caption", nullptr},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.location) + ": " + row.word);
@@ -303,13 +303,77 @@ TEST_F(DemoWords, EveryInstructionNamesItsGoalInWordsTheBoardShows) {
     } rows[] = {{"rings", "rings_caption", "every ball lies on its colour"},
                 {"ring_vault", "ring_vault_caption", "every ball lies on its colour"},
                 {"pawns", "pawns_caption", "lines between the pawns"},
-                {"planar", "planar_caption", "lines between the pawns"}};
+                {"planar", "planar_caption", "lines between the pawns"},
+                {"jigsaw", "jigsaw_caption", "upright in its own cell"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.board);
         Enter("games");
         Enter(row.board);
         const std::string words = ShownWords(Room(row.board, row.word));
         EXPECT_TRUE(Says(words, row.goal)) << "\"" << words << "\"";
+    }
+}
+
+// Every way back of a room, a board or a screen says where it leads while the mouse rests on it,
+// beside it (or, a way the engine names, as the doors do), and the word goes once the way is
+// taken: coming back, it is not there. (The study's and the shed's are looked at on the wide
+// desktop.)
+TEST_F(DemoWords, EveryWayBackSaysWhereItLeadsWhileTheMouseRestsOnIt) {
+    const struct {
+        const char* from;
+        const char* location;
+        const char* arrow;
+        const char* says;
+        const char* tip;   // the room's own word, or null: the engine's name beside the mouse
+        const char* flag;  // set first (a replay), or null
+    } rows[] = {
+        {"games", "stones", "back", "To the games room", "back_tip", nullptr},
+        {"games", "dstones", "back", "To the games room", "back_tip", nullptr},
+        {"games", "rings", "back", "To the games room", "back_tip", nullptr},
+        {"games", "ring_vault", "back", "To the games room", "back_tip", nullptr},
+        {"games", "pawns", "back", "To the games room", "back_tip", nullptr},
+        {"games", "planar", "back", "To the games room", "back_tip", nullptr},
+        {"games", "staged", "back", "To the games room", "back_tip", nullptr},
+        {"games", "jigsaw", "back", "To the games room", "back_tip", nullptr},
+        {"hall", "arms", "back", "To the hall", "arms_back_tip", nullptr},
+        {"hall", "arms", "back", "To the puzzles to play again", "arms_back_tip", "arms_replay"},
+        {"garden", "lock", "back", "To the garden", "back_tip", nullptr},
+        {"garden", "puzzle", "back", "To the garden", "back_tip", nullptr},
+        {"cellar", "painting", "cellar", "To the cellar", "back_tip", nullptr},
+        {"cellar", "m3_cellar", "cellar", "To the cellar", "back_tip", nullptr},
+        {"hall", "games", "back", "To the hall", "back_tip", nullptr},
+        {"wing", "pairs_room", "back", "To the east wing", "pairs_back_tip", nullptr},
+        {"wing", "pairs_room", "back", "To the rooms to play again", "pairs_back_tip", "pairs_room_replay"},
+        {"wing", "ho_screen", "back", "To the east wing", "back_tip", nullptr},
+        {"wing", "mg_screen", "back", "To the east wing", "back_tip", nullptr},
+        {"hall", "garden", "hall", "To the hall", nullptr, nullptr},
+        {"hall", "cellar", "hall", "To the hall", nullptr, nullptr},
+        {"hall", "wing", "hall", "To the hall", nullptr, nullptr},
+        {"wing", "workshop", "wing", "To the east wing", nullptr, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.location) + (row.flag ? std::string(", ") + row.flag : std::string()));
+        // The mouse away from where the ways back stand.
+        Replay(ReplayLine(1, "move", 400, 300), 5);
+        Enter(row.from);
+        if (row.flag) controller->SetFlag(row.flag, true);
+        Enter(row.location);
+        cObject* arrow = Room(row.location, row.arrow);
+        cObject* word = row.tip ? Room(row.location, row.tip) : Gui("location_label");
+        ASSERT_TRUE(arrow && word);
+        EXPECT_FALSE(Seen(word) && Says(ShownWords(word), row.says)) << "said before the mouse came";
+        const GX50::TRect at = ScreenRect(arrow);
+        const int x = (at.left + at.right) / 2, y = (at.top + at.bottom) / 2;
+        Replay(ReplayLine(1, "move", x, y), 30);
+        EXPECT_TRUE(Seen(word));
+        EXPECT_TRUE(Says(ShownWords(word), row.says)) << "\"" << ShownWords(word) << "\"";
+        if (row.tip) EXPECT_FALSE(ScreenRect(word).Overlaps(at)) << Text(ScreenRect(word)) << " covers the way " << Text(at);
+        Click(x, y, 60);
+        EXPECT_NE(controller->GetCurrentLocationName(), row.location) << "the way was not taken";
+        Replay(ReplayLine(1, "move", 400, 300), 5);
+        Enter(row.location);
+        EXPECT_FALSE(Seen(word) && Says(ShownWords(word), row.says)) << "still said on coming back";
+        if (row.flag) controller->SetFlag(row.flag, false);
     }
 }
 
