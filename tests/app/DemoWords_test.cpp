@@ -360,7 +360,10 @@ TEST_F(DemoWords, EveryWayBackSaysWhereItLeadsWhileTheMouseRestsOnIt) {
         Enter(row.location);
         cObject* arrow = Room(row.location, row.arrow);
         cObject* word = row.tip ? Room(row.location, row.tip) : Gui("location_label");
-        ASSERT_TRUE(arrow && word);
+        if (!arrow || !word) {
+            ADD_FAILURE() << "no way back, or no word for it";
+            continue;
+        }
         EXPECT_FALSE(Seen(word) && Says(ShownWords(word), row.says)) << "said before the mouse came";
         const GX50::TRect at = ScreenRect(arrow);
         const int x = (at.left + at.right) / 2, y = (at.top + at.bottom) / 2;
