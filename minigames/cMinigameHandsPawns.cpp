@@ -84,7 +84,14 @@ void cMinigameHandsPawns::Enter() {
     }
     ReadBoard();
     mBoardEntered = true;
-    if (!mLines.empty() && !mPawns.empty() && !mChips.empty() && !mComplete) UpdateLines(nullptr);
+    if (mComplete) return;
+    // The board is read from its start, also in a game loaded from a save, whose scene gives the
+    // pawns where they stood when it was saved: each is put on the chip the board reads.
+    for (const auto& chip : mChips) {
+        cObject* pawnObject = chip->pawn ? chip->pawn->object.Get() : nullptr;
+        if (cObject* chipObject = chip->object.Get(); pawnObject && chipObject) pawnObject->SetPosition(chipObject->GetPosition());
+    }
+    if (!mLines.empty() && !mPawns.empty() && !mChips.empty()) UpdateLines(nullptr);
 }
 
 void cMinigameHandsPawns::ReadBoard() {

@@ -7,7 +7,7 @@
 #include "app/StateTable.h"
 #include "app/cApplication.h"
 
-#include "DemoProgramFixture.h"
+#include "DemoBoards.h"
 #include "framework/TEvent.h"
 #include "framework/TPathResolver.h"
 #include "framework/TPlatform.h"
@@ -37,37 +37,7 @@
 
 namespace {
 
-struct stPoint {
-    int x, y;
-};
-
-// A board, the way to it from the hall and what says that it is solved.
-struct stBoard {
-    const char* location;
-    const char* room;  // where its door is
-    stPoint way;       // the hall's way to the room (none for the hall itself)
-    stPoint door;      // the board's door in the room
-    const char* flag;  // raised once the board is won
-    // Shown in the room once the board is won ("object" or "object/graphics"); none where the
-    // board itself is all that shows it.
-    const char* solvedSign;
-};
-
-const stBoard kStones{"stones", "games", {256, 221}, {151, 165}, "minigame_stones_complete", "stones_solved"};
-const stBoard kDStones{"dstones", "games", {256, 221}, {319, 165}, "minigamestones_destroyable_complete",
-                       "dstones_solved"};
-const stBoard kRings{"rings", "games", {256, 221}, {495, 165}, "minigame_round_balls_complete", "rings_solved"};
-const stBoard kVault{"ring_vault", "games", {256, 221}, {685, 165}, "ring_vault_complete", "vault_solved"};
-const stBoard kPawns{"pawns", "games", {256, 221}, {151, 385}, "minigame_hands_pawns_complete", "pawns_solved"};
-const stBoard kPlanar{"planar", "games", {256, 221}, {319, 385}, "minigame_hands_pawns_planarn_complete",
-                      "planar_solved"};
-const stBoard kStaged{"staged", "games", {256, 221}, {495, 385}, "minigame_coat_of_arms_multiple_stages_complete",
-                      "staged_solved"};
-const stBoard kJigsaw{"jigsaw", "games", {256, 221}, {685, 385}, "minigame_puzzle_bear_complete", "jigsaw_solved"};
-const stBoard kLock{"lock", "garden", {680, 300}, {660, 150}, "minigame_devilslock_complete", "lock_box_open"};
-const stBoard kTileBox{"puzzle", "garden", {680, 300}, {715, 240}, "puzzle_solved", "puzzle_box/open"};
-const stBoard kArms{"arms", "hall", {0, 0}, {774, 328}, "minigame_coat_of_arms_complete", nullptr};
-const stBoard kPainting{"painting", "cellar", {390, 530}, {500, 100}, "painting_cleaned", "painting/clean"};
+using namespace DemoBoards;
 
 // One row: the board and what is played on it, steps separated by ";":
 //   "c X Y [N]"        a click at (X, Y); the next step N frames after the mouse got there (32,
@@ -94,73 +64,8 @@ struct stByHandCase {
 
 void PrintTo(const stByHandCase& c, std::ostream* os) { *os << c.name; }
 
-class DemoBoardsByHand : public DemoProgram, public ::testing::WithParamInterface<stByHandCase> {
+class DemoBoardsByHand : public DemoBoards::Fixture, public ::testing::WithParamInterface<stByHandCase> {
 protected:
-    void SetUp() override {
-        DemoProgram::SetUp();
-        // The player is made under the version the program will run as (a test before may have
-        // left another running): the start drops a profile of another version.
-        app = std::make_unique<cApplication>();
-        GX50::TPlatform::SetConfig(GX50::TPlatform::kGameVersion, app->mGameVersion);
-        MakePlayers({"Ada"});
-    }
-    // The title's Play button, up to the game's location shown and taking input.
-    void Play() {
-        ClickOn(Find("main_menu", "play_btn"), 0);
-        WaitWhileAt("main_menu");
-        ASSERT_NE(Controller()->GetCurrentLocationName(), "main_menu");
-        Frames(25);
-    }
-    void WaitWhileAt(const std::string& location, int frames = 400) {
-        for (int i = 0; i < frames && (Controller()->IsLocationChangePending() || Controller()->GetCurrentLocationName() == location);
-             ++i)
-            Frame();
-    }
-    // A click at (x, y) that leads to location, up to the location shown and taking clicks.
-    void Through(stPoint at, const std::string& location) {
-        Click(at.x, at.y);
-        for (int i = 0; i < 400 && Controller()->GetCurrentLocationName() != location; ++i) Frame();
-        ASSERT_EQ(Controller()->GetCurrentLocationName(), location);
-        for (int i = 0; i < 200 && (!Controller()->mAllowInput || Controller()->mTransitionObject); ++i) Frame();
-        Frames(25);
-    }
-    void ToBoard(const stBoard& board) {
-        if (Controller()->GetCurrentLocationName() != board.room) Through(board.way, board.room);
-        Through(board.door, board.location);
-    }
-    // Main menu then Play, or Quit then a new start and Play: the game goes on at the board.
-    void Interrupt(const stBoard& board, bool quit) {
-        ClickOn(Controller()->FindGuiObject("menu_btn"));
-        if (quit) {
-            ClickOn(IngameMenuButton("ingame_quit_btn"), 0);
-            ASSERT_TRUE(GX50::TPlatform::IsExiting());
-            Shutdown();
-            Start();
-        } else {
-            ClickOn(IngameMenuButton("to_main_menu_btn"), 0);
-            for (int i = 0; i < 300 && !AtTitle(); ++i) Frame();
-            ASSERT_TRUE(AtTitle());
-            Frames(10);
-        }
-        Play();
-        // A board over its room (the garden's tile box) gives the game back to the room.
-        if (Controller()->GetCurrentLocationName() == board.room) Through(board.door, board.location);
-        ASSERT_EQ(Controller()->GetCurrentLocationName(), board.location);
-    }
-    // The brush taken from its shelf and rubbed over the painting row by row.
-    void Rub() {
-        Click(650, 420);
-        Frames(10);
-        for (int row = 0; row < 8; ++row) {
-            const int y = 170 + 20 * row;
-            for (int step = 0; step <= 19; ++step) {
-                const int x = row % 2 == 0 ? 290 + 12 * step : 518 - 12 * step;
-                Send(GX50::TEvent::kMouseMove, x, y);
-                Frame();
-            }
-        }
-        Frames(60);
-    }
     void Step(const stBoard& board, const std::string& step) {
         std::istringstream in(step);
         std::string what;
@@ -260,15 +165,6 @@ protected:
             EXPECT_FALSE(lit && lit->IsVisible()) << object->name << " lit";
             EXPECT_FALSE(object && object->enabled) << object->name << " takes a stone";
         }
-    }
-    bool SolvedSignShown(const stBoard& board) const {
-        const std::string sign = board.solvedSign;
-        const size_t slash = sign.find('/');
-        cObject* object = Find(board.room, sign.substr(0, slash));
-        if (!object || !object->visible || !object->IsVisibleInHierarchy()) return false;
-        if (slash == std::string::npos) return true;
-        const cGraphics* graphics = object->FindGraphics(sign.substr(slash + 1));
-        return graphics && graphics->IsVisible();
     }
 };
 
@@ -392,6 +288,13 @@ INSTANTIATE_TEST_SUITE_P(
         // puts both back in their frames, as at the start.
         stByHandCase{"StagedResetMidSwap", &kStaged, "c 280 190;c 520 190;reset;" STAGED},
         stByHandCase{"StagedLetGoOfThenLeft", &kStaged, "c 280 190;r;leave;" STAGED},
+        // A tile taken from one frame for the other, the other's tile in the hand, let go of:
+        // it goes into the frame the first one left, which solves the first stage.
+        stByHandCase{"StagedLetGoOfMidSwap", &kStaged, "c 280 190;c 520 190;r;c 280 190;c 280 390;c 520 190;c 520 390"},
+        // Left mid-swap, the tile in the hand goes into the frame the first one left: the first
+        // stage is solved when the board is entered again.
+        stByHandCase{"StagedLeftMidSwap", &kStaged, "c 280 190;c 520 190;leave;c 280 190;c 280 390;c 520 190;c 520 390"},
+        stByHandCase{"StagedMainMenuMidSwap", &kStaged, "c 280 190;c 520 190;menu;c 280 190;c 280 390;c 520 190;c 520 390"},
         stByHandCase{"StagedMainMenuWithATileInHand", &kStaged, "c 280 190;menu;" STAGED},
         stByHandCase{"StagedQuitWithATileInHand", &kStaged, "c 280 190;quit;" STAGED},
         stByHandCase{"StagedQuickSwapsThenAResetAsTilesGlide", &kStaged, "c 280 190 7;c 520 190 7;c 280 190 7;reset;" STAGED},

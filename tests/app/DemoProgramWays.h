@@ -4,6 +4,8 @@
 // title's Players (another player, a new one).
 #include "DemoProgramFixture.h"
 
+#include "game/cGameController.h"
+#include "game/cMultiClick.h"
 #include "gui/cEditbox.h"
 #include "framework/TTextEdit.h"
 #include "scene/cGraphics.h"
@@ -47,8 +49,16 @@ protected:
         Click(at.x, at.y);
         for (int i = 0; i < 400 && Controller()->GetCurrentLocationName() != location; ++i) Frame();
         ASSERT_EQ(Controller()->GetCurrentLocationName(), location);
-        for (int i = 0; i < 200 && (!Controller()->mAllowInput || Controller()->mTransitionObject); ++i) Frame();
+        WaitForInput();
         Frames(25);
+    }
+    // Frames until the current location is shown and takes clicks (a penalty for clicking about
+    // too fast blocks the mouse for a while).
+    void WaitForInput() {
+        for (int i = 0; i < 300 && (Controller()->IsLocationChangePending() || !Controller()->mAllowInput ||
+                                    Controller()->mTransitionObject || (Controller()->mMultiClick && Controller()->mMultiClick->mActive));
+             ++i)
+            Frame();
     }
     // The in-game menu's Main menu, up to the title taking clicks.
     void ToTitle() {

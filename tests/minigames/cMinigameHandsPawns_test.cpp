@@ -284,6 +284,27 @@ TEST_F(HandsPawns, ARingLeftSolvedByThePawnPutDownWinsWhenEnteredAgain) {
     }
 }
 
+// A game loaded from a save reads the board from its start again, while the scene puts the
+// pawns back where they stood when the game was saved: the board puts each pawn on the chip it
+// reads, the hands between them, so that what is drawn is what a click on a chip takes.
+TEST_F(HandsPawns, ABoardReadAgainPutsItsPawnsOnTheChipsItReads) {
+    Open();
+    Pawn(1)->SetPosition(Corner(3));
+    Pawn(3)->SetPosition(Corner(1));
+    Pawn(4)->SetPosition(GX50::TVec2(640, 10));
+    board->Leave();
+    board->Reset();
+    board->Enter();
+    ASSERT_EQ(Layout(*board), "2134");
+    for (const auto& chip : board->GetChips()) {
+        SCOPED_TRACE(chip->id);
+        ASSERT_NE(chip->pawn, nullptr);
+        EXPECT_EQ(chip->pawn->object.Get()->GetPosition(), Corner(chip->id));
+    }
+    // Hands 1-2 from pawn 1 on chip 2 to pawn 2 on chip 1.
+    EXPECT_NEAR(LineGraphics("12")->GetRotation(), cMinigameHandsPawns::LineRotation(Corner(1) - Corner(2)), 1e-3f);
+}
+
 TEST_F(HandsPawns, ResetForgetsTheBoardAndTheNextEnterReadsItAgain) {
     Open();
     Click(Chip(1));
