@@ -186,10 +186,12 @@ def hall_pictures(folder):
 
 def garden_pictures(folder):
     bg = Picture(800, 600)
-    bg.vgradient((110, 170, 230), (200, 230, 250), 0, 380)
+    # An evening sky, deep at the top where the goals and the fountain's words stand in pale
+    # letters, the sun low behind the box on the wall.
+    bg.vgradient((40, 70, 130), (170, 200, 230), 0, 380)
     bg.vgradient((90, 170, 70), (40, 110, 40), 380, 600)
-    bg.ellipse(640, 90, 50, 50, (255, 240, 150, 255))
-    bg.ellipse(640, 90, 90, 90, (255, 240, 150, 70), soft=True)
+    bg.ellipse(620, 170, 50, 50, (255, 240, 150, 255))
+    bg.ellipse(620, 170, 90, 90, (255, 240, 150, 70), soft=True)
     for cx, cy, r in [(150, 120, 40), (200, 110, 50), (250, 125, 35), (480, 160, 30), (520, 150, 40)]:
         bg.ellipse(cx, cy, r, r * 0.6, (255, 255, 255, 220))
     for x, h in [(60, 200), (720, 230)]:  # trees
@@ -988,19 +990,19 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="sunday" english="Sunday"/>
   <string id="demo_calendar_first_day" english="1"/>
   <string id="games" english="the games room"/>
-  <string id="demo_games_caption" english="The games room: behind each door waits a board."/>
+  <string id="demo_games_caption" english="The games room: click a door to play the board behind it."/>
   <string id="demo_stones_caption" english="Click a stone, then a lit place its arrow leads to. Each stone wants the place of its colour."/>
   <string id="demo_dstones_caption" english="Click a stone, then the lit place its arrow leads to. Each coloured place wants its stone once; a stone that has served crumbles away."/>
   <string id="demo_rings_caption" english="Click an arrow to turn its ring one place. Turn the rings until every ball lies on its colour."/>
-  <string id="demo_ring_vault_caption" english="The vault's lock: the same two rings, the balls in another order. Click an arrow to turn its ring."/>
-  <string id="demo_pawns_caption" english="Click a pawn to lift it, then another to put it there and lift that one, then the empty chip. Make the hands run round the square."/>
-  <string id="demo_planar_caption" english="Click a pawn to lift it, then another to put it there and lift that one, then the empty chip. Swap until no two hands cross."/>
+  <string id="demo_ring_vault_caption" english="The vault's lock: the same two rings, the balls in another order. Click an arrow to turn its ring; once every ball lies on its colour, the vault opens."/>
+  <string id="demo_pawns_caption" english="Click a pawn to lift it, another to put it there and lift that one, then the empty chip. Make the hands, the lines between the pawns, run round the square."/>
+  <string id="demo_planar_caption" english="Click a pawn to lift it, another to put it there and lift that one, then the empty chip. Swap until no two hands, the lines between the pawns, cross."/>
   <string id="demo_staged_caption_1" english="Click a tile to take it and a frame to hang it there. The sun goes by the gold mark, the moon by the white one."/>
   <string id="demo_staged_caption_2" english="Now hang the gilded sun and moon in the frames below."/>
   <string id="demo_lock_caption" english="Drag the blocks along their length until the red block slides out through the gold gap on the right."/>
   <string id="demo_painting_caption" english="Click the brush on the shelf to take it, then rub the dust off the picture with it. The bar below fills as it comes clean; a right-click puts the brush down."/>
   <string id="demo_painting_won" english="The painting is clean! The brush is put away."/>
-  <string id="demo_jigsaw_caption" english="Click a part to take it, click the round button to turn it, then click its cell to put it in."/>
+  <string id="demo_jigsaw_caption" english="Click a part to take it, click the round button to turn it, then click its cell to put it in. Each part upright in its own cell makes the picture whole."/>
   <string id="demo_games_solved" english="Solved"/>
   <string id="demo_stones_won" english="Every stone lies on its place!"/>
   <string id="demo_dstones_won" english="Every place has been served!"/>
@@ -1023,6 +1025,9 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_study_nail" english="A loose nail: the hammer would drive it in."/>
   <string id="demo_shed_crate_shut" english="The crate's lid is nailed down: the hammer knocks it off."/>
   <string id="demo_study_casket" english="Everything on the list is found. Only the casket is left: open it."/>
+  <string id="demo_study_caption" english="Click each thing that the list below names."/>
+  <string id="demo_study_done" english="The study is done: its medal hangs in the hall now."/>
+  <string id="demo_shed_done" english="Every shape of the row is found, the lantern last: the shed is done."/>
   <string id="unique_medal" english="Medal"/>
   <string id="hall" english="the hall"/>
   <string id="garden" english="the garden"/>
@@ -1030,6 +1035,13 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="cellar" english="the cellar"/>
   <string id="m3_cellar" english="the gem board"/>
   <string id="demo_to_gem_board" english="To the gem board"/>
+  <string id="demo_to_hall" english="To the hall"/>
+  <string id="demo_to_garden" english="To the garden"/>
+  <string id="demo_to_wing" english="To the east wing"/>
+  <string id="demo_to_replay_rooms" english="To the rooms to play again"/>
+  <string id="demo_to_replay_puzzles" english="To the puzzles to play again"/>
+  <string id="demo_to_games_room" english="To the games room"/>
+  <string id="demo_to_cellar" english="To the cellar"/>
   <string id="demo_m3_won" english="The board is won!"/>
   <string id="demo_m3_goal" english="Click a gem, then one beside it: the two swap. Line up three or more alike. Collect three rubies and three ambers: the row above counts them."/>
   <string id="arms" english="the coat-of-arms wall"/>
@@ -1042,6 +1054,9 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_wrong_item" english="That is of no use here."/>
   <string id="demo_intro_1" english="Welcome home, at last. The old manor has waited for you."/>
   <string id="demo_intro_2" english="The key to the chest lies somewhere in this hall."/>
+  <string id="demo_intro_advance" english="Click or press Space for the next line; Escape skips the whole scene."/>
+  <string id="demo_cutscene_next" english="Next"/>
+  <string id="demo_cutscene_skip" english="Skip all"/>
   <string id="demo_old_man_1" english="Who goes there? Mind the steps."/>
   <string id="demo_old_man_2" english="The lantern wants a light, and so do I."/>
   <string id="demo_old_man_lit" english="A light at last! Thank you kindly."/>
@@ -1053,6 +1068,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_hint_nothing" english="No hint here just now"/>
   <string id="demo_lever_tip" english="Pull it along the track to the end"/>
   <string id="demo_lever_done" english="The hatch in the floor springs open!"/>
+  <string id="demo_lever_spent" english="The hatch is open already."/>
   <string id="demo_calendar_tip" english="A day is ringed in red on it: the 5th of March."/>
   <string id="demo_calendar_steps" english="Turns of the calendar"/>
   <string id="demo_cellar_chest_locked" english="The chest is locked: the calendar opens it."/>
@@ -1077,6 +1093,7 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="demo_fountain_wants" english="It wants a coin: take one from the strip at the top."/>
   <string id="demo_gate_barred" english="Bars hold the gate shut: the wheel beside it lifts them."/>
   <string id="demo_gate_open" english="The bars lift: the way down to the cellar is open!"/>
+  <string id="demo_gate_wheel" english="Drag the wheel round in a circle to turn it."/>
   <string id="demo_fountain_paid" english="Splash! The coin sinks to the bottom."/>
   <string id="demo_tut_lamp" english="The hall is dark."/>
   <string id="demo_tut_lamp_do" english="Click the lamp"/>
@@ -2050,8 +2067,10 @@ def study_pictures(demo, folder, hall):
     strip.rect(0, 0, 608, 40, (30, 24, 18, 200))
     strip.rect(0, 0, 608, 2, (200, 160, 90, 255))
     strip.save(os.path.join(gui, "ho_list.png"))
-    stroke = Picture(112, 6)
-    for x in range(112):
+    # The stroke through a found word: as wide as the list's longest word ("Two keys"), so that
+    # it runs only a little past the short ones.
+    stroke = Picture(64, 6)
+    for x in range(64):
         wave = int(1.5 + 1.2 * math.sin(x * 0.35))
         stroke.rect(x, wave, x + 1, wave + 3, (200, 40, 30, 255))
     stroke.save(os.path.join(gui, "ho_stroke.png"))
@@ -2151,13 +2170,14 @@ def shed_pictures(demo, garden):
     save_button(back, folder, "shed_back")
 
     # The frame is drawn behind each of the row's four places, one slot's width (36 and the gap
-    # of 10) apart: side by side they make one tray. It has rims at the top and bottom only, for
-    # the forms slide along the row toward its middle as found ones leave and stop between the
-    # places; a border between places would cut through them.
-    frame = Picture(46, 44)
-    frame.rect(0, 0, 46, 44, (20, 16, 12, 160))
-    frame.rect(0, 0, 46, 2, (200, 160, 90, 255))
-    frame.rect(0, 42, 46, 44, (200, 160, 90, 255))
+    # of 24, where a form's count stands beside it) apart: side by side they make one tray. It
+    # has rims at the top and bottom only, for the forms slide along the row toward its middle
+    # as found ones leave and stop between the places; a border between places would cut
+    # through them.
+    frame = Picture(60, 44)
+    frame.rect(0, 0, 60, 44, (20, 16, 12, 160))
+    frame.rect(0, 0, 60, 2, (200, 160, 90, 255))
+    frame.rect(0, 42, 60, 44, (200, 160, 90, 255))
     frame.save(os.path.join(demo, "gui", "form_frame.png"))
     effects = os.path.join(demo, "assets", "effects")
     os.makedirs(effects, exist_ok=True)
@@ -2336,6 +2356,13 @@ def inventory_pictures(demo):
     coin.rect(16, 10, 20, 26, (200, 150, 30, 255))
     coin.save(os.path.join(gui, "inv_coin.png"))
     Picture(8, 8, (255, 240, 200, 40)).save(os.path.join(gui, "tooltip_band.png"))
+    # The dark band under the name of where a door leads, as wide as its box: the pale words
+    # stay readable over pale paper and lit doors. Its ends fade out.
+    plate = Picture(260, 22)
+    for x in range(260):
+        fade = min(1.0, min(x + 1, 260 - x) / 40.0)
+        plate.rect(x, 0, x + 1, 22, (24, 18, 12, int(200 * fade)))
+    plate.save(os.path.join(gui, "label_plate.png"))
     purse = Picture(40, 40)
     purse.ellipse(20, 26, 18, 14, (120, 70, 40, 255))
     purse.rect(12, 6, 28, 16, (140, 85, 50, 255))

@@ -23,6 +23,7 @@
 #include "scene/cSurface.h"
 #include "scene/cTextKindPart.h"
 #include "scenes/cHogByFormState.h"
+#include "scenes/cHogState.h"
 #include "script/EventNames.h"
 #include "states/cAchievementsState.h"
 #include "states/cShopState.h"
@@ -480,6 +481,123 @@ TEST_F(DemoLayout, NoFrameBorderRunsThroughAFormOfTheShedsRow) {
     };
     Replay(ReadDemoFile("replay_shed.txt"), 300);
     EXPECT_GT(checked, 10u);
+}
+
+// The shed's row of forms stands clear of the picture's bottom edge, as every word and button of
+// the interface does, and the count beside a form that is to be found more than once ("x 2")
+// lies beside its outline, not over it.
+TEST_F(DemoLayout, TheShedsRowStandsClearOfTheEdgeAndItsCountsBesideTheirForms) {
+    Enter("garden");
+    Enter("shed");
+    auto* shed = dynamic_cast<cHogByFormState*>(GetActiveState());
+    ASSERT_NE(shed, nullptr);
+    Replay("", 30);
+    const std::vector<uint32_t> row = Render([&] { Gui("ho_list")->Draw(); });
+    ASSERT_FALSE(row.empty());
+    // The lowest drawn pixel of the row.
+    int bottom = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            if (row[size_t(y) * 800 + size_t(x)] >> 24) bottom = std::max(bottom, y + 1);
+    EXPECT_LE(bottom, 592) << "the row's lowest pixel";
+    // Each count's letters against its form's outline: the outline's colour under the letters,
+    // drawn without the count.
+    const std::vector<std::string>& counts = shed->GetDrawnCounters();
+    cObject* counters = Gui("ho_form_counters");
+    ASSERT_NE(counters, nullptr);
+    std::vector<cGraphics*> copies;
+    for (cGraphics* g : counters->GetGraphics())
+        if (g->GetName() != "ho_form_counter_") copies.push_back(g);
+    size_t checked = 0;
+    for (size_t k = 0; k < counts.size() && k < copies.size(); ++k) {
+        if (counts[k].empty()) continue;
+        SCOPED_TRACE(counts[k]);
+        // Drawn: the letters are where the count is drawn now, at scale 1.
+        const std::vector<uint32_t> with = Render([&] { Gui("ho_list")->Draw(); });
+        copies[k]->SetText("", false, false);
+        const std::vector<uint32_t> without = Render([&] { Gui("ho_list")->Draw(); });
+        copies[k]->SetText(counts[k], false, false);
+        ASSERT_FALSE(with.empty() || without.empty());
+        int letters = 0, onOutline = 0;
+        for (size_t i = 0; i < with.size(); ++i) {
+            if (DisplayTest::Near(with[i], without[i], 24)) continue;
+            ++letters;
+            // The outline is drawn in a pale cream.
+            if (DisplayTest::Near(without[i], DisplayTest::Argb(255, 250, 240, 210), 40)) ++onOutline;
+        }
+        EXPECT_GT(letters, 10);
+        EXPECT_EQ(onOutline, 0) << "letters on the form's outline";
+        ++checked;
+    }
+    EXPECT_GT(checked, 0u);
+}
+
+// Each word of the study's list is struck through when its thing is found: the stroke covers the
+// word and ends a few pixels past it, never running far beyond a short word into its neighbours.
+TEST_F(DemoLayout, EachStrokeOfTheStudysListFitsItsWord) {
+    // The four things of the list found, before the casket opens.
+    Replay(ReadDemoFile("replay_study.txt"), 205);
+    auto* hog = dynamic_cast<cHogState*>(app.mStates[StateId::kHog]);
+    ASSERT_NE(hog, nullptr);
+    ASSERT_GE(hog->GetStrokes().size(), 4u);
+    for (const stStrokeRecord& stroke : hog->GetStrokes()) {
+        auto* slot = dynamic_cast<GUI::cStaticText*>(stroke.slot.Get());
+        ASSERT_NE(slot, nullptr);
+        const std::string word = slot->GetTextGraphic()->GetText();
+        SCOPED_TRACE(word);
+        const GX50::TRect ink = ScreenThings::InkOf(slot, nullptr, word);
+        ASSERT_FALSE(Empty(ink));
+        const int left = int(stroke.position.x), right = int(stroke.position.x) + stroke.textureWidth;
+        EXPECT_LE(left, ink.left + 2) << "the stroke starts inside the word";
+        EXPECT_GE(right, ink.right - 2) << "the stroke ends inside the word";
+        EXPECT_LE(ink.left - left, 14) << "the stroke runs far before the word";
+        EXPECT_LE(right - ink.right, 14) << "the stroke runs far past the word";
+    }
+}
+
+// The garden box's loose tile, dragged as far as it goes toward each side of the screen, never
+// comes to lie on the instruction, on the hint's word that it has nothing to point at, or on a
+// button of the interface.
+TEST_F(DemoLayout, TheLooseTileKeepsClearOfTheWordsAndTheButtons) {
+    const struct {
+        const char* toward;
+        int x, y;
+    } drags[] = {{"the top left", 0, 0},      {"the top right", 799, 0}, {"the bottom left", 0, 599},
+                 {"the bottom right", 799, 599}, {"the top", 400, 0},     {"the bottom", 400, 599},
+                 {"the left", 0, 300},        {"the right", 799, 300}};
+    for (const auto& drag : drags) {
+        SCOPED_TRACE(drag.toward);
+        Enter("garden");
+        Enter("puzzle");
+        cObject* tile = Room("puzzle", "tile_loose");
+        ASSERT_NE(tile, nullptr);
+        ASSERT_TRUE(tile->IsVisibleInHierarchy());
+        const GX50::TRect from = ScreenRect(tile);
+        const int x0 = (from.left + from.right) / 2, y0 = (from.top + from.bottom) / 2;
+        std::string script = ReplayLine(1, "move", x0, y0) + ReplayLine(4, "down", x0, y0);
+        for (int i = 1; i <= 10; ++i)
+            script += ReplayLine(4 + 3 * i, "move", x0 + (drag.x - x0) * i / 10, y0 + (drag.y - y0) * i / 10);
+        script += ReplayLine(40, "up", drag.x, drag.y);
+        Replay(script, 60);
+        ASSERT_TRUE(tile->IsVisibleInHierarchy());
+        const GX50::TRect at = ScreenRect(tile);
+        cObject* caption = Room("puzzle", "puzzle_caption");
+        const GX50::TRect words = ScreenThings::InkOf(caption, nullptr, ScreenThings::WholeText(caption, nullptr));
+        EXPECT_FALSE(at.Overlaps(words)) << Describe(tile) << " lies on the instruction " << ScreenThings::Text(words);
+        cObject* nothing = Gui("hint_nothing");
+        cGraphics* text = nothing->FindGraphics("text");
+        const GX50::TRect nothingWords = ScreenThings::InkOf(nothing, text, ScreenThings::WholeText(nothing, text));
+        EXPECT_FALSE(at.Overlaps(nothingWords)) << Describe(tile) << " lies on the hint's word " << ScreenThings::Text(nothingWords);
+        for (const char* button : {"hint", "map_btn", "guide_btn", "book", "menu_btn", "awards_button",
+                                   "collections_button", "shop_button"})
+            if (Gui(button)->IsVisibleInHierarchy()) {
+                EXPECT_FALSE(at.Overlaps(ScreenRect(Gui(button)))) << button;
+            }
+        cObject* back = Room("puzzle", "back");
+        ASSERT_NE(back, nullptr);
+        EXPECT_FALSE(at.Overlaps(ScreenRect(back))) << "the way back";
+        Enter("garden");
+    }
 }
 
 // The name of what lies under the mouse in the abilities' panel, at the left edge of the screen,
@@ -971,6 +1089,34 @@ bool IsWidget(const cObject* object) {
     return type == cObject::kTypeButton || type == cObject::kTypeCooldown || type == cObject::kTypeSlider;
 }
 
+// Relative luminance of a colour of 0..1 channels, and the contrast of two luminances (1 to 21):
+// below kMinContrast a text is hard to tell from what lies under it (a greyed label keeps about
+// 3, pale words on pale paper stay below 2).
+constexpr double kMinContrast = 2.5;
+double Linear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+double Luminance(double r, double g, double b) { return 0.2126 * Linear(r) + 0.7152 * Linear(g) + 0.0722 * Linear(b); }
+double Luminance(uint32_t argb) {
+    static const std::vector<double> linear = [] {
+        std::vector<double> table(256);
+        for (int i = 0; i < 256; ++i) table[size_t(i)] = Linear(double(i) / 255.0);
+        return table;
+    }();
+    return 0.2126 * linear[(argb >> 16) & 0xff] + 0.7152 * linear[(argb >> 8) & 0xff] + 0.0722 * linear[argb & 0xff];
+}
+double Contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+// The colour a text's letters are drawn in.
+GX50::TColor InkColour(cObject* owner, cGraphics* g) {
+    if (g) return g->GetDrawParams().mColor;
+    auto* label = dynamic_cast<GUI::cStaticText*>(owner);
+    return label && label->GetTextGraphic() ? label->GetTextGraphic()->GetColor() : GX50::TColor(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+// Two buttons closer than this read as one.
+constexpr int kButtonGap = 4;
+// A thing this near a button stands right beside it.
+constexpr int kNear = 8;
+
 class DemoLayoutOfEveryScreen;
 
 // A screen of the demo and how a player opens it. The screen's layer is what the player looks
@@ -1102,12 +1248,17 @@ public:
 
     // --- What is drawn ---
 
-    // The roots drawn in one frame, in their order.
-    std::vector<cObject*> DrawnRoots() {
+    // The roots a frame may draw.
+    std::vector<cObject*> Candidates() {
         std::vector<cObject*> candidates = {controller->GetCurrentLocationRoot(), controller->mGuiRoot,
                                             GetTutorial().message_object, controller->mIngameMenu};
         if (cAchievementsState::Get()) candidates.push_back(cAchievementsState::Get()->GetScreen());
         if (cShopState::Get()) candidates.push_back(cShopState::Get()->GetScreen());
+        return candidates;
+    }
+    // The roots drawn in one frame, in their order.
+    std::vector<cObject*> DrawnRoots() {
+        const std::vector<cObject*> candidates = Candidates();
         std::vector<cObject*> hooked;
         for (cObject* root : candidates)
             if (root && !root->mDrawHook) {
@@ -1121,6 +1272,33 @@ public:
         for (cObject* root : gDrawn)
             if (std::find(drawn.begin(), drawn.end(), root) == drawn.end()) drawn.push_back(root);
         return drawn;
+    }
+
+    // The frame as the player sees it with every text taken out: what lies under the letters
+    // (800 x 600 game pixels, empty when it cannot be drawn).
+    std::vector<uint32_t> Backdrop() {
+        std::vector<std::pair<cGraphics*, float>> graphics;
+        std::vector<std::pair<GX50::TTextGraphic*, std::string>> labels;
+        std::function<void(cObject*, int)> walk = [&](cObject* object, int depth) {
+            if (depth > 256) return;
+            for (cGraphics* g : object->GetGraphics())
+                if (g->GetTextPart()) {
+                    graphics.push_back({g, g->GetOpacity()});
+                    g->SetOpacity(0.0f);
+                }
+            if (auto* label = dynamic_cast<GUI::cStaticText*>(object))
+                if (GX50::TTextGraphic* t = label->GetTextGraphic()) {
+                    labels.push_back({t, t->GetText()});
+                    t->SetText("");
+                }
+            for (cObject* child : object->GetChildren()) walk(child, depth + 1);
+        };
+        for (cObject* root : Candidates())
+            if (root) walk(root, 0);
+        std::vector<uint32_t> frame = Render([&] { app.mCurrentState->Render(); });
+        for (auto& [g, opacity] : graphics) g->SetOpacity(opacity);
+        for (auto& [t, text] : labels) t->SetText(text);
+        return frame;
     }
 
     // The texts, buttons and pictures drawn under object, in drawing order.
@@ -1167,6 +1345,12 @@ public:
 
     // Of the scene entered, or of the interface (or a screen of its own) over it.
     bool OfScene(cObject* object) const { return object->GetRoot() == controller->GetCurrentLocationRoot(); }
+    // A tooltip the engine places beside the mouse: an item's name, where a door leads.
+    bool FollowsTheMouse(cObject* object) const {
+        for (const cObject* o = object; o; o = o->GetParent())
+            if (o == controller->mTooltip || o == controller->mLocationTooltip) return true;
+        return false;
+    }
     // A word or a panel of the interface that shows itself for a while (its timer hides it
     // again), or a tooltip the engine places by the mouse: it passes over whatever scene is
     // entered.
@@ -1210,8 +1394,46 @@ public:
             if (covered > 12) Fail(what + " lies over " + p.Describe() + " (" + std::to_string(covered) + " px)");
         }
     }
+    // A text whose letters are near the brightness of what lies under them (a pale word on pale
+    // paper): looked at along the line in windows of a letter or two, so that a few letters lost
+    // on a pale thing count too.
+    void CheckContrast(const stThing& text, const std::vector<uint32_t>& backdrop, const std::string& what) {
+        if (backdrop.size() != size_t(800 * 600)) return;
+        const GX50::TColor ink = InkColour(text.owner, text.graphics);
+        const double letters = Luminance(ink.r, ink.g, ink.b);
+        const GX50::TRect r = Intersection(text.rect, GX50::TRect(0, 0, 800, 600));
+        if (Empty(r)) return;
+        constexpr int kWindow = 12, kStep = 6;
+        for (int x0 = r.left; x0 < r.right; x0 += kStep) {
+            const int x1 = std::min(r.right, x0 + kWindow);
+            std::vector<double> contrasts;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = x0; x < x1; ++x)
+                    contrasts.push_back(Contrast(letters, Luminance(backdrop[size_t(y) * 800 + size_t(x)])));
+            std::nth_element(contrasts.begin(), contrasts.begin() + long(contrasts.size() / 2), contrasts.end());
+            const double median = contrasts[contrasts.size() / 2];
+            if (median < kMinContrast) {
+                std::ostringstream ratio;
+                ratio.precision(2);
+                ratio << median;
+                Fail(what + " is hard to read on what lies under it at x " + std::to_string(x0) + ".." + std::to_string(x1) +
+                     " (contrast " + ratio.str() + ")");
+                return;
+            }
+            if (x1 == r.right) break;
+        }
+    }
+
     // Two shown things that must lie apart.
     void CheckPair(const stThing& a, const stThing& b) {
+        // Two buttons side by side keep a gap: touching, they read as one. (Things of a scene may
+        // touch, as a drawer its cabinet.)
+        if (a.kind == Kind::kButton && b.kind == Kind::kButton && !Kin(a.owner, b.owner) &&
+            !(OfScene(a.owner) && OfScene(b.owner)) && !a.rect.Overlaps(b.rect)) {
+            const GX50::TRect grown(a.rect.left - kButtonGap, a.rect.top - kButtonGap, a.rect.right + kButtonGap,
+                                    a.rect.bottom + kButtonGap);
+            if (grown.Overlaps(b.rect)) Fail(a.Describe() + " nearly touches " + b.Describe());
+        }
         if (a.kind == Kind::kPicture || b.kind == Kind::kPicture || a.Is(b) || !a.rect.Overlaps(b.rect)) return;
         if (a.kind == Kind::kText && b.kind == Kind::kText) {
             // One word drawn twice in its place (a gauge's number over its fill).
@@ -1238,12 +1460,17 @@ public:
         return moving;
     }
 
-    void CheckShown(const std::vector<stThing>& shown, const std::vector<cObject*>& layer) {
+    void CheckShown(const std::vector<stThing>& shown, const std::vector<cObject*>& layer, const std::vector<uint32_t>& backdrop) {
         const auto moving = Moving(shown, layer);
         for (size_t i = 0; i < shown.size(); ++i) {
             const stThing& t = shown[i];
-            if (t.kind != Kind::kPicture && !moving.count({t.owner, t.graphics})) CheckEdge(t, t.Describe());
+            // The interface's pictures stand clear of the edge as its words do (a strip along the
+            // bottom), unless they hang on it (a tab, a band); a scene's pictures may run off it.
+            const bool onTheEdge = t.rect.left <= 0 || t.rect.top <= 0 || t.rect.right >= 800 || t.rect.bottom >= 600;
+            const bool edgeCounts = t.kind != Kind::kPicture || (!OfScene(t.owner) && !onTheEdge);
+            if (edgeCounts && !moving.count({t.owner, t.graphics})) CheckEdge(t, t.Describe());
             if (t.kind == Kind::kText) CheckOnPictures(t, shown, t.Describe());
+            if (t.kind == Kind::kText && !moving.count({t.owner, t.graphics})) CheckContrast(t, backdrop, t.Describe());
             for (size_t j = i + 1; j < shown.size(); ++j) CheckPair(t, shown[j]);
         }
     }
@@ -1261,7 +1488,16 @@ public:
         for (cObject* root : layer) walk(root, 0);
         const std::vector<cObject*> everything = DrawnRoots();
         const std::vector<stThing> before = Shown(everything);
+        // A window's ground: the largest picture of its own.
+        GX50::TRect ground;
+        if (layer.size() == 1 && layer.front() != controller->GetCurrentLocationRoot() && layer.front() != controller->mGuiRoot)
+            for (cGraphics* g : layer.front()->GetGraphics()) {
+                const GX50::TRect r = OpaqueRect(pixels, g);
+                if (!Empty(r) && (Empty(ground) || int64_t(r.Width()) * r.Height() > int64_t(ground.Width()) * ground.Height()))
+                    ground = r;
+            }
         for (cObject* target : targets) {
+            std::vector<uint32_t> backdrop;
             GX50::TRect at;
             for (const stThing& t : shown)
                 if (t.owner == target && t.kind == Kind::kButton) at = t.rect;
@@ -1288,13 +1524,39 @@ public:
                 }
                 const std::string what = "the tooltip " + t.Describe() + " of " + PathOf(target) + ", plate and all " + Text(tip.rect);
                 CheckEdge(tip, what);
-                // A tooltip floats over the scene beside the mouse; it hides no words and no button
-                // of the interface.
+                // The picture is the same on the wide desktop: its letters are looked at once.
+                if (backdrop.empty() && !Wide()) backdrop = Backdrop();
+                CheckContrast(t, backdrop, what);
+                // A tooltip the engine places beside the mouse floats over the scene; it hides no
+                // words and no button of the interface. One that stands in its own place hides
+                // no word, no button and no picture of the screen it belongs to (a room's tooltip
+                // the room's things, a window's the window's, the interface's the interface's),
+                // and lies on no thing of the scene right beside what it names: standing between
+                // the two, it would seem to name that thing.
+                const bool besideTheMouse = FollowsTheMouse(t.owner);
+                GX50::TRect named;
+                for (const stThing& b : shown)
+                    if (b.kind != Kind::kText && (b.owner == target || b.owner->IsDescendantOf(target))) named = named.United(b.rect);
+                if (Empty(named)) named = at;
+                const GX50::TRect near(named.left - kNear, named.top - kNear, named.right + kNear, named.bottom + kNear);
                 for (const stThing& b : shown) {
-                    const bool covers = b.kind == Kind::kText || (b.kind == Kind::kButton && !OfScene(b.owner));
-                    if (covers && !Kin(b.owner, target) && !Kin(b.owner, t.owner) && b.rect.Overlaps(tip.rect))
-                        Fail(what + " overlaps " + b.Describe());
+                    if (Kin(b.owner, target) || Kin(b.owner, t.owner) || !b.rect.Overlaps(tip.rect)) continue;
+                    const bool ownScreen = b.owner->GetRoot() == t.owner->GetRoot();
+                    const bool fixedOver = !besideTheMouse && (ownScreen || (b.kind == Kind::kButton && b.rect.Overlaps(near)));
+                    const bool covers = b.kind == Kind::kText || (b.kind == Kind::kButton && (fixedOver || !OfScene(b.owner)));
+                    if (covers) Fail(what + " overlaps " + b.Describe());
+                    if (b.kind != Kind::kPicture || !fixedOver) continue;
+                    // The window or the panel it lies on is its ground, not a thing under it.
+                    const int area = tip.rect.Width() * tip.rect.Height();
+                    const int covered = OpaquePixelsIn(pixels, b.graphics, tip.rect);
+                    if (covered > 12 && covered * 10 < area * 9)
+                        Fail(what + " lies over " + b.Describe() + " (" + std::to_string(covered) + " px)");
                 }
+                // A window's tooltip stands on the window, clear of its frame.
+                if (!Empty(ground) && t.owner->IsDescendantOf(layer.front()) &&
+                    (tip.rect.left < ground.left + kEdge || tip.rect.top < ground.top + kEdge ||
+                     tip.rect.right > ground.right - kEdge || tip.rect.bottom > ground.bottom - kEdge))
+                    Fail(what + " runs onto the frame of its window " + Text(ground) + " or past it");
             }
         }
         RestAt(400.0f, 300.0f, 8);
@@ -1304,7 +1566,8 @@ public:
     // shown now, whose hidden parents hold no picture of their own (a panel opens as a screen of
     // its own), laid out with each string it may show, where it would stand. Words that take the
     // place of others in turn (the pages of a book) are not compared with those.
-    void CheckHiddenWords(const std::vector<stThing>& shown, const std::vector<cObject*>& layer) {
+    void CheckHiddenWords(const std::vector<stThing>& shown, const std::vector<cObject*>& layer,
+                          const std::vector<uint32_t>& backdrop) {
         // shownAs: the hidden object highest above object that a script shows.
         std::function<void(cObject*, cObject*, int)> walk = [&](cObject* object, cObject* shownAs, int depth) {
             if (depth > 256) return;
@@ -1341,6 +1604,7 @@ public:
                         Fail(what + " overlaps " + b.Describe());
                     }
                     CheckOnPictures(t, others, what);
+                    CheckContrast(t, backdrop, what);
                 }
             }
             for (cObject* child : object->GetChildren()) walk(child, shownAs, depth + 1);
@@ -1369,8 +1633,15 @@ std::function<void(DemoLayoutOfEveryScreen&)> Solved(const char* from, const cha
         EnterFrom(t, from, board);
     };
 }
+// The board as it opens, its skip charged once the player has waited for it (so that it answers
+// the mouse and names itself).
 std::function<void(DemoLayoutOfEveryScreen&)> Board(const char* from, const char* board) {
-    return [=](DemoLayoutOfEveryScreen& t) { EnterFrom(t, from, board); };
+    return [=](DemoLayoutOfEveryScreen& t) {
+        EnterFrom(t, from, board);
+        t.app.mTimeScale = 10.0f;
+        t.Replay("", 60);
+        t.app.mTimeScale = 1.0f;
+    };
 }
 std::function<void(DemoLayoutOfEveryScreen&)> At(const char* location) {
     return [=](DemoLayoutOfEveryScreen& t) { t.Enter(location); };
@@ -1517,8 +1788,10 @@ const std::vector<stScreen>& DemoLayoutOfEveryScreen::Screens() {
          [](DemoLayoutOfEveryScreen& t) { return t.controller->mIngameMenu; }},
         {"inventory",
          [](DemoLayoutOfEveryScreen& t) {
-             for (const char* item : {"inv_key", "inv_coin", "inv_letter", "inv_glass", "inv_tube"})
+             for (const char* item : {"inv_key", "inv_letter", "inv_glass", "inv_tube"})
                  t.controller->mInventory.AddItem(item, 1, false);
+             // The purse's three coins: a stack that shows its count.
+             t.controller->mInventory.AddItem("inv_coin", 3, false);
              t.MoveTo(420, 20, 40);
          },
          nullptr},
@@ -1586,8 +1859,10 @@ TEST_P(DemoLayoutOfEveryScreen, NothingLiesOverAnotherOrAtTheEdge) {
     size_t texts = 0;
     for (const stThing& t : shown) texts += t.kind == Kind::kText;
     EXPECT_GT(texts + shown.size(), 0u) << screen;
-    CheckShown(shown, layer);
-    CheckHiddenWords(shown, layer);
+    // The picture is the same on the wide desktop: its letters are looked at once.
+    const std::vector<uint32_t> backdrop = Wide() ? std::vector<uint32_t>() : Backdrop();
+    CheckShown(shown, layer, backdrop);
+    CheckHiddenWords(shown, layer, backdrop);
     CheckTooltips(shown, layer);
 }
 

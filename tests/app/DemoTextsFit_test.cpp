@@ -564,6 +564,20 @@ TEST_F(DemoTextsFit, EveryTextOfTheDemoStandsWholeInItsBox) {
         });
         Replay("", 30);
         cutscenes->StartCutscene(cutscene);
+        // The words the cutscene's own objects hold (its panel and its buttons), laid out while
+        // the cutscene lives: they go with it.
+        if (cCutscene* playing = cutscenes->GetCutscene()) {
+            const size_t first = boxes.size(), screensBefore = screens.size();
+            for (cObject* object : {playing->GetPanelObject(), playing->GetNextButton(), playing->GetSkipAllButton()})
+                if (object) AddScreen(cutscene, object);
+            for (size_t i = first; i < boxes.size(); ++i)
+                for (const stShown& shown : boxes[i].shown) {
+                    const stLaidOut laid = LayOut(boxes[i], shown);
+                    EXPECT_TRUE(laid.Fits()) << Describe(boxes[i], shown, laid);
+                }
+            boxes.resize(first);
+            screens.resize(screensBefore);
+        }
         std::set<std::string> seen;
         for (size_t i = 0; i < lines.size(); ++i) {
             Replay(i == 0 ? std::string() : ReplayLine(1, "down", 400, 300) + ReplayLine(3, "up", 400, 300), 90);

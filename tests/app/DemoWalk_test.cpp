@@ -185,7 +185,7 @@ TEST_F(DemoWalk, TheDrawerSlidesOnlyAlongItsTrack) {
     ASSERT_NE(drawer, nullptr);
     // Pulled right and down: it follows along x only, and stops at the end of its track.
     EXPECT_FLOAT_EQ(drawer->GetPosition().y, 318.0f);
-    EXPECT_FLOAT_EQ(drawer->GetPosition().x, 219.0f);
+    EXPECT_FLOAT_EQ(drawer->GetPosition().x, 227.0f);
 }
 
 TEST_F(DemoWalk, FindingTheThreeShellsEmptiesTheGardenStrip) {

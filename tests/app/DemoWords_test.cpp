@@ -5,12 +5,16 @@
 #include "DemoFixture.h"
 
 #include "framework/TDisplayModeList.h"
+#include "framework/TRenderer.h"
+#include "framework/TTexture.h"
 #include "framework/TTextGraphic.h"
 #include "framework/TWindowManager.h"
 #include "gui/cEditbox.h"
 #include "gui/cStaticText.h"
 #include "scene/cGraphics.h"
 #include "scene/cTextKindPart.h"
+#include "game/cCutscene.h"
+#include "states/cCutsceneState.h"
 #include "states/cShopState.h"
 
 #include <functional>
@@ -136,10 +140,36 @@ TEST_F(DemoWords, EveryActionSaysWhatCameOfIt) {
              Replay(wheel, 60);
          },
          [&] { return Room("garden", "gate_words"); }, "bars lift"},
+        {"the garden's wheel clicked, not turned",
+         [&] {
+             Enter("garden");
+             Click(Room("garden", "gate_wheel"), 30);
+         },
+         [&] { return Room("garden", "gate_words"); }, "Drag the wheel round"},
         {"the painting rubbed clean", [&] { Replay(ReadDemoFile("replay_erasing.txt"), 420); },
          [&] { return Room("painting", "painting_won"); }, "clean"},
         {"the lever dragged to the end of its track", [&] { Replay(lever, 150); },
          [&] { return Room("cellar", "lever_tip"); }, "hatch"},
+        {"the lever clicked again at the end of its track",
+         [&] {
+             Replay(lever, 400);
+             Click(Room("cellar", "lever"), 30);
+         },
+         [&] { return Room("cellar", "lever_tip"); }, "already"},
+        {"the lever dragged again at the end of its track",
+         [&] {
+             Replay(lever, 400);
+             const GX50::TRect knob = ScreenRect(Room("cellar", "lever"));
+             const int x = (knob.left + knob.right) / 2, y = (knob.top + knob.bottom) / 2;
+             Replay(ReplayLine(1, "move", x, y) + ReplayLine(4, "down", x, y) + ReplayLine(8, "move", x, y - 40) +
+                        ReplayLine(12, "move", x, y - 80) + ReplayLine(16, "up", x, y - 80),
+                    30);
+         },
+         [&] { return Room("cellar", "lever_tip"); }, "already"},
+        {"the study's last find, the medal", [&] { Replay(ReadDemoFile("replay_study.txt"), 330); },
+         [&] { return Room("study", "study_done_words"); }, "medal"},
+        {"the shed's last find, the lantern", [&] { Replay(ReadDemoFile("replay_shed.txt"), 380); },
+         [&] { return Room("shed", "shed_done_words"); }, "lantern"},
         {"two things of the pairs room that are no pair",
          [&] {
              Enter("pairs_room");
@@ -240,9 +270,10 @@ TEST_F(DemoWords, EveryInstructionNamesWhatToClickOrDrag) {
         {"staged", "staged_caption", nullptr},     {"jigsaw", "jigsaw_caption", nullptr},
         {"arms", "arms_caption", nullptr},         {"puzzle", "puzzle_caption", nullptr},
         {"m3_cellar", "m3_goal", nullptr},         {"lock", "lock_caption", nullptr},
-        {"painting", "painting_caption", nullptr}, {"study", "hammer_word", "hammer"},
+        {"painting", "painting_caption", nullptr}, {"study", "study_caption", nullptr},
+        {"study", "hammer_word", "hammer"},
         {"shed", "shed_caption", nullptr},         {"shed", "shed_hammer_word", "shed_hammer"},
-        {"pairs_room", "pairs_info", nullptr},
+        {"pairs_room", "pairs_info", nullptr},     {"games", "games_caption", nullptr},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.location) + ": " + row.word);
@@ -260,6 +291,154 @@ TEST_F(DemoWords, EveryInstructionNamesWhatToClickOrDrag) {
     // The hammer's words say what it is for.
     EXPECT_TRUE(Says(ShownWords(Room("study", "hammer_word")), "nail"));
     EXPECT_TRUE(Says(ShownWords(Room("shed", "shed_hammer_word")), "crate"));
+}
+
+// The instruction of a board names what makes it solved as well, in words the board shows: the
+// pawns' and the planar pawns' "hands" are the lines between the pawns.
+TEST_F(DemoWords, EveryInstructionNamesItsGoalInWordsTheBoardShows) {
+    const struct {
+        const char* board;
+        const char* word;
+        const char* goal;
+    } rows[] = {{"rings", "rings_caption", "every ball lies on its colour"},
+                {"ring_vault", "ring_vault_caption", "every ball lies on its colour"},
+                {"pawns", "pawns_caption", "lines between the pawns"},
+                {"planar", "planar_caption", "lines between the pawns"},
+                {"jigsaw", "jigsaw_caption", "upright in its own cell"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.board);
+        Enter("games");
+        Enter(row.board);
+        const std::string words = ShownWords(Room(row.board, row.word));
+        EXPECT_TRUE(Says(words, row.goal)) << "\"" << words << "\"";
+    }
+}
+
+// Every way back of a room, a board or a screen says where it leads while the mouse rests on it,
+// beside it (or, a way the engine names, as the doors do), and the word goes once the way is
+// taken: coming back, it is not there. (The study's and the shed's are looked at on the wide
+// desktop.)
+TEST_F(DemoWords, EveryWayBackSaysWhereItLeadsWhileTheMouseRestsOnIt) {
+    const struct {
+        const char* from;
+        const char* location;
+        const char* arrow;
+        const char* says;
+        const char* tip;   // the room's own word, or null: the engine's name beside the mouse
+        const char* flag;  // set first (a replay), or null
+    } rows[] = {
+        {"games", "stones", "back", "To the games room", "back_tip", nullptr},
+        {"games", "dstones", "back", "To the games room", "back_tip", nullptr},
+        {"games", "rings", "back", "To the games room", "back_tip", nullptr},
+        {"games", "ring_vault", "back", "To the games room", "back_tip", nullptr},
+        {"games", "pawns", "back", "To the games room", "back_tip", nullptr},
+        {"games", "planar", "back", "To the games room", "back_tip", nullptr},
+        {"games", "staged", "back", "To the games room", "back_tip", nullptr},
+        {"games", "jigsaw", "back", "To the games room", "back_tip", nullptr},
+        {"hall", "arms", "back", "To the hall", "arms_back_tip", nullptr},
+        {"hall", "arms", "back", "To the puzzles to play again", "arms_back_tip", "arms_replay"},
+        {"garden", "lock", "back", "To the garden", "back_tip", nullptr},
+        {"garden", "puzzle", "back", "To the garden", "back_tip", nullptr},
+        {"cellar", "painting", "cellar", "To the cellar", "back_tip", nullptr},
+        {"cellar", "m3_cellar", "cellar", "To the cellar", "back_tip", nullptr},
+        {"hall", "games", "back", "To the hall", "back_tip", nullptr},
+        {"wing", "pairs_room", "back", "To the east wing", "pairs_back_tip", nullptr},
+        {"wing", "pairs_room", "back", "To the rooms to play again", "pairs_back_tip", "pairs_room_replay"},
+        {"wing", "ho_screen", "back", "To the east wing", "back_tip", nullptr},
+        {"wing", "mg_screen", "back", "To the east wing", "back_tip", nullptr},
+        {"hall", "garden", "hall", "To the hall", nullptr, nullptr},
+        {"hall", "cellar", "hall", "To the hall", nullptr, nullptr},
+        {"hall", "wing", "hall", "To the hall", nullptr, nullptr},
+        {"wing", "workshop", "wing", "To the east wing", nullptr, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.location) + (row.flag ? std::string(", ") + row.flag : std::string()));
+        // The mouse away from where the ways back stand.
+        Replay(ReplayLine(1, "move", 400, 300), 5);
+        Enter(row.from);
+        if (row.flag) controller->SetFlag(row.flag, true);
+        Enter(row.location);
+        cObject* arrow = Room(row.location, row.arrow);
+        cObject* word = row.tip ? Room(row.location, row.tip) : Gui("location_label");
+        if (!arrow || !word) {
+            ADD_FAILURE() << "no way back, or no word for it";
+            continue;
+        }
+        EXPECT_FALSE(Seen(word) && Says(ShownWords(word), row.says)) << "said before the mouse came";
+        const GX50::TRect at = ScreenRect(arrow);
+        const int x = (at.left + at.right) / 2, y = (at.top + at.bottom) / 2;
+        Replay(ReplayLine(1, "move", x, y), 30);
+        EXPECT_TRUE(Seen(word));
+        EXPECT_TRUE(Says(ShownWords(word), row.says)) << "\"" << ShownWords(word) << "\"";
+        if (row.tip) EXPECT_FALSE(ScreenRect(word).Overlaps(at)) << Text(ScreenRect(word)) << " covers the way " << Text(at);
+        Click(x, y, 60);
+        EXPECT_NE(controller->GetCurrentLocationName(), row.location) << "the way was not taken";
+        Replay(ReplayLine(1, "move", 400, 300), 5);
+        Enter(row.location);
+        EXPECT_FALSE(Seen(word) && Says(ShownWords(word), row.says)) << "still said on coming back";
+        if (row.flag) controller->SetFlag(row.flag, false);
+    }
+}
+
+// The intro's lines wait for a click: from its first line, words in the top bar say so, and its
+// two buttons each say what they do. The words are drawn: the frame without them differs there.
+TEST_F(DemoWords, TheIntroSaysThatAClickGoesOnAndWhatItsButtonsDo) {
+    std::string advance, next, skip;
+    bool nextShown = false, skipShown = false;
+    int drawn = 0;
+    // The top bar's pixels of a frame drawn as the player sees it.
+    auto topBar = [&] {
+        std::vector<uint32_t> out;
+        auto shot = GX50::TTexture::Create(800, 600, true, GX50::TTexture::kTypeRenderTarget);
+        GX50::TRenderer* renderer = GX50::TRenderer::GetInstance();
+        if (!shot) return out;
+        renderer->FillRect(GX50::TURect(0, 0, 800, 600), GX50::TColor(0, 0, 0, 0), shot);
+        if (!renderer->BeginRenderTarget(shot)) return out;
+        const GX50::TMat4 world = renderer->GetWorldMatrix();
+        renderer->SetWorldMatrix(app.mDisplayMatrix);
+        app.mCurrentState->Render();
+        renderer->SetWorldMatrix(world);
+        renderer->EndRenderTarget();
+        uint32_t* pixels = nullptr;
+        unsigned pitch = 0;
+        if (!shot->Lock(GX50::TTexture::kLockRead, &pixels, &pitch)) return out;
+        for (unsigned y = 0; y < 90; ++y)
+            for (unsigned x = 0; x < 800; ++x) out.push_back(pixels[size_t(y) * pitch + x]);
+        shot->Unlock();
+        return out;
+    };
+    onFrame = [&](unsigned frame) {
+        auto* state = dynamic_cast<cCutsceneState*>(app.mStates[StateId::kCutscene]);
+        cCutscene* cutscene = state ? state->GetCutscene() : nullptr;
+        // The first line shows; the mouse has not been over a bar.
+        if (!cutscene || frame != 100) return;
+        if (cObject* button = cutscene->GetNextButton()) {
+            nextShown = button->visible;
+            next = ShownWords(button);
+            if (cGraphics* words = button->FindGraphics("advance")) {
+                advance = words->GetTextPart() ? words->GetTextPart()->GetShownText() : std::string();
+                const std::vector<uint32_t> with = topBar();
+                words->SetVisible(false, 0.0f);
+                const std::vector<uint32_t> without = topBar();
+                words->SetVisible(true, 0.0f);
+                for (size_t i = 0; i < with.size() && i < without.size(); ++i)
+                    drawn += !DisplayTest::Near(with[i], without[i], 24);
+            }
+        }
+        if (cObject* button = cutscene->GetSkipAllButton()) {
+            skipShown = button->visible;
+            skip = ShownWords(button);
+        }
+    };
+    Replay("5 move 140 90\n8 down 140 90\n10 up 140 90\n", 110);
+    onFrame = nullptr;
+    EXPECT_TRUE(Says(advance, "Click")) << "\"" << advance << "\"";
+    EXPECT_TRUE(Says(advance, "Escape")) << "\"" << advance << "\"";
+    EXPECT_GT(drawn, 100) << "the words on how the lines go on are not drawn";
+    EXPECT_TRUE(nextShown);
+    EXPECT_TRUE(Says(next, "Next")) << "\"" << next << "\"";
+    EXPECT_TRUE(skipShown);
+    EXPECT_TRUE(Says(skip, "Skip")) << "\"" << skip << "\"";
 }
 
 // The player meets the buttons and things of a row while the mouse rests on them: each then says
@@ -335,6 +514,10 @@ TEST_F(DemoWordsOnAWideDesktop, EveryButtonAndThingSaysWhatItIsWhileTheMouseRest
          [&] { return Gui("map")->FindChild("hall", false); }, [&] { return Gui("map_tip_words"); }, "You are here"},
         {"the cellar's low door", [&] { Be("cellar"); }, [&] { return Room("cellar", "m3_cellar"); },
          [&] { return Room("cellar", "m3_door_tip"); }, "To the gem board"},
+        {"the study's door back to the hall", [&] { Be("study"); }, [&] { return Room("study", "door_back"); },
+         [&] { return Room("study", "door_back_tip"); }, "To the hall"},
+        {"the shed's way back to the garden", [&] { Be("shed"); }, [&] { return Room("shed", "shed_back"); },
+         [&] { return Room("shed", "shed_back_tip"); }, "To the garden"},
         {"the east wing's door to the replay of rooms", [&] { Be("wing"); }, [&] { return Room("wing", "ho_screen"); },
          [&] { return Gui("location_label"); }, "To the rooms to play again", true},
         {"the east wing's door to the replay of puzzles", [&] { Be("wing"); }, [&] { return Room("wing", "mg_screen"); },
@@ -372,7 +555,8 @@ TEST_F(DemoWordsOnAWideDesktop, EveryButtonAndThingSaysWhatItIsWhileTheMouseRest
             if (!row.besideTheCursor) {
                 const GX50::TRect shown = ScreenRect(word), named = ScreenRect(row.thing());
                 EXPECT_FALSE(shown.Overlaps(named)) << Text(shown) << " covers what it names " << Text(named);
-                EXPECT_TRUE(shown.left >= 4 && shown.top >= 4 && shown.right <= 796 && shown.bottom <= 596) << Text(shown);
+                // As far from the picture's edge as the layout table keeps every word.
+                EXPECT_TRUE(shown.left >= 8 && shown.top >= 8 && shown.right <= 792 && shown.bottom <= 592) << Text(shown);
             }
             Replay(ReplayLine(1, "move", int(400 * app.mDisplayMatrix[0] + app.mDisplayMatrix[12]),
                               int(590 * app.mDisplayMatrix[5] + app.mDisplayMatrix[13])),
@@ -415,6 +599,8 @@ TEST_F(DemoWords, EachReplayCardSaysWhatOpensItAndWhatItPlays) {
                 {"mg_screen", "minigame_coat_of_arms_complete", "coat-of-arms wall", "play it again"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.screen);
+        TearDown();
+        SetUp();
         Enter(row.screen);
         cObject* card = Room(row.screen, row.card);
         ASSERT_NE(card, nullptr);
@@ -439,6 +625,26 @@ TEST_F(DemoWords, EachReplayCardSaysWhatOpensItAndWhatItPlays) {
         EXPECT_TRUE(Seen(open));
         EXPECT_TRUE(Says(ShownWords(open), row.open)) << ShownWords(open);
         EXPECT_FALSE(ScreenRect(open).Overlaps(ScreenRect(card)));
+    }
+    // Solved before the screen is first visited: the card is open on that first visit.
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.screen) + ", first visited once solved");
+        TearDown();
+        SetUp();
+        controller->SetFlag(row.card, true);
+        Enter("wing");
+        Enter(row.screen);
+        cObject* card = Room(row.screen, row.card);
+        cObject* locked = Room(row.screen, std::string(row.card) + "_locked_words");
+        cObject* open = Room(row.screen, std::string(row.card) + "_open_words");
+        ASSERT_TRUE(card && locked && open);
+        EXPECT_TRUE(card->enabled);
+        EXPECT_FALSE(Seen(locked));
+        EXPECT_TRUE(Seen(open));
+        EXPECT_TRUE(Says(ShownWords(open), row.open)) << ShownWords(open);
+        // Its picture shows in colour, not greyed as while locked.
+        cGraphics* grey = card->FindGraphics("locked");
+        EXPECT_TRUE(!grey || !grey->IsVisible());
     }
 }
 
