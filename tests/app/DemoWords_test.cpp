@@ -370,7 +370,9 @@ TEST_F(DemoWords, EveryWayBackSaysWhereItLeadsWhileTheMouseRestsOnIt) {
         Replay(ReplayLine(1, "move", x, y), 30);
         EXPECT_TRUE(Seen(word));
         EXPECT_TRUE(Says(ShownWords(word), row.says)) << "\"" << ShownWords(word) << "\"";
-        if (row.tip) EXPECT_FALSE(ScreenRect(word).Overlaps(at)) << Text(ScreenRect(word)) << " covers the way " << Text(at);
+        if (row.tip) {
+            EXPECT_FALSE(ScreenRect(word).Overlaps(at)) << Text(ScreenRect(word)) << " covers the way " << Text(at);
+        }
         Click(x, y, 60);
         EXPECT_NE(controller->GetCurrentLocationName(), row.location) << "the way was not taken";
         Replay(ReplayLine(1, "move", 400, 300), 5);
