@@ -13,8 +13,8 @@
 // the input so far. A seed that found a fault is kept as a row of kFixedRows.
 //
 // Settings (environment): KV_BOARD_SEEDS, the seeds played per board beyond the fixed rows
-// (default 1); KV_BOARD_FIRST_SEED, the first of them (default 1); KV_BOARD_BURSTS, the bursts
-// of one seed (default 30); KV_BOARD_GO_ON=1 plays a seed on past a failure, to see what else it
+// (default 2); KV_BOARD_FIRST_SEED, the first of them (default 1); KV_BOARD_BURSTS, the bursts
+// of one seed (default 12); KV_BOARD_GO_ON=1 plays a seed on past a failure, to see what else it
 // finds; KV_BOARD_LOG=1 prints the input of every seed played.
 #include "DemoBoardRules.h"
 #include "DemoBoards.h"
@@ -547,9 +547,9 @@ std::vector<stRandomCase> Cases() {
     std::vector<stRandomCase> cases;
     for (const stRandomCase& row : kFixedRows)
         if (row.board) cases.push_back(row);
-    const int seeds = Setting("KV_BOARD_SEEDS", 1);
+    const int seeds = Setting("KV_BOARD_SEEDS", 2);
     const int first = Setting("KV_BOARD_FIRST_SEED", 1);
-    const int bursts = Setting("KV_BOARD_BURSTS", 30);
+    const int bursts = Setting("KV_BOARD_BURSTS", 12);
     for (const stBoardName& b : kBoardNames)
         for (int s = 0; s < seeds; ++s) {
             const stRandomCase row{b.board, b.name, unsigned(first + s), bursts};
