@@ -21,6 +21,13 @@ using namespace MinigameTest;
 class Stones : public Minigames {
 protected:
     Stones() : Minigames("minigames/stones.xml") {}
+    // A fresh room for the next board of a test that plays both kinds.
+    void RebuildRoom(int places, int items) {
+        app.DeleteStates();
+        if (Find("grid")) cObject::Destroy(Room()->RemoveChild(Find("grid")));
+        if (Find("items")) cObject::Destroy(Room()->RemoveChild(Find("items")));
+        BuildRoom(places, items);
+    }
     // places place objects from x 100 every 100 pixels; items i0.. on the first places.
     void BuildRoom(int places, int items) {
         cObject* grid = AddChild(Room(), "grid");
@@ -264,10 +271,7 @@ TEST_F(Stones, ASavedBoardNotStartedShowsOnlyTheItemsSavedVisible) {
 TEST_F(Stones, TheResetClearsTheSelectionOnEitherBoard) {
     for (const bool destroyable : {false, true}) {
         SCOPED_TRACE(destroyable ? "destroyable" : "stones");
-        app.DeleteStates();
-        if (Find("grid")) cObject::Destroy(Room()->RemoveChild(Find("grid")));
-        if (Find("items")) cObject::Destroy(Room()->RemoveChild(Find("items")));
-        BuildRoom(3, 2);
+        RebuildRoom(3, 2);
         for (const char* item : {"i0", "i1"}) {
             auto* ring = new cGraphics;
             ring->SetName("selection");
@@ -314,10 +318,7 @@ TEST_F(Stones, TheResetClearsTheSelectionOnEitherBoard) {
 TEST_F(Stones, AResetWhileAStoneMovesLeavesEveryStoneOnItsPlace) {
     for (const bool destroyable : {false, true}) {
         SCOPED_TRACE(destroyable ? "destroyable" : "stones");
-        app.DeleteStates();
-        if (Find("grid")) cObject::Destroy(Room()->RemoveChild(Find("grid")));
-        if (Find("items")) cObject::Destroy(Room()->RemoveChild(Find("items")));
-        BuildRoom(3, 2);
+        RebuildRoom(3, 2);
         cMinigameStones* board = destroyable ? Make<cMinigameStonesDestroyable>("destroy", true) : Make("destroy", true);
         Switch(board);
         board->ClickOnItem(Find("i0"));
