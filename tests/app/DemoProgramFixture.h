@@ -10,11 +10,15 @@
 #include "framework/TPathResolver.h"
 #include "framework/TPlatform.h"
 #include "framework/TStringTable.h"
+#include "framework/TTextEdit.h"
 #include "framework/TWindowManager.h"
 #include "game/cGameController.h"
+#include "gui/cEditbox.h"
 #include "media/cSoundManager.h"
 #include "scene/cController.h"
+#include "scene/cGraphics.h"
 #include "scene/cObject.h"
+#include "scene/cTextKindPart.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +126,31 @@ protected:
     }
     cObject* IngameMenuButton(const char* name) const {
         return Controller()->mIngameMenu ? Controller()->mIngameMenu->FindChild(name, true) : nullptr;
+    }
+    // The title's Players: the player's slot, then Select.
+    void SwitchTo(const std::string& player) {
+        ClickOn(Find("main_menu", "profiles_btn"));
+        cObject* slot = nullptr;
+        for (const char* name : {"slot_a", "slot_b", "slot_c"}) {
+            cObject* candidate = Find("main_menu", name);
+            cGraphics* label = candidate ? candidate->FindGraphics("player_name") : nullptr;
+            if (label && label->GetTextPart() && label->GetTextPart()->GetShownText() == player) slot = candidate;
+        }
+        ASSERT_NE(slot, nullptr) << player;
+        ClickOn(slot);
+        ClickOn(Find("main_menu", "select_btn"));
+        ASSERT_EQ(app->mPrefs.GetCurrentProfileName(), player);
+    }
+    // The title's Players, New, the name typed, Ok: a new game for a new player.
+    void NewPlayer(const std::string& player) {
+        ClickOn(Find("main_menu", "profiles_btn"));
+        ClickOn(Find("main_menu", "new_btn"));
+        auto* box = dynamic_cast<GUI::cEditbox*>(Find("main_menu", "player_name"));
+        ASSERT_NE(box, nullptr);
+        box->GetTextEdit()->SetText(player);
+        Frames(3);
+        ClickOn(Find("main_menu", "ok_btn"));
+        ASSERT_EQ(app->mPrefs.GetCurrentProfileName(), player);
     }
 
     std::unique_ptr<cApplication> app;

@@ -1,15 +1,12 @@
 #pragma once
 // The whole program over the demo with a player made beforehand, and the ways a player goes
-// about it: the title's Play, through a door by a click, the in-game menu's Main menu, the
-// title's Players (another player, a new one).
+// about it: the title's Play, through a door by a click, the in-game menu's Main menu, a drag
+// and a right click (the title's Players come with the program's fixture).
 #include "DemoProgramFixture.h"
 
 #include "game/cGameController.h"
 #include "game/cMultiClick.h"
-#include "gui/cEditbox.h"
-#include "framework/TTextEdit.h"
 #include "scene/cGraphics.h"
-#include "scene/cTextKindPart.h"
 
 #include <string>
 #include <vector>
@@ -67,31 +64,6 @@ protected:
         for (int i = 0; i < 300 && !AtTitle(); ++i) Frame();
         ASSERT_TRUE(AtTitle());
         Frames(10);
-    }
-    // The title's Players: the player's slot, then Select.
-    void SwitchTo(const std::string& player) {
-        ClickOn(Find("main_menu", "profiles_btn"));
-        cObject* slot = nullptr;
-        for (const char* name : {"slot_a", "slot_b", "slot_c"}) {
-            cObject* candidate = Find("main_menu", name);
-            cGraphics* label = candidate ? candidate->FindGraphics("player_name") : nullptr;
-            if (label && label->GetTextPart() && label->GetTextPart()->GetShownText() == player) slot = candidate;
-        }
-        ASSERT_NE(slot, nullptr) << player;
-        ClickOn(slot);
-        ClickOn(Find("main_menu", "select_btn"));
-        ASSERT_EQ(app->mPrefs.GetCurrentProfileName(), player);
-    }
-    // The title's Players, New, the name typed, Ok: a new game for a new player.
-    void NewPlayer(const std::string& player) {
-        ClickOn(Find("main_menu", "profiles_btn"));
-        ClickOn(Find("main_menu", "new_btn"));
-        auto* box = dynamic_cast<GUI::cEditbox*>(Find("main_menu", "player_name"));
-        ASSERT_NE(box, nullptr);
-        box->GetTextEdit()->SetText(player);
-        Frames(3);
-        ClickOn(Find("main_menu", "ok_btn"));
-        ASSERT_EQ(app->mPrefs.GetCurrentProfileName(), player);
     }
     // A press at from, the mouse carried to to in ten steps, the release there.
     void Carry(stPoint from, stPoint to) { Drag(from.x, from.y, to.x, to.y); }

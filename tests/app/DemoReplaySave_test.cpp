@@ -105,31 +105,6 @@ protected:
         ASSERT_TRUE(GX50::TPlatform::IsExiting());
         Shutdown();
     }
-    // The title's Players: the player's slot, then Select.
-    void SwitchTo(const std::string& player) {
-        ClickOn(Find("main_menu", "profiles_btn"));
-        cObject* slot = nullptr;
-        for (const char* name : {"slot_a", "slot_b", "slot_c"}) {
-            cObject* candidate = Find("main_menu", name);
-            cGraphics* label = candidate ? candidate->FindGraphics("player_name") : nullptr;
-            if (label && label->GetTextPart() && label->GetTextPart()->GetShownText() == player) slot = candidate;
-        }
-        ASSERT_NE(slot, nullptr) << player;
-        ClickOn(slot);
-        ClickOn(Find("main_menu", "select_btn"));
-        ASSERT_EQ(app->mPrefs.GetCurrentProfileName(), player);
-    }
-    // The title's Players, New, the name typed, Ok.
-    void NewPlayer(const std::string& player) {
-        ClickOn(Find("main_menu", "profiles_btn"));
-        ClickOn(Find("main_menu", "new_btn"));
-        auto* box = dynamic_cast<GUI::cEditbox*>(Find("main_menu", "player_name"));
-        ASSERT_NE(box, nullptr);
-        box->GetTextEdit()->SetText(player);
-        Frames(3);
-        ClickOn(Find("main_menu", "ok_btn"));
-        ASSERT_EQ(app->mPrefs.GetCurrentProfileName(), player);
-    }
     // Through the door object of the current location that leads there.
     void ThroughDoor(const std::string& door, const std::string& location) {
         ClickOn(Find(Controller()->GetCurrentLocationName(), door), 0);
