@@ -3,6 +3,7 @@
 #include "app/cApplication.h"
 #include "core/MathHelpers.h"
 #include "media/cInputManager.h"
+#include "scene/cController.h"
 #include "scene/cGraphics.h"
 #include "scene/cObject.h"
 #include "script/EventNames.h"
@@ -73,7 +74,9 @@ void cGameController::SetHeldObject(cObject* object, float time, bool dropOnClic
 
     mHeldObjectClip = clip;
     mHeldObject = object;
-    mHeldObjectPosition = object ? object->GetPosition() : GX50::TVec2();
+    // Taken on its way somewhere (gliding home after a drop, or to a place), it goes back to
+    // where it was going: where it was taken is a point of no place.
+    mHeldObjectPosition = object ? object->GetRestingValue(cController::kPosition) : GX50::TVec2();
     mHeldObjectFollowTime = object ? time : 0.0f;
     mHeldObjectCompanionFactor = 1.0f;
     mHeldObjectDropOnRightClick = dropOnRightClick;

@@ -173,20 +173,7 @@ unsigned cMinigameState::ReadSavedCount(cSaveDocument& document, const char* key
 }
 
 GX50::TVec2 cMinigameState::RestingValue(const cObject* piece, int channel) {
-    if (!piece || channel < 0 || channel >= cController::kChannelCount) return GX50::TVec2();
-    // Only a plain move ends on its last key: a looping, reversed or appended one does not.
-    const cController* c = piece->GetController();
-    if (c && !c->IsFinished() && !c->GetLoop() && !c->GetReverse() && !c->GetAppend()) {
-        const stControllerChannel& running = c->GetChannel(channel);
-        if (!running.keys.empty()) return running.keys.back().value;
-    }
-    switch (channel) {
-    case cController::kPivot: return piece->GetPivot();
-    case cController::kPosition: return piece->GetPosition();
-    case cController::kScale: return piece->GetScale() * 100.0f;
-    case cController::kRotation: return GX50::TVec2(piece->GetRotation(), 0.0f);
-    default: return GX50::TVec2(piece->GetOpacity() * 100.0f, 0.0f);
-    }
+    return piece ? piece->GetRestingValue(channel) : GX50::TVec2();
 }
 
 TiXmlNode* cMinigameState::FindBoardSettings(const char* path, const char* consequence, stXmlDoc** config) const {

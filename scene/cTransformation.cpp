@@ -118,6 +118,16 @@ TVec2 cTransformation::GetChannelValue(int channel) const {
     }
 }
 
+TVec2 cTransformation::GetRestingValue(int channel) const {
+    if (channel < 0 || channel >= cController::kChannelCount) return TVec2();
+    const cController* c = mController;
+    if (c && !c->IsFinished() && !c->GetLoop() && !c->GetReverse() && !c->GetAppend()) {
+        const stControllerChannel& running = c->GetChannel(channel);
+        if (!running.keys.empty()) return running.keys.back().value;
+    }
+    return GetChannelValue(channel);
+}
+
 void cTransformation::AnimateChannel(int channel, float time, bool append, bool spline, bool reverse, TVec2 value) {
     if (channel < 0 || channel >= cController::kChannelCount) return;
     if (time > 0.0f && !mController) SetController(cController::FromPool(), false);

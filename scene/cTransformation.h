@@ -75,6 +75,11 @@ public:
     // Moves the position through the points, each reached at its time.
     void AnimatePath(const std::vector<stPathPoint>& points, bool spline, bool reverse);
 
+    // Where a channel (as AnimateChannel numbers them, in its units) comes to rest: the last
+    // key of a plain move still running on it, else its value now. A looping, reversed or
+    // appended move has no end to come to; a channel out of range gives a zero vector.
+    GX50::TVec2 GetRestingValue(int channel) const;
+
     void CopyFrom(const cTransformation& other);
     void Reset();
 

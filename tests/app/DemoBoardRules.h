@@ -1136,11 +1136,19 @@ public:
         const std::vector<std::string> w = Words(layout);
         if (w.size() != 3) return "no layout of the tile: " + layout;
         const bool placed = w[0] == "placed";
-        const cObject* loose = view.Find("tile_loose");
+        cObject* loose = view.Find("tile_loose");
         const cObject* tile = view.Find("tile_4");
-        if (!loose || !tile) return "a tile is missing; ";
+        cObject* table = view.Find("puzzle_table");
+        if (!loose || !tile || !table) return "a tile or the table is missing; ";
         std::string wrong;
         if (Shown(loose) == placed) wrong += std::string("the loose tile ") + (placed ? "shown" : "hidden") + "; ";
+        // Dragged about freely, it stays on its table.
+        GX50::TRect r, bounds;
+        loose->InvalidateTransform();
+        r = loose->GetBoundingRect(true);
+        table->GetArea(bounds, true);
+        if (!placed && (r.left < bounds.left || r.right > bounds.right || r.top < bounds.top || r.bottom > bounds.bottom))
+            wrong += "the loose tile off its table at " + At(loose->GetPosition()) + "; ";
         if (Shown(tile) != placed) wrong += std::string("the tile in its place ") + (placed ? "hidden" : "shown") + "; ";
         if (!placed && !SameAngle(loose->GetRotation(), 90.0f)) wrong += "the loose tile turned; ";
         if (placed && !SameAngle(tile->GetRotation(), 90.0f * float(std::stoi(w[2]) + 1)))

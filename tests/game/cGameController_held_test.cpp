@@ -79,6 +79,29 @@ TEST_F(Held, ReleaseOverTimeAnimatesBackAndAControlledObjectStays) {
     EXPECT_EQ(EventsOf({"key"}), (std::vector<std::string>{"key:OnDrop"}));
 }
 
+// Taken again on its way back and let go of once that way has ended, an object goes back to
+// its place, not to the point of its way where it was taken; so does one let go of over time.
+TEST_F(Held, AnObjectTakenOnItsWayBackGoesBackToItsPlace) {
+    StartGame();
+    cObject* key = Find("key");
+    const GX50::TVec2 place = key->GetPosition();
+    for (const float returnTime : {0.0f, 0.3f}) {
+        SCOPED_TRACE(returnTime);
+        input.MoveMouse(450, 400);
+        gc().SetHeldObject(key, 0.0f);
+        gc().SetHeldObject(nullptr, 0.4f);
+        Frames(5);
+        ASSERT_GT(key->GetPosition().x, place.x + 50.0f) << "not on its way";
+        gc().SetHeldObject(key, 0.0f);
+        Frames(10);
+        ASSERT_FLOAT_EQ(key->GetPosition().x, 450.0f) << "not at the cursor once its way ended";
+        gc().SetHeldObject(nullptr, returnTime);
+        Frames(10);
+        EXPECT_FLOAT_EQ(key->GetPosition().x, place.x);
+        EXPECT_FLOAT_EQ(key->GetPosition().y, place.y);
+    }
+}
+
 TEST_F(Held, CompanionClipAndHiddenObject) {
     StartGame();
     cObject* key = Find("key");
