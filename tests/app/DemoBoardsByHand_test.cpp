@@ -331,6 +331,10 @@ INSTANTIATE_TEST_SUITE_P(
         // one dragged there brings it back onto the cursor.
         stByHandCase{"ArmsMainMenuWithAShieldInHand", &kArms, "d 580 260 220 260;menu;d 400 260 580 260;c 400 260"},
         stByHandCase{"ArmsQuitWithAShieldInHand", &kArms, "d 580 260 220 260;quit;d 400 260 580 260;c 400 260"},
+        // Shields dragged off the frames, onto the bare wall and onto the menu button, go back to
+        // their frames, where the saved game keeps them.
+        stByHandCase{"ArmsShieldsLetGoOfOffTheFramesThenMainMenu", &kArms,
+                     "d 580 260 400 470;d 220 260 26 384;menu;d 580 260 220 260;c 400 260;c 580 260"},
 
         stByHandCase{"PaintingLetGoOfThenLeft", &kPainting, "c 650 420;r;leave;rub"},
         stByHandCase{"PaintingMainMenuWithTheBrushInHand", &kPainting, "c 650 420;menu;rub"},

@@ -1,7 +1,8 @@
 // Every board of the demo played by seeded random input through the whole program, as players
 // play who do not wait: clicks and drags on its pieces and controls and on the interface (the
 // reset, the back arrow then the door again, the in-game menu with Resume, Main menu then Play,
-// Quit then a new start, the hint, right clicks), in bursts of one to four inputs 0 to 40
+// Quit then a new start, the hint, right clicks), drags that end anywhere (on the bare board, on
+// the interface, beyond the window), in bursts of one to four inputs 0 to 40
 // frames apart, so that input lands inside the board's animations. Once each burst has come to
 // rest, what must always hold is checked (DemoBoardRules.h): every piece drawn where the board's
 // state puts it, nothing lost or doubled, nothing moved that the input did not move (besides
@@ -49,6 +50,9 @@ struct stRandomCase {
     const char* name;
     unsigned seed;
     int bursts;
+    // Drags end between board targets only, as they did when the row's fault was found; else
+    // a drag may end anywhere (the bare board, the interface, beyond the window).
+    bool targetsOnly = false;
 };
 
 void PrintTo(const stRandomCase& c, std::ostream* os) { *os << c.name << " seed " << c.seed; }
@@ -65,10 +69,17 @@ struct stInput {
     int hold = 0;                // frames the button stays down
     int segments = 1;            // mouse moves of a drag
     int gap = 0;                 // frames after the input
+    // Where a drag ends (unless the row keeps drags between targets): 0 to 3 a board target,
+    // 4 anywhere in the picture, 5 a control of the interface or the top edge, 6 beyond the
+    // window; e is the point or the control.
+    int end = 0;
+    float ex = 0, ey = 0;
+    unsigned e = 0;
 };
 
-// The draws of one input.
-stInput Draw(std::mt19937& random, const std::vector<int>& weights) {
+// The draws of one input: where a drag ends comes from a generator of its own, so that the
+// rows kept before drags could end anywhere draw the rest as they did.
+stInput Draw(std::mt19937& random, std::mt19937& ends, const std::vector<int>& weights) {
     stInput in;
     int total = 0;
     for (int w : weights) total += w;
@@ -91,6 +102,10 @@ stInput Draw(std::mt19937& random, const std::vector<int>& weights) {
     in.hold = int(random() % 4u);
     in.segments = 1 + int(random() % 8u);
     in.gap = int(random() % 41u);
+    in.end = int(ends() % 7u);
+    in.ex = float(ends() % 1000u) / 1000.0f;
+    in.ey = float(ends() % 1000u) / 1000.0f;
+    in.e = ends();
     return in;
 }
 
@@ -202,10 +217,16 @@ protected:
             const size_t second = rules->Next(View(), first, in.b, targets.size());
             lastTarget = first;
             cObject* from = OnBoard(targets[first]);
-            cObject* to = OnBoard(targets[second]);
-            if (!from || !Clickable(from) || (in.kind == stInput::kDrag && (!to || !Clickable(to)))) return;
+            if (!from || !Clickable(from)) return;
             const GX50::TVec2 a = PointIn(from, in.ax, in.ay);
-            const GX50::TVec2 b = in.kind == stInput::kDrag ? PointIn(to, in.bx, in.by) : a;
+            GX50::TVec2 b = a;
+            if (in.kind == stInput::kDrag && (GetParam().targetsOnly || in.end < 4)) {
+                cObject* to = OnBoard(targets[second]);
+                if (!to || !Clickable(to)) return;
+                b = PointIn(to, in.bx, in.by);
+            } else if (in.kind == stInput::kDrag) {
+                b = DragEnd(in);
+            }
             add(Press(a, b, in, in.kind == stInput::kDrag ? stHeard::kDrag : stHeard::kClick));
             break;
         }
@@ -300,6 +321,30 @@ protected:
         }
         case stInput::kKinds: break;
         }
+    }
+    // Where a drag that need not end on a board target ends: anywhere in the picture, on a
+    // control of the interface (the menu button, the hint, the skip, the reset, the back arrow)
+    // or at the top edge where the strip shows, or beyond an edge of the window.
+    GX50::TVec2 DragEnd(const stInput& in) const {
+        const GX50::TVec2 picture(800.0f * in.ex, 600.0f * in.ey);
+        if (in.end == 5) {
+            static const char* const kControls[] = {"menu_btn", "hint", "minigame_skip", "minigame_reset"};
+            const unsigned pick = in.e % 6u;
+            if (pick == 4) return GX50::TVec2(60.0f, 550.0f);
+            if (pick == 5) return GX50::TVec2(picture.x, 1.0f);
+            cObject* control = Controller()->FindGuiObject(kControls[pick]);
+            return control && Clickable(control) ? PointIn(control, 0.5f, 0.5f) : picture;
+        }
+        if (in.end == 6) {
+            const float out = 1.0f + 60.0f * in.ey;
+            switch (in.e % 4u) {
+            case 0: return GX50::TVec2(-out, picture.y);
+            case 1: return GX50::TVec2(800.0f + out, picture.y);
+            case 2: return GX50::TVec2(picture.x, -out);
+            default: return GX50::TVec2(picture.x, 600.0f + out);
+            }
+        }
+        return picture;
     }
     bool MenuShown() const { return BoardRules::Shown(Controller()->mIngameMenu); }
     std::string BackArrow() const { return OnBoard("back") ? "back" : "cellar"; }
@@ -407,6 +452,7 @@ std::vector<int> Weights(const stBoard& board) {
 TEST_P(DemoBoardsRandom, TheBoardHoldsUnderRandomInputAndIsWonByHandFromWhereItStands) {
     const stRandomCase& c = GetParam();
     std::mt19937 random(c.seed);
+    std::mt19937 ends(c.seed ^ 0x9e3779b9u);
     Start();
     Reseed();
     Play();
@@ -427,7 +473,7 @@ TEST_P(DemoBoardsRandom, TheBoardHoldsUnderRandomInputAndIsWonByHandFromWhereItS
         lastTarget = size_t(-1);
         const int inputs = 1 + int(random() % 4u);
         for (int i = 0; i < inputs; ++i) {
-            const stInput in = Draw(random, weights);
+            const stInput in = Draw(random, ends, weights);
             ASSERT_NO_FATAL_FAILURE(PlayInput(in, heard, log));
             Frames(in.gap);
             log += "+" + std::to_string(in.gap) + " ";
@@ -521,26 +567,29 @@ const stBoardName kBoardNames[] = {
 };
 
 // Seeds that found a fault, each played up to the burst that showed it, whatever the settings ask.
+// The rows kept before drags could end anywhere keep their drags between board targets.
 const stRandomCase kFixedRows[] = {
     // A second turn of a ring, or the reset, while a turn ran left balls between their places.
-    {&kRings, "Rings", 3, 2},
-    {&kVault, "Vault", 3, 2},
+    {&kRings, "Rings", 3, 2, true},
+    {&kVault, "Vault", 3, 2, true},
     // With a gem selected, the in-game menu's click swapped it.
-    {&kMatchThree, "MatchThree", 3, 7},
+    {&kMatchThree, "MatchThree", 3, 7, true},
     // The back arrow did nothing while a piece or the brush was in the hand.
-    {&kStaged, "Staged", 5, 8},
-    {&kJigsaw, "Jigsaw", 2, 7},
-    {&kArms, "Arms", 4, 14},
-    {&kPainting, "Painting", 6, 5},
+    {&kStaged, "Staged", 5, 8, true},
+    {&kJigsaw, "Jigsaw", 2, 7, true},
+    {&kArms, "Arms", 4, 14, true},
+    {&kPainting, "Painting", 6, 5, true},
     // Main menu then Play forgot the dust rubbed away.
-    {&kPainting, "Painting", 10, 5},
+    {&kPainting, "Painting", 10, 5, true},
     // The reset kept the selected stone.
-    {&kStones, "Stones", 3, 25},
-    {&kDStones, "DStones", 2, 13},
+    {&kStones, "Stones", 3, 25, true},
+    {&kDStones, "DStones", 2, 13, true},
     // A new start read the pawns board from its start but drew the pawns where they stood.
-    {&kPawns, "Pawns", 14, 6},
+    {&kPawns, "Pawns", 14, 6, true},
     // A tile let go of after a swap went back onto the tile that took its frame.
-    {&kStaged, "Staged", 4, 23},
+    {&kStaged, "Staged", 4, 23, true},
+    // A shield dragged off the frames (here onto the menu button) stayed where it was let go of.
+    {&kArms, "Arms", 3, 2},
 };
 
 std::vector<stRandomCase> Cases() {
