@@ -66,11 +66,14 @@ std::string KeepAsBackup(const std::string& source) {
 }
 
 // Moves a file whose players are dropped to a backup name not in use yet, or removes it when
-// a backup holds its bytes already. The name that keeps it, "" when it stays where it is.
+// a backup holds its bytes already. The name that keeps its bytes, "" when none does.
 std::string MoveToBackup(const std::string& source) {
     std::string data;
     if (!TFile::ReadAll(source, data)) return std::string();
-    if (std::string same = BackupHolding(data); !same.empty()) return TFile::Remove(source) ? same : std::string();
+    if (std::string same = BackupHolding(data); !same.empty()) {
+        TFile::Remove(source);  // where it cannot be, the next saves replace it
+        return same;
+    }
     const std::string suffix = TFile::FreeSuffix(cPrefs::kFileName, ".bak");
     if (suffix.empty() || !TFile::MoveTo(source, cPrefs::kFileName + suffix)) return std::string();
     return cPrefs::kFileName + suffix;
