@@ -100,6 +100,20 @@ TEST_F(DemoWords, EveryActionSaysWhatCameOfIt) {
         115 move 441 380
         118 up 441 380
     )";
+    // The same drag at a player's speed, let go on the lever at the end of its track.
+    const std::string leverToItsEnd = R"(
+        5 move 390 530
+        8 down 390 530
+        10 up 390 530
+        100 move 240 250
+        103 down 240 250
+        105 move 300 250
+        107 move 380 250
+        109 move 440 250
+        111 move 440 300
+        113 move 440 360
+        130 up 440 360
+    )";
     // The garden's wheel grabbed above its centre (490, 360) and turned half a round.
     const std::string wheel = R"(
         5 move 490 330
@@ -150,8 +164,10 @@ TEST_F(DemoWords, EveryActionSaysWhatCameOfIt) {
          [&] { return Room("garden", "gate_words"); }, "Drag the wheel round"},
         {"the painting rubbed clean", [&] { Replay(ReadDemoFile("replay_erasing.txt"), 420); },
          [&] { return Room("painting", "painting_won"); }, "clean"},
-        {"the lever dragged to the end of its track", [&] { Replay(lever, 150); },
-         [&] { return Room("cellar", "lever_tip"); }, "hatch"},
+        {"the lever dragged past the end of its track, let go beyond it", [&] { Replay(lever, 150); },
+         [&] { return Room("cellar", "lever_tip"); }, "springs open"},
+        {"the lever dragged to the end of its track, let go on it there", [&] { Replay(leverToItsEnd, 150); },
+         [&] { return Room("cellar", "lever_tip"); }, "springs open"},
         {"the lever clicked again at the end of its track",
          [&] {
              Replay(lever, 400);
