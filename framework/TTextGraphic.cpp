@@ -219,30 +219,55 @@ const uint32_t* SurfaceRow(const SDL_Surface* surface, int y) {
                                              size_t(y) * size_t(surface->pitch));
 }
 
-bool RowInked(const SDL_Surface* surface, int y) {
-    const uint32_t* row = SurfaceRow(surface, y);
-    for (int x = 0; x < surface->w; ++x)
-        if (row[x] >> 24) return true;
-    return false;
+// The first row in which two renders of one size differ; -1 when none does.
+int FirstDifferingRow(const SDL_Surface* a, const SDL_Surface* b) {
+    if (a->w != b->w || a->h != b->h) return -1;
+    for (int y = 0; y < a->h; ++y)
+        if (std::memcmp(SurfaceRow(a, y), SurfaceRow(b, y), size_t(a->w) * 4) != 0) return y;
+    return -1;
+}
+
+// The row of a text's rendered surface where SDL_ttf strikes it through: the first one the
+// strike changes. -1 when it cannot be told.
+int StrikeRow(TTF_Font* font, const std::string& text, const SDL_Surface* rendered) {
+    const int style = TTF_GetFontStyle(font);
+    if (style & TTF_STYLE_STRIKETHROUGH) return -1;
+    // The strike changes no glyph: SDL_ttf keeps its glyphs cached.
+    TTF_SetFontStyle(font, style | TTF_STYLE_STRIKETHROUGH);
+    SDL_Surface* struck = RenderWhite(font, text);
+    TTF_SetFontStyle(font, style);
+    const int row = struck ? FirstDifferingRow(rendered, struck) : -1;
+    if (struck) SDL_FreeSurface(struck);
+    return row;
 }
 
 // The rows of a rendered line above the line's top. Where a glyph rises above the font's ascent
 // (an accented capital in a font with a low ascent), SDL_ttf makes the line taller and moves its
 // baseline down by as much; where one reaches below the font's height, it makes it taller below.
-// A rendered line no taller than the font has neither. Otherwise the top and bottom rows tell
-// which of the two it has (the glyph reaching furthest puts ink into the edge row), and only
-// a line that has both needs the glyphs' own heights.
+// A rendered line no taller than the font has neither. A taller one is measured: neither its
+// edge rows (a glyph's outermost row may hold no ink) nor the glyphs' own heights (the shaper
+// lifts a combining mark over a capital, and one mark over another) tell which it has. SDL_ttf
+// strikes a line through at a fixed row below the baseline's top: the line's strike stands as far
+// below a blank's (whose baseline is at the ascent) as its baseline was moved down.
 int RiseOf(TTF_Font* font, const std::string& text, const SDL_Surface* rendered) {
     const int extra = rendered->h - TTF_FontHeight(font);
-    if (extra <= 0 || !RowInked(rendered, 0)) return 0;
-    if (!RowInked(rendered, rendered->h - 1)) return extra;
-    int highest = 0;
-    for (const char32_t c : kv_utf8::to_utf32(text)) {
-        int top = 0;
-        if (TTF_GlyphMetrics32(font, Uint32(c), nullptr, nullptr, nullptr, &top, nullptr) == 0)
-            highest = std::max(highest, top);
+    if (extra <= 0) return 0;
+    int rise = -1;
+    static const std::string kBlank = " ";
+    if (SDL_Surface* blank = RenderWhite(font, kBlank)) {
+        const int lineStrike = StrikeRow(font, text, rendered), blankStrike = StrikeRow(font, kBlank, blank);
+        if (lineStrike >= 0 && blankStrike >= 0) rise = lineStrike - blankStrike;
+        SDL_FreeSurface(blank);
     }
-    return std::clamp(highest - TTF_FontAscent(font), 0, extra);
+    if (rise < 0) {
+        // Not measured (no row shows the strike): the glyphs' own heights.
+        for (const char32_t c : kv_utf8::to_utf32(text)) {
+            int top = 0;
+            if (TTF_GlyphMetrics32(font, Uint32(c), nullptr, nullptr, nullptr, &top, nullptr) == 0)
+                rise = std::max(rise, top - TTF_FontAscent(font));
+        }
+    }
+    return std::clamp(rise, 0, extra);
 }
 
 // One line rendered white with straight alpha, as ARGB words, whole; rise is set to the rows of

@@ -278,35 +278,50 @@ InkRows RowsOf(const std::vector<uint8_t>& alpha, unsigned w) {
 
 // A line with a capital whose accent rises above the font's ascent is drawn whole, on the
 // baseline of a line without it: its descenders end where the plain line's do, and all of SDL's
-// rendered line shows, at the own size and scaled, on one line and on each of two.
+// rendered line shows, at the own size and scaled, on one line and on each of two. Accents as
+// combining marks are placed by the shaper, not where the mark's own glyph stands: each kind of
+// accent at sizes where the glyphs below the baseline reach below the font's height (20, 72) and
+// where they do not (40).
 TEST_F(TallAccentTest, ALineRisingAboveTheAscentIsDrawnWholeOnItsBaseline) {
     struct Case {
-        const char* accented;
-        const char* plain;  // the same glyphs below the baseline
+        std::string accented;
+        std::string plain;  // the same glyphs below the baseline
         int lines;
+        unsigned size;
     };
-    const Case cases[] = {
-        {"Ǻ gjpqy", "A gjpqy", 1},
-        {"Ångström gjpqy", "Angstrom gjpqy", 1},
-        {"Ǻ gjpqy<br/>Ǻ gjpqy", "A gjpqy<br/>A gjpqy", 2},
-        {"A\u030A gjpqy", "A gjpqy", 1},  // the ring as a combining mark, placed by the shaper
-        {"Ǻ ķ gjpqy", "A ķ gjpqy", 1},     // the cedilla reaches below the font's height too
+    std::vector<Case> cases = {
+        {"Ångström gjpqy", "Angstrom gjpqy", 1, 40},
+        {"Ǻ gjpqy<br/>Ǻ gjpqy", "A gjpqy<br/>A gjpqy", 2, 40},
     };
-    constexpr unsigned kBoxW = 400, kBoxH = 160, kTargetW = 800, kTargetH = 360;
+    const struct {
+        const char* accented;
+        const char* plain;
+    } accents[] = {
+        {"Ǻ gjpqy", "A gjpqy"},
+        {"A\u030A gjpqy", "A gjpqy"},      // the ring as a combining mark
+        {"Ǻ ķ gjpqy", "A ķ gjpqy"},         // the cedilla reaches below the font's height too
+        {"A\u030A ķ gjpqy", "A ķ gjpqy"},
+        {"E\u0301\u0301 ķ", "E ķ"},         // two marks, one above the other
+    };
+    for (const auto& a : accents)
+        for (const unsigned size : {20u, 40u, 72u}) cases.push_back({a.accented, a.plain, 1, size});
+    constexpr unsigned kBoxW = 700, kBoxH = 160, kTargetW = 800, kTargetH = 400;
     for (const Case& c : cases) {
         for (const float scale : {1.0f, 1.8f}) {
-            SCOPED_TRACE(std::string(c.accented) + " at scale " + std::to_string(scale));
-            std::unique_ptr<TTextGraphic> accented(
-                TTextGraphic::Create(c.accented, kBoxW, kBoxH, TTextGraphic::kMiddle, "Bookman", 40, TColor(1, 1, 1, 1)));
+            SCOPED_TRACE(c.accented + " at size " + std::to_string(c.size) + ", scale " + std::to_string(scale));
+            std::unique_ptr<TTextGraphic> accented(TTextGraphic::Create(c.accented, kBoxW, kBoxH, TTextGraphic::kMiddle,
+                                                                        "Bookman", c.size, TColor(1, 1, 1, 1)));
             std::unique_ptr<TTextGraphic> plain(
-                TTextGraphic::Create(c.plain, kBoxW, kBoxH, TTextGraphic::kMiddle, "Bookman", 40, TColor(1, 1, 1, 1)));
+                TTextGraphic::Create(c.plain, kBoxW, kBoxH, TTextGraphic::kMiddle, "Bookman", c.size, TColor(1, 1, 1, 1)));
+            ASSERT_EQ(accented->GetLineCount(), c.lines);
             const TVec2 at(8, 40);
             const InkRows drawn = RowsOf(DrawAlpha(*accented, kTargetW, kTargetH, at, scale), kTargetW);
             const InkRows plainDrawn = RowsOf(DrawAlpha(*plain, kTargetW, kTargetH, at, scale), kTargetW);
             EXPECT_EQ(drawn.bottom, plainDrawn.bottom);
 
             // All of each line as SDL_ttf renders it.
-            TTF_Font* font = GX50::TFontRegistry::GetInstance().GetFont("Bookman", unsigned(std::floor(40 * scale)));
+            TTF_Font* font =
+                GX50::TFontRegistry::GetInstance().GetFont("Bookman", unsigned(std::floor(float(c.size) * scale)));
             ASSERT_NE(font, nullptr);
             const std::string line = TextLines::At(*accented, 0).front();
             SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
@@ -339,6 +354,7 @@ TEST_F(TallAccentTest, DrawAndRenderToPixelsGiveTheSamePixels) {
         {"Ångström gjpqy<br/>Ǻ gjpqy", "Bookman", 40, TTextGraphic::kCenter | TTextGraphic::kMiddle},
         {"Ǻ gjpqy Ångström gjpqy", "Bookman", 40, TTextGraphic::kRight | TTextGraphic::kBottom},
         {"Ǻ ķ gjpqy", "Bookman", 40, TTextGraphic::kMiddle},
+        {"A\u030A ķ gjpqy<br/>E\u0301\u0301 ķ", "Bookman", 20, TTextGraphic::kCenter | TTextGraphic::kBottom},
         {"Visits to the hall: 12", "", 16, 0},
         {"Tip: the key to the chest lies somewhere in this hall.", "", 16, TTextGraphic::kCenter},
     };
