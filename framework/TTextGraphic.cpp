@@ -258,7 +258,7 @@ int StrikeRow(TTF_Font* font, const std::string& text, const SDL_Surface* render
 // A rendered line no taller than the font has neither. A taller one is measured: neither its
 // edge rows (a glyph's outermost row may hold no ink) nor the glyphs' own heights (the shaper
 // lifts a combining mark over a capital, and one mark over another) tell which it has. SDL_ttf
-// draws a strike-through at a fixed distance above the baseline: the line's strike stands as far
+// draws a strike-through at a fixed distance from the baseline: the line's strike stands as far
 // below a blank's (whose baseline is at the ascent) as its baseline was moved down.
 int RiseOf(TTF_Font* font, const std::string& text, const SDL_Surface* rendered) {
     const int extra = rendered->h - TTF_FontHeight(font);
