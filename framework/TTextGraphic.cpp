@@ -360,7 +360,8 @@ bool Holds(const TRect& a, const TRect& b) {
 // The lines rendered for a draw: those that meet the area shown and its surroundings, by half
 // its size (at most 1024 pixels) on every side.
 TRect Grown(const TRect& shown) {
-    const long long mx = std::min<long long>(shown.Width() / 2, 1024), my = std::min<long long>(shown.Height() / 2, 1024);
+    const long long mx = std::min<long long>(shown.Width() / 2, 1024);
+    const long long my = std::min<long long>(shown.Height() / 2, 1024);
     return TRect(Held(double(shown.left - mx)), Held(double(shown.top - my)), Held(double(shown.right + mx)),
                  Held(double(shown.bottom + my)));
 }

@@ -280,8 +280,8 @@ InkRows RowsOf(const std::vector<uint8_t>& alpha, unsigned w) {
 // baseline of a line without it: its descenders end where the plain line's do, and all of SDL's
 // rendered line shows, at the own size and scaled, on one line and on each of two. Accents as
 // combining marks are placed by the shaper, not where the mark's own glyph stands: each kind of
-// accent at sizes where the glyphs below the baseline reach below the font's height (20, 72) and
-// where they do not (40).
+// accent at three sizes (each rounds the glyphs' edges its own way; at some, a glyph's outermost
+// row holds no ink).
 TEST_F(TallAccentTest, ALineRisingAboveTheAscentIsDrawnWholeOnItsBaseline) {
     struct Case {
         std::string accented;
@@ -311,8 +311,8 @@ TEST_F(TallAccentTest, ALineRisingAboveTheAscentIsDrawnWholeOnItsBaseline) {
             SCOPED_TRACE(c.accented + " at size " + std::to_string(c.size) + ", scale " + std::to_string(scale));
             std::unique_ptr<TTextGraphic> accented(TTextGraphic::Create(c.accented, kBoxW, kBoxH, TTextGraphic::kMiddle,
                                                                         "Bookman", c.size, TColor(1, 1, 1, 1)));
-            std::unique_ptr<TTextGraphic> plain(
-                TTextGraphic::Create(c.plain, kBoxW, kBoxH, TTextGraphic::kMiddle, "Bookman", c.size, TColor(1, 1, 1, 1)));
+            std::unique_ptr<TTextGraphic> plain(TTextGraphic::Create(c.plain, kBoxW, kBoxH, TTextGraphic::kMiddle,
+                                                                     "Bookman", c.size, TColor(1, 1, 1, 1)));
             ASSERT_EQ(accented->GetLineCount(), c.lines);
             const TVec2 at(8, 40);
             const InkRows drawn = RowsOf(DrawAlpha(*accented, kTargetW, kTargetH, at, scale), kTargetW);
@@ -392,8 +392,9 @@ std::string TallLines() {
 // drawn where the target's edges cut through them shows there what a target holding all of it
 // shows, straight and turned, at its own size and scaled. Windows of 64 rows, as wide as the box
 // and narrower than its lines, are drawn at places far apart by one graphic moved about (lines
-// coming into view, going and coming back) and by a fresh one at each place; a window of 3 rows (the margin of lines rendered around the rows
-// shown is then a row) is moved down through two lines a row at a time.
+// coming into view, going and coming back) and by a fresh one at each place; a window of 3 rows
+// (the margin of lines rendered around the rows shown is then a row) is moved down through two
+// lines a row at a time.
 TEST_F(TallAccentTest, ATextPartlyInTheTargetShowsThereWhatAWholeTargetShows) {
     constexpr unsigned kBoxW = 260, kBoxH = 1200, kWholeW = 1000, kWholeH = 2600;
     const TVec2 wholeAt(300, 900);  // where the whole target has the text; the windows' draws are moved from it
@@ -494,7 +495,8 @@ TEST_F(TallAccentTest, RenderingIntoFewerPixelsGivesThePartOfTheWholeBoxTheyHold
         ASSERT_TRUE(italic->RenderToPixels(pixels.data(), width, width, 40, &written));
         int differing = 0;
         for (unsigned y = 0; y < 40; ++y)
-            for (unsigned x = 0; x < width; ++x) differing += pixels[size_t(y) * width + x] != whole[size_t(y) * kBoxW + x];
+            for (unsigned x = 0; x < width; ++x)
+                differing += pixels[size_t(y) * width + x] != whole[size_t(y) * kBoxW + x];
         EXPECT_EQ(differing, 0) << "cut at " << width;
     }
 }

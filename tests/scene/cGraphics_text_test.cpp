@@ -321,8 +321,8 @@ TEST_F(TextGraphics, ARestartedAppearanceAnnouncesOnlyItsOwnEnd) {
             ObjectTest::RecordingObject owner;
             owner.name = "sign";
             env.controller->SetIntVar("n", 12345);
-            GraphicsPtr g = Text(std::string(kBitmap) + R"( name="caption" replace_constants="true" appear_char_time="0.1")",
-                                 &owner);
+            GraphicsPtr g = Text(
+                std::string(kBitmap) + R"( name="caption" replace_constants="true" appear_char_time="0.1")", &owner);
             g->SetText("x _$n", false, true);
             for (int i = 0; i < 4; ++i) g->Update(0.1f, false);
             ASSERT_EQ(Shown(*g), "x 12");
