@@ -124,9 +124,11 @@ public:
     // The widescreen layout is used by a display of that kind with that option.
     bool WidescreenInEffect(bool fullscreen, bool widescreen) const;
     // The display matrix, viewport and clipping for a display of width x height pixels showing
-    // the game resolution chosen last; logs "Display mode WxH set!".
-    void FitDisplay(unsigned width, unsigned height, bool fullscreen, bool inEffect);
-    // Clipping to the game area in widescreen fullscreen (whole: the whole viewport).
+    // the game resolution chosen last, with one scale across and down (inEffect: the widescreen
+    // layout, fitted to the height); logs "Display mode WxH set!".
+    void FitDisplay(unsigned width, unsigned height, bool inEffect);
+    // In fullscreen, clipping to the picture, or to the whole viewport when whole or when the
+    // widescreen layout (margins included) is shown.
     void SetGameClip(bool whole);
     // An error message box over the window (leaving fullscreen for it, without touching the
     // options); headless runs only log it. An empty text shows nothing. The preferences tell

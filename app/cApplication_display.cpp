@@ -126,7 +126,7 @@ void cApplication::SetDisplayMode(bool fullscreen, bool widescreen, bool onlyIfC
         width = gotWidth;
         height = gotHeight;
     }
-    FitDisplay(width, height, fullscreen, inEffect);
+    FitDisplay(width, height, inEffect);
 }
 
 void cApplication::FollowWindowSize() {
@@ -135,23 +135,26 @@ void cApplication::FollowWindowSize() {
     if (!GX50::TPlatform::GetDisplay(&width, &height) || !width || !height) return;
     if (int64_t(width) == mDisplayWidth && int64_t(height) == mDisplayHeight) return;
     const bool fullscreen = GX50::TPlatform::IsFullscreen();
-    FitDisplay(width, height, fullscreen, WidescreenInEffect(fullscreen, mWidescreen));
+    FitDisplay(width, height, WidescreenInEffect(fullscreen, mWidescreen));
 }
 
-void cApplication::FitDisplay(unsigned width, unsigned height, bool fullscreen, bool inEffect) {
+void cApplication::FitDisplay(unsigned width, unsigned height, bool inEffect) {
     const unsigned gameWidth = mModeWidth;
     const unsigned gameHeight = mModeHeight;
     mDisplayWidth = int(width);
     mDisplayHeight = int(height);
 
-    float sx = gameWidth ? float(width) / float(gameWidth) : 1.0f;
-    float sy = gameHeight ? float(height) / float(gameHeight) : 1.0f;
-    if (inEffect && mConfig.widescreenDefault && sx != sy && float(width) <= float(gameWidth) * sy) sx = sy;
-    const bool portrait = fullscreen && width < height;
-    if (portrait && sx != sy) sy = sx;
-    GX50::TMat4 matrix = GX50::TMat4::Scale(sx, sy, sy);
-    if (portrait) matrix[13] = std::trunc(float(height) - float(mVideoHeight) * sy) * 0.5f;
-    if (inEffect && (fullscreen || mConfig.widescreenDefault)) matrix[12] = (float(width) - float(mVideoWidth) * sx) * 0.5f;
+    const float sx = gameWidth ? float(width) / float(gameWidth) : 1.0f;
+    const float sy = gameHeight ? float(height) / float(gameHeight) : 1.0f;
+    // One scale across and down, whatever the display's shape (the options may come from a
+    // desktop of another shape): stretched, round buttons would turn into ovals. The widescreen
+    // layout fits the height, its margins cut off by a narrower display; any other picture fits
+    // whole, centred between bars.
+    const bool wideLayout = inEffect && mConfig.widescreenDefault;
+    const float scale = wideLayout ? sy : std::min(sx, sy);
+    GX50::TMat4 matrix = GX50::TMat4::Scale(scale, scale, scale);
+    matrix[12] = (float(width) - float(mVideoWidth) * scale) * 0.5f;
+    if (!wideLayout) matrix[13] = std::trunc(float(height) - float(mVideoHeight) * scale) * 0.5f;
     mDisplayMatrix = matrix;
 
     if (GX50::TRenderer* renderer = GX50::TRenderer::GetInstance()) {
@@ -213,17 +216,23 @@ void cApplication::OpenOptionsDialog() {
 
 void cApplication::SetGameClip(bool whole) {
     GX50::TRenderer* renderer = GX50::TRenderer::GetInstance();
-    if (!renderer || !GX50::TPlatform::IsFullscreen() || !mWidescreen) return;
-    if (whole || (mConfig.widescreenDefault && mDesktopWidth > mDesktopHeight)) {
+    if (!renderer || !GX50::TPlatform::IsFullscreen()) return;
+    // The widescreen layout's margins are meant to be seen. Any other picture is clipped to
+    // itself: a location sliding in, or anything else drawn past the picture's edge, would
+    // show in the bars beside or above it.
+    if (whole || (mConfig.widescreenDefault && WidescreenInEffect(true, mWidescreen))) {
         renderer->SetClippingRectangle(renderer->GetViewport());
         return;
     }
-    const int width = int(float(mVideoWidth) * mDisplayMatrix[0]);
-    const int height = int(float(mVideoHeight) * mDisplayMatrix[5]);
-    const int x = int(float(mDisplayWidth - width) * 0.5f);
-    const int y = int(float(mDisplayHeight - height) * 0.5f);
-    renderer->SetClippingRectangle(GX50::TURect(unsigned(std::max(x, 0)), unsigned(std::max(y, 0)), unsigned(std::max(width, 0)),
-                                                unsigned(std::max(height, 0))));
+    const float scale = mDisplayMatrix[0];
+    const int64_t left = std::clamp<int64_t>(int64_t(std::floor(mDisplayMatrix[12])), 0, mDisplayWidth);
+    const int64_t top = std::clamp<int64_t>(int64_t(std::floor(mDisplayMatrix[13])), 0, mDisplayHeight);
+    const int64_t right =
+        std::clamp<int64_t>(int64_t(std::ceil(mDisplayMatrix[12] + float(mVideoWidth) * scale)), left, mDisplayWidth);
+    const int64_t bottom =
+        std::clamp<int64_t>(int64_t(std::ceil(mDisplayMatrix[13] + float(mVideoHeight) * scale)), top, mDisplayHeight);
+    renderer->SetClippingRectangle(
+        GX50::TURect(unsigned(left), unsigned(top), unsigned(right - left), unsigned(bottom - top)));
 }
 
 void cApplication::ShowErrorMessage(const std::string& text) {

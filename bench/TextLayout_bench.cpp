@@ -375,4 +375,59 @@ BENCHMARK(BM_TrueTypeLongWordLayout)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// A text of many short lines of which two show (a pasted list, a damaged file), rendered into the
+// pixels of a small box (a graphics element's texture) and drawn into a small target, laid out
+// beforehand: only the lines that meet the pixels or the target are rendered, so that it costs
+// about what a text of those two lines does. Bar: a render or a draw of the 65,281-line text at
+// most 3 x one of the 2-line text (the lines near the target are found by bisection; the rest is
+// the memory the long layout takes); the ratios are printed at the end.
+BenchRatios gManyLinesRatios(2, 65281, [](const std::string& pass, double small, double large) {
+    std::printf("TrueType text of two lines shown, %s: %.1f us with 2 lines, %.1f us with 65,281, ratio %.2f (bar 3)\n",
+                pass.c_str(), small * 1e6, large * 1e6, small > 0 ? large / small : 0.0);
+});
+
+void BM_TrueTypeManyLinesShown(benchmark::State& state) {
+    const int lines = int(state.range(0));
+    const bool draw = state.range(1) != 0;
+    auto target = BenchDisplayUp() ? TTexture::Create(220, 40, true, TTexture::kTypeRenderTarget) : nullptr;
+    if (!target) return state.SkipWithError("no display");
+    std::string text;
+    for (int i = 0; i < lines; ++i) text += "ab\n";
+    std::unique_ptr<TTextGraphic> graphic;
+    std::vector<uint32_t> pixels(220 * 40);
+    TRenderer* renderer = TRenderer::GetInstance();
+    // A text graphic laid out anew each time and rendered into pixels once (untimed), so that each
+    // draw renders its lines, and the caches of the font are as warm as the long text's layout
+    // leaves them for the short one.
+    auto prepare = [&] {
+        graphic.reset(TTextGraphic::Create(text, 220, 40, 0, "", 16, TColor(1, 1, 1, 1)));
+        benchmark::DoNotOptimize(graphic->GetLineCount());
+        TRect written;
+        graphic->RenderToPixels(pixels.data(), 220, 220, 40, &written);
+    };
+    gManyLinesRatios.Measure(state, draw ? "drawn" : "rendered into pixels", lines, 1.0, prepare, [&] {
+        if (draw) {
+            renderer->BeginDraw();
+            renderer->BeginRenderTarget(target);
+            renderer->Begin2d();
+            graphic->Draw(TVec2(0, 0), 1.0f, 1.0f);
+            renderer->End2d();
+            renderer->EndRenderTarget();
+            renderer->EndDraw(false);
+            FinishDrawing(target);
+        } else {
+            std::fill(pixels.begin(), pixels.end(), 0u);
+            TRect written;
+            graphic->RenderToPixels(pixels.data(), 220, 220, 40, &written);
+            benchmark::DoNotOptimize(written);
+        }
+    });
+}
+// Each laid out anew: a few iterations.
+BENCHMARK(BM_TrueTypeManyLinesShown)
+    ->ArgsProduct({{2, 65281}, {0, 1}})
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
 } // namespace

@@ -35,19 +35,48 @@ long MeasureFile(const std::string& name) {
 
 std::string RunningVersion() { return GX50::TPlatform::GetConfig(GX50::TPlatform::kGameVersion, "0.01"); }
 
+// A backup that already holds these bytes ("" when none does): a start that ended while its
+// box was open meets the same file again, and keeps it once.
+std::string BackupHolding(const std::string& bytes) {
+    for (int n = 1; n < 1000; ++n) {
+        const std::string name = cPrefs::kBackupName + (n == 1 ? std::string() : std::to_string(n));
+        std::string held;
+        if (TFile::IsRegularFile(name) && MeasureFile(name) == long(bytes.size()) && TFile::ReadAll(name, held) &&
+            held == bytes)
+            return name;
+    }
+    return std::string();
+}
+
 // Keeps a file whose players are about to be dropped under a backup name not in use yet: a
 // copy, or, when no copy can be written (a full disk), the file itself moved there, which
 // needs no room. Only a drop writes one, and none replaces an earlier one. The name kept, ""
 // when neither worked.
 std::string KeepAsBackup(const std::string& source) {
-    const std::string suffix = TFile::FreeSuffix(cPrefs::kFileName, ".bak");
-    if (suffix.empty() || !TFile::IsRegularFile(source)) return std::string();
-    const std::string name = cPrefs::kFileName + suffix;
     std::string data;
-    if (TFile::ReadAll(source, data) && TFile::WriteAtomic(name, data.data(), data.size())) return name;
+    if (!TFile::IsRegularFile(source) || !TFile::ReadAll(source, data)) return std::string();
+    if (std::string same = BackupHolding(data); !same.empty()) return same;
+    const std::string suffix = TFile::FreeSuffix(cPrefs::kFileName, ".bak");
+    if (suffix.empty()) return std::string();
+    const std::string name = cPrefs::kFileName + suffix;
+    if (TFile::WriteAtomic(name, data.data(), data.size())) return name;
     if (!TFile::MoveTo(source, name)) return std::string();
     kvWriteDbgLine(source + ": no copy could be written; the file itself is kept as " + name);
     return name;
+}
+
+// Moves a file whose players are dropped to a backup name not in use yet, or removes it when
+// a backup holds its bytes already. The name that keeps its bytes, "" when none does.
+std::string MoveToBackup(const std::string& source) {
+    std::string data;
+    if (!TFile::ReadAll(source, data)) return std::string();
+    if (std::string same = BackupHolding(data); !same.empty()) {
+        TFile::Remove(source);  // where it cannot be, the next saves replace it
+        return same;
+    }
+    const std::string suffix = TFile::FreeSuffix(cPrefs::kFileName, ".bak");
+    if (suffix.empty() || !TFile::MoveTo(source, cPrefs::kFileName + suffix)) return std::string();
+    return cPrefs::kFileName + suffix;
 }
 
 // Where a file of the engine is on disk, as the player is shown it.
@@ -94,111 +123,282 @@ constexpr const char* kNotKept =
 constexpr const char* kNotKeptPrevious =
     "The saved players could not be used, and no copy of them could be kept in the player folder\n%s\n"
     "The game starts with the copy from before their last save.";
+constexpr const char* kOtherVersionPrevious =
+    "The saved players were written by another version of the game and were kept as\n%s\n"
+    "The game starts with the copy from before their last save.";
+constexpr const char* kMissingCopySetAside =
+    "The file of the saved players is missing from the player folder\n%s\n"
+    "Their copy from before their last save could not be used and was set aside as\n%s\n"
+    "The game starts without them.";
+constexpr const char* kFolderCopySetAside =
+    "The saved players could not be read: a folder stands where their file belongs\n%s\n"
+    "Their copy from before their last save could not be used and was set aside as\n%s\n"
+    "The game starts without them.\n"
+    "Move or rename that folder: until then your progress cannot be saved.";
+constexpr const char* kFolderCopyNotKept =
+    "The saved players could not be read: a folder stands where their file belongs\n%s\n"
+    "Their copy from before their last save could not be used,\n"
+    "and no copy of it could be kept in the player folder\n%s\n"
+    "The game starts without them.\n"
+    "Move or rename that folder: until then your progress cannot be saved.";
+constexpr const char* kKeptCopyNotKept =
+    "The saved players could not be used and were kept as\n%s\n"
+    "Their copy from before their last save could not be used,\n"
+    "and no copy of them could be kept in the player folder\n%s\nThe game starts without them.";
+constexpr const char* kNotKeptCopySetAside =
+    "The saved players could not be used, and no copy of them could be kept in the player folder\n%s\n"
+    "Their copy from before their last save could not be used either and was set aside as\n%s\n"
+    "The game starts without them.";
+
+// The previous copy holds something a recovery would read in place of an empty file.
+bool PrevHoldsData() {
+    std::string data;
+    return TFile::IsRegularFile(PreviousCopyName()) && TFile::ReadAll(PreviousCopyName(), data) && !data.empty();
+}
 
 } // namespace
 
 cPrefs::~cPrefs() { delete mDatabase; }
 
+// What a start did with each of the two files it may read, the file of the last save and its
+// previous copy: the database's report, with what the checks kept. The box follows from it alone.
+struct cPrefs::StartReport {
+    enum class Fate {
+        kNothing,       // nothing to tell of: none there, no bytes, a folder for a copy, no player
+        kUsed,          // read, and the game starts with it
+        kMissing,       // (the file) not there, beside a copy that holds something
+        kFolder,        // (the file) a folder stands in its place
+        kSetAside,      // unreadable: moved aside as `kept`
+        kSizeOff,       // failed the size check: kept as `kept`
+        kOtherVersion,  // written by another version: kept as `kept`
+        kNotKept,       // not usable, and no copy of it could be kept: the next saves replace it
+    };
+    struct Outcome {
+        Fate fate = Fate::kNothing;
+        std::string kept;
+    };
+    Outcome file, copy;
+    // The copy was read and then dropped: what a recovery put back in the file's place is not
+    // used either.
+    bool copyDropped = false;
+
+    static Outcome From(const TPrefsDB::FileReport& report, bool isFile) {
+        using Read = TPrefsDB::FileFate;
+        switch (report.fate) {
+        case Read::kRead: return {Fate::kUsed, std::string()};
+        case Read::kSetAside: return {Fate::kSetAside, report.setAsideAs};
+        case Read::kLeftInPlace: return {Fate::kNotKept, std::string()};
+        case Read::kMissing: return {isFile ? Fate::kMissing : Fate::kNothing, std::string()};
+        case Read::kFolder: return {isFile ? Fate::kFolder : Fate::kNothing, std::string()};
+        case Read::kEmpty:
+        case Read::kNotRead: break;
+        }
+        return {};
+    }
+};
+
 void cPrefs::Load() {
     delete mDatabase;
     mFileValid = false;
     mSource.clear();
-    mSetAsideUntold.clear();
-    // Looked at before the database reads it: a recovery puts the copy in the file's place.
-    const bool missing = !TFile::Exists(kFileName);
-    long size = MeasureFile(kFileName);
     mDatabase = new TPrefsDB(true, kFileName);
-    const TPrefsDB::LoadResult result = mDatabase->GetLoadResult();
-    // The file set aside unread, and its previous copy when that was set aside too.
-    std::string fileAside, copyAside;
-    for (const std::string& name : mDatabase->GetSetAside())
-        (name.rfind(PreviousCopyName(), 0) == 0 ? copyAside : fileAside) = name;
-    std::string loadedFrom = kFileName;
-    switch (result) {
-    case TPrefsDB::LoadResult::kRecovered:
-        // The damaged or missing file gave way to the previous copy: check that one.
-        loadedFrom = PreviousCopyName();
-        size = MeasureFile(loadedFrom);
-        mSource = loadedFrom;
-        break;
-    case TPrefsDB::LoadResult::kReset:
-        size = 0;  // nothing was read (the database logged why): a new file
-        break;
-    case TPrefsDB::LoadResult::kLoaded:
-        mSource = loadedFrom;
-        break;
-    default:
-        break;
-    }
-    // What became of the last save when it could not be read.
-    LastSave lastSave = LastSave::kRead;
-    if (result == TPrefsDB::LoadResult::kRecovered || result == TPrefsDB::LoadResult::kReset) {
-        if (!fileAside.empty()) lastSave = LastSave::kSetAside;
-        else if (missing) lastSave = LastSave::kMissing;
-        else if (TFile::IsFolder(kFileName)) lastSave = LastSave::kFolder;
-        else lastSave = LastSave::kNotKept;  // damaged where it stands: the next save replaces it
-    }
-
-    if (size >= 1) {
-        const int stored = mDatabase->GetInt("prefsdb_size", 0, kShared);
-        if (stored == size) {
+    StartReport start;
+    start.file = StartReport::From(mDatabase->GetFileReport(), true);
+    start.copy = StartReport::From(mDatabase->GetCopyReport(), false);
+    if (mDatabase->GetLoadResult() == TPrefsDB::LoadResult::kLoaded) {
+        const Check check = CheckRead(kFileName);
+        if (check == Check::kPassed) {
+            // The last save, as it was: its copy waits for the next save.
             mFileValid = true;
-            if (lastSave != LastSave::kRead) {
-                // A copy of another version is dropped by the start next: that one tells of both.
-                if (IsVersionCurrent()) TellCopyUsed(lastSave, fileAside);
-                else mSetAsideUntold = fileAside;
-            }
+            mSource = kFileName;
             return;
         }
-        const std::string kept = KeepAsBackup(loadedFrom);
-        const int count = mDatabase->GetNumUsers();
-        if (result == TPrefsDB::LoadResult::kLoaded && UsePreviousCopy(!kept.empty())) {
-            kvWriteDbg("%s: stored size %d differs from the file's size %ld; %s, and the previous copy %s is used",
-                       loadedFrom.c_str(), stored, size,
-                       kept.empty() ? "no backup could be written" : ("the file is kept as " + kept).c_str(),
-                       PreviousCopyName().c_str());
-            // What the last save added is in the file alone.
-            if (count > 0 || mDatabase->GetNumUsers() > 0)
-                TellDropped("prefs_check_failed_previous", kept, kCheckFailedPrevious, true);
-            return;
+        RejectFile(start, check);
+    } else if (mDatabase->GetLoadResult() == TPrefsDB::LoadResult::kRecovered) {
+        const Check check = CheckRead(PreviousCopyName());
+        if (check == Check::kPassed) {
+            mFileValid = true;
+            mSource = PreviousCopyName();
+        } else {
+            RejectCopy(start, check);
         }
-        kvWriteDbg("%s: stored size %d differs from the file's size %ld; %d profiles dropped%s", loadedFrom.c_str(),
-                   stored, size, count,
-                   kept.empty() ? " (no backup could be written; the file is left as it is)"
-                                : (", the file is kept as " + kept).c_str());
-        // Without a backup the file is all that is left of the profiles: it is not emptied.
-        if (!kept.empty()) Discard(false);
-        delete mDatabase;
-        // Start empty even if emptying the file failed: the dropped data is not loaded.
-        mDatabase = new TPrefsDB(false, kFileName);
-        mSource.clear();
-        if (lastSave == LastSave::kSetAside) TellBothSetAside(fileAside, kept, count > 0);
-        else if (count > 0) TellDropped("prefs_check_failed", kept, kCheckFailed, false);
-    } else if (lastSave != LastSave::kRead) {
-        // Nothing usable was read: no copy, a damaged one, or an empty one.
-        TellNothingLeft(lastSave, fileAside, copyAside);
     }
-    if (mDisplay) SetWidescreenMode(mDisplay->IsDesktopWide());
+    TellStart(start);
+    FinishStart(start);
+    // Nothing read is used: a new database, whose first profile takes the desktop's shape.
+    if (start.copy.fate != StartReport::Fate::kUsed && mDisplay) SetWidescreenMode(mDisplay->IsDesktopWide());
 }
 
-bool cPrefs::UsePreviousCopy(bool fileKept) {
+cPrefs::Check cPrefs::CheckRead(const std::string& name) const {
+    if (mDatabase->GetInt("prefsdb_size", 0, kShared) != MeasureFile(name)) return Check::kSizeOff;
+    if (mDatabase->GetStr("game_version", "", kShared) != RunningVersion()) return Check::kOtherVersion;
+    return Check::kPassed;
+}
+
+std::string cPrefs::Reason(Check check, const std::string& name) const {
+    if (check == Check::kSizeOff)
+        return "stored size " + std::to_string(mDatabase->GetInt("prefsdb_size", 0, kShared)) +
+               " differs from the file's size " + std::to_string(MeasureFile(name));
+    return "it was saved by game version \"" + mDatabase->GetStr("game_version", "", kShared) + "\", this is \"" +
+           RunningVersion() + "\"";
+}
+
+void cPrefs::RejectFile(StartReport& start, Check check) {
+    using Fate = StartReport::Fate;
     const std::string prev = PreviousCopyName();
-    auto* copy = new TPrefsDB(false, kFileName);
-    if (!TFile::IsRegularFile(prev) || !copy->ReadFrom(prev) ||
-        copy->GetInt("prefsdb_size", 0, kShared) != MeasureFile(prev) ||
-        copy->GetStr("game_version", "", kShared) != RunningVersion()) {
-        delete copy;
-        return false;
+    const int players = mDatabase->GetNumUsers();
+    const std::string reason = Reason(check, kFileName);
+    // The copy is the newest state that may pass every check.
+    const bool copyRead = mDatabase->ReadPreviousCopy();
+    start.copy = StartReport::From(mDatabase->GetCopyReport(), false);
+    const bool copyUsed = copyRead && CheckRead(prev) == Check::kPassed;
+    // Kept before anything replaces it; a file without players beside no copy keeps nothing
+    // of anyone's.
+    start.file = {};
+    if (players > 0 || start.copy.fate != Fate::kNothing) {
+        start.file.kept = KeepAsBackup(kFileName);
+        start.file.fate = start.file.kept.empty()      ? Fate::kNotKept
+                          : check == Check::kSizeOff ? Fate::kSizeOff
+                                                     : Fate::kOtherVersion;
     }
-    // The copy goes back in the file's place, so that a start before the next save finds it
-    // too; without a backup the file it would replace is left alone.
-    std::string data;
-    if (fileKept && TFile::ReadAll(prev, data)) TFile::WriteAtomic(kFileName, data.data(), data.size());
+    kvWriteDbgLine(std::string(kFileName) + ": " + reason + "; " + std::to_string(players) + " profiles dropped" +
+                   (start.file.fate == Fate::kNothing ? std::string()
+                    : start.file.kept.empty()         ? "; no backup could be written"
+                                                      : ", the file is kept as " + start.file.kept) +
+                   (copyUsed ? "; the previous copy " + prev + " is used" : std::string()));
+    if (copyUsed) {
+        mFileValid = true;
+        mSource = prev;
+        return;
+    }
+    if (copyRead) {
+        RejectCopy(start, CheckRead(prev));
+    } else {
+        delete mDatabase;
+        mDatabase = new TPrefsDB(false, kFileName);
+    }
+    // The file had the size it records; only its version kept it out.
+    mFileValid = check == Check::kOtherVersion;
+}
+
+void cPrefs::RejectCopy(StartReport& start, Check check) {
+    using Fate = StartReport::Fate;
+    const std::string prev = PreviousCopyName();
+    const int players = mDatabase->GetNumUsers();
+    const std::string reason = Reason(check, prev);
+    start.copyDropped = true;
+    start.copy = {};
+    std::string what = "; it is removed";
+    if (players == 0) {
+        // A copy without players keeps nothing of anyone's.
+        TFile::Remove(prev);
+    } else {
+        const std::string kept = MoveToBackup(prev);
+        what = kept.empty() ? "; no backup could be kept, it is left where it is" : ", the copy is kept as " + kept;
+        // Of the same bytes as the file kept: that one name holds both.
+        if (kept.empty() || kept != start.file.kept)
+            start.copy = {kept.empty()                ? Fate::kNotKept
+                          : check == Check::kSizeOff ? Fate::kSizeOff
+                                                     : Fate::kOtherVersion,
+                          kept};
+    }
+    kvWriteDbgLine(prev + ": " + reason + "; " + std::to_string(players) + " profiles dropped" + what);
     delete mDatabase;
-    mDatabase = copy;
-    mFileValid = true;
-    mSource = prev;
-    return true;
+    mDatabase = new TPrefsDB(false, kFileName);
+    mFileValid = check == Check::kOtherVersion;
+}
+
+void cPrefs::TellStart(const StartReport& start) {
+    using Fate = StartReport::Fate;
+    // The copy, as a box tells of it.
+    enum class Copy { kNothing, kUsed, kKept, kNotKept };
+    // What stands in place of each "%s" of a box.
+    enum class Name { kNone, kFileKept, kCopyKept, kFilePlace, kUserFolder };
+    struct Box {
+        Fate file;
+        Copy copy;
+        const char* id;
+        const char* fallback;
+        Name first, second;
+    };
+    // Every way a start can end but with the last save read. A pair not here says nothing: a
+    // first run, a file missing beside a copy without bytes.
+    static constexpr Box kBoxes[] = {
+        {Fate::kMissing, Copy::kUsed, "prefs_missing_previous", kMissingPrevious, Name::kUserFolder, Name::kNone},
+        {Fate::kMissing, Copy::kKept, "prefs_missing_copy_set_aside", kMissingCopySetAside, Name::kUserFolder,
+         Name::kCopyKept},
+        {Fate::kMissing, Copy::kNotKept, "prefs_not_kept", kNotKept, Name::kUserFolder, Name::kNone},
+        {Fate::kFolder, Copy::kNothing, "prefs_folder", kFolder, Name::kFilePlace, Name::kNone},
+        {Fate::kFolder, Copy::kUsed, "prefs_folder_previous", kFolderPrevious, Name::kFilePlace, Name::kNone},
+        {Fate::kFolder, Copy::kKept, "prefs_folder_copy_set_aside", kFolderCopySetAside, Name::kFilePlace,
+         Name::kCopyKept},
+        {Fate::kFolder, Copy::kNotKept, "prefs_folder_copy_not_kept", kFolderCopyNotKept, Name::kFilePlace,
+         Name::kUserFolder},
+        {Fate::kSetAside, Copy::kNothing, "prefs_set_aside", kSetAside, Name::kFileKept, Name::kNone},
+        {Fate::kSetAside, Copy::kUsed, "prefs_set_aside_previous", kSetAsidePrevious, Name::kFileKept, Name::kNone},
+        {Fate::kSetAside, Copy::kKept, "prefs_set_aside_both", kSetAsideBoth, Name::kFileKept, Name::kCopyKept},
+        {Fate::kSetAside, Copy::kNotKept, "prefs_set_aside_copy_not_kept", kSetAsideCopyNotKept, Name::kFileKept,
+         Name::kUserFolder},
+        {Fate::kSizeOff, Copy::kNothing, "prefs_check_failed", kCheckFailed, Name::kFileKept, Name::kNone},
+        {Fate::kSizeOff, Copy::kUsed, "prefs_check_failed_previous", kCheckFailedPrevious, Name::kFileKept,
+         Name::kNone},
+        {Fate::kSizeOff, Copy::kKept, "prefs_set_aside_both", kSetAsideBoth, Name::kFileKept, Name::kCopyKept},
+        {Fate::kSizeOff, Copy::kNotKept, "prefs_kept_copy_not_kept", kKeptCopyNotKept, Name::kFileKept,
+         Name::kUserFolder},
+        {Fate::kOtherVersion, Copy::kNothing, "prefs_other_version", kOtherVersion, Name::kFileKept, Name::kNone},
+        {Fate::kOtherVersion, Copy::kUsed, "prefs_other_version_previous", kOtherVersionPrevious, Name::kFileKept,
+         Name::kNone},
+        {Fate::kOtherVersion, Copy::kKept, "prefs_set_aside_both", kSetAsideBoth, Name::kFileKept, Name::kCopyKept},
+        {Fate::kOtherVersion, Copy::kNotKept, "prefs_kept_copy_not_kept", kKeptCopyNotKept, Name::kFileKept,
+         Name::kUserFolder},
+        {Fate::kNotKept, Copy::kNothing, "prefs_not_kept", kNotKept, Name::kUserFolder, Name::kNone},
+        {Fate::kNotKept, Copy::kUsed, "prefs_not_kept_previous", kNotKeptPrevious, Name::kUserFolder, Name::kNone},
+        {Fate::kNotKept, Copy::kKept, "prefs_not_kept_copy_set_aside", kNotKeptCopySetAside, Name::kUserFolder,
+         Name::kCopyKept},
+        {Fate::kNotKept, Copy::kNotKept, "prefs_not_kept", kNotKept, Name::kUserFolder, Name::kNone},
+    };
+    const Copy copy = start.copy.fate == Fate::kUsed      ? Copy::kUsed
+                      : start.copy.fate == Fate::kNotKept ? Copy::kNotKept
+                      : start.copy.kept.empty()           ? Copy::kNothing
+                                                          : Copy::kKept;
+    const auto named = [&](Name name) {
+        switch (name) {
+        case Name::kFileKept: return DiskPath(start.file.kept);
+        case Name::kCopyKept: return DiskPath(start.copy.kept);
+        case Name::kFilePlace: return DiskPath(kFileName);
+        case Name::kUserFolder: return GX50::TPathResolver::GetUserFolder();
+        case Name::kNone: break;
+        }
+        return std::string();
+    };
+    for (const Box& box : kBoxes) {
+        if (box.file != start.file.fate || box.copy != copy) continue;
+        Tell(box.id, box.fallback, named(box.first), named(box.second));
+        // A box that says no save works while the folder is there: the first failing save
+        // needs none of its own.
+        if (start.file.fate == Fate::kFolder) mSaveFailureTold = mMessageHost != nullptr;
+        return;
+    }
+}
+
+void cPrefs::FinishStart(const StartReport& start) {
+    using Fate = StartReport::Fate;
+    const bool fileKept = start.file.fate == Fate::kSizeOff || start.file.fate == Fate::kOtherVersion;
+    if (start.copy.fate == Fate::kUsed) {
+        // The copy goes back in the file's place, so that a start before the next save finds
+        // it too; without a backup the file it would replace is left alone.
+        std::string data;
+        if (fileKept && TFile::ReadAll(PreviousCopyName(), data)) TFile::WriteAtomic(kFileName, data.data(), data.size());
+        return;
+    }
+    // Nothing read is used. The file kept as a backup, or the copy a recovery put back in its
+    // place and then dropped, would become the previous copy at the next save: kept twice. It
+    // is emptied instead, unless a copy that holds something is still beside it (an empty file
+    // there is recovered from).
+    const bool copyPutBack =
+        start.copyDropped && (start.file.fate == Fate::kSetAside || start.file.fate == Fate::kMissing);
+    if ((fileKept || copyPutBack) && TFile::IsRegularFile(kFileName) && !PrevHoldsData())
+        TFile::WriteAtomic(kFileName, "", 0);
 }
 
 bool cPrefs::WriteFile() {
@@ -249,67 +449,6 @@ void cPrefs::Tell(const char* id, const char* fallback, const std::string& path,
     mMessageHost->ShowErrorMessage(GX50::kvStrFormat::ProcessFormat(format, {GX50::str(path), GX50::str(second)}).std_string());
 }
 
-void cPrefs::TellDropped(const char* id, const std::string& kept, const char* fallback, bool copyUsed) const {
-    // The file the players were read from goes with the next saves: naming it would send the
-    // player to a file that is no longer there.
-    if (!kept.empty())
-        Tell(id, fallback, DiskPath(kept));
-    else if (copyUsed)
-        Tell("prefs_not_kept_previous", kNotKeptPrevious, GX50::TPathResolver::GetUserFolder());
-    else
-        Tell("prefs_not_kept", kNotKept, GX50::TPathResolver::GetUserFolder());
-}
-
-void cPrefs::TellCopyUsed(LastSave lastSave, const std::string& fileAside) {
-    switch (lastSave) {
-    case LastSave::kSetAside:
-        Tell("prefs_set_aside_previous", kSetAsidePrevious, DiskPath(fileAside));
-        break;
-    case LastSave::kMissing:
-        Tell("prefs_missing_previous", kMissingPrevious, GX50::TPathResolver::GetUserFolder());
-        break;
-    case LastSave::kFolder:
-        Tell("prefs_folder_previous", kFolderPrevious, DiskPath(kFileName));
-        // That box says no save works while the folder is there: the first failing save
-        // needs no box of its own.
-        mSaveFailureTold = mMessageHost != nullptr;
-        break;
-    case LastSave::kNotKept:
-        TellDropped("prefs_not_kept_previous", std::string(), kNotKeptPrevious, true);
-        break;
-    case LastSave::kRead:
-        break;
-    }
-}
-
-void cPrefs::TellBothSetAside(const std::string& fileAside, const std::string& copyKept, bool copyDropped) const {
-    if (!copyKept.empty())
-        Tell("prefs_set_aside_both", kSetAsideBoth, DiskPath(fileAside), DiskPath(copyKept));
-    else if (copyDropped)
-        Tell("prefs_set_aside_copy_not_kept", kSetAsideCopyNotKept, DiskPath(fileAside),
-             GX50::TPathResolver::GetUserFolder());
-    else
-        Tell("prefs_set_aside", kSetAside, DiskPath(fileAside));
-}
-
-void cPrefs::TellNothingLeft(LastSave lastSave, const std::string& fileAside, const std::string& copyAside) {
-    switch (lastSave) {
-    case LastSave::kSetAside:
-        TellBothSetAside(fileAside, copyAside, false);
-        break;
-    case LastSave::kFolder:
-        Tell("prefs_folder", kFolder, DiskPath(kFileName));
-        mSaveFailureTold = mMessageHost != nullptr;
-        break;
-    case LastSave::kNotKept:
-        TellDropped("prefs_not_kept", std::string(), kNotKept, false);
-        break;
-    case LastSave::kMissing:  // only beside a copy that holds something, which was read
-    case LastSave::kRead:
-        break;
-    }
-}
-
 bool cPrefs::IsVersionCurrent() const {
     if (!mDatabase || !mFileValid) return false;
     return mDatabase->GetStr("game_version", "", kShared) == RunningVersion();
@@ -318,10 +457,6 @@ bool cPrefs::IsVersionCurrent() const {
 void cPrefs::DeleteAllProfiles() {
     if (!mDatabase) return;
     const int count = mDatabase->GetNumUsers();
-    // The file a copy of another version stood in for, set aside unread at the load.
-    const std::string fileAside = mSetAsideUntold;
-    mSetAsideUntold.clear();
-    if (count == 0 && !fileAside.empty()) TellBothSetAside(fileAside, std::string(), false);
     if (count > 0) {
         const std::string version = mDatabase->GetStr("game_version", "", kShared);
         const std::string reason = !mFileValid ? std::string("the file failed its size check")
@@ -333,10 +468,6 @@ void cPrefs::DeleteAllProfiles() {
         const std::string kept = TFile::Exists(source) ? KeepAsBackup(source) : std::string();
         kvWriteDbgLine(std::string(kFileName) + ": " + std::to_string(count) + " profiles dropped: " + reason +
                        (kept.empty() ? "; no backup could be written" : "; the file is kept as " + kept));
-        // A size check failed at the load already told the player; a file of another version
-        // has not.
-        if (!fileAside.empty()) TellBothSetAside(fileAside, kept, true);
-        else if (mFileValid) TellDropped("prefs_other_version", kept, kOtherVersion, false);
     }
     while (mDatabase->GetNumUsers() > 0) mDatabase->DeleteUser(0);
     Save();
@@ -353,7 +484,8 @@ void cPrefs::Discard(bool onlyWhenNoProfiles) {
     // save wrote it, never an empty file beside the copy. When the copy cannot be moved the
     // file is not emptied either.
     const std::string prev = PreviousCopyName();
-    if (TFile::Exists(prev)) {
+    // A folder there is not ours, and no recovery reads it.
+    if (TFile::IsRegularFile(prev)) {
         // A copy without players keeps nothing of anyone's: removed, not set aside, or every
         // exit before a player exists would leave one more file. One that may hold a player
         // (or cannot be read) is kept for inspection.

@@ -28,20 +28,19 @@ extern stOptions gDefaultOptions;
 // Player profiles, their options and their saved games, over the preferences database
 // "user:prefsdb.dat". The file carries its own size ("prefsdb_size") and the game version
 // that wrote it ("game_version"): a file whose size or version does not match loses its
-// profiles at start-up, unless the size alone is wrong and "prefsdb.dat.prev" passes every
-// check (then that copy is used). Before profiles are dropped the reason is logged and the
-// file they were read from (the previous copy, after a recovery) is kept as
-// "user:prefsdb.dat.bak" (".bak2"... when that exists): a copy, or the file itself moved
-// there when no copy can be written. Only such a drop writes one; no file set aside is ever
-// written again.
+// profiles at start-up, unless "prefsdb.dat.prev" passes every check (then that copy is
+// used, as for a file that could not be read). Before profiles are dropped the reason is
+// logged and the file they were read from is kept as "user:prefsdb.dat.bak" (".bak2"... when
+// that exists, but never a second file of the same bytes): a copy, or the file itself moved
+// there when no copy can be written. A previous copy that fails the checks too is moved there.
+// No file set aside is ever written again.
 //
-// A start whose players are not those of the last save tells the player once: when the file
-// was set aside unread (".corrupt"), was missing, had a folder in its place, failed its checks
-// or was written by another version, whether the previous copy is used in its place or no
-// players are. The box names the files that keep what was not loaded (the file set aside, the
-// backup, and the previous copy set aside too when that was not used either); a missing file
-// leaves none, and where no copy could be kept the box says so and names the folder. A first
-// run, and a start that read the last save, say nothing.
+// A start whose players are not those of the last save tells the player once. The database
+// reports what it did with the file and its previous copy (read, missing, a folder, set aside
+// as which file, left in place), the checks add what they kept, and that report alone picks
+// the one box: whether the game starts with the previous copy or without the players, naming
+// the files that keep what was not loaded; where no copy could be kept the box says so and
+// names the folder. A first run, and a start that read the last save, say nothing.
 //
 // Every write of the file by this class is one atomic write whose "prefsdb_size" already
 // holds the final size, so no crash or full disk can leave a file that fails the size check.
@@ -67,7 +66,9 @@ public:
     // then only the log says so). Not owned.
     void SetMessageHost(cErrorMessageHost* host) { mMessageHost = host; }
 
-    // Opens or creates the database and checks the file's size.
+    // Opens or creates the database and checks the file read (its size and version), falling
+    // back on the previous copy; tells the player once when the players are not those of the
+    // last save (the class comment says how).
     void Load();
     // Stores the running game version and writes the file. False (logged, and told to the
     // player as the class comment says) when the write failed: the old file is then intact.
@@ -122,33 +123,30 @@ public:
     bool IsFileValid() const { return mFileValid; }
 
 private:
-    // What became of the file of the last save at a start.
-    enum class LastSave {
-        kRead,      // read (it may still fail its checks)
-        kSetAside,  // unreadable, moved aside (".corrupt")
-        kMissing,   // not there
-        kFolder,    // a folder stands in its place
-        kNotKept,   // unreadable and left where it stands, for the next save to replace
-    };
+    // What a start did with the file and with its previous copy (defined with Load).
+    struct StartReport;
+    // How the contents read from a file fare against its own records.
+    enum class Check { kPassed, kSizeOff, kOtherVersion };
 
+    Check CheckRead(const std::string& name) const;
+    // Why the contents read from name failed check, for the log.
+    std::string Reason(Check check, const std::string& name) const;
+    // The file parsed but failed check: its previous copy is read in its place, and the file
+    // is kept as a backup before anything replaces it.
+    void RejectFile(StartReport& start, Check check);
+    // The copy read in place of the file failed check: kept as a backup, or removed when it
+    // holds no player; the database starts empty.
+    void RejectCopy(StartReport& start, Check check);
+    // The one box of a start, from its report alone.
+    void TellStart(const StartReport& start);
+    // After the box: the copy used goes back in the file's place, or a file whose players
+    // were kept elsewhere is emptied, so that the next saves do not keep it twice.
+    void FinishStart(const StartReport& start);
     bool WriteFile();
-    bool UsePreviousCopy(bool fileKept);
     // Shows the string id, or fallback in English when the string table lacks it, with the
     // files or folders named in place of its "%s".
     void Tell(const char* id, const char* fallback, const std::string& path,
               const std::string& second = std::string()) const;
-    // Tells of players a start goes without, naming the file kept of them (a backup); without
-    // one, says that none could be kept, naming the folder (and, with copyUsed, that the game
-    // starts with the previous copy).
-    void TellDropped(const char* id, const std::string& kept, const char* fallback, bool copyUsed) const;
-    // The previous copy is used for a last save that could not be read.
-    void TellCopyUsed(LastSave lastSave, const std::string& fileAside);
-    // The last save was set aside unread and its previous copy is not used either: names both
-    // files kept; with copyDropped (the copy held players) and no backup of it, the folder
-    // where none could be kept.
-    void TellBothSetAside(const std::string& fileAside, const std::string& copyKept, bool copyDropped) const;
-    // Nothing usable was read in place of the last save.
-    void TellNothingLeft(LastSave lastSave, const std::string& fileAside, const std::string& copyAside);
 
     GX50::TPrefsDB* mDatabase = nullptr;
     bool mFileValid = false;
@@ -159,7 +157,4 @@ private:
     // The file on disk that holds what the database was read as, or saved as since: the
     // previous copy after a recovery. Empty when nothing was read or saved.
     std::string mSource;
-    // The last save, set aside unread at the load, whose previous copy was read but is of
-    // another version: DeleteAllProfiles tells of both.
-    std::string mSetAsideUntold;
 };

@@ -336,80 +336,122 @@ bool TPrefsDB::Parse(const std::string& data, Contents& out, std::string& error)
     return true;
 }
 
-std::string TPrefsDB::MoveAsideCorrupt(const std::string& name) const {
+std::string TPrefsDB::MoveAsideCorrupt(const std::string& name) {
     // Earlier bad copies are kept too: pick a suffix not in use.
     const std::string suffix = TFile::FreeSuffix(name, ".corrupt");
     if (suffix.empty() || !TFile::MoveAside(name, suffix)) return std::string();
     return name + suffix;
 }
 
+void TPrefsDB::SetAside(const std::string& name, const std::string& error, FileReport& report) {
+    report.setAsideAs = MoveAsideCorrupt(name);
+    report.fate = report.setAsideAs.empty() ? FileFate::kLeftInPlace : FileFate::kSetAside;
+    kvWriteDbgLine(name + ": " + error + "; " +
+                   (report.setAsideAs.empty() ? std::string("could not move it aside")
+                                              : "moved aside as " + report.setAsideAs));
+}
+
+std::vector<std::string> TPrefsDB::GetSetAside() const {
+    std::vector<std::string> names;
+    for (const FileReport* report : {&mFileReport, &mCopyReport})
+        if (report->fate == FileFate::kSetAside) names.push_back(report->setAsideAs);
+    return names;
+}
+
+bool TPrefsDB::ReadCopy(std::string& data, Contents& contents) {
+    const std::string prev = mFileName + ".prev";
+    data.clear();
+    std::string error;
+    if (!TFile::Exists(prev)) {
+        mCopyReport.fate = FileFate::kMissing;
+        return false;
+    }
+    if (!TFile::ReadAll(prev, data)) {
+        // Not ours to move when it is not a file; one that cannot be read waits for the saves.
+        mCopyReport.fate = TFile::IsFolder(prev) ? FileFate::kFolder : FileFate::kLeftInPlace;
+        kvWriteDbgLine(prev + ": cannot be read; left where it is");
+        return false;
+    }
+    if (data.empty()) {
+        mCopyReport.fate = FileFate::kEmpty;
+        return false;
+    }
+    if (Parse(data, contents, error)) {
+        mCopyReport.fate = FileFate::kRead;
+        return true;
+    }
+    SetAside(prev, error, mCopyReport);
+    return false;
+}
+
+bool TPrefsDB::ReadPreviousCopy() {
+    std::string data;
+    Contents contents;
+    if (!ReadCopy(data, contents)) return false;
+    mShared = std::move(contents.shared);
+    mUsers = std::move(contents.users);
+    mCurrent = contents.current;
+    return true;
+}
+
 void TPrefsDB::Load() {
     mLoadResult = LoadResult::kNew;
-    mSetAside.clear();
+    mFileReport = FileReport();
+    mCopyReport = FileReport();
     const std::string prev = mFileName + ".prev";
     std::string data;
     Contents contents;
     std::string error;
-    // Whether the file is ours to move aside.
-    bool ownFile = true;
-    bool missing = false;
-    // Only a copy that holds something can stand in for the file.
-    const auto prevHoldsData = [&prev] {
-        std::string prevData;
-        return TFile::Exists(prev) && TFile::ReadAll(prev, prevData) && !prevData.empty();
+    // Only a copy that holds something can stand in for the file; one that does not is
+    // reported for what it is.
+    const auto prevHoldsData = [&] {
+        std::string bytes;
+        if (!TFile::Exists(prev)) mCopyReport.fate = FileFate::kMissing;
+        else if (TFile::IsFolder(prev)) mCopyReport.fate = FileFate::kFolder;
+        else if (!TFile::ReadAll(prev, bytes)) mCopyReport.fate = FileFate::kLeftInPlace;
+        else if (bytes.empty()) mCopyReport.fate = FileFate::kEmpty;
+        else return true;
+        return false;
     };
     if (!TFile::Exists(mFileName)) {
         // No save leaves a copy without its file. A copy alone is all that is left of the
         // players (the file removed, or put back from the copy without success): it is read,
         // or a start that ends before its first save would start the next one without them.
+        mFileReport.fate = FileFate::kMissing;
         if (!prevHoldsData()) return;
-        missing = true;
-        error = "missing beside its previous copy";
+        kvWriteDbgLine(mFileName + ": missing beside its previous copy");
     } else if (!TFile::ReadAll(mFileName, data)) {
         // Recovered from as a damaged file is; a folder in its place is not ours to move.
-        ownFile = TFile::IsRegularFile(mFileName);
-        error = ownFile ? "cannot be read" : "cannot be read (not a file)";
+        if (TFile::IsRegularFile(mFileName)) {
+            SetAside(mFileName, "cannot be read", mFileReport);
+        } else {
+            mFileReport.fate = TFile::IsFolder(mFileName) ? FileFate::kFolder : FileFate::kLeftInPlace;
+            kvWriteDbgLine(mFileName + ": cannot be read (not a file); left where it is");
+        }
     } else if (data.empty()) {
         // An empty file is a valid empty database (written on purpose when no profile is
         // left, and then without a previous copy). Beside a non-empty previous copy it is a
         // file cut short, and is recovered from like any other damaged file.
-        if (!prevHoldsData()) return;
-        error = "empty file";
+        if (!prevHoldsData()) {
+            mFileReport.fate = FileFate::kEmpty;
+            return;
+        }
+        SetAside(mFileName, "empty file", mFileReport);
     } else if (Parse(data, contents, error)) {
         mLoadResult = LoadResult::kLoaded;
+        mFileReport.fate = FileFate::kRead;
+    } else {
+        SetAside(mFileName, error, mFileReport);
     }
 
     if (mLoadResult != LoadResult::kLoaded) {
-        if (missing) {
-            kvWriteDbgLine(mFileName + ": " + error);
-        } else {
-            std::string what = "left where it is";
-            if (ownFile) {
-                const std::string aside = MoveAsideCorrupt(mFileName);
-                what = aside.empty() ? std::string("could not move it aside") : "moved aside as " + aside;
-                if (!aside.empty()) mSetAside.push_back(aside);
-            }
-            kvWriteDbgLine(mFileName + ": " + error + "; " + what);
-        }
-
-        mLoadResult = LoadResult::kReset;
-        data.clear();
-        if (TFile::Exists(prev) && TFile::ReadAll(prev, data)) {
-            if (data.empty() || Parse(data, contents, error)) {
-                kvWriteDbgLine(mFileName + ": restored from " + prev);
-                mLoadResult = LoadResult::kRecovered;
-            } else {
-                const std::string prevAside = MoveAsideCorrupt(prev);
-                kvWriteDbgLine(prev + ": " + error + "; " +
-                               (prevAside.empty() ? std::string("could not move it aside")
-                                                  : "moved aside as " + prevAside));
-                if (!prevAside.empty()) mSetAside.push_back(prevAside);
-            }
-        }
-        if (mLoadResult == LoadResult::kReset) {
+        if (!ReadCopy(data, contents)) {
+            mLoadResult = LoadResult::kReset;
             kvWriteDbgLine(mFileName + ": starting with empty preferences");
             return;
         }
+        kvWriteDbgLine(mFileName + ": restored from " + prev);
+        mLoadResult = LoadResult::kRecovered;
         // The copy goes back in the file's place at once, so that a start ending before its
         // first save (a kill, a full disk) leaves a file the next one reads as it stands.
         // The copy itself stays: it is the file's previous copy again. Whatever still stands

@@ -27,7 +27,8 @@ namespace GX50 {
 // a non-empty "<file>.prev" exists: then it is a damaged file. A missing file beside a
 // non-empty "<file>.prev" is recovered from too. A copy read in a recovery is written back
 // in the file's place at once (when nothing stands there), so that the next start finds it
-// even if no save comes first.
+// even if no save comes first. What the load did with each of the two files is reported
+// (GetFileReport, GetCopyReport), so that a caller can tell the player without looking again.
 class TPrefsDB {
 public:
     static constexpr int kCurrentUser = -2;
@@ -38,7 +39,22 @@ public:
         kNew,        // no file nor copy, an empty file without a copy, or not asked to read
         kLoaded,     // the file was read
         kRecovered,  // the file was bad or missing; "<file>.prev" was read instead
-        kReset,      // the file was bad and so was (or there was no) "<file>.prev": empty
+        kReset,      // the file was bad and "<file>.prev" missing, empty or bad too: empty
+    };
+
+    // What a read did with one of the two files, the file itself or its previous copy.
+    enum class FileFate {
+        kNotRead,      // not needed: the file was read, and its copy waits for the next save
+        kMissing,      // nothing by that name
+        kEmpty,        // no bytes: an empty database, or nothing to recover from
+        kFolder,       // a folder stands there: left alone
+        kRead,         // parsed: the database holds its contents
+        kSetAside,     // unreadable or damaged: moved aside, as setAsideAs
+        kLeftInPlace,  // unreadable or damaged, and could not be moved aside: left where it is
+    };
+    struct FileReport {
+        FileFate fate = FileFate::kNotRead;
+        std::string setAsideAs;  // with kSetAside: its name now ("user:prefsdb.dat.corrupt")
     };
 
     // With load set, reads the file; otherwise starts empty (the file is left alone until
@@ -77,11 +93,21 @@ public:
     long GetSaveSize() const;
 
     LoadResult GetLoadResult() const { return mLoadResult; }
-    // The files the load moved aside, the file's own first ("user:prefsdb.dat.corrupt").
-    const std::vector<std::string>& GetSetAside() const { return mSetAside; }
+    // What the load did with the file, and with its previous copy (kNotRead when the file was
+    // read); ReadPreviousCopy updates the copy's.
+    const FileReport& GetFileReport() const { return mFileReport; }
+    const FileReport& GetCopyReport() const { return mCopyReport; }
+    // The files moved aside, the file's own first ("user:prefsdb.dat.corrupt").
+    std::vector<std::string> GetSetAside() const;
     // Replaces the contents with those of another file (a kept copy); saves still go to this
     // database's own file. False, contents untouched, when that file cannot be read or parsed.
     bool ReadFrom(const std::string& name);
+    // Reads "<file>.prev" in place of the file, which parsed but failed the caller's own
+    // checks: as the load does for a damaged file, a copy that does not parse is moved aside.
+    // True when the copy was read (its contents replace these); false leaves the contents as
+    // they were. The copy report says what was done. Unlike a recovery at the load, nothing
+    // is put back in the file's place: the caller checks the copy first.
+    bool ReadPreviousCopy();
     const std::string& GetFileName() const { return mFileName; }
 
 private:
@@ -103,7 +129,12 @@ private:
     class Writer;
 
     void Load();
-    std::string MoveAsideCorrupt(const std::string& name) const;
+    // Reads the previous copy into data and contents, moving a damaged one aside; fills the
+    // copy report. True when it parsed (an empty copy is not read).
+    bool ReadCopy(std::string& data, Contents& contents);
+    // Moves a file that did not parse aside, logging why, and reports where it went.
+    static void SetAside(const std::string& name, const std::string& error, FileReport& report);
+    static std::string MoveAsideCorrupt(const std::string& name);
     const Section* FindSection(int user) const;
     Section* FindSectionForWrite(int user, const std::string& name);
     const Value* Find(const std::string& name, int user, Value::Type type) const;
@@ -119,7 +150,7 @@ private:
     std::vector<Section> mUsers;
     int mCurrent = -1;
     LoadResult mLoadResult = LoadResult::kNew;
-    std::vector<std::string> mSetAside;
+    FileReport mFileReport, mCopyReport;
 };
 
 } // namespace GX50

@@ -106,17 +106,28 @@ std::string& TextScratch() {
     return text;
 }
 
-int TextWidth(TTF_Font* font, const char* text) {
+// A piece of text as SDL_ttf renders it: its width and the rows of its rendered surface (more
+// than the font's height where glyphs reach above its ascent or below its descent).
+struct Extent {
+    int width = 0;
+    int height = 0;
+};
+
+Extent Measure(TTF_Font* font, const char* text) {
     int w = 0, h = 0;
-    return TTF_SizeUTF8(font, text, &w, &h) == 0 ? w : 0;
+    return TTF_SizeUTF8(font, text, &w, &h) == 0 ? Extent{w, h} : Extent{};
 }
 
-// The width of the UTF-8 bytes [from, to) of text.
-int TextWidth(TTF_Font* font, const std::string& text, size_t from, size_t to) {
-    if (from >= to) return 0;
+// The extent of the UTF-8 bytes [from, to) of text.
+Extent Measure(TTF_Font* font, const std::string& text, size_t from, size_t to) {
+    if (from >= to) return Extent{};
     std::string& piece = TextScratch();
     piece.assign(text, from, to - from);
-    return TextWidth(font, piece.c_str());
+    return Measure(font, piece.c_str());
+}
+
+int TextWidth(TTF_Font* font, const std::string& text, size_t from, size_t to) {
+    return Measure(font, text, from, to).width;
 }
 
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -146,13 +157,13 @@ size_t MeasureCap(int maxWidth, unsigned fontSize) { return size_t(maxWidth) * 5
 // Greedy filling of one line that starts at byte start: ends are the places it may end at (byte
 // offsets, increasing), ends[first] is on the line already with the given width. The line takes
 // the following ends while the text up to them fits maxWidth and stops at the first that does
-// not; the index of the last end taken is returned and width set to the line's width.
+// not; the index of the last end taken is returned and line set to the line's extent.
 // Measuring every end from the start would cost the square of the line's length: SDL_ttf's own
 // measure guesses where the line ends in one pass over a piece of at most MeasureCap
 // characters, and only the ends around the guess are measured exactly (a longer piece of text is
 // never narrower). An end past that piece is not measured once the piece itself is too wide.
 size_t FillLine(TTF_Font* font, const std::string& text, size_t start, const std::vector<size_t>& ends, size_t first,
-                int maxWidth, unsigned fontSize, int& width) {
+                int maxWidth, unsigned fontSize, Extent& line) {
     size_t k = first;
     if (first + 1 >= ends.size()) return k;
     const size_t guessEnd = AdvanceChars(text, start, MeasureCap(maxWidth, fontSize), ends.back());
@@ -164,19 +175,19 @@ size_t FillLine(TTF_Font* font, const std::string& text, size_t start, const std
         size_t guess = size_t(std::upper_bound(ends.begin() + std::ptrdiff_t(first), ends.end(), reach) - ends.begin());
         if (guess > first + 1) {
             --guess;  // the last end within the guessed reach
-            const int w = TextWidth(font, text, start, ends[guess]);
-            if (w > maxWidth) {
+            const Extent e = Measure(font, text, start, ends[guess]);
+            if (e.width > maxWidth) {
                 for (size_t j = guess - 1; j > first; --j) {
-                    const int wj = TextWidth(font, text, start, ends[j]);
-                    if (wj <= maxWidth) {
-                        width = wj;
+                    const Extent ej = Measure(font, text, start, ends[j]);
+                    if (ej.width <= maxWidth) {
+                        line = ej;
                         return j;
                     }
                 }
                 return first;
             }
             k = guess;
-            width = w;
+            line = e;
         }
     }
     bool pieceChecked = false;
@@ -185,23 +196,23 @@ size_t FillLine(TTF_Font* font, const std::string& text, size_t start, const std
             pieceChecked = true;
             if (TextWidth(font, text, start, guessEnd) > maxWidth) break;
         }
-        const int w = TextWidth(font, text, start, ends[k + 1]);
-        if (w > maxWidth) break;
+        const Extent e = Measure(font, text, start, ends[k + 1]);
+        if (e.width > maxWidth) break;
         ++k;
-        width = w;
+        line = e;
     }
     return k;
 }
 
 // Whether the bytes [from, to) of text are wider than maxWidth, measuring at most a piece of
-// MeasureCap characters when they are; otherwise width is set to their width.
+// MeasureCap characters when they are; otherwise extent is set to theirs.
 bool WiderThan(TTF_Font* font, const std::string& text, size_t from, size_t to, int maxWidth, unsigned fontSize,
-               int& width) {
+               Extent& extent) {
     const size_t pieceEnd = AdvanceChars(text, from, MeasureCap(maxWidth, fontSize), to);
-    width = TextWidth(font, text, from, pieceEnd);
-    if (width > maxWidth) return true;
-    if (pieceEnd < to) width = TextWidth(font, text, from, to);
-    return width > maxWidth;
+    extent = Measure(font, text, from, pieceEnd);
+    if (extent.width > maxWidth) return true;
+    if (pieceEnd < to) extent = Measure(font, text, from, to);
+    return extent.width > maxWidth;
 }
 
 // One line rendered white with straight alpha, as ARGB words; null when SDL_ttf cannot.
@@ -219,50 +230,80 @@ const uint32_t* SurfaceRow(const SDL_Surface* surface, int y) {
                                              size_t(y) * size_t(surface->pitch));
 }
 
-bool RowInked(const SDL_Surface* surface, int y) {
-    const uint32_t* row = SurfaceRow(surface, y);
-    for (int x = 0; x < surface->w; ++x)
-        if (row[x] >> 24) return true;
-    return false;
+// The first row in which two renders of one size differ; -1 when none does.
+int FirstDifferingRow(const SDL_Surface* a, const SDL_Surface* b) {
+    if (a->w != b->w || a->h != b->h) return -1;
+    for (int y = 0; y < a->h; ++y)
+        if (std::memcmp(SurfaceRow(a, y), SurfaceRow(b, y), size_t(a->w) * 4) != 0) return y;
+    return -1;
+}
+
+// The row of a text's rendered surface where SDL_ttf strikes it through: the first one the
+// strike changes. -1 when it cannot be told.
+int StrikeRow(TTF_Font* font, const std::string& text, const SDL_Surface* rendered) {
+    const int style = TTF_GetFontStyle(font);
+    if (style & TTF_STYLE_STRIKETHROUGH) return -1;
+    // The strike changes no glyph: SDL_ttf keeps its glyphs cached.
+    TTF_SetFontStyle(font, style | TTF_STYLE_STRIKETHROUGH);
+    SDL_Surface* struck = RenderWhite(font, text);
+    TTF_SetFontStyle(font, style);
+    const int row = struck ? FirstDifferingRow(rendered, struck) : -1;
+    if (struck) SDL_FreeSurface(struck);
+    return row;
 }
 
 // The rows of a rendered line above the line's top. Where a glyph rises above the font's ascent
 // (an accented capital in a font with a low ascent), SDL_ttf makes the line taller and moves its
 // baseline down by as much; where one reaches below the font's height, it makes it taller below.
-// A rendered line no taller than the font has neither. Otherwise the top and bottom rows tell
-// which of the two it has (the glyph reaching furthest puts ink into the edge row), and only
-// a line that has both needs the glyphs' own heights.
+// A rendered line no taller than the font has neither. A taller one is measured: neither its
+// edge rows (a glyph's outermost row may hold no ink) nor the glyphs' own heights (the shaper
+// lifts a combining mark over a capital, and one mark over another) tell which it has. SDL_ttf
+// draws a strike-through at a fixed distance from the baseline: the line's strike stands as far
+// below a blank's (whose baseline is at the ascent) as its baseline was moved down.
 int RiseOf(TTF_Font* font, const std::string& text, const SDL_Surface* rendered) {
     const int extra = rendered->h - TTF_FontHeight(font);
-    if (extra <= 0 || !RowInked(rendered, 0)) return 0;
-    if (!RowInked(rendered, rendered->h - 1)) return extra;
-    int highest = 0;
-    for (const char32_t c : kv_utf8::to_utf32(text)) {
-        int top = 0;
-        if (TTF_GlyphMetrics32(font, Uint32(c), nullptr, nullptr, nullptr, &top, nullptr) == 0)
-            highest = std::max(highest, top);
+    if (extra <= 0) return 0;
+    int rise = -1;
+    static const std::string kBlank = " ";
+    if (SDL_Surface* blank = RenderWhite(font, kBlank)) {
+        const int lineStrike = StrikeRow(font, text, rendered), blankStrike = StrikeRow(font, kBlank, blank);
+        if (lineStrike >= 0 && blankStrike >= 0) rise = lineStrike - blankStrike;
+        SDL_FreeSurface(blank);
     }
-    return std::clamp(highest - TTF_FontAscent(font), 0, extra);
+    if (rise < 0) {
+        // Not measured (no row shows the strike): the glyphs' own heights.
+        for (const char32_t c : kv_utf8::to_utf32(text)) {
+            int top = 0;
+            if (TTF_GlyphMetrics32(font, Uint32(c), nullptr, nullptr, nullptr, &top, nullptr) == 0)
+                rise = std::max(rise, top - TTF_FontAscent(font));
+        }
+    }
+    return std::clamp(rise, 0, extra);
 }
 
-// One line rendered white with straight alpha, as ARGB words, whole; rise is set to the rows of
-// it above the line's top (its baseline stands rise rows lower in it than in a plain line). Null
-// when SDL_ttf cannot. Of a line wider than a texture (width, at the font size) only the part a
-// texture holds is rendered: no draw shows more of it, and one endless line would otherwise ask
-// for a surface of its whole width.
-SDL_Surface* RenderLine(TTF_Font* font, unsigned fontSize, const std::string& text, int width, int& rise) {
+// One line rendered white with straight alpha, as ARGB words; rise is set to the rows of it
+// above the line's top (its baseline stands rise rows lower in it than in a plain line). Null when
+// SDL_ttf cannot. Only the part of the line that may show is rendered: its first reach pixels
+// (width is the whole line's, at the font size), and at most what a texture holds, with a glyph's
+// height to spare for the glyphs after it that reach back over it (an italic's overhang, a mark
+// over the glyph before). One endless line would otherwise ask for a surface of its whole width,
+// and a line at a huge size for thousands of pixels no target shows.
+SDL_Surface* RenderLine(TTF_Font* font, unsigned fontSize, const std::string& text, int width, int reach, int& rise) {
     rise = 0;
+    // A glyph's height to spare (the font's, not the size asked for: fonts are capped).
+    const int limit =
+        int(std::min<long long>(kMaxTextureSide, static_cast<long long>(std::max(reach, 0)) + TTF_FontHeight(font)));
     const std::string* shown = &text;
     std::string& piece = TextScratch();
-    // A piece long enough to reach the edge, grown while it does not (glyphs far narrower than
+    // A piece long enough to reach the limit, grown while it does not (glyphs far narrower than
     // the cap's guess).
-    for (size_t cap = MeasureCap(kMaxTextureSide, fontSize); width > kMaxTextureSide; cap *= 2) {
+    for (size_t cap = MeasureCap(limit, fontSize); width > limit; cap *= 2) {
         const size_t pieceEnd = AdvanceChars(text, 0, cap, text.size());
         piece.assign(text, 0, pieceEnd);
         int extent = 0, count = 0;
-        if (TTF_MeasureUTF8(font, piece.c_str(), kMaxTextureSide, &extent, &count) != 0) break;
+        if (TTF_MeasureUTF8(font, piece.c_str(), limit, &extent, &count) != 0) break;
         if (size_t(count) < cap || pieceEnd == text.size()) {
-            // One character more: the glyph the edge cuts through.
+            // One character more: the glyph the limit cuts through.
             piece.resize(AdvanceChars(piece, 0, size_t(count) + 1, piece.size()));
             shown = &piece;
             break;
@@ -275,11 +316,92 @@ SDL_Surface* RenderLine(TTF_Font* font, unsigned fontSize, const std::string& te
 
 int RoundUp(int value, int step) { return (value + step - 1) / step * step; }
 
+// A place in box coordinates held far outside any box or texture, so that sizes added to it stay
+// in range (a NaN, from a degenerate matrix, goes to the near end).
+int Held(double v) { return int(std::clamp(std::isnan(v) ? 0.0 : v, double(-kFarAway), double(kFarAway))); }
+
+// The part of the box (box coordinates) that may show in the renderer's current target when it is
+// drawn through boxToTarget: the target's clipping rectangle within its viewport (whose corner
+// is the drawing's origin), mapped back into the box. All of it where the matrix cannot be
+// turned back (a box squeezed to a line); empty when nothing of the target is drawn on.
+TRect ShownArea(const TMat3& boxToTarget) {
+    const TRect all(-int(kFarAway), -int(kFarAway), int(kFarAway), int(kFarAway));
+    TRenderer* renderer = TRenderer::GetInstance();
+    if (!renderer) return all;
+    const TURect viewport = renderer->GetViewport(), clip = renderer->GetClippingRectangle();
+    const double left = std::max<double>(clip.x, viewport.x) - viewport.x;
+    const double top = std::max<double>(clip.y, viewport.y) - viewport.y;
+    const double right = std::min<double>(double(clip.x) + clip.w, double(viewport.x) + viewport.w) - viewport.x;
+    const double bottom = std::min<double>(double(clip.y) + clip.h, double(viewport.y) + viewport.h) - viewport.y;
+    if (!(right > left) || !(bottom > top)) return TRect();
+    // The affine map in the row-vector convention: (x, y) -> (x m00 + y m10 + m20, x m01 + y m11 + m21).
+    const auto& m = boxToTarget.m;
+    const double det = double(m[0][0]) * m[1][1] - double(m[0][1]) * m[1][0];
+    if (!std::isfinite(det) || std::fabs(det) < 1e-9) return all;
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    for (const double tx : {left, right})
+        for (const double ty : {top, bottom}) {
+            const double dx = tx - m[2][0], dy = ty - m[2][1];
+            const double x = (dx * m[1][1] - dy * m[1][0]) / det, y = (dy * m[0][0] - dx * m[0][1]) / det;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    // A pixel on the edge of a rounded place still counts.
+    return TRect(Held(std::floor(x0) - 2), Held(std::floor(y0) - 2), Held(std::ceil(x1) + 2), Held(std::ceil(y1) + 2));
+}
+
+// Whether a contains all of b.
+bool Holds(const TRect& a, const TRect& b) {
+    return a.left <= b.left && a.top <= b.top && a.right >= b.right && a.bottom >= b.bottom;
+}
+
+// The lines rendered for a draw: those that meet the area shown and its surroundings, by half
+// its size (at most 1024 pixels) on every side.
+TRect Grown(const TRect& shown) {
+    const long long mx = std::min<long long>(shown.Width() / 2, 1024);
+    const long long my = std::min<long long>(shown.Height() / 2, 1024);
+    return TRect(Held(double(shown.left - mx)), Held(double(shown.top - my)), Held(double(shown.right + mx)),
+                 Held(double(shown.bottom + my)));
+}
+
 } // namespace
 
 TTextGraphic* TTextGraphic::Create(const std::string& text, unsigned width, unsigned height, unsigned flags,
                                    const std::string& font, unsigned size, const TColor& color) {
     return new TTextGraphic(text, width, height, flags, font, size, color);
+}
+
+// A line's rows start at most its height less the font's above its top (glyphs above the ascent
+// move its baseline down by no more) and end at most its height below it; its pixels are no wider
+// than it was measured (squeezed, narrower). A reach of its whole width renders it whole, so that
+// a line once rendered whole is never rendered again for a wider area.
+int TTextGraphic::Reach(const Line& line, int fontHeight, float x, float squeeze, const TRect& area) {
+    if (line.text.empty() || line.width <= 0 || area.IsEmpty() || !(squeeze > 0.0f)) return 0;
+    const long long top = static_cast<long long>(line.y) - std::max(line.height - fontHeight, 0);
+    const long long bottom = static_cast<long long>(line.y) + std::max(line.height, fontHeight);
+    if (bottom <= area.top || top >= area.bottom) return 0;
+    const double right = double(x) + double(line.width) * squeeze;
+    if (right <= area.left || double(x) >= area.right) return 0;
+    const double whole = double(std::min(line.width, kMaxTextureSide));
+    return int(std::clamp(std::ceil((double(area.right) - x) / squeeze), 1.0, whole));
+}
+
+// The lines stand one under the other (or each above the one before, with a padding below minus
+// the line height), so their tops are in order and the ones near the area are found by bisection:
+// a line's rows lie within the tallest line's height of its top, above and below.
+std::pair<size_t, size_t> TTextGraphic::LinesNear(const Layout& layout, int fontHeight, const TRect& area) {
+    const std::vector<Line>& lines = layout.lines;
+    if (lines.empty() || area.IsEmpty()) return {0, 0};
+    const long long from = static_cast<long long>(area.top) - layout.tallest;
+    const long long to = static_cast<long long>(area.bottom) + std::max(layout.tallest - fontHeight, 0);
+    auto count = [&](auto before) {
+        return size_t(std::partition_point(lines.begin(), lines.end(), before) - lines.begin());
+    };
+    if (lines.back().y >= lines.front().y)
+        return {count([&](const Line& l) { return l.y <= from; }), count([&](const Line& l) { return l.y < to; })};
+    return {count([&](const Line& l) { return l.y >= to; }), count([&](const Line& l) { return l.y > from; })};
 }
 
 TTextGraphic::TTextGraphic(const std::string& text, unsigned width, unsigned height, unsigned flags,
@@ -385,8 +507,10 @@ void TTextGraphic::BuildLayout(Layout& layout, unsigned size) {
         if (used == layout.lines.size()) layout.lines.emplace_back();
         Line& line = layout.lines[used++];
         line.source = TRect();
+        line.reach = 0;
         return line;
     };
+    layout.rendered = {0, 0};
     TTF_Font* font = TFontRegistry::GetInstance().GetFont(mFontName, size);
     if (!font) {
         layout.lines.clear();
@@ -406,22 +530,25 @@ void TTextGraphic::BuildLayout(Layout& layout, unsigned size) {
             line.firstChar = o.firstChar;
             line.charCount = o.charCount;
             line.ownWidth = o.width;
-            line.width = line.text.empty() ? 0 : TextWidth(font, line.text.c_str());
+            const Extent e = line.text.empty() ? Extent{} : Measure(font, line.text.c_str());
+            line.width = e.width;
+            line.height = e.height;
         }
     } else if (!text.empty()) {
         const bool wrap = !(mFlags & kNoWrap) && mWidth > 0;
         const int maxWidth = int(std::min<unsigned>(mWidth, 1u << 30));
         // Lines come in text order, so a cursor counts code points.
         size_t cursorByte = 0, cursorChar = 0;
-        auto addLine = [&](size_t from, size_t to, int width) {
+        auto addLine = [&](size_t from, size_t to, const Extent& extent) {
             cursorChar += CountChars(text, cursorByte, from);
             cursorByte = from;
             Line& line = nextLine();
             line.firstChar = cursorChar;
             line.charCount = CountChars(text, from, to);
             line.text.assign(text, from, to - from);
-            line.width = width;
-            line.ownWidth = width;
+            line.width = extent.width;
+            line.ownWidth = extent.width;
+            line.height = extent.height;
         };
         static std::vector<size_t> wordStarts, wordEnds, charEnds;
         size_t paraStart = 0;
@@ -429,7 +556,7 @@ void TTextGraphic::BuildLayout(Layout& layout, unsigned size) {
             size_t paraEnd = text.find('\n', paraStart);
             if (paraEnd == std::string::npos) paraEnd = text.size();
             if (!wrap) {
-                addLine(paraStart, paraEnd, TextWidth(font, text, paraStart, paraEnd));
+                addLine(paraStart, paraEnd, Measure(font, text, paraStart, paraEnd));
             } else {
                 // Every blank ends a word (two blanks make an empty word between them).
                 wordStarts.clear();
@@ -447,8 +574,8 @@ void TTextGraphic::BuildLayout(Layout& layout, unsigned size) {
                 for (size_t i = 0; i < wordEnds.size();) {
                     // A line starts with word i; the blank before it was dropped at the break.
                     size_t lineStart = wordStarts[i];
-                    int width = 0;
-                    if (WiderThan(font, text, lineStart, wordEnds[i], maxWidth, size, width)) {
+                    Extent extent;
+                    if (WiderThan(font, text, lineStart, wordEnds[i], maxWidth, size, extent)) {
                         // A word wider than the box: as many characters per line as fit (at
                         // least one, or nothing would ever move on); the rest starts a line. The
                         // character ends are found once for the word, each line going on from
@@ -459,16 +586,16 @@ void TTextGraphic::BuildLayout(Layout& layout, unsigned size) {
                             charEnds.push_back(c);
                         }
                         for (size_t first = 0;;) {
-                            width = TextWidth(font, text, lineStart, charEnds[first]);
-                            const size_t c = FillLine(font, text, lineStart, charEnds, first, maxWidth, size, width);
+                            extent = Measure(font, text, lineStart, charEnds[first]);
+                            const size_t c = FillLine(font, text, lineStart, charEnds, first, maxWidth, size, extent);
                             if (charEnds[c] >= wordEnds[i]) break;
-                            addLine(lineStart, charEnds[c], width);
+                            addLine(lineStart, charEnds[c], extent);
                             lineStart = charEnds[c];
                             first = c + 1;
                         }
                     }
-                    const size_t last = FillLine(font, text, lineStart, wordEnds, i, maxWidth, size, width);
-                    addLine(lineStart, wordEnds[last], width);
+                    const size_t last = FillLine(font, text, lineStart, wordEnds, i, maxWidth, size, extent);
+                    addLine(lineStart, wordEnds[last], extent);
                     i = last + 1;
                 }
             }
@@ -497,8 +624,10 @@ void TTextGraphic::BuildLayout(Layout& layout, unsigned size) {
         return 0;
     };
     int left = alignX(0), right = left;
+    layout.tallest = TTF_FontHeight(font);
     for (long long i = 0; i < count; ++i) {
         Line& line = layout.lines[size_t(i)];
+        layout.tallest = std::max(layout.tallest, line.height);
         line.x = alignX(line.width);
         line.y = held(top + i * step);
         if (i == 0 || line.x < left) left = line.x;
@@ -550,13 +679,25 @@ TVec2 TTextGraphic::GetCaretPosition(size_t index, unsigned size, int* height) {
     return {x + float(prefix) * squeeze, float(line->y)};
 }
 
-bool TTextGraphic::UploadLines(Layout& layout, TTF_Font* font) {
-    for (Line& line : layout.lines) line.source = TRect();
+bool TTextGraphic::UploadLines(Layout& layout, TTF_Font* font, const TRect& area) {
+    // Only the lines rendered last hold a place in the texture.
+    for (size_t i = layout.rendered.first; i < layout.rendered.second; ++i) {
+        layout.lines[i].source = TRect();
+        layout.lines[i].reach = 0;
+    }
+    const int fontHeight = TTF_FontHeight(font);
+    const auto [first, end] = LinesNear(layout, fontHeight, area);
+    layout.rendered = {first, end};
+    layout.area = area;
+    layout.areaFitWidth = layout.fitWidth;
+    auto dropSources = [&layout] {
+        for (size_t i = layout.rendered.first; i < layout.rendered.second; ++i) layout.lines[i].source = TRect();
+    };
     // Each line whole in a strip of its own (a line with glyphs above the ascent or below the
     // descent is taller than the font), left-aligned, with a blank row and column around it so
     // that filtering at a scaled or turned draw never picks up a neighbour or an older text.
     static std::vector<SDL_Surface*> rendered;
-    rendered.assign(layout.lines.size(), nullptr);
+    rendered.assign(end - first, nullptr);
     auto freeRendered = [] {
         for (SDL_Surface*& s : rendered) {
             if (s) SDL_FreeSurface(s);
@@ -564,16 +705,21 @@ bool TTextGraphic::UploadLines(Layout& layout, TTF_Font* font) {
         }
     };
     int widest = 0, h = 1;
-    for (size_t i = 0; i < layout.lines.size(); ++i) {
+    for (size_t i = first; i < end; ++i) {
         Line& line = layout.lines[i];
-        if (line.text.empty() || line.width <= 0) continue;
-        SDL_Surface* s = RenderLine(font, layout.size, line.text, line.width, line.rise);
+        float x = 0.0f, squeeze = 1.0f;
+        PlaceLine(layout, line, x, squeeze);
+        const int reach = Reach(line, fontHeight, x, squeeze, area);
+        if (reach <= 0) continue;
+        // Tried, whether or not it fits: a line that does not is not tried again at each draw.
+        line.reach = reach;
+        SDL_Surface* s = RenderLine(font, layout.size, line.text, line.width, reach, line.rise);
         if (!s) continue;
         if (s->h > kMaxTextureSide - 1 - h) {
             SDL_FreeSurface(s);
             break;  // the lines from here on do not fit
         }
-        rendered[i] = s;
+        rendered[i - first] = s;
         widest = std::max(widest, s->w);
         h += s->h + 1;
     }
@@ -634,8 +780,8 @@ bool TTextGraphic::UploadLines(Layout& layout, TTF_Font* font) {
     auto row = [&](int y) { return &pixels[size_t(y) * size_t(pitch)]; };
     std::fill(row(0), row(0) + pitch, kClear);
     int top = 1;
-    for (size_t i = 0; i < layout.lines.size(); ++i) {
-        SDL_Surface* s = rendered[i];
+    for (size_t i = first; i < end; ++i) {
+        SDL_Surface* s = rendered[i - first];
         if (!s) continue;
         const int rows = s->h;
         const int cols = std::min(s->w, w - 2);
@@ -655,7 +801,7 @@ bool TTextGraphic::UploadLines(Layout& layout, TTF_Font* font) {
         layout.texture = TTexture::CreateFromPixels(unsigned(tw), unsigned(th), pixels.data(), unsigned(pitch));
         layout.textureFrame = 0;
         if (!layout.texture) {
-            for (Line& line : layout.lines) line.source = TRect();
+            dropSources();
             return false;
         }
         // A line drawn at a whole-pixel place, unturned and unsqueezed, is texel for pixel (a
@@ -664,7 +810,7 @@ bool TTextGraphic::UploadLines(Layout& layout, TTF_Font* font) {
     } else {
         const SDL_Rect area = {0, 0, w, h};
         if (SDL_UpdateTexture(layout.texture->GetSDLTexture(), &area, pixels.data(), pitch * 4) != 0) {
-            for (Line& line : layout.lines) line.source = TRect();
+            dropSources();
             return false;
         }
     }
@@ -713,10 +859,17 @@ bool TTextGraphic::RenderToPixels(uint32_t* pixels, unsigned pitch, unsigned wid
     if (cover(b.left, b.top, b.right, b.bottom))
         for (int y = std::max(b.top, 0); y < std::min(b.bottom, boxH); ++y)
             std::fill(row(y) + std::max(b.left, 0), row(y) + std::min(b.right, boxW), rgb);
-    for (const Line& line : layout.lines) {
-        if (line.text.empty() || line.width <= 0) continue;
+    const int fontHeight = TTF_FontHeight(font);
+    // Only what may meet the pixels is rendered: a text of thousands of lines shows a few of them,
+    // and of a line at a huge size a few glyphs.
+    const TRect shown(0, 0, boxW, boxH);
+    const auto [first, end] = LinesNear(layout, fontHeight, shown);
+    for (size_t i = first; i < end; ++i) {
+        const Line& line = layout.lines[i];
+        const int reach = Reach(line, fontHeight, float(line.x), 1.0f, shown);
+        if (reach <= 0) continue;
         int rise = 0;
-        SDL_Surface* rendered = RenderLine(font, layout.size, line.text, line.width, rise);
+        SDL_Surface* rendered = RenderLine(font, layout.size, line.text, line.width, reach, rise);
         if (!rendered) continue;
         const int lineTop = line.y - rise;
         if (cover(line.x, lineTop, line.x + rendered->w, lineTop + rendered->h)) {
@@ -766,10 +919,30 @@ void TTextGraphic::Draw(const TVec2& position, float scale, float alpha) {
 
     Layout& layout = GetLayout(size);
     if (layout.lines.empty()) return;
+    layout.fitWidth = float(std::min<unsigned>(mWidth, 1u << 30)) * scale;
+    // Only what meets the target is rendered (a text of thousands of lines shows a few, a line at
+    // a huge size a few glyphs): what meets the part of the box it shows, with a margin so that a
+    // text moved a little, or drawn twice a frame (a shadow), keeps its texture. What comes into
+    // view that was left out has the lines rendered again.
+    const TRect shown = ShownArea(mLastDrawMatrix);
+    if (shown.IsEmpty()) return;
+    TTF_Font* font = TFontRegistry::GetInstance().GetFont(mFontName, size);
+    if (!layout.textureDirty && font && !(Holds(layout.area, shown) && layout.areaFitWidth == layout.fitWidth)) {
+        const int fontHeight = TTF_FontHeight(font);
+        const auto [first, end] = LinesNear(layout, fontHeight, shown);
+        for (size_t i = first; i < end; ++i) {
+            const Line& line = layout.lines[i];
+            float x = 0.0f, squeeze = 1.0f;
+            PlaceLine(layout, line, x, squeeze);
+            if (Reach(line, fontHeight, x, squeeze, shown) > line.reach) {
+                layout.textureDirty = true;
+                break;
+            }
+        }
+    }
     if (layout.textureDirty) {
-        TTF_Font* font = TFontRegistry::GetInstance().GetFont(mFontName, size);
-        if (!font || !UploadLines(layout, font))
-            for (Line& line : layout.lines) line.source = TRect();
+        if (!font || !UploadLines(layout, font, Grown(shown)))
+            for (size_t i = layout.rendered.first; i < layout.rendered.second; ++i) layout.lines[i].source = TRect();
         layout.textureDirty = false;
         TextRefresh& refresh = Refresh();
         if (!refresh.adopted && layout.texture) {
@@ -778,13 +951,13 @@ void TTextGraphic::Draw(const TVec2& position, float scale, float alpha) {
         }
     }
     if (!layout.texture) return;
-    layout.fitWidth = float(std::min<unsigned>(mWidth, 1u << 30)) * scale;
     stDrawParams params;
     params.mColor = mColor;
     params.mAlpha = alpha;
     params.mFlags = stDrawParams::kExplicitRect;
     params.mBlendMode = -1;
-    for (const Line& line : layout.lines) {
+    for (size_t i = layout.rendered.first; i < layout.rendered.second; ++i) {
+        const Line& line = layout.lines[i];
         if (line.source.IsEmpty()) continue;
         float x = 0.0f, squeeze = 1.0f;
         PlaceLine(layout, line, x, squeeze);

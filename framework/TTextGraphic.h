@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TColor.h"
@@ -27,11 +28,14 @@ class TTexture;
 // line on its own), kMiddle / kBottom vertically; the block may stick out of the box.
 //
 // The glyphs are rendered white into a texture once per layout and tinted with the colour
-// at each draw, so SetColor costs nothing. The texture is kept and written over when the text
-// changes, so a changing text (a counter, a caption written out letter by letter) costs its
-// glyphs, not a new texture; a text changed again in the frame of its last draw takes a new
-// texture instead of waiting for that draw. Each line is drawn whole, on its baseline: glyphs
-// above the font's ascent reach above the line's top, as they do in RenderToPixels.
+// at each draw, so SetColor costs nothing. Only the lines that meet the target are rendered,
+// and of a long line only what may show (with a margin around the part of the box a draw shows,
+// so that a text moved a little keeps its texture): a text of thousands of lines costs the few
+// it shows. The texture is kept and written over when the text changes, so a changing text (a
+// counter, a caption written out letter by letter) costs its glyphs, not a new texture; a text
+// changed again in the frame of its last draw takes a new texture instead of waiting for that
+// draw. Each line is drawn whole, on its baseline: glyphs above the font's ascent reach above
+// the line's top, as they do in RenderToPixels.
 class TTextGraphic {
 public:
     enum Flags : unsigned { kCenter = 1, kRight = 2, kMiddle = 4, kBottom = 8, kNoWrap = 16 };
@@ -111,7 +115,8 @@ public:
     // (pixels per row) with the box at their top-left corner, clipped to them. They must be
     // transparent black (0) wherever the block may land: the caller clears what the last render
     // wrote. Only written (box coordinates, clipped; empty when nothing was written) is touched,
-    // so the cost follows the text, not the box. False (pixels untouched, written empty) as above.
+    // so the cost follows the text, not the box, and only the lines that meet the pixels are
+    // rendered. False (pixels untouched, written empty) as above.
     bool RenderToPixels(uint32_t* pixels, unsigned pitch, unsigned width, unsigned height, TRect* written);
 
 private:
@@ -123,8 +128,11 @@ private:
         int y = 0;
         int width = 0;
         int ownWidth = 0;  // the width at the graphic's own size
+        int height = 0;    // the rows SDL_ttf renders it in (more than the font's height where
+                           // glyphs reach above its ascent or below its descent)
         TRect source;      // its glyphs in the layout's texture (empty: nothing to draw)
         int rise = 0;      // rows of source above the line's top (glyphs above the font's ascent)
+        int reach = 0;     // of its pixels, from its left edge, those rendered may show (0: none)
     };
     struct Layout {
         bool valid = false;
@@ -143,15 +151,29 @@ private:
         uint64_t textureFrame = 0;      // the frame texture was last drawn in (0: never)
         uint64_t spareFrame = 0;
         bool textureDirty = true;
+        int tallest = 0;  // the most rows a line is rendered in (the font's height at least)
+        // The lines rendered into texture last: the rest have no source. They were chosen as those
+        // that meet area (box coordinates) placed with areaFitWidth.
+        std::pair<size_t, size_t> rendered{0, 0};
+        TRect area;
+        float areaFitWidth = 0.0f;
         float fitWidth = 0.0f;  // box width times the scale of the last draw at this size (0: none)
     };
 
     void Invalidate();
     Layout& GetLayout(unsigned size);
     void BuildLayout(Layout& layout, unsigned size);
-    // Renders every line white into the layout's texture (a new one when none fits or may be
-    // written without a wait); false when there is no texture to write into.
-    bool UploadLines(Layout& layout, TTF_Font* font);
+    // Renders the lines that may meet area (box coordinates) white into the layout's texture (a
+    // new one when none fits or may be written without a wait); false when there is no texture to
+    // write into.
+    bool UploadLines(Layout& layout, TTF_Font* font, const TRect& area);
+    // How far from its left edge a line placed at x (box coordinates) with a squeeze may show
+    // pixels inside area (box coordinates), told from its layout without rendering it: 0 when
+    // none may, at most a texture's side.
+    static int Reach(const Line& line, int fontHeight, float x, float squeeze, const TRect& area);
+    // The index range of the lines that may meet area (a few more at most), found without a look
+    // at each line.
+    static std::pair<size_t, size_t> LinesNear(const Layout& layout, int fontHeight, const TRect& area);
     // Where a line is drawn in box coordinates: its left edge and its horizontal squeeze.
     void PlaceLine(const Layout& layout, const Line& line, float& x, float& squeeze) const;
 

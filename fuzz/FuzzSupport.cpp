@@ -2,7 +2,13 @@
 
 #include "framework/TPathResolver.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -21,12 +27,49 @@ namespace FuzzSupport {
 
 namespace {
 std::string gUser;
+std::string gMadeRoot;  // the folder this process made, removed when it exits
+
+constexpr const char* kPrefix = "kvfuzz-";
+
+void RemoveMadeRoot() {
+    std::error_code ec;
+    if (!gMadeRoot.empty()) fs::remove_all(gMadeRoot, ec);
+}
+
+// A crash, a timeout or libFuzzer's own limits end a process without running its exit
+// handlers: its folder (named after its process id) is removed by the next process that starts
+// once no process of that id runs. Only this user's folders of that name are touched.
+void RemoveFoldersOfEndedProcesses(const fs::path& temp) {
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(temp, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(kPrefix, 0) != 0) continue;
+        const size_t dash = name.find('-', std::strlen(kPrefix));
+        if (dash == std::string::npos || dash == std::strlen(kPrefix)) continue;
+        const std::string digits = name.substr(std::strlen(kPrefix), dash - std::strlen(kPrefix));
+        if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
+        const pid_t pid = pid_t(std::stol(digits));
+        if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        struct stat info {};
+        if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) continue;
+        std::error_code removeError;
+        fs::remove_all(entry.path(), removeError);
+    }
+}
 } // namespace
 
 void Setup() {
     if (!gUser.empty()) return;
-    std::string pattern = (fs::temp_directory_path() / "kvfuzz-XXXXXX").string();
-    const std::string root = ::mkdtemp(pattern.data()) ? pattern : (fs::temp_directory_path() / "kvfuzz").string();
+    const fs::path temp = fs::temp_directory_path();
+    RemoveFoldersOfEndedProcesses(temp);
+    std::string pattern = (temp / (kPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
+    std::string root;
+    if (::mkdtemp(pattern.data())) {
+        root = gMadeRoot = pattern;
+        std::atexit(RemoveMadeRoot);
+    } else {
+        root = (temp / "kvfuzz").string();
+    }
     gUser = root + "/user";
     fs::create_directories(gUser);
     fs::create_directories(root + "/game");

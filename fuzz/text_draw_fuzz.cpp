@@ -118,6 +118,9 @@ std::shared_ptr<TTexture> Target() {
         ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
         ::setenv("SDL_RENDER_DRIVER", "opengles2", 0);
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+        // Drawn in this thread: the software rasterizer's threads per core only add to the
+        // load of a replay run beside the other tests.
+        ::setenv("LP_NUM_THREADS", "0", 0);
         ::setenv("KV_HEADLESS", "1", 1);
         THeadlessSettings::Reload();
         std::shared_ptr<TTexture> t;

@@ -156,8 +156,10 @@ void cTextKindPart::SetText(cGraphics& g, const std::string& text, bool isString
     if (restartAppear) {
         total = int(kv_utf8::length(s));
         fullText = s;
-        // A restarted appearance reveals the new text from its first character.
+        // A restarted appearance reveals the new text from its first character; the end of the
+        // one it cut short, still owed to the next update, is not announced: only its own is.
         shown = appearOn ? 0 : total;
+        completionDue = false;
     } else {
         // The count stays, but the new text is the one written out from here on: the
         // appearance would otherwise bring the old text back, or stop at its length.

@@ -49,10 +49,16 @@ void SetDialogText(const char* dialogName, const char* stringId, const std::stri
     text->SetText(GX50::TPlatform::GetStringTable()->GetString(stringId, where), false, false);
 }
 
-// The confirmation dialog's "text" names where the files went: "<Documents>/<game>/<folder>".
-void ShowConfirmation(const char* dialogName, const char* stringId, const char* folder) {
+// A folder of the extras as every dialog names it: "<Documents>/<game>/<folder>", the Documents
+// folder by its name in the string table.
+std::string ShownFolder(const char* folder) {
     const std::string documents = GX50::TPlatform::GetStringTable()->GetString("DOCUMENTS").std_string();
-    SetDialogText(dialogName, stringId, documents + "/" + GameFolderName() + "/" + folder);
+    return documents + "/" + GameFolderName() + "/" + folder;
+}
+
+// The confirmation dialog's "text" names where the files went.
+void ShowConfirmation(const char* dialogName, const char* stringId, const char* folder) {
+    SetDialogText(dialogName, stringId, ShownFolder(folder));
 }
 
 bool IsDesktopWide() { return IsWideScreen(gApplication); }
@@ -145,7 +151,7 @@ bool SetWallpaper(int, cObject*) {
     if (!desktop->SetWallpaper(destination)) {
         kvWriteDbg("Failed to set a wallpaper: %s", destination.c_str());
         SetFlag("$wallpaper_failed", true);
-        SetDialogText("wallpaper_failed_dlg", "WALLPAPER_FAILED", destination);
+        SetDialogText("wallpaper_failed_dlg", "WALLPAPER_FAILED", ShownFolder("Wallpapers") + "/" + fileName);
         return true;
     }
     SetFlag("$wallpaper_set", true);

@@ -25,7 +25,7 @@ bool PrevWallpaper(int eventArgument, cObject* target);
 // Copies the shown wallpaper and asks the desktop to show it. Each attempt clears
 // "$wallpaper_set" and "$wallpaper_failed", then sets "$wallpaper_set" (with the confirmation
 // in "wallpaper_set_dlg") only when the desktop took the picture, and "$wallpaper_failed"
-// (with "WALLPAPER_FAILED" naming the copy's path in "wallpaper_failed_dlg") when the copy was
-// made but the desktop refused it.
+// (with "WALLPAPER_FAILED" naming the copy in "wallpaper_failed_dlg", its folder named as the
+// confirmations name theirs) when the copy was made but the desktop refused it.
 bool SetWallpaper(int eventArgument, cObject* target);
 bool SaveMusic(int eventArgument, cObject* target);

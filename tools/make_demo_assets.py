@@ -868,6 +868,12 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="prefs_folder_previous" english="The saved players could not be read: a folder stands where their file belongs&#10;%s&#10;The game starts with the copy from before their last save.&#10;Move or rename that folder: until then your progress cannot be saved."/>
   <string id="prefs_folder" english="The saved players could not be read: a folder stands where their file belongs&#10;%s&#10;The game starts without them.&#10;Move or rename that folder: until then your progress cannot be saved."/>
   <string id="prefs_not_kept_previous" english="The saved players could not be used, and no copy of them could be kept in the player folder&#10;%s&#10;The game starts with the copy from before their last save."/>
+  <string id="prefs_other_version_previous" english="The saved players were written by another version of the game and were kept as&#10;%s&#10;The game starts with the copy from before their last save."/>
+  <string id="prefs_missing_copy_set_aside" english="The file of the saved players is missing from the player folder&#10;%s&#10;Their copy from before their last save could not be used and was set aside as&#10;%s&#10;The game starts without them."/>
+  <string id="prefs_folder_copy_set_aside" english="The saved players could not be read: a folder stands where their file belongs&#10;%s&#10;Their copy from before their last save could not be used and was set aside as&#10;%s&#10;The game starts without them.&#10;Move or rename that folder: until then your progress cannot be saved."/>
+  <string id="prefs_folder_copy_not_kept" english="The saved players could not be read: a folder stands where their file belongs&#10;%s&#10;Their copy from before their last save could not be used,&#10;and no copy of it could be kept in the player folder&#10;%s&#10;The game starts without them.&#10;Move or rename that folder: until then your progress cannot be saved."/>
+  <string id="prefs_kept_copy_not_kept" english="The saved players could not be used and were kept as&#10;%s&#10;Their copy from before their last save could not be used,&#10;and no copy of them could be kept in the player folder&#10;%s&#10;The game starts without them."/>
+  <string id="prefs_not_kept_copy_set_aside" english="The saved players could not be used, and no copy of them could be kept in the player folder&#10;%s&#10;Their copy from before their last save could not be used either and was set aside as&#10;%s&#10;The game starts without them."/>
   <string id="demo_goal_lamp" english="Light the lamp"/>
   <string id="demo_goal_lamp_full" english="Light the lamp in the hall"/>
   <string id="demo_goal_lamp_done" english="The lamp is lit"/>
@@ -1389,7 +1395,7 @@ def extras_dialog_xml():
              '            <color r="250" g="235" b="200"/>\n'
              '          </graphics>\n'
              '        </object>\n')
-    confirmation = ('    <object name="%s" visible="false">\n'
+    confirmation = ('    <object name="%s" visible="false" modal="true">\n'
                     '      <transform><position x="200" y="200"/></transform>\n'
                     '      <graphics name="panel" source="panel.png"/>\n'
                     '      <object name="%s_cover"><area x="0" y="0" w="400" h="300" relative="true"/></object>\n'
@@ -1402,7 +1408,7 @@ def extras_dialog_xml():
     return (
         """
     <!-- Extras: concept art, wallpapers for the desktop and a music track to keep. -->
-    <object name="extras_dlg" visible="false">
+    <object name="extras_dlg" visible="false" modal="true">
       <transform><position x="80" y="90"/></transform>
       <graphics name="panel" source="extras_panel.png"/>
 """
@@ -1513,7 +1519,9 @@ def main_menu_xml():
     return (
         """<!-- The title location, a main menu: two bands of mist that drift with the cursor (the
      "main_menu" block of game_config.xml), Play, Players, Options and Quit, the new-player
-     dialog of a first run, the profiles dialog with three slots and the options dialog. -->
+     dialog of a first run, the profiles dialog with three slots and the options dialog. Every
+     dialog and message box is modal: while it shows it takes every click, and one beside it
+     reaches nothing behind. -->
 <root>
   <object name="main_menu">
     <graphics name="background" source="title_bg.png" enabled="false"/>
@@ -1544,7 +1552,7 @@ def main_menu_xml():
          the players' list. Enter or Ok creates the profile named in the box; Cancel or Escape
          go back to the list, where there is one. Ok stands alone in the middle, and moves left
          beside Cancel while that shows. -->
-    <object name="new_player_dlg" visible="false">
+    <object name="new_player_dlg" visible="false" modal="true">
       <transform><position x="200" y="150"/></transform>
       <graphics name="panel" source="panel.png"/>
 """
@@ -1589,7 +1597,7 @@ def main_menu_xml():
 
     <!-- Three slots; a click selects one, then select or delete it; new opens the name box; close
          leaves the list as it was opened. -->
-    <object name="profiles_dlg" visible="false">
+    <object name="profiles_dlg" visible="false" modal="true">
       <transform><position x="200" y="120"/></transform>
       <graphics name="panel" source="panel.png"/>
 """
@@ -1623,7 +1631,7 @@ def main_menu_xml():
     </object>
 
     <!-- Volumes and brightness act at once; the display button shows the mode it switches to. -->
-    <object name="options_dlg" visible="false">
+    <object name="options_dlg" visible="false" modal="true">
       <transform><position x="200" y="150"/></transform>
       <graphics name="panel" source="panel.png"/>
 """

@@ -17,20 +17,18 @@
 
 namespace {
 
-// A location and a point of it where nothing but the background lies, clear of the interface;
-// openX, openY (when set) is clicked first to open a dialog of the location.
+// A location and a point of it where nothing but the background lies, clear of the interface.
 struct BareSpot {
     const char* location;
     int x, y;
-    int openX = -1, openY = -1;
 };
 
 void PrintTo(const BareSpot& spot, std::ostream* os) { *os << spot.location << " at " << spot.x << "," << spot.y; }
 
-// Every location of demo/locations.xml. The title's options dialog is open: its sliders and
-// buttons are children of the root too.
+// Every location of demo/locations.xml. The title is bare: a click beside one of its dialogs
+// closes the dialog, as the dialog's close button does.
 const BareSpot kBareSpots[] = {
-    {"main_menu", 60, 300, 400, 496},
+    {"main_menu", 60, 300},
     {"hall", 620, 585},       {"garden", 500, 450},     {"cellar", 460, 430},    {"study", 400, 250},
     {"shed", 400, 230},       {"lock", 400, 450},       {"arms", 400, 450},      {"painting", 400, 510},
     {"m3_cellar", 100, 310},  {"games", 400, 270},      {"stones", 400, 450},    {"dstones", 400, 450},
@@ -107,11 +105,6 @@ TEST_P(DemoBackgroundSpots, AClickOnTheBareBackgroundChangesNoObject) {
     // Without a profile the title asks for a name over its buttons first.
     if (cObject* ask = controller->GetLocationRoot(spot.location)->FindChild("new_player_dlg", true))
         ask->SetVisible(false, 0.0f, false);
-    if (spot.openX >= 0) {
-        unsigned f = 1;
-        const std::string open = ReplayClick(f, spot.openX, spot.openY, 2, 20);
-        Replay(open, f);
-    }
     const std::string changes = ClickChanges(spot.location, spot.x, spot.y);
     EXPECT_TRUE(changes.empty()) << spot.location << " changed:\n" << changes;
 }

@@ -75,6 +75,8 @@ protected:
     // pixels as the window system gives them.
     void OnADesktopOf(int width, int height) {
         input.SetHost(&app);
+        // As the demo's configuration has it: no widescreen picture of its own.
+        app.mConfig.widescreenDefault = false;
         app.mDesktopWidth = width;
         app.mDesktopHeight = height;
         app.mTaskbarHeight = 0;

@@ -192,69 +192,74 @@ TEST_F(DemoGamesRoom, TheHallsGreenDoorLeadsToTheRoomAndItsArrowBack) {
     EXPECT_EQ(where.back(), "hall");
 }
 
+// A board and the way to it: its door in the games room, or in the hall for the wall.
+struct stSkippedBoard {
+    const char* location;
+    int stateId;
+    int doorX, doorY;
+    const char* door;  // the door's mark in the games room
+};
+class DemoGamesRoomSkip : public DemoGamesRoom, public ::testing::WithParamInterface<stSkippedBoard> {};
+
 // Every board skipped once its skip is charged (the arms wall behind the hall's crest, the others
 // behind the games room's doors): it shows its solution for more than a second before it closes,
 // and entered again after a restart it still shows it, with nothing left to click.
-TEST_F(DemoGamesRoom, EverySkippedBoardShowsItsSolutionBeforeItClosesAndOnLaterVisits) {
-    const struct {
-        const char* location;
-        int stateId;
-        int doorX, doorY;  // in the games room, or in the hall for the wall
-        const char* door;  // the door's mark in the games room
-    } boards[] = {
-        {"stones", 17, 151, 165, "stones_solved"},
-        {"dstones", 23, 319, 165, "dstones_solved"},
-        {"rings", 25, 495, 165, "rings_solved"},
-        {"ring_vault", StateId::kCustomMinigame, 685, 165, "vault_solved"},
-        {"pawns", 21, 151, 385, "pawns_solved"},
-        {"planar", 22, 319, 385, "planar_solved"},
-        {"staged", 24, 495, 385, "staged_solved"},
-        {"jigsaw", 26, 685, 385, "jigsaw_solved"},
-        {"arms", 18, 774, 328, nullptr},
+TEST_P(DemoGamesRoomSkip, EverySkippedBoardShowsItsSolutionBeforeItClosesAndOnLaterVisits) {
+    const stSkippedBoard& b = GetParam();
+    const std::string board = b.location;
+    const std::string home = b.door ? "games" : "hall";
+    unsigned f = 5;
+    std::string script;
+    const std::string here = controller->GetCurrentLocationName();
+    if (here == "games" && !b.door) script += ReplayClick(f, 60, 550, 3, 85);
+    if (here != "games" && b.door) script += ReplayClick(f, 256, 221, 3, 85);
+    script += ReplayClick(f, b.doorX, b.doorY, 3, 630);
+    const unsigned skip = f + 5;
+    script += ReplayClick(f, 755, 570, 3, 0);
+    // 1.2 seconds after the skip.
+    const unsigned shown = skip + 75;
+    std::string solutionThen = "not seen", whereThen;
+    bool wonThen = false;
+    onFrame = [&](unsigned frame) {
+        if (frame != shown) return;
+        whereThen = controller->GetCurrentLocationName();
+        solutionThen = Solution(board);
+        wonThen = Shown(board, (board + "_won").c_str());
     };
-    for (const auto& b : boards) {
-        SCOPED_TRACE(b.location);
-        const std::string board = b.location;
-        const std::string home = b.door ? "games" : "hall";
-        unsigned f = 5;
-        std::string script;
-        const std::string here = controller->GetCurrentLocationName();
-        if (here == "games" && !b.door) script += ReplayClick(f, 60, 550, 3, 85);
-        if (here != "games" && b.door) script += ReplayClick(f, 256, 221, 3, 85);
-        script += ReplayClick(f, b.doorX, b.doorY, 3, 630);
-        const unsigned skip = f + 5;
-        script += ReplayClick(f, 755, 570, 3, 0);
-        // 1.2 seconds after the skip.
-        const unsigned shown = skip + 75;
-        std::string solutionThen = "not seen", whereThen;
-        bool wonThen = false;
-        onFrame = [&](unsigned frame) {
-            if (frame != shown) return;
-            whereThen = controller->GetCurrentLocationName();
-            solutionThen = Solution(board);
-            wonThen = Shown(board, (board + "_won").c_str());
-        };
-        const std::vector<std::string> where = Replay(script, skip + 200);
-        onFrame = nullptr;
-        ASSERT_EQ(where[skip - 10], board);
-        EXPECT_EQ(whereThen, board);
-        EXPECT_EQ(solutionThen, "");
-        EXPECT_TRUE(wonThen);
-        ASSERT_EQ(where.back(), home);
-        if (b.door) {
-            EXPECT_TRUE(Shown("games", b.door));
-        }
-
-        AsAfterARestart(board, b.stateId);
-        f = 5;
-        const std::vector<std::string> again = Replay(ReplayClick(f, b.doorX, b.doorY, 3, 0), 100);
-        ASSERT_EQ(again.back(), board);
-        EXPECT_EQ(Solution(board), "");
-        EXPECT_EQ(IdleControls(board), "");
-        f = 5;
-        EXPECT_EQ(Replay(ReplayClick(f, 60, 550, 3, 0), 90).back(), home);
+    const std::vector<std::string> where = Replay(script, skip + 200);
+    onFrame = nullptr;
+    ASSERT_EQ(where[skip - 10], board);
+    EXPECT_EQ(whereThen, board);
+    EXPECT_EQ(solutionThen, "");
+    EXPECT_TRUE(wonThen);
+    ASSERT_EQ(where.back(), home);
+    if (b.door) {
+        EXPECT_TRUE(Shown("games", b.door));
     }
+
+    AsAfterARestart(board, b.stateId);
+    f = 5;
+    const std::vector<std::string> again = Replay(ReplayClick(f, b.doorX, b.doorY, 3, 0), 100);
+    ASSERT_EQ(again.back(), board);
+    EXPECT_EQ(Solution(board), "");
+    EXPECT_EQ(IdleControls(board), "");
+    f = 5;
+    EXPECT_EQ(Replay(ReplayClick(f, 60, 550, 3, 0), 90).back(), home);
 }
+INSTANTIATE_TEST_SUITE_P(Boards, DemoGamesRoomSkip,
+                         ::testing::Values(stSkippedBoard{"stones", 17, 151, 165, "stones_solved"},
+                                           stSkippedBoard{"dstones", 23, 319, 165, "dstones_solved"},
+                                           stSkippedBoard{"rings", 25, 495, 165, "rings_solved"},
+                                           stSkippedBoard{"ring_vault", StateId::kCustomMinigame, 685, 165,
+                                                          "vault_solved"},
+                                           stSkippedBoard{"pawns", 21, 151, 385, "pawns_solved"},
+                                           stSkippedBoard{"planar", 22, 319, 385, "planar_solved"},
+                                           stSkippedBoard{"staged", 24, 495, 385, "staged_solved"},
+                                           stSkippedBoard{"jigsaw", 26, 685, 385, "jigsaw_solved"},
+                                           stSkippedBoard{"arms", 18, 774, 328, nullptr}),
+                         [](const ::testing::TestParamInfo<stSkippedBoard>& info) {
+                             return std::string(info.param.location);
+                         });
 
 // Every board solved by its replay says so: the message shows while the board is still on screen
 // a second after the win, in place of its instructions, and the games room's door then shows the

@@ -1089,21 +1089,6 @@ bool IsWidget(const cObject* object) {
     return type == cObject::kTypeButton || type == cObject::kTypeCooldown || type == cObject::kTypeSlider;
 }
 
-// Relative luminance of a colour of 0..1 channels, and the contrast of two luminances (1 to 21):
-// below kMinContrast a text is hard to tell from what lies under it (a greyed label keeps about
-// 3, pale words on pale paper stay below 2).
-constexpr double kMinContrast = 2.5;
-double Linear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
-double Luminance(double r, double g, double b) { return 0.2126 * Linear(r) + 0.7152 * Linear(g) + 0.0722 * Linear(b); }
-double Luminance(uint32_t argb) {
-    static const std::vector<double> linear = [] {
-        std::vector<double> table(256);
-        for (int i = 0; i < 256; ++i) table[size_t(i)] = Linear(double(i) / 255.0);
-        return table;
-    }();
-    return 0.2126 * linear[(argb >> 16) & 0xff] + 0.7152 * linear[(argb >> 8) & 0xff] + 0.0722 * linear[argb & 0xff];
-}
-double Contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
 
 // The colour a text's letters are drawn in.
 GX50::TColor InkColour(cObject* owner, cGraphics* g) {

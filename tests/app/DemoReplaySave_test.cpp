@@ -189,116 +189,132 @@ protected:
     }
 };
 
+// One way of a table, as its row is named and as its test reads it. Each way is a test case of
+// its own: a case plays the whole program, and a few in one would make one long test.
+struct stWay {
+    const char* name;
+    const char* way;
+};
+std::string WayName(const ::testing::TestParamInfo<stWay>& info) { return info.param.name; }
+
+class DemoReplaySaveOfTheWall : public DemoReplaySave, public ::testing::WithParamInterface<stWay> {};
+class DemoReplaySaveForAnotherGame : public DemoReplaySave, public ::testing::WithParamInterface<stWay> {};
+class DemoReplaySaveOfTheRoom : public DemoReplaySave, public ::testing::WithParamInterface<stWay> {};
+
 // Solve the wall, replay it from its card, then leave the replay by Main menu (then Play), by
 // Quit or by the application's shutdown (then start again and Play): the game goes on at the
 // replay screen, and the real wall is solved, takes no moves and leads back to the hall.
-TEST_F(DemoReplaySave, ASaveInsideAReplayKeepsThePlayersSolvedWall) {
+TEST_P(DemoReplaySaveOfTheWall, ASaveInsideAReplayKeepsThePlayersSolvedWall) {
     const std::vector<std::string> solved{"shield_red", "shield_blue", "shield_green", "crest_board"};
-    for (const char* way : {"Main menu", "Quit", "shutdown"}) {
-        SCOPED_TRACE(way);
-        if (app) Shutdown();
-        RemovePrefs();
-        {
-            // A player who plays in a window.
-            cPrefs prefs;
-            prefs.Load();
-            ASSERT_TRUE(prefs.CreateProfile("Ada"));
-            prefs.SetFullscreenMode(false);
-            ASSERT_TRUE(prefs.Save());
-        }
-        Start();
-        Play();
-        ASSERT_EQ(Controller()->GetCurrentLocationName(), "hall");
-        Through(774, 328, "arms");
-        PlayTheWall();
-        ASSERT_EQ(Hanging(), solved);
-        // The won wall leads back to the hall by itself.
-        for (int i = 0; i < 400 && Controller()->GetCurrentLocationName() != "hall"; ++i) Frame();
-        ASSERT_EQ(Controller()->GetCurrentLocationName(), "hall");
-        Frames(40);
-        Through(520, 484, "wing");
-        Through(535, 330, "mg_screen");
-        Through(400, 260, "arms");
-        ASSERT_NE(Hanging(), solved);
-        ASSERT_TRUE(Controller()->GetFlag("arms_replay"));
-
-        ClickOn(Controller()->FindGuiObject("menu_btn"));
-        if (std::string(way) == "Main menu") {
-            ClickOn(IngameMenuButton("to_main_menu_btn"), 0);
-            for (int i = 0; i < 300 && !AtTitle(); ++i) Frame();
-            ASSERT_TRUE(AtTitle());
-            Frames(30);
-        } else {
-            if (std::string(way) == "Quit") {
-                ClickOn(IngameMenuButton("ingame_quit_btn"), 0);
-                ASSERT_TRUE(GX50::TPlatform::IsExiting());
-            }
-            Shutdown();
-            Start();
-        }
-        Play();
-        EXPECT_EQ(Controller()->GetCurrentLocationName(), "mg_screen");
-        EXPECT_EQ(app->GetCurrentStateId(), StateId::kMinigameCollector);
-        EXPECT_FALSE(Controller()->GetFlag("arms_replay"));
-
-        // From the screen back to the hall and up to the real wall.
-        Through(65, 550, "wing");
-        Through(65, 550, "hall");
-        Through(774, 328, "arms");
-        ASSERT_NE(Arms(), nullptr);
-        EXPECT_TRUE(Arms()->IsComplete());
-        EXPECT_EQ(Hanging(), solved);
-        PlayTheWall();
-        Frames(60);
-        EXPECT_EQ(Hanging(), solved);
-        EXPECT_EQ(Controller()->GetCurrentLocationName(), "arms");
-        Through(65, 550, "hall");
+    const char* way = GetParam().way;
+    if (app) Shutdown();
+    RemovePrefs();
+    {
+        // A player who plays in a window.
+        cPrefs prefs;
+        prefs.Load();
+        ASSERT_TRUE(prefs.CreateProfile("Ada"));
+        prefs.SetFullscreenMode(false);
+        ASSERT_TRUE(prefs.Save());
     }
+    Start();
+    Play();
+    ASSERT_EQ(Controller()->GetCurrentLocationName(), "hall");
+    Through(774, 328, "arms");
+    PlayTheWall();
+    ASSERT_EQ(Hanging(), solved);
+    // The won wall leads back to the hall by itself.
+    for (int i = 0; i < 400 && Controller()->GetCurrentLocationName() != "hall"; ++i) Frame();
+    ASSERT_EQ(Controller()->GetCurrentLocationName(), "hall");
+    Frames(40);
+    Through(520, 484, "wing");
+    Through(535, 330, "mg_screen");
+    Through(400, 260, "arms");
+    ASSERT_NE(Hanging(), solved);
+    ASSERT_TRUE(Controller()->GetFlag("arms_replay"));
+
+    ClickOn(Controller()->FindGuiObject("menu_btn"));
+    if (std::string(way) == "Main menu") {
+        ClickOn(IngameMenuButton("to_main_menu_btn"), 0);
+        for (int i = 0; i < 300 && !AtTitle(); ++i) Frame();
+        ASSERT_TRUE(AtTitle());
+        Frames(30);
+    } else {
+        if (std::string(way) == "Quit") {
+            ClickOn(IngameMenuButton("ingame_quit_btn"), 0);
+            ASSERT_TRUE(GX50::TPlatform::IsExiting());
+        }
+        Shutdown();
+        Start();
+    }
+    Play();
+    EXPECT_EQ(Controller()->GetCurrentLocationName(), "mg_screen");
+    EXPECT_EQ(app->GetCurrentStateId(), StateId::kMinigameCollector);
+    EXPECT_FALSE(Controller()->GetFlag("arms_replay"));
+
+    // From the screen back to the hall and up to the real wall.
+    Through(65, 550, "wing");
+    Through(65, 550, "hall");
+    Through(774, 328, "arms");
+    ASSERT_NE(Arms(), nullptr);
+    EXPECT_TRUE(Arms()->IsComplete());
+    EXPECT_EQ(Hanging(), solved);
+    PlayTheWall();
+    Frames(60);
+    EXPECT_EQ(Hanging(), solved);
+    EXPECT_EQ(Controller()->GetCurrentLocationName(), "arms");
+    Through(65, 550, "hall");
 }
+INSTANTIATE_TEST_SUITE_P(Ways, DemoReplaySaveOfTheWall,
+                         ::testing::Values(stWay{"MainMenu", "Main menu"}, stWay{"Quit", "Quit"},
+                                           stWay{"Shutdown", "shutdown"}),
+                         WayName);
 
 // A replay left for the title is over once another game starts: the player chosen then (or made
 // then) keeps the flags of their own game, as stored and as the next start reads them.
-TEST_F(DemoReplaySave, AReplayLeftForTheTitleEndsWhenAnotherGameStarts) {
+TEST_P(DemoReplaySaveForAnotherGame, AReplayLeftForTheTitleEndsWhenAnotherGameStarts) {
     const std::string& solved = BeaAndAdaWhoSolvedThePairsRoom();
     ASSERT_FALSE(solved.empty());
-    for (const bool newPlayer : {false, true}) {
-        SCOPED_TRACE(newPlayer ? "a new player" : "another player");
-        if (app) Shutdown();
-        WritePrefs(solved);
-        Start();
+    const bool newPlayer = std::string(GetParam().way) == "a new player";
+    if (app) Shutdown();
+    WritePrefs(solved);
+    Start();
+    Play();
+    ASSERT_EQ(Controller()->GetCurrentLocationName(), "wing");
+    ReplayThePairsRoomFromTheWing();
+    ToTitle();
+    const std::string player = newPlayer ? "Cy" : "Bea";
+    if (newPlayer) {
+        NewPlayer(player);
         Play();
-        ASSERT_EQ(Controller()->GetCurrentLocationName(), "wing");
-        ReplayThePairsRoomFromTheWing();
-        ToTitle();
-        const std::string player = newPlayer ? "Cy" : "Bea";
-        if (newPlayer) {
-            NewPlayer(player);
-            Play();
-            ThroughDoor("garden", "garden");
-            FindTheRedFlower();
-        } else {
-            SwitchTo(player);
-            Play();
-            EXPECT_EQ(Controller()->GetCurrentLocationName(), "garden");
-        }
-        EXPECT_FALSE(Controller()->mUseReplayVariables);
-        EXPECT_TRUE(Controller()->GetFlag("flower_red_found"));
-        ToTitle();
-        Shutdown();
-        EXPECT_TRUE(StoredFlag(player, "flower_red_found"));
-        EXPECT_TRUE(StoredFlag("Ada", "complete_pairs_room"));
-        Start();
-        ASSERT_EQ(app->mPrefs.GetCurrentProfileName(), player);
+        ThroughDoor("garden", "garden");
+        FindTheRedFlower();
+    } else {
+        SwitchTo(player);
         Play();
-        EXPECT_TRUE(Controller()->GetFlag("flower_red_found"));
+        EXPECT_EQ(Controller()->GetCurrentLocationName(), "garden");
     }
+    EXPECT_FALSE(Controller()->mUseReplayVariables);
+    EXPECT_TRUE(Controller()->GetFlag("flower_red_found"));
+    ToTitle();
+    Shutdown();
+    EXPECT_TRUE(StoredFlag(player, "flower_red_found"));
+    EXPECT_TRUE(StoredFlag("Ada", "complete_pairs_room"));
+    Start();
+    ASSERT_EQ(app->mPrefs.GetCurrentProfileName(), player);
+    Play();
+    EXPECT_TRUE(Controller()->GetFlag("flower_red_found"));
 }
+INSTANTIATE_TEST_SUITE_P(Ways, DemoReplaySaveForAnotherGame,
+                         ::testing::Values(stWay{"AnotherPlayer", "another player"},
+                                           stWay{"ANewPlayer", "a new player"}),
+                         WayName);
 
 // The pairs room solved, then replayed from its card and ended each way a player ends it: the
 // room's stored state and the flag that lets the interface panel stay out are the player's own,
 // and so is what the next replay, left by Main menu, saves: the player's room and the hint as
 // charged at the launch.
-TEST_F(DemoReplaySave, AHiddenObjectReplayLeavesThePlayersRoomAndValues) {
+TEST_P(DemoReplaySaveOfTheRoom, AHiddenObjectReplayLeavesThePlayersRoomAndValues) {
     const std::string& solved = BeaAndAdaWhoSolvedThePairsRoom();
     ASSERT_FALSE(solved.empty());
     auto storedRoomState = [] {
@@ -319,50 +335,53 @@ TEST_F(DemoReplaySave, AHiddenObjectReplayLeavesThePlayersRoomAndValues) {
         ASSERT_TRUE(panelCanHide(controller));
     }
 
-    for (const char* way : {"played to its end", "Main menu then Play", "Quit then a new start"}) {
-        SCOPED_TRACE(way);
-        if (app) Shutdown();
-        WritePrefs(solved);
+    const char* way = GetParam().way;
+    if (app) Shutdown();
+    WritePrefs(solved);
+    Start();
+    Play();
+    ASSERT_TRUE(Controller()->GetFlag("$gui_panel_can_hide"));
+    Through(270, 330, "ho_screen");
+    cObject* own = Controller()->GetLocationRoot("pairs_room");
+    ReplayThePairsRoom();
+    if (std::string(way) == "played to its end") {
+        SolveThePairsRoom("ho_screen");
+        EXPECT_EQ(Controller()->GetLocationRoot("pairs_room"), own);
+    } else if (std::string(way) == "Main menu then Play") {
+        ToTitle();
+        Play();
+    } else {
+        Quit();
         Start();
         Play();
-        ASSERT_TRUE(Controller()->GetFlag("$gui_panel_can_hide"));
-        Through(270, 330, "ho_screen");
-        cObject* own = Controller()->GetLocationRoot("pairs_room");
-        ReplayThePairsRoom();
-        if (std::string(way) == "played to its end") {
-            SolveThePairsRoom("ho_screen");
-            EXPECT_EQ(Controller()->GetLocationRoot("pairs_room"), own);
-        } else if (std::string(way) == "Main menu then Play") {
-            ToTitle();
-            Play();
-        } else {
-            Quit();
-            Start();
-            Play();
-        }
-        EXPECT_EQ(Controller()->GetCurrentLocationName(), "ho_screen");
-        EXPECT_EQ(app->GetCurrentStateId(), StateId::kHogCollector);
-        EXPECT_FALSE(Controller()->mUseReplayVariables);
-        EXPECT_TRUE(Controller()->GetFlag("$gui_panel_can_hide"));
-        EXPECT_EQ(Controller()->GetLocationStateId("pairs_room"), int(StateId::kHogPairs));
-        EXPECT_TRUE(Controller()->GetFlag("complete_pairs_room"));
-
-        // Once more, the hint spent inside, then Main menu.
-        for (int i = 0; i < 700 && !Controller()->mHint->IsReady(); ++i) Frame();
-        const float charge = Controller()->mHint->mCharge;
-        ReplayThePairsRoom();
-        ClickOn(Controller()->FindGuiObject("hint"));
-        EXPECT_LT(Controller()->mHint->mCharge, charge);
-        ToTitle();
-        Shutdown();
-        EXPECT_EQ(storedRoomState(), int(StateId::kHogPairs));
-        cSaveDocument controller;
-        ASSERT_TRUE(StoredOnDisk("Ada", "game_controller", controller));
-        EXPECT_TRUE(panelCanHide(controller));
-        float hint = -1.0f;
-        EXPECT_TRUE(controller.GetFloat("hint_time", &hint));
-        EXPECT_FLOAT_EQ(hint, charge);
     }
+    EXPECT_EQ(Controller()->GetCurrentLocationName(), "ho_screen");
+    EXPECT_EQ(app->GetCurrentStateId(), StateId::kHogCollector);
+    EXPECT_FALSE(Controller()->mUseReplayVariables);
+    EXPECT_TRUE(Controller()->GetFlag("$gui_panel_can_hide"));
+    EXPECT_EQ(Controller()->GetLocationStateId("pairs_room"), int(StateId::kHogPairs));
+    EXPECT_TRUE(Controller()->GetFlag("complete_pairs_room"));
+
+    // Once more, the hint spent inside, then Main menu.
+    for (int i = 0; i < 700 && !Controller()->mHint->IsReady(); ++i) Frame();
+    const float charge = Controller()->mHint->mCharge;
+    ReplayThePairsRoom();
+    ClickOn(Controller()->FindGuiObject("hint"));
+    EXPECT_LT(Controller()->mHint->mCharge, charge);
+    ToTitle();
+    Shutdown();
+    EXPECT_EQ(storedRoomState(), int(StateId::kHogPairs));
+    cSaveDocument controller;
+    ASSERT_TRUE(StoredOnDisk("Ada", "game_controller", controller));
+    EXPECT_TRUE(panelCanHide(controller));
+    float hint = -1.0f;
+    EXPECT_TRUE(controller.GetFloat("hint_time", &hint));
+    EXPECT_FLOAT_EQ(hint, charge);
 }
+INSTANTIATE_TEST_SUITE_P(Ways, DemoReplaySaveOfTheRoom,
+                         ::testing::Values(stWay{"PlayedToItsEnd", "played to its end"},
+                                           stWay{"MainMenuThenPlay", "Main menu then Play"},
+                                           stWay{"QuitThenANewStart", "Quit then a new start"}),
+                         WayName);
 
 } // namespace

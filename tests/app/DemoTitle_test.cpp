@@ -3,6 +3,7 @@
 // picture of a game and its question before a delete, the dialogs covering what lies under them,
 // the credits on every visit and the brightness option on screen.
 #include "DemoFixture.h"
+#include "WallpaperDesktop.h"
 
 #include "core/cPrefs.h"
 #include "framework/TPrefsDB.h"
@@ -12,9 +13,13 @@
 #include "gui/cStaticText.h"
 #include "scene/cGraphics.h"
 #include "scene/cTextKindPart.h"
+#include "script/EventNames.h"
 #include "support/TestEnv.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -345,6 +350,110 @@ protected:
         return controller->GetLocationRoot(location)->FindChild(name, true);
     }
 };
+
+// Every box the title opens takes every click while it shows. A click on any button of the title
+// or of a box under it, where the box leaves it uncovered, presses nothing behind the box (no
+// track copied and a second box opened, no game quit, no other dialog): the box stays, or, a
+// dialog with a close button, closes as its close button closes it.
+TEST_F(DemoTitleWithTwoPlayers, EveryBoxOfTheTitleTakesEveryClickBesideIt) {
+    const std::string documents = TestEnv::MakeTempDir("title_boxes_documents");
+    const struct {
+        const char* box;
+        std::vector<std::pair<int, int>> opening;  // the clicks that open it
+        bool desktopTakes;
+    } rows[] = {
+        {"options_dlg", {{400, 496}}, true},
+        {"profiles_dlg", {{kPlayersX, kPlayersY}}, true},
+        {"new_player_dlg", {{kPlayersX, kPlayersY}, {kNewX, kNewY}}, true},
+        {"delete_ask", {{kPlayersX, kPlayersY}, {300, 174}, {300, 370}}, true},
+        {"extras_dlg", {{220, 544}}, true},
+        {"wallpaper_set_dlg", {{220, 544}, {400, 300}}, true},
+        {"wallpaper_failed_dlg", {{220, 544}, {400, 300}}, false},
+        {"music_save_dlg", {{220, 544}, {610, 300}}, true},
+    };
+    const char* const dialogs[] = {"options_dlg", "profiles_dlg", "new_player_dlg", "delete_ask", "extras_dlg",
+                                   "wallpaper_set_dlg", "wallpaper_failed_dlg", "music_save_dlg"};
+    auto Files = [](const std::string& folder) {
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) files.push_back(entry.path().string());
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    auto shownDialogs = [&](const cObject* closed) {
+        std::vector<std::string> shown;
+        for (const char* name : dialogs) {
+            cObject* dialog = Title(name);
+            if (Shown(name) && dialog != closed && !(closed && dialog->IsDescendantOf(closed))) shown.push_back(name);
+        }
+        return shown;
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.box);
+        TearDown();
+        SetUp();
+        auto desktop = std::make_unique<WallpaperDesktop>();
+        desktop->takes = row.desktopTakes;
+        std::filesystem::remove_all(documents);
+        std::filesystem::create_directories(documents);
+        desktop->SetDocumentsFolder(documents);
+        GX50::TDesktop::SetInstance(std::move(desktop));
+        Enter("main_menu");
+        for (const auto& [x, y] : row.opening) Click(x, y);
+        cObject* box = Title(row.box);
+        ASSERT_TRUE(Shown(row.box));
+        const GX50::TRect covered = ScreenRect(box);
+        const std::vector<std::string> before = shownDialogs(nullptr);
+        const std::vector<std::string> exported = Files(documents);
+        // The dialog a click beside closes: the one on top, when it has a close button.
+        ASSERT_FALSE(controller->mModalObjects.empty()) << "the box is no modal object";
+        cObject* top = controller->mModalObjects.back();
+        const cObject* closer = top->GetCloseButton() ? top : nullptr;
+        // Everything of the title that answers a click, where the box leaves it uncovered.
+        std::vector<cObject*> behind;
+        std::function<void(cObject*)> collect = [&](cObject* object) {
+            if (object == box || !object->IsVisibleInHierarchy() || !object->enabled) return;
+            const bool answers = object->GetEvent(EventType::OnMouseClick) || object->GetTypeCode() == cObject::kTypeButton;
+            const GX50::TRect r = ScreenRect(object);
+            const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+            if (answers && !(x >= covered.left && x < covered.right && y >= covered.top && y < covered.bottom))
+                behind.push_back(object);
+            for (cObject* child : object->GetChildren()) collect(child);
+        };
+        collect(controller->GetLocationRoot("main_menu"));
+        EXPECT_GE(behind.size(), 3u) << "nothing answers a click beside the box";
+        for (cObject* object : behind) {
+            SCOPED_TRACE("a click on " + object->GetName());
+            const GX50::TRect r = ScreenRect(object);
+            const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+            cObject* pressed = nullptr;
+            onFrame = [&](unsigned frame) {
+                if (frame == 4) pressed = controller->mPressedObject;
+            };
+            Replay(ReplayLine(1, "move", x, y) + ReplayLine(3, "down", x, y) + ReplayLine(5, "up", x, y), 15);
+            onFrame = nullptr;
+            EXPECT_TRUE(!pressed || pressed == box || pressed->IsDescendantOf(box)) << pressed->GetName() << " took the press";
+            EXPECT_EQ(controller->GetCurrentLocationName(), "main_menu");
+            EXPECT_FALSE(GX50::TPlatform::IsExiting());
+            GX50::TPlatform::StartLoop();
+            if (Shown(row.box)) {
+                EXPECT_EQ(shownDialogs(nullptr), before);
+                continue;
+            }
+            ASSERT_NE(closer, nullptr) << "the box went, and it has no close button";
+            EXPECT_EQ(shownDialogs(nullptr), [&] {
+                std::vector<std::string> left;
+                for (const std::string& name : before)
+                    if (Title(name) != closer && !Title(name)->IsDescendantOf(closer)) left.push_back(name);
+                return left;
+            }());
+            for (const auto& [ox, oy] : row.opening) Click(ox, oy);
+            ASSERT_TRUE(Shown(row.box));
+        }
+        EXPECT_EQ(Files(documents), exported) << "a click beside the box exported a file";
+        GX50::TDesktop::SetInstance(nullptr);
+    }
+    std::filesystem::remove_all(documents);
+}
 
 // The players' list shows the selected player's game: Alice left hers in the garden, its
 // fountain gone (her progress, as the save holds it); Bob, the current player, is in the hall.

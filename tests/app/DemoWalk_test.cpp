@@ -1,6 +1,7 @@
 // The application frame on the demo game (demo/): replayed clicks walk through its locations, take
 // the key into the inventory and open the chest with it, and come back, as a player would.
 #include "DemoFixture.h"
+#include "ScreenThings.h"
 #include "app/StateTable.h"
 #include "app/cApplication.h"
 #include "framework/DisplayFixture.h"
@@ -170,6 +171,46 @@ TEST_F(DemoWalk, TheLampAndTheChestSendNotesToThePager) {
     EXPECT_EQ(shown("text"), "The lamp works again.");
     EXPECT_EQ(shown("sender"), "from the butler");
     EXPECT_EQ(shown("count"), "1/2");
+}
+
+// The pager's arrows stand out from its paper as well while the lamp beside it is lit (as bright
+// as a new game leaves the dimmer): the glow does not wash them out. An arrow's pixels are those that change when it is
+// hidden; their contrast with the paper drawn there without it is looked at, the lamp dark and lit.
+TEST_F(DemoWalk, ThePagersArrowsStandOutWhileTheLampIsLit) {
+    Replay("", 4);
+    cObject* hall = controller->GetLocationRoot("hall");
+    ASSERT_NE(hall, nullptr);
+    cObject* glow = hall->FindChild("glow", true);
+    ASSERT_NE(glow, nullptr);
+    for (const bool lit : {false, true}) {
+        if (lit) Replay("5 move 505 290\n8 down 505 290\n10 up 505 290\n30 move 700 560\n", 60);
+        ASSERT_EQ(glow->visible, lit);
+        for (const char* name : {"notes_prev", "notes_next"}) {
+            SCOPED_TRACE(std::string(name) + (lit ? ", the lamp lit" : ", the lamp dark"));
+            cObject* arrow = hall->FindChild(name, true);
+            ASSERT_NE(arrow, nullptr);
+            const GX50::TRect r = ScreenRect(arrow);
+            auto with = Shoot("hall", std::string("pager_") + name + (lit ? "_lit.png" : "_dark.png"));
+            arrow->SetVisible(false, 0.0f, false);
+            auto without = Shoot("hall", std::string("pager_") + name + (lit ? "_lit_bare.png" : "_dark_bare.png"));
+            arrow->SetVisible(true, 0.0f, false);
+            ASSERT_TRUE(with && without);
+            double ink = 0.0, paper = 0.0;
+            int pixels = 0;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x) {
+                    const uint32_t a = DisplayTest::PixelOf(*with, unsigned(x), unsigned(y));
+                    const uint32_t b = DisplayTest::PixelOf(*without, unsigned(x), unsigned(y));
+                    if (DisplayTest::Near(a, b, 8)) continue;
+                    ink += ScreenThings::Luminance(a);
+                    paper += ScreenThings::Luminance(b);
+                    ++pixels;
+                }
+            ASSERT_GT(pixels, 100) << "the arrow is not drawn";
+            const double contrast = ScreenThings::Contrast(ink / pixels, paper / pixels);
+            EXPECT_GE(contrast, ScreenThings::kMinContrast) << "the arrow hardly stands out from the paper";
+        }
+    }
 }
 
 TEST_F(DemoWalk, TheDrawerSlidesOnlyAlongItsTrack) {

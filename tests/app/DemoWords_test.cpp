@@ -17,9 +17,11 @@
 #include "states/cCutsceneState.h"
 #include "states/cShopState.h"
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -98,6 +100,20 @@ TEST_F(DemoWords, EveryActionSaysWhatCameOfIt) {
         115 move 441 380
         118 up 441 380
     )";
+    // The same drag at a player's speed, let go on the lever at the end of its track.
+    const std::string leverToItsEnd = R"(
+        5 move 390 530
+        8 down 390 530
+        10 up 390 530
+        100 move 240 250
+        103 down 240 250
+        105 move 300 250
+        107 move 380 250
+        109 move 440 250
+        111 move 440 300
+        113 move 440 360
+        130 up 440 360
+    )";
     // The garden's wheel grabbed above its centre (490, 360) and turned half a round.
     const std::string wheel = R"(
         5 move 490 330
@@ -148,8 +164,10 @@ TEST_F(DemoWords, EveryActionSaysWhatCameOfIt) {
          [&] { return Room("garden", "gate_words"); }, "Drag the wheel round"},
         {"the painting rubbed clean", [&] { Replay(ReadDemoFile("replay_erasing.txt"), 420); },
          [&] { return Room("painting", "painting_won"); }, "clean"},
-        {"the lever dragged to the end of its track", [&] { Replay(lever, 150); },
-         [&] { return Room("cellar", "lever_tip"); }, "hatch"},
+        {"the lever dragged past the end of its track, let go beyond it", [&] { Replay(lever, 150); },
+         [&] { return Room("cellar", "lever_tip"); }, "springs open"},
+        {"the lever dragged to the end of its track, let go on it there", [&] { Replay(leverToItsEnd, 150); },
+         [&] { return Room("cellar", "lever_tip"); }, "springs open"},
         {"the lever clicked again at the end of its track",
          [&] {
              Replay(lever, 400);
@@ -200,7 +218,7 @@ TEST_F(DemoWords, EveryActionSaysWhatCameOfIt) {
              Enter("shed");
              Click(Room("shed", "crate_lid"), 30);
          },
-         [&] { return Room("shed", "shed_hammer_word"); }, "hammer"},
+         [&] { return Room("shed", "crate_word"); }, "hammer"},
         {"the spyglass used on the workshop's round window",
          [&] {
              // The workshop's replay up to the spyglass taken from its slot onto the window.
@@ -291,6 +309,120 @@ TEST_F(DemoWords, EveryInstructionNamesWhatToClickOrDrag) {
     // The hammer's words say what it is for.
     EXPECT_TRUE(Says(ShownWords(Room("study", "hammer_word")), "nail"));
     EXPECT_TRUE(Says(ShownWords(Room("shed", "shed_hammer_word")), "crate"));
+}
+
+// The hammer's words say that it is in hand only while it is. Taken and put down again unused, in
+// every way a player does it, the words go with it (by the next frame: the click is dispatched
+// after the words' frame ran) and the room's words on what to do come back; taken again, the
+// hammer is said to be in hand again. Both rooms that have a hammer; the words are looked at on
+// every frame.
+TEST_F(DemoWords, TheHammersWordsSayItIsInHandOnlyWhileItIs) {
+    const struct {
+        const char *location, *hammer, *word, *caption, *other;
+        int emptyX, emptyY;  // a place where nothing is
+    } rooms[] = {{"study", "hammer", "hammer_word", "study_caption", "book", 500, 240},
+                 {"shed", "shed_hammer", "shed_hammer_word", "shed_caption", "rake", 450, 200}};
+    enum { kAgainOnItsPlace, kBeside, kOnAnotherThing, kRightClick, kTheMenu, kWays };
+    const char* const ways[kWays] = {"a second click on its place 90 ms after the first, as in a double click",
+                                     "a click beside it", "a click on another thing to find", "a right click",
+                                     "the in-game menu's button, then Resume"};
+    auto centre = [](cObject* object) {
+        const GX50::TRect r = ScreenRect(object);
+        return std::pair<int, int>{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    };
+    // A left click from frame f on: the mouse there, the button down and up.
+    auto clickAt = [](unsigned f, std::pair<int, int> at) {
+        return ReplayLine(f, "move", at.first, at.second) + ReplayLine(f + 3, "down", at.first, at.second) +
+               ReplayLine(f + 5, "up", at.first, at.second);
+    };
+    for (const auto& room : rooms) {
+        for (int way = 0; way < kWays; ++way) {
+            SCOPED_TRACE(std::string(room.location) + ": " + ways[way]);
+            TearDown();
+            SetUp();
+            Enter(room.location);
+            cObject* hammer = Room(room.location, room.hammer);
+            cObject* word = Room(room.location, room.word);
+            ASSERT_TRUE(hammer && word && Room(room.location, room.other));
+            auto inHand = [&] { return !hammer->visible && controller->mInventory.FindItem("hammer") != nullptr; };
+            auto saysInHand = [&] { return word->visible && Says(ShownWords(word), "in hand"); };
+            unsigned saidWrongly = 0, longestWrong = 0, saidRightly = 0;
+            onFrame = [&](unsigned) {
+                if (controller->GetCurrentLocationName() != room.location) return;
+                saidWrongly = saysInHand() && !inHand() ? saidWrongly + 1 : 0;
+                longestWrong = std::max(longestWrong, saidWrongly);
+                if (saysInHand() && inHand()) ++saidRightly;
+            };
+            const std::pair<int, int> at = centre(hammer);
+            std::string script = clickAt(1, at);
+            switch (way) {
+            case kAgainOnItsPlace:  // six frames of 16 ms after the first
+                script += ReplayLine(10, "down", at.first, at.second) + ReplayLine(12, "up", at.first, at.second);
+                break;
+            case kBeside: script += clickAt(30, {room.emptyX, room.emptyY}); break;
+            case kOnAnotherThing: script += clickAt(30, centre(Room(room.location, room.other))); break;
+            case kRightClick:
+                script += ReplayLine(30, "rdown", at.first + 40, at.second - 40) + ReplayLine(32, "rup", at.first + 40, at.second - 40);
+                break;
+            case kTheMenu: script += clickAt(30, centre(Gui("menu_btn"))); break;
+            }
+            Replay(script, 100);
+            EXPECT_GT(saidRightly, 0u) << "the hammer taken is not said to be in hand";
+            if (way == kTheMenu) {
+                cObject* resume = controller->mIngameMenu ? controller->mIngameMenu->FindChild("resume_btn", true) : nullptr;
+                ASSERT_TRUE(resume && resume->IsVisibleInHierarchy()) << "the in-game menu did not open";
+                Click(resume, 30);
+            }
+            ASSERT_FALSE(inHand()) << "the hammer was not put down";
+            EXPECT_LE(longestWrong, 1u) << "said to be in hand for " << longestWrong << " frames after it was put down";
+            EXPECT_FALSE(saysInHand());
+            cObject* caption = Room(room.location, room.caption);
+            EXPECT_TRUE(Seen(caption)) << "what to do does not come back";
+            // Taken again, it is said to be in hand again.
+            saidRightly = 0;
+            Click(hammer, 30);
+            EXPECT_GT(saidRightly, 0u) << "taken again, the hammer is not said to be in hand";
+            onFrame = nullptr;
+        }
+    }
+}
+
+// What the hammer strikes (the study's loose nail, the shed's crate) wants it in hand: clicked
+// while the hammer, put down beside it, still flies back to its place, it answers as it does
+// with nothing held, and the hammer taken again still does its work (in the study it is one of
+// the things to find: struck without it, the nail would leave it unfindable).
+TEST_F(DemoWords, WhatTheHammerStrikesWantsItInHandNotFlyingBack) {
+    const struct {
+        const char *location, *hammer, *target, *flag, *word;
+    } rooms[] = {{"study", "hammer", "nail", "nail_hammered", "nail_word"},
+                 {"shed", "shed_hammer", "crate_lid", "crate_opened", "crate_word"}};
+    for (const auto& room : rooms) {
+        SCOPED_TRACE(room.location);
+        TearDown();
+        SetUp();
+        Enter(room.location);
+        cObject* hammer = Room(room.location, room.hammer);
+        cObject* target = Room(room.location, room.target);
+        ASSERT_TRUE(hammer && target);
+        const GX50::TRect h = ScreenRect(hammer), t = ScreenRect(target);
+        const int hx = (h.left + h.right) / 2, hy = (h.top + h.bottom) / 2;
+        const int tx = (t.left + t.right) / 2, ty = (t.top + t.bottom) / 2;
+        // Taken, put down a little beside the target, and the target clicked a few frames later.
+        Replay(ReplayLine(1, "move", hx, hy) + ReplayLine(3, "down", hx, hy) + ReplayLine(5, "up", hx, hy) +
+                   ReplayLine(30, "move", tx + 60, ty + 60) + ReplayLine(32, "down", tx + 60, ty + 60) +
+                   ReplayLine(34, "up", tx + 60, ty + 60) + ReplayLine(36, "move", tx, ty) + ReplayLine(37, "down", tx, ty) +
+                   ReplayLine(39, "up", tx, ty),
+               60);
+        EXPECT_FALSE(controller->GetFlag(room.flag)) << "struck without the hammer in hand";
+        cObject* word = Room(room.location, room.word);
+        ASSERT_NE(word, nullptr);
+        EXPECT_TRUE(word->visible && Says(ShownWords(word), "hammer")) << "\"" << ShownWords(word) << "\"";
+        EXPECT_TRUE(hammer->visible) << "the hammer is not back in its place";
+        Click(hammer, 30);
+        Click(target, 60);
+        EXPECT_TRUE(controller->GetFlag(room.flag)) << "the hammer taken again does not strike";
+        EXPECT_TRUE(hammer->picked || !hammer->visible);
+    }
 }
 
 // The instruction of a board names what makes it solved as well, in words the board shows: the

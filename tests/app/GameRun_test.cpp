@@ -480,13 +480,41 @@ TEST_F(GameRun, TheAlreadyRunningBoxPutsTheFolderOnALineOfItsOwn) {
     GX50::TPlatform::GetStringTable()->Load("strings.xml", "english");
 }
 
+// A fault of the user folder, made in the folder given with Ada's bytes, and what the player
+// is told of it.
+enum class Told { kSaveFailed, kEarlierCopy, kSetAside, kFolderInPlace };
+enum class FaultyFolder { kFolder, kFileInItsPlace, kFullDisk };
+struct stFolderFault {
+    const char* name;
+    FaultyFolder folder;
+    void (*make)(const std::string& dir, const std::string& ada);
+    const char* replay;
+    Told told;
+    const char* kept;  // the file named (set aside, or standing in the way)
+};
+class GameRunFaultyFolder : public GameRun, public ::testing::WithParamInterface<stFolderFault> {};
+
+// Files set aside by earlier starts, each of which must stay as it is.
+const std::map<std::string, std::string> kEarlierAside = {{"prefsdb.dat.bak", "an earlier backup"},
+                                                          {"prefsdb.dat.corrupt", "an earlier damaged file"},
+                                                          {"prefsdb.dat.prev.dropped", "an earlier copy"}};
+
+// The preferences files of a folder (the log and the screenshot change on every run).
+std::map<std::string, std::string> PrefsFiles(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& [path, contents] : FolderContents(folder))
+        if (path.find("/prefsdb") != std::string::npos) files[path] = contents;
+    return files;
+}
+
 // A user folder that goes wrong under the player: a folder where the preferences file should
 // be, no folder at all, a full disk, a stored size off by one, both copies damaged. The game
 // runs on in each, and the player hears of each once: a save that fails with the folder, a
 // folder in the file's place at the start (which also says that saves fail until it goes), a
 // start that read an earlier copy or found no usable one with the file it kept; every file set
 // aside earlier stays byte for byte.
-TEST_F(GameRun, AUserFolderThatFailsIsToldToThePlayerAndWhatWasSetAsideStays) {
+TEST_P(GameRunFaultyFolder, AUserFolderThatFailsIsToldToThePlayerAndWhatWasSetAsideStays) {
+    const stFolderFault& c = GetParam();
     // Ada's profile, playing in a window as demo/replay_continue.txt expects.
     const std::string first = TestEnv::MakeTempDir("prefs_first");
     GX50::TPathResolver::SetUserFolder(first);
@@ -494,113 +522,107 @@ TEST_F(GameRun, AUserFolderThatFailsIsToldToThePlayerAndWhatWasSetAsideStays) {
     ASSERT_NO_FATAL_FAILURE(WriteAda(1));
     const std::string ada = TestEnv::ReadFile(first + "/prefsdb.dat");
 
-    enum Told { kSaveFailed, kEarlierCopy, kSetAside, kFolderInPlace };
-    enum Folder { kFolder, kFileInItsPlace, kFullDisk };
-    struct Case {
-        const char* what;
-        Folder folder;
-        std::function<void(const std::string&)> make;  // the fault, in the folder given
-        const char* replay;
-        Told told;
-        const char* kept;  // the file named (set aside, or standing in the way)
-    };
-    const std::map<std::string, std::string> earlier = {
-        {"prefsdb.dat.bak", "an earlier backup"},
-        {"prefsdb.dat.corrupt", "an earlier damaged file"},
-        {"prefsdb.dat.prev.dropped", "an earlier copy"}};
-    const auto good = [&](const std::string& dir) {
-        TestEnv::WriteFile(dir + "/prefsdb.dat", ada);
-        TestEnv::WriteFile(dir + "/prefsdb.dat.prev", ada);
-    };
-    const auto nothing = [](const std::string&) {};
-    const Case cases[] = {
-        {"a folder in place of the file", kFolder, [&](const std::string& dir) {
-             std::filesystem::create_directory(dir + "/prefsdb.dat");
-             TestEnv::WriteFile(dir + "/prefsdb.dat/inside.txt", "not the game's");
-             TestEnv::WriteFile(dir + "/prefsdb.dat.prev", ada);
-         }, "/replay_continue.txt", kFolderInPlace, "/prefsdb.dat"},
-        {"a file in place of the folder", kFileInItsPlace, nothing, "/replay_profile.txt", kSaveFailed, nullptr},
-        {"a full disk", kFullDisk, good, "/replay_continue.txt", kSaveFailed, nullptr},
-        {"a stored size one too large beside a good copy", kFolder, [&](const std::string& dir) {
-             TestEnv::WriteFile(dir + "/prefsdb.dat", ada);
-             GX50::TPrefsDB db(true);
-             db.SetInt("prefsdb_size", db.GetInt("prefsdb_size", 0, -1) + 1, -1);
-             ASSERT_TRUE(db.SavePrefs());
-             TestEnv::WriteFile(dir + "/prefsdb.dat.prev", ada);
-         }, "/replay_continue.txt", kEarlierCopy, "/prefsdb.dat.bak2"},
-        {"both copies damaged", kFolder, [&](const std::string& dir) {
-             TestEnv::WriteFile(dir + "/prefsdb.dat", ada.substr(0, ada.size() / 2));
-             TestEnv::WriteFile(dir + "/prefsdb.dat.prev", "not a database");
-         }, "/replay_profile.txt", kSetAside, "/prefsdb.dat.corrupt2"},
-    };
-    // The preferences files of a folder (the log and the screenshot change on every run).
-    const auto prefsFiles = [](const std::string& folder) {
-        std::map<std::string, std::string> files;
-        for (const auto& [path, contents] : FolderContents(folder))
-            if (path.find("/prefsdb") != std::string::npos) files[path] = contents;
-        return files;
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string folder = TestEnv::MakeTempDir("prefs_fault");
-        if (c.folder == kFileInItsPlace) {
-            std::filesystem::remove_all(folder);
-            TestEnv::WriteFile(folder, "a file, not a folder");
-        } else {
-            for (const auto& [name, text] : earlier) TestEnv::WriteFile(folder + "/" + name, text);
-        }
-        GX50::TPathResolver::SetUserFolder(folder);
-        c.make(folder);
-        const bool isFolder = c.folder != kFileInItsPlace;
-        const auto before = isFolder ? prefsFiles(folder) : std::map<std::string, std::string>();
-        desktop->ClearCalls();
-        LogCapture log;
-        if (c.folder == kFullDisk) GX50::TFile::SimulateFullDiskAfter(16);
-        EXPECT_EQ(Run(310, demo + c.replay, "user:fault_end.png"), 0);
-        GX50::TFile::SimulateFullDiskAfter(-1);
-
-        std::vector<std::string> boxes;
-        for (const std::string& call : desktop->GetCalls())
-            if (call.rfind("ErrorBox ", 0) == 0) boxes.push_back(call);
-        ASSERT_EQ(boxes.size(), 1u) << (boxes.empty() ? std::string() : boxes.back());
-        const char* fragment = c.told == kSaveFailed      ? "could not be saved"
-                               : c.told == kEarlierCopy   ? "before their last save"
-                               : c.told == kFolderInPlace ? "a folder stands where their file belongs"
-                                                          : "set aside";
-        EXPECT_NE(boxes[0].find(fragment), std::string::npos) << boxes[0];
-        EXPECT_NE(boxes[0].find(c.kept ? folder + c.kept : folder), std::string::npos) << boxes[0];
-        // The game went on into play: with Ada's profile where one was left (demo/replay_continue.txt
-        // types no name, and the name dialog's Ok lies over Play), else with the name typed.
-        EXPECT_EQ(StateSwitches(log.Lines()), (std::vector<std::string>{"splash_screen", "loading", "main_menu", "play"}));
-
-        if (!isFolder) {
-            EXPECT_EQ(TestEnv::ReadFile(folder), "a file, not a folder");
-        } else {
-            const auto after = prefsFiles(folder);
-            for (const auto& [name, text] : earlier) EXPECT_EQ(TestEnv::ReadFile(folder + "/" + name), text) << name;
-            // What this start set aside is still there as it was.
-            if (c.told == kSetAside) {
-                EXPECT_EQ(after.at(folder + c.kept), before.at(folder + "/prefsdb.dat"));
-            }
-            if (std::string(c.what).find("stored size") != std::string::npos) {
-                EXPECT_EQ(TestEnv::ReadFile(folder + "/prefsdb.dat.bak2"), before.at(folder + "/prefsdb.dat"));
-            }
-            // Failed writes leave the files they found as they were.
-            if (c.told == kSaveFailed || c.told == kFolderInPlace) {
-                EXPECT_EQ(ChangedFiles(before, after), std::vector<std::string>{});
-            }
-        }
+    const std::string folder = TestEnv::MakeTempDir("prefs_fault");
+    if (c.folder == FaultyFolder::kFileInItsPlace) {
         std::filesystem::remove_all(folder);
-        if (HasFatalFailure()) return;
+        TestEnv::WriteFile(folder, "a file, not a folder");
+    } else {
+        for (const auto& [name, text] : kEarlierAside) TestEnv::WriteFile(folder + "/" + name, text);
     }
+    GX50::TPathResolver::SetUserFolder(folder);
+    ASSERT_NO_FATAL_FAILURE(c.make(folder, ada));
+    const bool isFolder = c.folder != FaultyFolder::kFileInItsPlace;
+    const auto before = isFolder ? PrefsFiles(folder) : std::map<std::string, std::string>();
+    desktop->ClearCalls();
+    LogCapture log;
+    if (c.folder == FaultyFolder::kFullDisk) GX50::TFile::SimulateFullDiskAfter(16);
+    EXPECT_EQ(Run(310, demo + c.replay, "user:fault_end.png"), 0);
+    GX50::TFile::SimulateFullDiskAfter(-1);
+
+    std::vector<std::string> boxes;
+    for (const std::string& call : desktop->GetCalls())
+        if (call.rfind("ErrorBox ", 0) == 0) boxes.push_back(call);
+    ASSERT_EQ(boxes.size(), 1u) << (boxes.empty() ? std::string() : boxes.back());
+    const char* fragment = c.told == Told::kSaveFailed      ? "could not be saved"
+                           : c.told == Told::kEarlierCopy   ? "before their last save"
+                           : c.told == Told::kFolderInPlace ? "a folder stands where their file belongs"
+                                                            : "set aside";
+    EXPECT_NE(boxes[0].find(fragment), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find(c.kept ? folder + c.kept : folder), std::string::npos) << boxes[0];
+    // The game went on into play: with Ada's profile where one was left (demo/replay_continue.txt
+    // types no name, and the name dialog's Ok lies over Play), else with the name typed.
+    EXPECT_EQ(StateSwitches(log.Lines()), (std::vector<std::string>{"splash_screen", "loading", "main_menu", "play"}));
+
+    if (!isFolder) {
+        EXPECT_EQ(TestEnv::ReadFile(folder), "a file, not a folder");
+    } else {
+        const auto after = PrefsFiles(folder);
+        for (const auto& [name, text] : kEarlierAside) EXPECT_EQ(TestEnv::ReadFile(folder + "/" + name), text) << name;
+        // What this start set aside is still there as it was.
+        if (c.told == Told::kSetAside) {
+            EXPECT_EQ(after.at(folder + c.kept), before.at(folder + "/prefsdb.dat"));
+        }
+        if (c.told == Told::kEarlierCopy) {
+            EXPECT_EQ(TestEnv::ReadFile(folder + c.kept), before.at(folder + "/prefsdb.dat"));
+        }
+        // Failed writes leave the files they found as they were.
+        if (c.told == Told::kSaveFailed || c.told == Told::kFolderInPlace) {
+            EXPECT_EQ(ChangedFiles(before, after), std::vector<std::string>{});
+        }
+    }
+    std::filesystem::remove_all(folder);
 }
+INSTANTIATE_TEST_SUITE_P(
+    Faults, GameRunFaultyFolder,
+    ::testing::Values(
+        stFolderFault{"AFolderInPlaceOfTheFile", FaultyFolder::kFolder,
+                      [](const std::string& dir, const std::string& ada) {
+                          std::filesystem::create_directory(dir + "/prefsdb.dat");
+                          TestEnv::WriteFile(dir + "/prefsdb.dat/inside.txt", "not the game's");
+                          TestEnv::WriteFile(dir + "/prefsdb.dat.prev", ada);
+                      },
+                      "/replay_continue.txt", Told::kFolderInPlace, "/prefsdb.dat"},
+        stFolderFault{"AFileInPlaceOfTheFolder", FaultyFolder::kFileInItsPlace,
+                      [](const std::string&, const std::string&) {}, "/replay_profile.txt", Told::kSaveFailed,
+                      nullptr},
+        stFolderFault{"AFullDisk", FaultyFolder::kFullDisk,
+                      [](const std::string& dir, const std::string& ada) {
+                          TestEnv::WriteFile(dir + "/prefsdb.dat", ada);
+                          TestEnv::WriteFile(dir + "/prefsdb.dat.prev", ada);
+                      },
+                      "/replay_continue.txt", Told::kSaveFailed, nullptr},
+        stFolderFault{"AStoredSizeOneTooLargeBesideAGoodCopy", FaultyFolder::kFolder,
+                      [](const std::string& dir, const std::string& ada) {
+                          TestEnv::WriteFile(dir + "/prefsdb.dat", ada);
+                          GX50::TPrefsDB db(true);
+                          db.SetInt("prefsdb_size", db.GetInt("prefsdb_size", 0, -1) + 1, -1);
+                          ASSERT_TRUE(db.SavePrefs());
+                          TestEnv::WriteFile(dir + "/prefsdb.dat.prev", ada);
+                      },
+                      "/replay_continue.txt", Told::kEarlierCopy, "/prefsdb.dat.bak2"},
+        stFolderFault{"BothCopiesDamaged", FaultyFolder::kFolder,
+                      [](const std::string& dir, const std::string& ada) {
+                          TestEnv::WriteFile(dir + "/prefsdb.dat", ada.substr(0, ada.size() / 2));
+                          TestEnv::WriteFile(dir + "/prefsdb.dat.prev", "not a database");
+                      },
+                      "/replay_profile.txt", Told::kSetAside, "/prefsdb.dat.corrupt2"}),
+    [](const ::testing::TestParamInfo<stFolderFault>& info) { return std::string(info.param.name); });
+
+// How each start after the damage ends.
+enum class StartEnd { kKilledAtTheTitle, kEverySaveFails, kQuitsAtTheTitle, kPlays };
+struct stLaterStarts {
+    const char* name;
+    std::vector<StartEnd> starts;
+};
+class GameRunAfterARecovery : public GameRun, public ::testing::WithParamInterface<stLaterStarts> {};
 
 // A start that found "prefsdb.dat" damaged reads the players from "prefsdb.dat.prev", and says so
 // naming the damaged file kept. That start then ends before any save (killed at the title) or
 // with every save failing (a full disk), and the next starts still have the players: one that
 // plays on, and one that quits from the title before a third start. A kill is taken as the files on disk at the moment the title came up:
 // every write is atomic, so that is what a SIGKILL there leaves.
-TEST_F(GameRun, AUserFolderThatFailsAfterARecoveryKeepsThePlayersAtEveryLaterStart) {
+TEST_P(GameRunAfterARecovery, AUserFolderThatFailsAfterARecoveryKeepsThePlayersAtEveryLaterStart) {
+    const std::vector<StartEnd>& starts = GetParam().starts;  // after the damage, in order
     const std::string maker = TestEnv::MakeTempDir("prefs_recovered_first");
     GX50::TPathResolver::SetUserFolder(maker);
     RestoreUserFolder restore;
@@ -616,24 +638,6 @@ TEST_F(GameRun, AUserFolderThatFailsAfterARecoveryKeepsThePlayersAtEveryLaterSta
     TestEnv::WriteFile(quitReplay,
                        "30 down 400 300\n32 up 400 300\n195 move 400 544\n198 down 400 544\n200 up 400 544\n");
 
-    enum End { kKilledAtTheTitle, kEverySaveFails, kQuitsAtTheTitle, kPlays };
-    struct Case {
-        const char* what;
-        std::vector<End> starts;  // after the damage, in order
-    };
-    const Case cases[] = {
-        {"killed at the title, then a start", {kKilledAtTheTitle, kPlays}},
-        {"every save failing, then a start", {kEverySaveFails, kPlays}},
-        {"killed at the title, then a quit from the title, then a start",
-         {kKilledAtTheTitle, kQuitsAtTheTitle, kPlays}},
-        {"every save failing, then a quit from the title, then a start", {kEverySaveFails, kQuitsAtTheTitle, kPlays}},
-    };
-    const auto prefsFiles = [](const std::string& folder) {
-        std::map<std::string, std::string> files;
-        for (const auto& [path, contents] : FolderContents(folder))
-            if (path.find("/prefsdb") != std::string::npos) files[path] = contents;
-        return files;
-    };
     // The players of the main file, read without touching anything on disk.
     const auto playersOnDisk = [] {
         GX50::TPrefsDB copy(false);
@@ -643,74 +647,80 @@ TEST_F(GameRun, AUserFolderThatFailsAfterARecoveryKeepsThePlayersAtEveryLaterSta
         return names;
     };
     const std::vector<std::string> justAda = {"Ada"};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string folder = TestEnv::MakeTempDir("prefs_recovered");
-        GX50::TPathResolver::SetUserFolder(folder);
-        TestEnv::WriteFile(folder + "/prefsdb.dat", damaged);
-        TestEnv::WriteFile(folder + "/prefsdb.dat.prev", ada);
-        for (size_t n = 0; n < c.starts.size(); ++n) {
-            const End end = c.starts[n];
-            SCOPED_TRACE("start " + std::to_string(n + 1));
-            std::map<std::string, std::string> atTheTitle;
-            const int sink = GX50::AddLogSink([&](const std::string& line) {
-                if (end == kKilledAtTheTitle && line == "State switch: \"main_menu\"" && atTheTitle.empty())
-                    atTheTitle = prefsFiles(folder);
-            });
-            desktop->ClearCalls();
-            LogCapture log;
-            if (end == kEverySaveFails) GX50::TFile::SimulateFullDiskAfter(16);
-            // A start killed at the title runs only until the title is up.
-            const unsigned frames = end == kKilledAtTheTitle ? 190 : 310;
-            const std::string replay = end == kQuitsAtTheTitle ? quitReplay : demo + "/replay_continue.txt";
-            EXPECT_EQ(Run(frames, replay, "user:start_end.png"), 0);
-            GX50::TFile::SimulateFullDiskAfter(-1);
-            GX50::RemoveLogSink(sink);
+    const std::string folder = TestEnv::MakeTempDir("prefs_recovered");
+    GX50::TPathResolver::SetUserFolder(folder);
+    TestEnv::WriteFile(folder + "/prefsdb.dat", damaged);
+    TestEnv::WriteFile(folder + "/prefsdb.dat.prev", ada);
+    for (size_t n = 0; n < starts.size(); ++n) {
+        const StartEnd end = starts[n];
+        SCOPED_TRACE("start " + std::to_string(n + 1));
+        std::map<std::string, std::string> atTheTitle;
+        const int sink = GX50::AddLogSink([&](const std::string& line) {
+            if (end == StartEnd::kKilledAtTheTitle && line == "State switch: \"main_menu\"" && atTheTitle.empty())
+                atTheTitle = PrefsFiles(folder);
+        });
+        desktop->ClearCalls();
+        LogCapture log;
+        if (end == StartEnd::kEverySaveFails) GX50::TFile::SimulateFullDiskAfter(16);
+        // A start killed at the title runs only until the title is up.
+        const unsigned frames = end == StartEnd::kKilledAtTheTitle ? 190 : 310;
+        const std::string replay = end == StartEnd::kQuitsAtTheTitle ? quitReplay : demo + "/replay_continue.txt";
+        EXPECT_EQ(Run(frames, replay, "user:start_end.png"), 0);
+        GX50::TFile::SimulateFullDiskAfter(-1);
+        GX50::RemoveLogSink(sink);
 
-            std::vector<std::string> boxes;
-            for (const std::string& call : desktop->GetCalls())
-                if (call.rfind("ErrorBox ", 0) == 0) boxes.push_back(call);
-            // The start after the damage names the damaged file kept; one after a start whose
-            // saves all failed finds the file missing (its copy never went back in place); a
-            // start whose saves fail says so once.
-            std::vector<std::string> told;
-            if (n == 0) told.push_back("set aside as\n" + folder + "/prefsdb.dat.corrupt\n");
-            else if (c.starts[n - 1] == kEverySaveFails) told.push_back("is missing from the player folder\n" + folder + "\n");
-            if (end == kEverySaveFails) told.push_back("could not be saved");
-            ASSERT_EQ(boxes.size(), told.size()) << (boxes.empty() ? std::string() : boxes.back());
-            for (size_t i = 0; i < told.size(); ++i) {
-                EXPECT_NE(boxes[i].find(told[i]), std::string::npos) << boxes[i];
-                if (i + 1 < told.size() || end != kEverySaveFails) {
-                    EXPECT_NE(boxes[i].find("The game starts with the copy from before their last save."),
-                              std::string::npos)
-                        << boxes[i];
-                }
+        std::vector<std::string> boxes;
+        for (const std::string& call : desktop->GetCalls())
+            if (call.rfind("ErrorBox ", 0) == 0) boxes.push_back(call);
+        // The start after the damage names the damaged file kept; one after a start whose
+        // saves all failed finds the file missing (its copy never went back in place); a
+        // start whose saves fail says so once.
+        std::vector<std::string> told;
+        if (n == 0) told.push_back("set aside as\n" + folder + "/prefsdb.dat.corrupt\n");
+        else if (starts[n - 1] == StartEnd::kEverySaveFails) told.push_back("is missing from the player folder\n" + folder + "\n");
+        if (end == StartEnd::kEverySaveFails) told.push_back("could not be saved");
+        ASSERT_EQ(boxes.size(), told.size()) << (boxes.empty() ? std::string() : boxes.back());
+        for (size_t i = 0; i < told.size(); ++i) {
+            EXPECT_NE(boxes[i].find(told[i]), std::string::npos) << boxes[i];
+            if (i + 1 < told.size() || end != StartEnd::kEverySaveFails) {
+                EXPECT_NE(boxes[i].find("The game starts with the copy from before their last save."),
+                          std::string::npos)
+                    << boxes[i];
             }
-            // Ada's game went on: the new-player dialog never came up.
-            EXPECT_FALSE(log.Contains("ProfileNew"));
-            EXPECT_EQ(StateSwitches(log.Lines()),
-                      end == kQuitsAtTheTitle || end == kKilledAtTheTitle
-                          ? (std::vector<std::string>{"splash_screen", "loading", "main_menu"})
-                          : (std::vector<std::string>{"splash_screen", "loading", "main_menu", "play"}));
-            if (end == kKilledAtTheTitle) {
-                ASSERT_FALSE(atTheTitle.empty());
-                for (const auto& entry : std::filesystem::directory_iterator(folder))
-                    if (entry.path().filename().string().rfind("prefsdb", 0) == 0)
-                        std::filesystem::remove(entry.path());
-                for (const auto& [path, contents] : atTheTitle) TestEnv::WriteFile(path, contents);
-                // The recovered copy was back in the file's place before the title came up.
-                EXPECT_EQ(atTheTitle[folder + "/prefsdb.dat"], ada);
-            }
-            if (end != kEverySaveFails) {
-                EXPECT_EQ(playersOnDisk(), justAda);
-            }
-            // What the damage set aside stays.
-            EXPECT_EQ(TestEnv::ReadFile(folder + "/prefsdb.dat.corrupt"), damaged);
-            if (HasFatalFailure()) return;
         }
-        std::filesystem::remove_all(folder);
+        // Ada's game went on: the new-player dialog never came up.
+        EXPECT_FALSE(log.Contains("ProfileNew"));
+        EXPECT_EQ(StateSwitches(log.Lines()),
+                  end == StartEnd::kQuitsAtTheTitle || end == StartEnd::kKilledAtTheTitle
+                      ? (std::vector<std::string>{"splash_screen", "loading", "main_menu"})
+                      : (std::vector<std::string>{"splash_screen", "loading", "main_menu", "play"}));
+        if (end == StartEnd::kKilledAtTheTitle) {
+            ASSERT_FALSE(atTheTitle.empty());
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                if (entry.path().filename().string().rfind("prefsdb", 0) == 0)
+                    std::filesystem::remove(entry.path());
+            for (const auto& [path, contents] : atTheTitle) TestEnv::WriteFile(path, contents);
+            // The recovered copy was back in the file's place before the title came up.
+            EXPECT_EQ(atTheTitle[folder + "/prefsdb.dat"], ada);
+        }
+        if (end != StartEnd::kEverySaveFails) {
+            EXPECT_EQ(playersOnDisk(), justAda);
+        }
+        // What the damage set aside stays.
+        EXPECT_EQ(TestEnv::ReadFile(folder + "/prefsdb.dat.corrupt"), damaged);
+        if (HasFatalFailure()) return;
     }
+    std::filesystem::remove_all(folder);
 }
+INSTANTIATE_TEST_SUITE_P(
+    Starts, GameRunAfterARecovery,
+    ::testing::Values(stLaterStarts{"KilledAtTheTitleThenAStart", {StartEnd::kKilledAtTheTitle, StartEnd::kPlays}},
+                      stLaterStarts{"EverySaveFailingThenAStart", {StartEnd::kEverySaveFails, StartEnd::kPlays}},
+                      stLaterStarts{"KilledAtTheTitleThenAQuitFromTheTitleThenAStart",
+                                    {StartEnd::kKilledAtTheTitle, StartEnd::kQuitsAtTheTitle, StartEnd::kPlays}},
+                      stLaterStarts{"EverySaveFailingThenAQuitFromTheTitleThenAStart",
+                                    {StartEnd::kEverySaveFails, StartEnd::kQuitsAtTheTitle, StartEnd::kPlays}}),
+    [](const ::testing::TestParamInfo<stLaterStarts>& info) { return std::string(info.param.name); });
 
 // A desktop whose message boxes nobody answers, as when the player has left the machine. Each
 // box stands open in a process of its own, as SDL's does, and the game waits for that process

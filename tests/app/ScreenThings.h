@@ -267,4 +267,20 @@ private:
 // Whether one of the two belongs to the other (a button's label, a panel's text).
 inline bool Kin(const cObject* a, const cObject* b) { return a == b || a->IsDescendantOf(b) || b->IsDescendantOf(a); }
 
+// Relative luminance of a colour of 0..1 channels, and the contrast of two luminances (1 to 21):
+// below kMinContrast a text or a sign is hard to tell from what lies under it (a greyed label
+// keeps about 3, pale words on pale paper stay below 2).
+constexpr double kMinContrast = 2.5;
+inline double Linear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+inline double Luminance(double r, double g, double b) { return 0.2126 * Linear(r) + 0.7152 * Linear(g) + 0.0722 * Linear(b); }
+inline double Luminance(uint32_t argb) {
+    static const std::vector<double> linear = [] {
+        std::vector<double> table(256);
+        for (int i = 0; i < 256; ++i) table[size_t(i)] = Linear(double(i) / 255.0);
+        return table;
+    }();
+    return 0.2126 * linear[(argb >> 16) & 0xff] + 0.7152 * linear[(argb >> 8) & 0xff] + 0.0722 * linear[argb & 0xff];
+}
+inline double Contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
 } // namespace ScreenThings

@@ -285,24 +285,39 @@ TEST_F(AppStart, AWidescreenWindowThatDoesNotFitFallsBackToTheNormalWindow) {
 }
 
 TEST_F(AppStart, DisplayMatrixScalesAndCentresTheGame) {
+    // One scale across and down on every display; the picture centred, between bars where the
+    // display is of another shape, and clipped to itself unless the widescreen layout's margins
+    // are to be seen.
     struct Case {
         const char* what;
         int desktopW, desktopH, videoW, videoH, wideW, wideH;
         bool wideDefault, fullscreen, widescreen;
         unsigned displayW, displayH, gameW, gameH;
-        float sx, sy, tx, ty;
+        float scale, tx, ty;
+        GX50::TURect clip;
     };
     const Case cases[] = {
-        {"window", 1024, 768, 800, 600, 800, 600, true, false, false, 800, 600, 800, 600, 1, 1, 0, 0},
-        {"4:3 fullscreen", 1600, 1200, 800, 600, 800, 600, true, true, false, 1600, 1200, 800, 600, 2, 2, 0, 0},
-        {"pillar-boxed", 1920, 1080, 800, 600, 800, 600, false, true, true, 1920, 1080, 1066, 600, 1920.0f / 1066.0f,
-         1.8f, (1920.0f - 800.0f * (1920.0f / 1066.0f)) * 0.5f, 0},
-        {"wide layout", 1920, 1080, 1024, 768, 1366, 768, true, true, true, 1920, 1080, 1366, 768, 1.40625f, 1.40625f,
-         240, 0},
-        {"wide desktop, option off", 1920, 1080, 1024, 768, 1366, 768, true, true, false, 1920, 1080, 1024, 768, 1.875f,
-         1.40625f, 0, 0},
-        {"wide window", 1920, 1080, 1024, 768, 1366, 768, true, false, true, 1366, 768, 1366, 768, 1, 1, 171, 0},
-        {"portrait", 768, 1024, 1024, 768, 1024, 768, true, true, false, 768, 1024, 1024, 768, 0.75f, 0.75f, 0, 224},
+        {"window", 1024, 768, 800, 600, 800, 600, true, false, false, 800, 600, 800, 600, 1, 0, 0, {0, 0, 800, 600}},
+        {"4:3 fullscreen", 1600, 1200, 800, 600, 800, 600, true, true, false, 1600, 1200, 800, 600, 2, 0, 0,
+         {0, 0, 1600, 1200}},
+        {"pillar-boxed", 1920, 1080, 800, 600, 800, 600, false, true, true, 1920, 1080, 1066, 600, 1.8f, 240, 0,
+         {240, 0, 1440, 1080}},
+        {"pillar-boxed, option off", 1920, 1080, 800, 600, 800, 600, false, true, false, 1920, 1080, 800, 600, 1.8f,
+         240, 0, {240, 0, 1440, 1080}},
+        {"wide layout", 1920, 1080, 1024, 768, 1366, 768, true, true, true, 1920, 1080, 1366, 768, 1.40625f, 240, 0,
+         {0, 0, 1920, 1080}},
+        {"wide layout on a wider desktop", 2560, 1080, 1024, 768, 1366, 768, true, true, true, 2560, 1080, 1366, 768,
+         1.40625f, 560, 0, {0, 0, 2560, 1080}},
+        {"wide desktop, option off", 1920, 1080, 1024, 768, 1366, 768, true, true, false, 1920, 1080, 1024, 768,
+         1.40625f, 240, 0, {240, 0, 1440, 1080}},
+        {"5:4 fullscreen", 1280, 1024, 800, 600, 800, 600, false, true, false, 1280, 1024, 800, 600, 1.6f, 0, 32,
+         {0, 32, 1280, 960}},
+        {"5:4 fullscreen, wide layout configured", 1280, 1024, 1024, 768, 1366, 768, true, true, true, 1280, 1024,
+         1024, 768, 1.25f, 0, 32, {0, 32, 1280, 960}},
+        {"wide window", 1920, 1080, 1024, 768, 1366, 768, true, false, true, 1366, 768, 1366, 768, 1, 171, 0,
+         {0, 0, 1366, 768}},
+        {"portrait", 768, 1024, 1024, 768, 1024, 768, true, true, false, 768, 1024, 1024, 768, 0.75f, 0, 224,
+         {0, 224, 768, 576}},
     };
     for (const Case& c : cases) {
         cApplication fresh;
@@ -323,13 +338,16 @@ TEST_F(AppStart, DisplayMatrixScalesAndCentresTheGame) {
         EXPECT_EQ(fresh.mDisplayHeight, int(c.displayH)) << c.what;
         EXPECT_EQ(fresh.mModeWidth, c.gameW) << c.what;
         EXPECT_EQ(fresh.mModeHeight, c.gameH) << c.what;
-        EXPECT_FLOAT_EQ(fresh.mDisplayMatrix[0], c.sx) << c.what;
-        EXPECT_FLOAT_EQ(fresh.mDisplayMatrix[5], c.sy) << c.what;
-        EXPECT_FLOAT_EQ(fresh.mDisplayMatrix[10], c.sy) << c.what;
+        for (int i : {0, 5, 10}) EXPECT_FLOAT_EQ(fresh.mDisplayMatrix[i], c.scale) << c.what << " " << i;
         EXPECT_FLOAT_EQ(fresh.mDisplayMatrix[12], c.tx) << c.what;
         EXPECT_FLOAT_EQ(fresh.mDisplayMatrix[13], c.ty) << c.what;
         EXPECT_EQ(fresh.mWidescreen, c.widescreen) << c.what;
         EXPECT_TRUE(log.Contains("Display mode " + std::to_string(c.displayW) + "x" + std::to_string(c.displayH) + " set!"))
+            << c.what;
+        fresh.SetGameClip(false);
+        EXPECT_EQ(GX50::TRenderer::GetInstance()->GetClippingRectangle(), c.clip) << c.what;
+        fresh.SetGameClip(true);
+        EXPECT_EQ(GX50::TRenderer::GetInstance()->GetClippingRectangle(), GX50::TURect(0, 0, c.displayW, c.displayH))
             << c.what;
     }
 }
@@ -365,8 +383,10 @@ TEST_F(AppStart, TheMatrixAndTheLineFollowTheSizeTheWindowGotAndEverySizeItRepor
     EXPECT_TRUE(app.HandleEvent(resize));
     EXPECT_TRUE(log.Contains("Display mode 640x400 set!"));
     EXPECT_EQ(app.mDisplayWidth, 640);
-    EXPECT_FLOAT_EQ(app.mDisplayMatrix[0], 0.625f);
+    // One scale, the 1024 x 768 picture 400 pixels high between bars.
+    EXPECT_FLOAT_EQ(app.mDisplayMatrix[0], 400.0f / 768.0f);
     EXPECT_FLOAT_EQ(app.mDisplayMatrix[5], 400.0f / 768.0f);
+    EXPECT_FLOAT_EQ(app.mDisplayMatrix[12], (640.0f - 1024.0f * 400.0f / 768.0f) * 0.5f);
     EXPECT_EQ(GX50::TRenderer::GetInstance()->GetViewport(), GX50::TURect(0, 0, 640, 400));
     log.Clear();
     app.HandleEvent(resize);
@@ -392,6 +412,7 @@ TEST_F(AppStart, SetDisplayModeSetsTheViewportAndSkipsAnUnchangedDisplay) {
     // With onlyIfChanged, an unchanged display is not set again (the matrix still is).
     ASSERT_TRUE(GX50::TPlatform::SetDisplay(320, 240, false));
     app.mVideoWidth = 320;  // as if the mode had been set to another game size meanwhile
+    app.mVideoHeight = 240;
     app.SetDisplayMode(false, false, true);
     GX50::TPlatform::GetDisplay(&width, &height);
     EXPECT_EQ(width, 640u);

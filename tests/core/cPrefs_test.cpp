@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -439,7 +440,7 @@ TEST_F(PrefsTest, DroppedPlayersAreToldAndKeptInTheFileNamed) {
         {"another version, full disk", older, "", true, "another version", {}, {"Anna", "Bert"}},
         {"stale size, no copy", staleSize(both), "", false, "failed", {}, {"Anna", "Bert"}},
         {"stale size, no copy, full disk", staleSize(both), "", true, "failed", {}, {"Anna", "Bert"}},
-        {"stale size, its copy's too", staleSize(both), staleSize(anna), false, "failed", {}, {"Anna", "Bert"}},
+        {"stale size, its copy's too", staleSize(both), staleSize(anna), false, neither, {}, {"Anna", "Bert"}},
         {"damaged file, its copy's size stale", flipped(anna), staleSize(both), false, neither, {}, {"Anna", "Bert"}},
         {"damaged file, its copy's size stale, full disk", flipped(anna), staleSize(both), true, neither, {},
          {"Anna", "Bert"}},
@@ -642,6 +643,10 @@ TEST_F(PrefsTest, EveryWayAStartLoadsThePlayersIsToldWhenTheyAreNotThoseOfTheLas
                                     dir + "\n" + without;
     const std::string missing =
         "The file of the saved players is missing from the player folder\n" + dir + "\n" + withCopy;
+    const std::string missingCopyAside = "The file of the saved players is missing from the player folder\n" + dir +
+                                         "\nTheir copy from before their last save could not be used and was set "
+                                         "aside as\n" +
+                                         dir + "/prefsdb.dat.bak\n" + without;
     const auto folderInPlace = [&](const std::string& end) {
         return "The saved players could not be read: a folder stands where their file belongs\n" + dir +
                "/prefsdb.dat\n" + end + "\nMove or rename that folder: until then your progress cannot be saved.";
@@ -666,9 +671,8 @@ TEST_F(PrefsTest, EveryWayAStartLoadsThePlayersIsToldWhenTheyAreNotThoseOfTheLas
         {"missing, with a previous copy", {}, anna, kNone, {"Anna"},
          {{"prefsdb.dat", "Anna"}, {"prefsdb.dat.prev", "Anna"}}, {missing}},
         {"missing, its copy of another version", {}, older, kNone, {},
-         {{"prefsdb.dat", "no players"}, {"prefsdb.dat.prev", "Anna, Bob (another version)"},
-          {"prefsdb.dat.bak", "Anna, Bob (another version)"}},
-         {otherVersion}},
+         {{"prefsdb.dat", "no players"}, {"prefsdb.dat.bak", "Anna, Bob (another version)"}},
+         {missingCopyAside}},
         {"damaged, a good copy", damaged, anna, kNone, {"Anna"},
          {{"prefsdb.dat", "Anna"}, {"prefsdb.dat.prev", "Anna"}, {"prefsdb.dat.corrupt", "damaged"}},
          {setAside("prefsdb.dat.corrupt", withCopy)}},
@@ -684,12 +688,11 @@ TEST_F(PrefsTest, EveryWayAStartLoadsThePlayersIsToldWhenTheyAreNotThoseOfTheLas
          {{"prefsdb.dat", "no players"}, {"prefsdb.dat.prev", "empty"}, {"prefsdb.dat.corrupt", "damaged"}},
          {setAside("prefsdb.dat.corrupt", without)}},
         {"damaged, its copy of another version", damaged, older, kNone, {},
-         {{"prefsdb.dat", "no players"}, {"prefsdb.dat.prev", "Anna, Bob (another version)"},
-          {"prefsdb.dat.bak", "Anna, Bob (another version)"}, {"prefsdb.dat.corrupt", "damaged"}},
+         {{"prefsdb.dat", "no players"}, {"prefsdb.dat.bak", "Anna, Bob (another version)"},
+          {"prefsdb.dat.corrupt", "damaged"}},
          {bothSetAside("prefsdb.dat.corrupt", "prefsdb.dat.bak")}},
         {"damaged, its copy's size off", damaged, staleAnna, kNone, {},
-         {{"prefsdb.dat", "no players"}, {"prefsdb.dat.bak", "Anna (size off)"},
-          {"prefsdb.dat.prev.dropped", "Anna (size off)"}, {"prefsdb.dat.corrupt", "damaged"}},
+         {{"prefsdb.dat", "no players"}, {"prefsdb.dat.bak", "Anna (size off)"}, {"prefsdb.dat.corrupt", "damaged"}},
          {bothSetAside("prefsdb.dat.corrupt", "prefsdb.dat.bak")}},
         {"the size off, a good copy", staleBoth, anna, kNone, {"Anna"},
          {{"prefsdb.dat", "Anna"}, {"prefsdb.dat.prev", "Anna"}, {"prefsdb.dat.bak", "Anna, Bob (size off)"}},
@@ -698,16 +701,14 @@ TEST_F(PrefsTest, EveryWayAStartLoadsThePlayersIsToldWhenTheyAreNotThoseOfTheLas
          {{"prefsdb.dat", "no players"}, {"prefsdb.dat.bak", "Anna, Bob (size off)"}}, {checkFailed(without)}},
         {"the size off, its copy's too", staleBoth, staleAnna, kNone, {},
          {{"prefsdb.dat", "no players"}, {"prefsdb.dat.bak", "Anna, Bob (size off)"},
-          {"prefsdb.dat.prev.dropped", "Anna (size off)"}},
-         {checkFailed(without)}},
+          {"prefsdb.dat.bak2", "Anna (size off)"}},
+         {bothSetAside("prefsdb.dat.bak", "prefsdb.dat.bak2")}},
         {"the size off, a damaged copy", staleBoth, garbage, kNone, {},
          {{"prefsdb.dat", "no players"}, {"prefsdb.dat.bak", "Anna, Bob (size off)"},
-          {"prefsdb.dat.prev.dropped", "garbage"}},
-         {checkFailed(without)}},
+          {"prefsdb.dat.prev.corrupt", "garbage"}},
+         {bothSetAside("prefsdb.dat.bak", "prefsdb.dat.prev.corrupt")}},
         {"another version's file", older, {}, kNone, {},
-         {{"prefsdb.dat", "no players"}, {"prefsdb.dat.prev", "Anna, Bob (another version)"},
-          {"prefsdb.dat.bak", "Anna, Bob (another version)"}},
-         {otherVersion}},
+         {{"prefsdb.dat", "no players"}, {"prefsdb.dat.bak", "Anna, Bob (another version)"}}, {otherVersion}},
         {"no room for a backup: the size off, a good copy", staleBoth, anna, kFullDisk, {"Anna"},
          {{"prefsdb.dat.prev", "Anna"}, {"prefsdb.dat.bak", "Anna, Bob (size off)"}},
          {checkFailed(withCopy), saveFailed}},
@@ -793,6 +794,351 @@ TEST_F(PrefsTest, EveryWayAStartLoadsThePlayersIsToldWhenTheyAreNotThoseOfTheLas
                 if (name != "prefsdb.dat" && name != "prefsdb.dat.prev") {
                     EXPECT_TRUE(afterSave.count(name) && afterSave.at(name) == what) << name;
                 }
+        }
+    }
+    GX50::TPathResolver::SetGameFolder(TestEnv::DataDir());
+    TPlatform::GetStringTable()->Load("strings.xml", "english");
+}
+
+// Every pair of the file of the last save and its previous copy that a start can meet, and a few
+// where it meets the same bytes twice (a copy as the file, a backup kept by a start killed while
+// its box was open). Where the file is good it is loaded, nothing is told and the copy waits for
+// the next save. On every other row one box at most tells what happened, and: every player either
+// file held is loaded or in a file the box names; a file that held anything was loaded or its
+// bytes are in a file the box names; no two files beside the new one hold the same bytes; and the
+// start's first save changes no file the box names. Each row runs with the demo's string table
+// and without one (the English the game falls back on), which must say the same.
+TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
+    const auto saved = [](const std::vector<std::string>& names, const char* version, int music) {
+        RemoveFiles();
+        TPlatform::SetConfig(TPlatform::kGameVersion, version);
+        {
+            cPrefs prefs;
+            prefs.Load();
+            for (const std::string& name : names) prefs.CreateProfile(name);
+            prefs.SetMusicVolume(music);  // without a player, a shared entry: bytes of its own
+            EXPECT_TRUE(prefs.Save());
+        }
+        TPlatform::SetConfig(TPlatform::kGameVersion, "0.01");
+        const std::string bytes = TestEnv::ReadFile(Path());
+        RemoveFiles();
+        return bytes;
+    };
+    const auto sizeOff = [](const std::string& file) {
+        TestEnv::WriteFile(Path(), file);
+        {
+            TPrefsDB db(true);
+            db.SetInt("prefsdb_size", db.GetInt("prefsdb_size", 0, TPrefsDB::kSharedUser) + 1, TPrefsDB::kSharedUser);
+            EXPECT_TRUE(db.SavePrefs());
+        }
+        const std::string stale = TestEnv::ReadFile(Path());
+        RemoveFiles();
+        return stale;
+    };
+    // Each file as the table names it: the file's own bytes, or what they hold.
+    const std::map<std::string, std::string> labels = {
+        {saved({"Anna", "Bob"}, "0.01", 50), "the file"},
+        {saved({"Anna", "Bob"}, "0.01", 50) + "x", "the damaged file"},
+        {sizeOff(saved({"Anna", "Bob"}, "0.01", 50)), "the file, size off"},
+        {saved({"Anna", "Bob"}, "0.00", 50), "the file, another version"},
+        {saved({"Anna", "Bob"}, "0.01", 30), "the copy, same players"},
+        {saved({"Cleo"}, "0.01", 50), "the copy, other players"},
+        {"not a database", "the damaged copy"},
+        {saved({"Dora"}, "0.00", 50), "the copy, another version"},
+        {sizeOff(saved({"Eve"}, "0.01", 50)), "the copy, size off"},
+        {saved({}, "0.01", 30), "the copy, no players"},
+        {"", "empty"},
+    };
+    ASSERT_EQ(labels.size(), 11u);  // no two alike
+    const auto bytesOf = [&](const std::string& label) {
+        for (const auto& [bytes, name] : labels)
+            if (name == label) return bytes;
+        ADD_FAILURE() << label;
+        return std::string();
+    };
+    const std::string kFolderInPlace = "a folder";
+
+    enum File { kGood, kDamaged, kSizeOff, kOtherVersion, kNoBytes, kMissing, kFolder };
+    const char* const fileStates[] = {"the file",           "the damaged file", "the file, size off",
+                                      "the file, another version", "empty", nullptr, "a folder"};
+    const char* const fileNames[] = {"good", "damaged", "size off", "another version", "zero length", "missing",
+                                     "a folder"};
+    enum Copy {
+        kAbsent, kSamePlayers, kOtherPlayers, kCopyDamaged, kCopyOtherVersion, kCopySizeOff, kCopyNoBytes,
+        kNoPlayers, kCopyFolder, kSameBytes,
+    };
+    const char* const copyStates[] = {nullptr,
+                                      "the copy, same players",
+                                      "the copy, other players",
+                                      "the damaged copy",
+                                      "the copy, another version",
+                                      "the copy, size off",
+                                      "empty",
+                                      "the copy, no players",
+                                      "a folder",
+                                      nullptr};
+    const char* const copyNames[] = {"absent",       "the same players", "other players",  "damaged",
+                                     "another version", "size off",      "zero length",    "no players",
+                                     "a folder",     "the file's bytes"};
+
+    // What a preferences file of the user folder holds, as the table says it.
+    const auto describe = [&](const std::string& name) -> std::string {
+        const std::string path = TestEnv::UserDir() + "/" + name;
+        if (std::filesystem::is_directory(path)) return kFolderInPlace;
+        const std::string bytes = TestEnv::ReadFile(path);
+        if (labels.count(bytes)) return labels.at(bytes);
+        TPrefsDB copy(false, "user:" + name);
+        if (!copy.ReadFrom("user:" + name)) return "unreadable";
+        std::string what;
+        for (int i = 0; i < copy.GetNumUsers(); ++i) what += (i ? ", " : "") + copy.GetStr("name", "", i);
+        return what.empty() ? "no players" : what;
+    };
+    const auto files = [&] {
+        std::map<std::string, std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(TestEnv::UserDir())) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("prefsdb", 0) == 0) found[name] = describe(name);
+        }
+        return found;
+    };
+    // The players of a file, and whether this game loads it as it stands (this version, its size).
+    struct Read {
+        bool readable = false, good = false;
+        std::vector<std::string> players;
+    };
+    const auto read = [](const std::string& path) {
+        Read out;
+        TPrefsDB db(false);
+        if (!std::filesystem::is_regular_file(path) || !db.ReadFrom("user:" + path.substr(path.rfind('/') + 1)))
+            return out;
+        out.readable = true;
+        for (int i = 0; i < db.GetNumUsers(); ++i) out.players.push_back(db.GetStr("name", "", i));
+        out.good = db.GetStr("game_version", "", TPrefsDB::kSharedUser) == "0.01" &&
+                   db.GetInt("prefsdb_size", 0, TPrefsDB::kSharedUser) == long(std::filesystem::file_size(path));
+        return out;
+    };
+
+    const std::string dir = TestEnv::UserDir();
+    const std::string withCopy = "The game starts with the copy from before their last save.";
+    const std::string without = "The game starts without them.";
+    const std::string moveFolder = "\nMove or rename that folder: until then your progress cannot be saved.";
+    const auto setAside = [&](const std::string& end) {
+        return "The saved players could not be read. They were set aside as\n" + dir + "/prefsdb.dat.corrupt\n" + end;
+    };
+    const auto both = [&](const std::string& file, const std::string& copy) {
+        return "Neither the saved players nor their copy from before their last save could be used.\n"
+               "They were set aside as\n" +
+               dir + "/" + file + "\nand\n" + dir + "/" + copy + "\n" + without;
+    };
+    const auto checkFailed = [&](const std::string& end) {
+        return "The saved players failed the check of their file and were kept as\n" + dir + "/prefsdb.dat.bak\n" + end;
+    };
+    const auto otherVersion = [&](const std::string& end) {
+        return "The saved players were written by another version of the game and were kept as\n" + dir +
+               "/prefsdb.dat.bak\n" + end;
+    };
+    const std::string missing =
+        "The file of the saved players is missing from the player folder\n" + dir + "\n" + withCopy;
+    const auto missingCopyAside = [&](const std::string& copy) {
+        return "The file of the saved players is missing from the player folder\n" + dir +
+               "\nTheir copy from before their last save could not be used and was set aside as\n" + dir + "/" + copy +
+               "\n" + without;
+    };
+    const auto folder = [&](const std::string& end) {
+        return "The saved players could not be read: a folder stands where their file belongs\n" + dir +
+               "/prefsdb.dat\n" + end + moveFolder;
+    };
+    const auto folderCopyAside = [&](const std::string& copy) {
+        return "The saved players could not be read: a folder stands where their file belongs\n" + dir +
+               "/prefsdb.dat\nTheir copy from before their last save could not be used and was set aside as\n" + dir +
+               "/" + copy + "\n" + without + moveFolder;
+    };
+
+    struct Row {
+        File file;
+        Copy copy;
+        bool earlierBackup;  // "prefsdb.dat.bak" holds the file's bytes before the start
+        std::vector<std::string> players;
+        std::string told;  // "": nothing
+        std::map<std::string, std::string> kept;  // the preferences files after the start
+    };
+    const std::vector<std::string> annaBob = {"Anna", "Bob"}, cleo = {"Cleo"}, none;
+    const std::string np = "no players", f = "the file", xf = "the damaged file", zf = "the file, size off",
+                      vf = "the file, another version", s = "the copy, same players", o = "the copy, other players",
+                      xc = "the damaged copy", vc = "the copy, another version", zc = "the copy, size off",
+                      n = "the copy, no players", e = "empty", dirIn = "a folder";
+    const std::string dat = "prefsdb.dat", prev = "prefsdb.dat.prev", bak = "prefsdb.dat.bak",
+                      bak2 = "prefsdb.dat.bak2", corrupt = "prefsdb.dat.corrupt", prevCorrupt = "prefsdb.dat.prev.corrupt";
+    const Row rows[] = {
+        {kGood, kAbsent, false, annaBob, "", {{dat, f}}},
+        {kGood, kSamePlayers, false, annaBob, "", {{dat, f}, {prev, s}}},
+        {kGood, kOtherPlayers, false, annaBob, "", {{dat, f}, {prev, o}}},
+        {kGood, kCopyDamaged, false, annaBob, "", {{dat, f}, {prev, xc}}},
+        {kGood, kCopyOtherVersion, false, annaBob, "", {{dat, f}, {prev, vc}}},
+        {kGood, kCopySizeOff, false, annaBob, "", {{dat, f}, {prev, zc}}},
+        {kGood, kCopyNoBytes, false, annaBob, "", {{dat, f}, {prev, e}}},
+        {kGood, kNoPlayers, false, annaBob, "", {{dat, f}, {prev, n}}},
+        {kGood, kCopyFolder, false, annaBob, "", {{dat, f}, {prev, dirIn}}},
+
+        {kDamaged, kAbsent, false, none, setAside(without), {{dat, np}, {corrupt, xf}}},
+        {kDamaged, kSamePlayers, false, annaBob, setAside(withCopy), {{dat, s}, {prev, s}, {corrupt, xf}}},
+        {kDamaged, kOtherPlayers, false, cleo, setAside(withCopy), {{dat, o}, {prev, o}, {corrupt, xf}}},
+        {kDamaged, kCopyDamaged, false, none, both(corrupt, prevCorrupt), {{dat, np}, {corrupt, xf}, {prevCorrupt, xc}}},
+        {kDamaged, kCopyOtherVersion, false, none, both(corrupt, bak), {{dat, np}, {corrupt, xf}, {bak, vc}}},
+        {kDamaged, kCopySizeOff, false, none, both(corrupt, bak), {{dat, np}, {corrupt, xf}, {bak, zc}}},
+        {kDamaged, kCopyNoBytes, false, none, setAside(without), {{dat, np}, {prev, e}, {corrupt, xf}}},
+        {kDamaged, kNoPlayers, false, none, setAside(withCopy), {{dat, n}, {prev, n}, {corrupt, xf}}},
+        {kDamaged, kCopyFolder, false, none, setAside(without), {{dat, np}, {prev, dirIn}, {corrupt, xf}}},
+
+        {kSizeOff, kAbsent, false, none, checkFailed(without), {{dat, np}, {bak, zf}}},
+        {kSizeOff, kSamePlayers, false, annaBob, checkFailed(withCopy), {{dat, s}, {prev, s}, {bak, zf}}},
+        {kSizeOff, kOtherPlayers, false, cleo, checkFailed(withCopy), {{dat, o}, {prev, o}, {bak, zf}}},
+        {kSizeOff, kCopyDamaged, false, none, both(bak, prevCorrupt), {{dat, np}, {bak, zf}, {prevCorrupt, xc}}},
+        {kSizeOff, kCopyOtherVersion, false, none, both(bak, bak2), {{dat, np}, {bak, zf}, {bak2, vc}}},
+        {kSizeOff, kCopySizeOff, false, none, both(bak, bak2), {{dat, np}, {bak, zf}, {bak2, zc}}},
+        {kSizeOff, kCopyNoBytes, false, none, checkFailed(without), {{dat, np}, {prev, e}, {bak, zf}}},
+        {kSizeOff, kNoPlayers, false, none, checkFailed(withCopy), {{dat, n}, {prev, n}, {bak, zf}}},
+        {kSizeOff, kCopyFolder, false, none, checkFailed(without), {{dat, np}, {prev, dirIn}, {bak, zf}}},
+        {kSizeOff, kSameBytes, false, none, checkFailed(without), {{dat, np}, {bak, zf}}},
+        {kSizeOff, kSamePlayers, true, annaBob, checkFailed(withCopy), {{dat, s}, {prev, s}, {bak, zf}}},
+
+        {kOtherVersion, kAbsent, false, none, otherVersion(without), {{dat, np}, {bak, vf}}},
+        {kOtherVersion, kSamePlayers, false, annaBob, otherVersion(withCopy), {{dat, s}, {prev, s}, {bak, vf}}},
+        {kOtherVersion, kOtherPlayers, false, cleo, otherVersion(withCopy), {{dat, o}, {prev, o}, {bak, vf}}},
+        {kOtherVersion, kCopyDamaged, false, none, both(bak, prevCorrupt), {{dat, np}, {bak, vf}, {prevCorrupt, xc}}},
+        {kOtherVersion, kCopyOtherVersion, false, none, both(bak, bak2), {{dat, np}, {bak, vf}, {bak2, vc}}},
+        {kOtherVersion, kCopySizeOff, false, none, both(bak, bak2), {{dat, np}, {bak, vf}, {bak2, zc}}},
+        {kOtherVersion, kCopyNoBytes, false, none, otherVersion(without), {{dat, np}, {prev, e}, {bak, vf}}},
+        {kOtherVersion, kNoPlayers, false, none, otherVersion(withCopy), {{dat, n}, {prev, n}, {bak, vf}}},
+        {kOtherVersion, kCopyFolder, false, none, otherVersion(without), {{dat, np}, {prev, dirIn}, {bak, vf}}},
+        {kOtherVersion, kSameBytes, false, none, otherVersion(without), {{dat, np}, {bak, vf}}},
+        {kOtherVersion, kAbsent, true, none, otherVersion(without), {{dat, np}, {bak, vf}}},
+
+        {kNoBytes, kAbsent, false, none, "", {{dat, np}}},
+        {kNoBytes, kSamePlayers, false, annaBob, setAside(withCopy), {{dat, s}, {prev, s}, {corrupt, e}}},
+        {kNoBytes, kOtherPlayers, false, cleo, setAside(withCopy), {{dat, o}, {prev, o}, {corrupt, e}}},
+        {kNoBytes, kCopyDamaged, false, none, both(corrupt, prevCorrupt), {{dat, np}, {corrupt, e}, {prevCorrupt, xc}}},
+        {kNoBytes, kCopyOtherVersion, false, none, both(corrupt, bak), {{dat, np}, {corrupt, e}, {bak, vc}}},
+        {kNoBytes, kCopySizeOff, false, none, both(corrupt, bak), {{dat, np}, {corrupt, e}, {bak, zc}}},
+        {kNoBytes, kCopyNoBytes, false, none, "", {{dat, np}, {prev, e}}},
+        {kNoBytes, kNoPlayers, false, none, setAside(withCopy), {{dat, n}, {prev, n}, {corrupt, e}}},
+        {kNoBytes, kCopyFolder, false, none, "", {{dat, np}, {prev, dirIn}}},
+
+        {kMissing, kAbsent, false, none, "", {{dat, np}}},
+        {kMissing, kSamePlayers, false, annaBob, missing, {{dat, s}, {prev, s}}},
+        {kMissing, kOtherPlayers, false, cleo, missing, {{dat, o}, {prev, o}}},
+        {kMissing, kCopyDamaged, false, none, missingCopyAside(prevCorrupt), {{dat, np}, {prevCorrupt, xc}}},
+        {kMissing, kCopyOtherVersion, false, none, missingCopyAside(bak), {{dat, np}, {bak, vc}}},
+        {kMissing, kCopySizeOff, false, none, missingCopyAside(bak), {{dat, np}, {bak, zc}}},
+        {kMissing, kCopyNoBytes, false, none, "", {{dat, np}, {prev, e}}},
+        {kMissing, kNoPlayers, false, none, missing, {{dat, n}, {prev, n}}},
+        {kMissing, kCopyFolder, false, none, "", {{dat, np}, {prev, dirIn}}},
+
+        {kFolder, kAbsent, false, none, folder(without), {{dat, dirIn}}},
+        {kFolder, kSamePlayers, false, annaBob, folder(withCopy), {{dat, dirIn}, {prev, s}}},
+        {kFolder, kOtherPlayers, false, cleo, folder(withCopy), {{dat, dirIn}, {prev, o}}},
+        {kFolder, kCopyDamaged, false, none, folderCopyAside(prevCorrupt), {{dat, dirIn}, {prevCorrupt, xc}}},
+        {kFolder, kCopyOtherVersion, false, none, folderCopyAside(bak), {{dat, dirIn}, {bak, vc}}},
+        {kFolder, kCopySizeOff, false, none, folderCopyAside(bak), {{dat, dirIn}, {bak, zc}}},
+        {kFolder, kCopyNoBytes, false, none, folder(without), {{dat, dirIn}, {prev, e}}},
+        {kFolder, kNoPlayers, false, none, folder(withCopy), {{dat, dirIn}, {prev, n}}},
+        {kFolder, kCopyFolder, false, none, folder(without), {{dat, dirIn}, {prev, dirIn}}},
+    };
+    // Every pair is in the table.
+    std::set<std::pair<int, int>> pairs;
+    for (const Row& row : rows)
+        if (row.copy != kSameBytes && !row.earlierBackup) pairs.insert({row.file, row.copy});
+    EXPECT_EQ(pairs.size(), 7u * 9u);
+
+    const auto put = [&](const std::string& path, const char* state) {
+        if (!state) return;
+        if (kFolderInPlace == state) {
+            std::filesystem::create_directory(path);
+            TestEnv::WriteFile(path + "/inside.txt", "not the game's");
+        } else {
+            TestEnv::WriteFile(path, bytesOf(state));
+        }
+    };
+    const std::string demo = TestEnv::DataDir() + "/../../demo";
+    for (const bool demoStrings : {false, true}) {
+        SCOPED_TRACE(demoStrings ? "the demo's strings" : "no string table");
+        GX50::TPathResolver::SetGameFolder(demoStrings ? demo : TestEnv::DataDir());
+        TPlatform::GetStringTable()->Load("strings.xml", "english");
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string("the file ") + fileNames[row.file] + ", the copy " + copyNames[row.copy] +
+                         (row.earlierBackup ? ", a backup of the same bytes kept before" : ""));
+            RemoveFiles();
+            put(Path(), fileStates[row.file]);
+            if (row.copy == kSameBytes) TestEnv::WriteFile(Path(".prev"), TestEnv::ReadFile(Path()));
+            else put(Path(".prev"), copyStates[row.copy]);
+            if (row.earlierBackup) TestEnv::WriteFile(Path(".bak"), TestEnv::ReadFile(Path()));
+            // What the start finds: the players of each file, and the bytes of each that holds any.
+            std::vector<std::string> before;
+            std::vector<std::pair<std::string, Read>> found;
+            for (const std::string& path : {Path(), Path(".prev")}) {
+                const Read r = read(path);
+                before.insert(before.end(), r.players.begin(), r.players.end());
+                if (std::filesystem::is_regular_file(path) && std::filesystem::file_size(path) > 0)
+                    found.push_back({TestEnv::ReadFile(path), r});
+            }
+
+            ToldMessages told;
+            cPrefs prefs;
+            prefs.SetMessageHost(&told);
+            prefs.Load();
+            if (!prefs.IsVersionCurrent()) prefs.DeleteAllProfiles();  // as the start does
+            std::vector<std::string> players;
+            for (int i = 0; i < prefs.GetDatabase()->GetNumUsers(); ++i) players.push_back(prefs.GetProfileName(i));
+            EXPECT_EQ(players, row.players);
+            EXPECT_EQ(told.texts, row.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.told});
+            const auto afterStart = files();
+            EXPECT_EQ(afterStart, row.kept);
+
+            // The files the box names, each on a line of its own, and what they hold.
+            std::vector<std::string> named;
+            if (!told.texts.empty())
+                for (size_t at = told.texts[0].find(dir + "/"); at != std::string::npos;
+                     at = told.texts[0].find(dir + "/", at + 1))
+                    named.push_back(told.texts[0].substr(at, told.texts[0].find('\n', at) - at));
+            std::vector<std::string> namedPlayers;
+            std::set<std::string> namedBytes;
+            for (const std::string& path : named) {
+                if (!std::filesystem::is_regular_file(path)) continue;
+                const Read r = read(path);
+                namedPlayers.insert(namedPlayers.end(), r.players.begin(), r.players.end());
+                namedBytes.insert(TestEnv::ReadFile(path));
+            }
+            // No two files beside the one the game writes hold the same bytes.
+            const auto noTwoAlike = [&] {
+                std::map<std::string, std::string> seen;
+                for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+                    const std::string name = entry.path().filename().string();
+                    if (name == dat || name.rfind("prefsdb", 0) != 0 || !entry.is_regular_file()) continue;
+                    const std::string bytes = TestEnv::ReadFile(entry.path());
+                    if (bytes.empty()) continue;
+                    EXPECT_EQ(seen.count(bytes), 0u) << name << " holds the bytes of " << seen[bytes];
+                    seen[bytes] = name;
+                }
+            };
+            if (row.file != kGood) {
+                for (const std::string& player : before)
+                    EXPECT_TRUE(std::count(players.begin(), players.end(), player) ||
+                                std::count(namedPlayers.begin(), namedPlayers.end(), player))
+                        << player << " is neither loaded nor in a file the box names";
+                for (const auto& [bytes, r] : found)
+                    EXPECT_TRUE((r.good && r.players == players) || namedBytes.count(bytes))
+                        << "the bytes of " << labels.at(bytes) << " are neither loaded nor in a file the box names";
+                noTwoAlike();
+            }
+            // The game's first save: it adds no box of its own to one that said saves fail, and it
+            // changes none of the files named.
+            std::map<std::string, std::string> namedBefore;
+            for (const std::string& path : named)
+                if (std::filesystem::is_regular_file(path)) namedBefore[path] = TestEnv::ReadFile(path);
+            prefs.Save();
+            EXPECT_EQ(told.texts.size(), row.told.empty() ? 0u : 1u);
+            for (const auto& [path, bytes] : namedBefore) EXPECT_EQ(TestEnv::ReadFile(path), bytes) << path;
+            if (row.file != kGood) noTwoAlike();
         }
     }
     GX50::TPathResolver::SetGameFolder(TestEnv::DataDir());

@@ -278,35 +278,50 @@ InkRows RowsOf(const std::vector<uint8_t>& alpha, unsigned w) {
 
 // A line with a capital whose accent rises above the font's ascent is drawn whole, on the
 // baseline of a line without it: its descenders end where the plain line's do, and all of SDL's
-// rendered line shows, at the own size and scaled, on one line and on each of two.
+// rendered line shows, at the own size and scaled, on one line and on each of two. Accents as
+// combining marks are placed by the shaper, not where the mark's own glyph stands: each kind of
+// accent at three sizes (each rounds the glyphs' edges its own way; at some, a glyph's outermost
+// row holds no ink).
 TEST_F(TallAccentTest, ALineRisingAboveTheAscentIsDrawnWholeOnItsBaseline) {
     struct Case {
-        const char* accented;
-        const char* plain;  // the same glyphs below the baseline
+        std::string accented;
+        std::string plain;  // the same glyphs below the baseline
         int lines;
+        unsigned size;
     };
-    const Case cases[] = {
-        {"Ǻ gjpqy", "A gjpqy", 1},
-        {"Ångström gjpqy", "Angstrom gjpqy", 1},
-        {"Ǻ gjpqy<br/>Ǻ gjpqy", "A gjpqy<br/>A gjpqy", 2},
-        {"A\u030A gjpqy", "A gjpqy", 1},  // the ring as a combining mark, placed by the shaper
-        {"Ǻ ķ gjpqy", "A ķ gjpqy", 1},     // the cedilla reaches below the font's height too
+    std::vector<Case> cases = {
+        {"Ångström gjpqy", "Angstrom gjpqy", 1, 40},
+        {"Ǻ gjpqy<br/>Ǻ gjpqy", "A gjpqy<br/>A gjpqy", 2, 40},
     };
-    constexpr unsigned kBoxW = 400, kBoxH = 160, kTargetW = 800, kTargetH = 360;
+    const struct {
+        const char* accented;
+        const char* plain;
+    } accents[] = {
+        {"Ǻ gjpqy", "A gjpqy"},
+        {"A\u030A gjpqy", "A gjpqy"},      // the ring as a combining mark
+        {"Ǻ ķ gjpqy", "A ķ gjpqy"},         // the cedilla reaches below the font's height too
+        {"A\u030A ķ gjpqy", "A ķ gjpqy"},
+        {"E\u0301\u0301 ķ", "E ķ"},         // two marks, one above the other
+    };
+    for (const auto& a : accents)
+        for (const unsigned size : {20u, 40u, 72u}) cases.push_back({a.accented, a.plain, 1, size});
+    constexpr unsigned kBoxW = 700, kBoxH = 160, kTargetW = 800, kTargetH = 400;
     for (const Case& c : cases) {
         for (const float scale : {1.0f, 1.8f}) {
-            SCOPED_TRACE(std::string(c.accented) + " at scale " + std::to_string(scale));
-            std::unique_ptr<TTextGraphic> accented(
-                TTextGraphic::Create(c.accented, kBoxW, kBoxH, TTextGraphic::kMiddle, "Bookman", 40, TColor(1, 1, 1, 1)));
-            std::unique_ptr<TTextGraphic> plain(
-                TTextGraphic::Create(c.plain, kBoxW, kBoxH, TTextGraphic::kMiddle, "Bookman", 40, TColor(1, 1, 1, 1)));
+            SCOPED_TRACE(c.accented + " at size " + std::to_string(c.size) + ", scale " + std::to_string(scale));
+            std::unique_ptr<TTextGraphic> accented(TTextGraphic::Create(c.accented, kBoxW, kBoxH, TTextGraphic::kMiddle,
+                                                                        "Bookman", c.size, TColor(1, 1, 1, 1)));
+            std::unique_ptr<TTextGraphic> plain(TTextGraphic::Create(c.plain, kBoxW, kBoxH, TTextGraphic::kMiddle,
+                                                                     "Bookman", c.size, TColor(1, 1, 1, 1)));
+            ASSERT_EQ(accented->GetLineCount(), c.lines);
             const TVec2 at(8, 40);
             const InkRows drawn = RowsOf(DrawAlpha(*accented, kTargetW, kTargetH, at, scale), kTargetW);
             const InkRows plainDrawn = RowsOf(DrawAlpha(*plain, kTargetW, kTargetH, at, scale), kTargetW);
             EXPECT_EQ(drawn.bottom, plainDrawn.bottom);
 
             // All of each line as SDL_ttf renders it.
-            TTF_Font* font = GX50::TFontRegistry::GetInstance().GetFont("Bookman", unsigned(std::floor(40 * scale)));
+            TTF_Font* font =
+                GX50::TFontRegistry::GetInstance().GetFont("Bookman", unsigned(std::floor(float(c.size) * scale)));
             ASSERT_NE(font, nullptr);
             const std::string line = TextLines::At(*accented, 0).front();
             SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
@@ -339,6 +354,7 @@ TEST_F(TallAccentTest, DrawAndRenderToPixelsGiveTheSamePixels) {
         {"Ångström gjpqy<br/>Ǻ gjpqy", "Bookman", 40, TTextGraphic::kCenter | TTextGraphic::kMiddle},
         {"Ǻ gjpqy Ångström gjpqy", "Bookman", 40, TTextGraphic::kRight | TTextGraphic::kBottom},
         {"Ǻ ķ gjpqy", "Bookman", 40, TTextGraphic::kMiddle},
+        {"A\u030A ķ gjpqy<br/>E\u0301\u0301 ķ", "Bookman", 20, TTextGraphic::kCenter | TTextGraphic::kBottom},
         {"Visits to the hall: 12", "", 16, 0},
         {"Tip: the key to the chest lies somewhere in this hall.", "", 16, TTextGraphic::kCenter},
     };
@@ -361,6 +377,127 @@ TEST_F(TallAccentTest, DrawAndRenderToPixelsGiveTheSamePixels) {
         }
         EXPECT_GT(mass, 0);
         EXPECT_EQ(differing, 0) << "worst difference " << worst;
+    }
+}
+
+// Thirty lines with accents above the font's ascent and glyphs below its height, one under the
+// other.
+std::string TallLines() {
+    std::string text;
+    for (int i = 0; i < 30; ++i) text += (i ? "<br/>" : "") + std::to_string(i) + " Ǻ ķ gjpqy A\u030A";
+    return text;
+}
+
+// Only the lines that meet the target are rendered, and those show whole: a text of many lines
+// drawn where the target's edges cut through them shows there what a target holding all of it
+// shows, straight and turned, at its own size and scaled. Windows of 64 rows, as wide as the box
+// and narrower than its lines, are drawn at places far apart by one graphic moved about (lines
+// coming into view, going and coming back) and by a fresh one at each place; a window of 3 rows
+// (the margin of lines rendered around the rows shown is then a row) is moved down through two
+// lines a row at a time.
+TEST_F(TallAccentTest, ATextPartlyInTheTargetShowsThereWhatAWholeTargetShows) {
+    constexpr unsigned kBoxW = 260, kBoxH = 1200, kWholeW = 1000, kWholeH = 2600;
+    const TVec2 wholeAt(300, 900);  // where the whole target has the text; the windows' draws are moved from it
+    for (const float turn : {0.0f, 180.0f}) {
+        for (const float scale : {1.0f, 1.8f}) {
+            SCOPED_TRACE("turned " + std::to_string(turn) + ", scale " + std::to_string(scale));
+            auto make = [&] {
+                std::unique_ptr<TTextGraphic> t(
+                    TTextGraphic::Create(TallLines(), kBoxW, kBoxH, 0, "Bookman", 20, TColor(1, 1, 1, 1)));
+                t->SetRotation(turn, TVec2(kBoxW / 2.0f, kBoxH / 2.0f));
+                return t;
+            };
+            const std::vector<uint8_t> whole = DrawAlpha(*make(), kWholeW, kWholeH, wholeAt, scale);
+            ASSERT_EQ(whole.size(), size_t(kWholeW) * kWholeH);
+            long long mass = 0;  // of the text in the windows
+            // The differing pixels of a window of w x h with the text drawn at the place.
+            auto differing = [&](TTextGraphic& text, unsigned w, unsigned h, const TVec2& at) {
+                const std::vector<uint8_t> window = DrawAlpha(text, w, h, at, scale);
+                if (window.size() != size_t(w) * h) return -1;
+                int n = 0;
+                for (unsigned y = 0; y < h; ++y)
+                    for (unsigned x = 0; x < w; ++x) {
+                        const int wx = int(x) + int(wholeAt.x - at.x), wy = int(y) + int(wholeAt.y - at.y);
+                        const int expected = wx >= 0 && wy >= 0 && wx < int(kWholeW) && wy < int(kWholeH)
+                                                 ? whole[size_t(wy) * kWholeW + size_t(wx)]
+                                                 : 0;
+                        mass += expected;
+                        n += std::abs(int(window[size_t(y) * w + x]) - expected) > 2;
+                    }
+                return n;
+            };
+            std::unique_ptr<TTextGraphic> moved = make();
+            for (const TVec2& at : {TVec2(0, 0), TVec2(0, -700), TVec2(0, -7), TVec2(-40, -333), TVec2(0, -1500),
+                                    TVec2(0, -1), TVec2(30, -12)}) {
+                SCOPED_TRACE("at " + std::to_string(at.x) + ", " + std::to_string(at.y));
+                EXPECT_EQ(differing(*moved, 260, 64, at), 0) << "moved";
+                EXPECT_EQ(differing(*make(), 260, 64, at), 0) << "fresh";
+                // A window that cuts the lines across: they are rendered no further than it shows.
+                EXPECT_EQ(differing(*moved, 40, 64, at - TVec2(70, 0)), 0) << "moved, narrow";
+                EXPECT_EQ(differing(*make(), 40, 64, at - TVec2(70, 0)), 0) << "fresh, narrow";
+            }
+            // Down through two lines from 100 rows into the text (160 rows from the box's bottom, turned).
+            const float from = turn == 0.0f ? -100.0f : -1040.0f;
+            std::unique_ptr<TTextGraphic> slid = make();
+            for (int row = 0; row < int(50 * scale); ++row) {
+                const TVec2 at(0, from - float(row));
+                EXPECT_EQ(differing(*slid, 260, 3, at), 0) << "at row " << at.y;
+            }
+            EXPECT_GT(mass, 0);
+        }
+    }
+}
+
+// Rendered into pixels smaller than its box, a text gives the part of the whole box's pixels they
+// hold, with lines above the box (a bottom-aligned block taller than it, lines stacked upward by
+// a padding below minus the line height) and below it.
+TEST_F(TallAccentTest, RenderingIntoFewerPixelsGivesThePartOfTheWholeBoxTheyHold) {
+    constexpr unsigned kBoxW = 260, kBoxH = 400;
+    const unsigned flagsCases[] = {0, TTextGraphic::kMiddle, TTextGraphic::kBottom | TTextGraphic::kRight};
+    const int paddings[] = {0, -50};
+    const struct {
+        unsigned width, height;
+    } parts[] = {{260, 1}, {260, 7}, {100, 64}, {260, 333}, {3, 400}};
+    for (const unsigned flags : flagsCases) {
+        for (const int padding : paddings) {
+            SCOPED_TRACE("flags " + std::to_string(flags) + ", padding " + std::to_string(padding));
+            std::unique_ptr<TTextGraphic> text(
+                TTextGraphic::Create(TallLines(), kBoxW, kBoxH, flags, "Bookman", 20, TColor(1, 1, 1, 1)));
+            text->SetLinePadding(padding);
+            std::vector<uint32_t> whole;
+            ASSERT_TRUE(text->RenderToPixels(whole));
+            for (const auto& part : parts) {
+                SCOPED_TRACE(std::to_string(part.width) + " x " + std::to_string(part.height));
+                std::vector<uint32_t> pixels(size_t(part.width) * part.height, 0u);
+                TRect written;
+                ASSERT_TRUE(text->RenderToPixels(pixels.data(), part.width, part.width, part.height, &written));
+                int differing = 0;
+                TRect inked;
+                for (unsigned y = 0; y < part.height; ++y)
+                    for (unsigned x = 0; x < part.width; ++x) {
+                        const uint32_t p = pixels[size_t(y) * part.width + x];
+                        differing += p != whole[size_t(y) * kBoxW + x];
+                        if (p) inked = inked.United(TRect(int(x), int(y), int(x) + 1, int(y) + 1));
+                    }
+                EXPECT_EQ(differing, 0);
+                EXPECT_EQ(written.United(inked), written);  // all that was written is told
+            }
+        }
+    }
+    // Cut at every column through italic glyphs that reach back over the ones before them.
+    std::unique_ptr<TTextGraphic> italic(
+        TTextGraphic::Create("fjfj ffjj fjfj", kBoxW, 40, 0, "Bookman", 40, TColor(1, 1, 1, 1)));
+    std::vector<uint32_t> whole;
+    ASSERT_TRUE(italic->RenderToPixels(whole));
+    for (unsigned width = 1; width < kBoxW; ++width) {
+        std::vector<uint32_t> pixels(size_t(width) * 40, 0u);
+        TRect written;
+        ASSERT_TRUE(italic->RenderToPixels(pixels.data(), width, width, 40, &written));
+        int differing = 0;
+        for (unsigned y = 0; y < 40; ++y)
+            for (unsigned x = 0; x < width; ++x)
+                differing += pixels[size_t(y) * width + x] != whole[size_t(y) * kBoxW + x];
+        EXPECT_EQ(differing, 0) << "cut at " << width;
     }
 }
 

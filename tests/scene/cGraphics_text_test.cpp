@@ -289,6 +289,64 @@ TEST_F(TextGraphics, ARefreshedConstantIsWrittenOutToItsNewEnd) {
     }
 }
 
+// An appearance cut short by a text no longer than the count owes its completion to the next
+// update; a text set with a restart before then starts over, and only its own end is announced:
+// once, when its last character shows. Every way of cutting it short, restarted with a text
+// shorter and longer than the one cut.
+TEST_F(TextGraphics, ARestartedAppearanceAnnouncesOnlyItsOwnEnd) {
+    struct Way {
+        const char* what;
+        std::function<void(cGraphics&)> cutShort;  // with "x 12345" written out to "x 12"
+    };
+    const Way ways[] = {
+        {"a text set without restarting", [](cGraphics& g) { g.SetText("x 1", false, false); }},
+        {"a refreshed constant",
+         [this](cGraphics& g) {
+             env.controller->SetIntVar("n", 1);
+             g.RefreshTextConstants();
+         }},
+    };
+    const struct {
+        const char* text;
+        std::vector<std::string> seen;  // after each update from the restart on
+    } restarts[] = {
+        {"Hi", {"H", "Hi", "Hi"}},
+        {"Library", {"L", "Li", "Lib", "Libr", "Libra", "Librar", "Library", "Library"}},
+    };
+    const std::string onMessage = "sign:" + std::to_string(EventType::OnMessage);
+    for (const Way& way : ways) {
+        for (const auto& restart : restarts) {
+            SCOPED_TRACE(std::string(way.what) + ", restarted with " + restart.text);
+            ObjectTest::RecordingObject::Log().clear();
+            ObjectTest::RecordingObject owner;
+            owner.name = "sign";
+            env.controller->SetIntVar("n", 12345);
+            GraphicsPtr g = Text(
+                std::string(kBitmap) + R"( name="caption" replace_constants="true" appear_char_time="0.1")", &owner);
+            g->SetText("x _$n", false, true);
+            for (int i = 0; i < 4; ++i) g->Update(0.1f, false);
+            ASSERT_EQ(Shown(*g), "x 12");
+            way.cutShort(*g);
+            ASSERT_EQ(Shown(*g), "x 1");
+            g->SetText(restart.text, false, true);
+            EXPECT_EQ(Shown(*g), "");
+            std::vector<std::string> seen;
+            std::vector<long> announced;
+            while (seen.size() < restart.seen.size()) {
+                g->Update(0.1f, false);
+                seen.push_back(Shown(*g));
+                announced.push_back(std::count(ObjectTest::RecordingObject::Log().begin(),
+                                               ObjectTest::RecordingObject::Log().end(), onMessage));
+            }
+            EXPECT_EQ(seen, restart.seen);
+            // Nothing until the last character shows, then one message.
+            std::vector<long> expected(restart.seen.size(), 1);
+            for (size_t i = 0; i + 2 < expected.size(); ++i) expected[i] = 0;
+            EXPECT_EQ(announced, expected);
+        }
+    }
+}
+
 TEST_F(TextGraphics, ANameWithDollarsStaysAsTypedThroughoutTheReveal) {
     env.app.mPrefs.Load();
     ASSERT_TRUE(env.app.mPrefs.CreateProfile("Z_$score$"));

@@ -222,8 +222,9 @@ private:
 };
 
 // The confirmation is for a picture the desktop took. A stand-in gsettings that fails, one whose
-// change is not kept, or none at all, gets the failure message with the copy's path instead, and "$wallpaper_set" stays clear,
-// also after an earlier wallpaper was set.
+// change is not kept, or none at all, gets the failure message naming the copy instead (its folder
+// named as the confirmation names it), and "$wallpaper_set" stays clear, also after an earlier
+// wallpaper was set.
 TEST_F(Extras, AWallpaperTheDesktopRefusesIsReportedAsFailedWithTheCopysPlace) {
     ASSERT_TRUE(GX50::TPlatform::GetStringTable()->Load("extras_strings.xml", "english"));
     EnterExtras();
@@ -268,7 +269,8 @@ TEST_F(Extras, AWallpaperTheDesktopRefusesIsReportedAsFailedWithTheCopysPlace) {
         const std::string confirmation = Find("wallpaper_set_dlg")->FindGraphics("text")->GetTextPart()->GetShownText();
         const std::string failure = Find("wallpaper_failed_dlg")->FindGraphics("text")->GetTextPart()->GetShownText();
         EXPECT_EQ(confirmation, c.set ? "Saved in My Documents/Manor/Wallpapers" : "");
-        EXPECT_EQ(failure, c.set ? "" : "Not set; the picture is at " + copy);
+        // Both dialogs name the folder the same way.
+        EXPECT_EQ(failure, c.set ? "" : "Not set; the picture is at My Documents/Manor/Wallpapers/d1.jpg");
         EXPECT_EQ(log.Contains("Failed to set a wallpaper: " + copy), !c.set);
     }
     ::setenv("PATH", savedPath.c_str(), 1);
