@@ -195,6 +195,11 @@ struct cPrefs::StartReport {
         }
         return {};
     }
+    // What became of a file that failed check and was kept as kept ("" when it could not be).
+    static Fate KeptFate(const std::string& kept, Check check) {
+        if (kept.empty()) return Fate::kNotKept;
+        return check == Check::kSizeOff ? Fate::kSizeOff : Fate::kOtherVersion;
+    }
 };
 
 void cPrefs::Load() {
@@ -257,9 +262,7 @@ void cPrefs::RejectFile(StartReport& start, Check check) {
     start.file = {};
     if (players > 0 || start.copy.fate != Fate::kNothing) {
         start.file.kept = KeepAsBackup(kFileName);
-        start.file.fate = start.file.kept.empty()      ? Fate::kNotKept
-                          : check == Check::kSizeOff ? Fate::kSizeOff
-                                                     : Fate::kOtherVersion;
+        start.file.fate = StartReport::KeptFate(start.file.kept, check);
     }
     kvWriteDbgLine(std::string(kFileName) + ": " + reason + "; " + std::to_string(players) + " profiles dropped" +
                    (start.file.fate == Fate::kNothing ? std::string()
@@ -296,11 +299,7 @@ void cPrefs::RejectCopy(StartReport& start, Check check) {
         const std::string kept = MoveToBackup(prev);
         what = kept.empty() ? "; no backup could be kept, it is left where it is" : ", the copy is kept as " + kept;
         // Of the same bytes as the file kept: that one name holds both.
-        if (kept.empty() || kept != start.file.kept)
-            start.copy = {kept.empty()                ? Fate::kNotKept
-                          : check == Check::kSizeOff ? Fate::kSizeOff
-                                                     : Fate::kOtherVersion,
-                          kept};
+        if (kept.empty() || kept != start.file.kept) start.copy = {StartReport::KeptFate(kept, check), kept};
     }
     kvWriteDbgLine(prev + ": " + reason + "; " + std::to_string(players) + " profiles dropped" + what);
     delete mDatabase;

@@ -358,22 +358,24 @@ std::vector<std::string> TPrefsDB::GetSetAside() const {
     return names;
 }
 
-bool TPrefsDB::ReadCopy(std::string& data, Contents& contents) {
+bool TPrefsDB::ReadCopyBytes(std::string& data) {
     const std::string prev = mFileName + ".prev";
     data.clear();
+    // Not ours to move when it is not a file; one that cannot be read waits for the saves.
+    if (!TFile::Exists(prev)) mCopyReport.fate = FileFate::kMissing;
+    else if (TFile::IsFolder(prev)) mCopyReport.fate = FileFate::kFolder;
+    else if (!TFile::ReadAll(prev, data)) mCopyReport.fate = FileFate::kLeftInPlace;
+    else if (data.empty()) mCopyReport.fate = FileFate::kEmpty;
+    else return true;
+    return false;
+}
+
+bool TPrefsDB::ReadCopy(std::string& data, Contents& contents) {
+    const std::string prev = mFileName + ".prev";
     std::string error;
-    if (!TFile::Exists(prev)) {
-        mCopyReport.fate = FileFate::kMissing;
-        return false;
-    }
-    if (!TFile::ReadAll(prev, data)) {
-        // Not ours to move when it is not a file; one that cannot be read waits for the saves.
-        mCopyReport.fate = TFile::IsFolder(prev) ? FileFate::kFolder : FileFate::kLeftInPlace;
-        kvWriteDbgLine(prev + ": cannot be read; left where it is");
-        return false;
-    }
-    if (data.empty()) {
-        mCopyReport.fate = FileFate::kEmpty;
+    if (!ReadCopyBytes(data)) {
+        if (mCopyReport.fate == FileFate::kFolder || mCopyReport.fate == FileFate::kLeftInPlace)
+            kvWriteDbgLine(prev + ": cannot be read; left where it is");
         return false;
     }
     if (Parse(data, contents, error)) {
@@ -406,12 +408,7 @@ void TPrefsDB::Load() {
     // reported for what it is.
     const auto prevHoldsData = [&] {
         std::string bytes;
-        if (!TFile::Exists(prev)) mCopyReport.fate = FileFate::kMissing;
-        else if (TFile::IsFolder(prev)) mCopyReport.fate = FileFate::kFolder;
-        else if (!TFile::ReadAll(prev, bytes)) mCopyReport.fate = FileFate::kLeftInPlace;
-        else if (bytes.empty()) mCopyReport.fate = FileFate::kEmpty;
-        else return true;
-        return false;
+        return ReadCopyBytes(bytes);
     };
     if (!TFile::Exists(mFileName)) {
         // No save leaves a copy without its file. A copy alone is all that is left of the

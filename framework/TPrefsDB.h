@@ -129,6 +129,9 @@ private:
     class Writer;
 
     void Load();
+    // Reads the previous copy's bytes into data; true when it holds some, else the copy report
+    // says what stands there (nothing, a folder, a file that cannot be read, no bytes).
+    bool ReadCopyBytes(std::string& data);
     // Reads the previous copy into data and contents, moving a damaged one aside; fills the
     // copy report. True when it parsed (an empty copy is not read).
     bool ReadCopy(std::string& data, Contents& contents);
