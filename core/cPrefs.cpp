@@ -285,7 +285,6 @@ void cPrefs::RejectFile(StartReport& start, Check check) {
 }
 
 void cPrefs::RejectCopy(StartReport& start, Check check) {
-    using Fate = StartReport::Fate;
     const std::string prev = PreviousCopyName();
     const int players = mDatabase->GetNumUsers();
     const std::string reason = Reason(check, prev);
