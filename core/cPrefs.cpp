@@ -103,6 +103,12 @@ constexpr const char* kSetAsideCopyNotKept =
     "and no copy of them could be kept in the player folder\n%s\nThe game starts without them.";
 constexpr const char* kMissingPrevious = "The file of the saved players is missing from the player folder\n%s\n"
                                          "The game starts with the copy from before their last save.";
+constexpr const char* kEmptyPrevious = "The file of the saved players was found empty in the player folder\n%s\n"
+                                       "The game starts with the copy from before their last save.";
+constexpr const char* kEmptyCopySetAside =
+    "The file of the saved players was found empty in the player folder\n%s\n"
+    "Their copy from before their last save could not be used and was set aside as\n%s\n"
+    "The game starts without them.";
 constexpr const char* kFolderPrevious =
     "The saved players could not be read: a folder stands where their file belongs\n%s\n"
     "The game starts with the copy from before their last save.\n"
@@ -167,6 +173,7 @@ struct cPrefs::StartReport {
         kNothing,       // nothing to tell of: none there, no bytes, a folder for a copy, no player
         kUsed,          // read, and the game starts with it
         kMissing,       // (the file) not there, beside a copy that holds something
+        kEmpty,         // (the file) no bytes, nothing of it to keep: told of only beside a copy
         kFolder,        // (the file) a folder stands in its place
         kSetAside,      // unreadable: moved aside as `kept`
         kSizeOff,       // failed the size check: kept as `kept`
@@ -190,7 +197,7 @@ struct cPrefs::StartReport {
         case Read::kLeftInPlace: return {Fate::kNotKept, std::string()};
         case Read::kMissing: return {isFile ? Fate::kMissing : Fate::kNothing, std::string()};
         case Read::kFolder: return {isFile ? Fate::kFolder : Fate::kNothing, std::string()};
-        case Read::kEmpty:
+        case Read::kEmpty: return {isFile ? Fate::kEmpty : Fate::kNothing, std::string()};
         case Read::kNotRead: break;
         }
         return {};
@@ -320,12 +327,17 @@ void cPrefs::TellStart(const StartReport& start) {
         Name first, second;
     };
     // Every way a start can end but with the last save read. A pair not here says nothing: a
-    // first run, a file missing beside a copy without bytes.
+    // first run, a file missing or of no bytes beside a copy that holds nothing to tell of (the
+    // empty file left on purpose, or a copy without players dropped).
     static constexpr Box kBoxes[] = {
         {Fate::kMissing, Copy::kUsed, "prefs_missing_previous", kMissingPrevious, Name::kUserFolder, Name::kNone},
         {Fate::kMissing, Copy::kKept, "prefs_missing_copy_set_aside", kMissingCopySetAside, Name::kUserFolder,
          Name::kCopyKept},
         {Fate::kMissing, Copy::kNotKept, "prefs_not_kept", kNotKept, Name::kUserFolder, Name::kNone},
+        {Fate::kEmpty, Copy::kUsed, "prefs_empty_previous", kEmptyPrevious, Name::kUserFolder, Name::kNone},
+        {Fate::kEmpty, Copy::kKept, "prefs_empty_copy_set_aside", kEmptyCopySetAside, Name::kUserFolder,
+         Name::kCopyKept},
+        {Fate::kEmpty, Copy::kNotKept, "prefs_not_kept", kNotKept, Name::kUserFolder, Name::kNone},
         {Fate::kFolder, Copy::kNothing, "prefs_folder", kFolder, Name::kFilePlace, Name::kNone},
         {Fate::kFolder, Copy::kUsed, "prefs_folder_previous", kFolderPrevious, Name::kFilePlace, Name::kNone},
         {Fate::kFolder, Copy::kKept, "prefs_folder_copy_set_aside", kFolderCopySetAside, Name::kFilePlace,
@@ -394,7 +406,8 @@ void cPrefs::FinishStart(const StartReport& start) {
     // is emptied instead, unless a copy that holds something is still beside it (an empty file
     // there is recovered from).
     const bool copyPutBack =
-        start.copyDropped && (start.file.fate == Fate::kSetAside || start.file.fate == Fate::kMissing);
+        start.copyDropped &&
+        (start.file.fate == Fate::kSetAside || start.file.fate == Fate::kMissing || start.file.fate == Fate::kEmpty);
     if ((fileKept || copyPutBack) && TFile::IsRegularFile(kFileName) && !PrevHoldsData())
         TFile::WriteAtomic(kFileName, "", 0);
 }

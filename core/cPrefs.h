@@ -36,11 +36,12 @@ extern stOptions gDefaultOptions;
 // No file set aside is ever written again.
 //
 // A start whose players are not those of the last save tells the player once. The database
-// reports what it did with the file and its previous copy (read, missing, a folder, set aside
-// as which file, left in place), the checks add what they kept, and that report alone picks
-// the one box: whether the game starts with the previous copy or without the players, naming
-// the files that keep what was not loaded; where no copy could be kept the box says so and
-// names the folder. A first run, and a start that read the last save, say nothing.
+// reports what it did with the file and its previous copy (read, missing, of no bytes, a
+// folder, set aside as which file, left in place), the checks add what they kept, and that
+// report alone picks the one box: whether the game starts with the previous copy or without
+// the players, naming the files that keep what was not loaded; where no copy could be kept
+// the box says so and names the folder. A first run, and a start that read the last save, say
+// nothing.
 //
 // Every write of the file by this class is one atomic write whose "prefsdb_size" already
 // holds the final size, so no crash or full disk can leave a file that fails the size check.

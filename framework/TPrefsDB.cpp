@@ -358,25 +358,33 @@ std::vector<std::string> TPrefsDB::GetSetAside() const {
     return names;
 }
 
-bool TPrefsDB::ReadCopyBytes(std::string& data) {
+TPrefsDB::CopyHolds TPrefsDB::ReadCopyBytes(std::string& data) {
     const std::string prev = mFileName + ".prev";
     data.clear();
-    // Not ours to move when it is not a file; one that cannot be read waits for the saves.
     if (!TFile::Exists(prev)) mCopyReport.fate = FileFate::kMissing;
     else if (TFile::IsFolder(prev)) mCopyReport.fate = FileFate::kFolder;
-    else if (!TFile::ReadAll(prev, data)) mCopyReport.fate = FileFate::kLeftInPlace;
+    else if (!TFile::IsRegularFile(prev)) mCopyReport.fate = FileFate::kLeftInPlace;  // a device, a pipe
+    else if (!TFile::ReadAll(prev, data)) return CopyHolds::kUnreadable;
     else if (data.empty()) mCopyReport.fate = FileFate::kEmpty;
-    else return true;
-    return false;
+    else return CopyHolds::kBytes;
+    return CopyHolds::kNothing;
 }
 
 bool TPrefsDB::ReadCopy(std::string& data, Contents& contents) {
     const std::string prev = mFileName + ".prev";
     std::string error;
-    if (!ReadCopyBytes(data)) {
+    switch (ReadCopyBytes(data)) {
+    case CopyHolds::kNothing:
+        // Anything but a file there is not ours to move.
         if (mCopyReport.fate == FileFate::kFolder || mCopyReport.fate == FileFate::kLeftInPlace)
-            kvWriteDbgLine(prev + ": cannot be read; left where it is");
+            kvWriteDbgLine(prev + ": cannot be read (not a file); left where it is");
         return false;
+    case CopyHolds::kUnreadable:
+        // Moved aside as a damaged copy is (a rename needs no read permission): left in place,
+        // the next save of a good file would replace it, and the players it may hold with it.
+        SetAside(prev, "cannot be read", mCopyReport);
+        return false;
+    case CopyHolds::kBytes: break;
     }
     if (Parse(data, contents, error)) {
         mCopyReport.fate = FileFate::kRead;
@@ -404,18 +412,18 @@ void TPrefsDB::Load() {
     std::string data;
     Contents contents;
     std::string error;
-    // Only a copy that holds something can stand in for the file; one that does not is
-    // reported for what it is.
-    const auto prevHoldsData = [&] {
+    // Only a copy that may hold players (it holds bytes, or cannot be read to tell) can stand
+    // in for the file or must be kept; one that does not is reported for what it is.
+    const auto prevMayHoldPlayers = [&] {
         std::string bytes;
-        return ReadCopyBytes(bytes);
+        return ReadCopyBytes(bytes) != CopyHolds::kNothing;
     };
     if (!TFile::Exists(mFileName)) {
         // No save leaves a copy without its file. A copy alone is all that is left of the
         // players (the file removed, or put back from the copy without success): it is read,
         // or a start that ends before its first save would start the next one without them.
         mFileReport.fate = FileFate::kMissing;
-        if (!prevHoldsData()) return;
+        if (!prevMayHoldPlayers()) return;
         kvWriteDbgLine(mFileName + ": missing beside its previous copy");
     } else if (!TFile::ReadAll(mFileName, data)) {
         // Recovered from as a damaged file is; a folder in its place is not ours to move.
@@ -427,13 +435,12 @@ void TPrefsDB::Load() {
         }
     } else if (data.empty()) {
         // An empty file is a valid empty database (written on purpose when no profile is
-        // left, and then without a previous copy). Beside a non-empty previous copy it is a
-        // file cut short, and is recovered from like any other damaged file.
-        if (!prevHoldsData()) {
-            mFileReport.fate = FileFate::kEmpty;
-            return;
-        }
-        SetAside(mFileName, "empty file", mFileReport);
+        // left, and then without a previous copy). Beside a copy that may hold players it is
+        // a file cut short, recovered from as a damaged file is; it holds nothing to keep, so
+        // it stays where it is for the copy to be put back over it.
+        mFileReport.fate = FileFate::kEmpty;
+        if (!prevMayHoldPlayers()) return;
+        kvWriteDbgLine(mFileName + ": empty beside its previous copy");
     } else if (Parse(data, contents, error)) {
         mLoadResult = LoadResult::kLoaded;
         mFileReport.fate = FileFate::kRead;
@@ -452,8 +459,10 @@ void TPrefsDB::Load() {
         // The copy goes back in the file's place at once, so that a start ending before its
         // first save (a kill, a full disk) leaves a file the next one reads as it stands.
         // The copy itself stays: it is the file's previous copy again. Whatever still stands
-        // in the file's place (a folder, a damaged file that could not be moved) is left.
-        if (!TFile::Exists(mFileName) && !TFile::WriteAtomic(mFileName, data.data(), data.size()))
+        // in the file's place (a folder, a damaged file that could not be moved) is left; a
+        // file cut to nothing holds nothing to lose.
+        const bool placeFree = !TFile::Exists(mFileName) || mFileReport.fate == FileFate::kEmpty;
+        if (placeFree && !TFile::WriteAtomic(mFileName, data.data(), data.size()))
             kvWriteDbgLine(mFileName + ": could not be put back from " + prev +
                            "; the next start reads that copy again");
     }

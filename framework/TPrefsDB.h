@@ -24,11 +24,15 @@ namespace GX50 {
 // replaced: a later one becomes ".corrupt2"...), and "<file>.prev" is read instead; failing
 // that the database starts empty. A file that cannot be read is recovered from the same way,
 // but a folder in its place is left where it is. An empty file is an empty database unless
-// a non-empty "<file>.prev" exists: then it is a damaged file. A missing file beside a
-// non-empty "<file>.prev" is recovered from too. A copy read in a recovery is written back
-// in the file's place at once (when nothing stands there), so that the next start finds it
-// even if no save comes first. What the load did with each of the two files is reported
-// (GetFileReport, GetCopyReport), so that a caller can tell the player without looking again.
+// "<file>.prev" may hold players (it holds bytes, or cannot be read): then it is a file cut
+// short, recovered from as a damaged file is but left in place (it holds nothing to keep). A
+// missing file beside such a copy is recovered from too. A copy that is needed (the file was
+// not read) and does not parse or cannot be read is moved aside as "<file>.prev.corrupt",
+// as the file is; beside a file that was read it is left for the next save to replace. A
+// copy read in a recovery is written back in the file's place at once (when nothing, or an
+// empty file, stands there), so that the next start finds it even if no save comes first.
+// What the load did with each of the two files is reported (GetFileReport, GetCopyReport),
+// so that a caller can tell the player without looking again.
 class TPrefsDB {
 public:
     static constexpr int kCurrentUser = -2;
@@ -46,7 +50,8 @@ public:
     enum class FileFate {
         kNotRead,      // not needed: the file was read, and its copy waits for the next save
         kMissing,      // nothing by that name
-        kEmpty,        // no bytes: an empty database, or nothing to recover from
+        kEmpty,        // no bytes: an empty database, nothing to recover from, or (the file) a file
+                       // cut short beside a copy that may hold players, left where it is
         kFolder,       // a folder stands there: left alone
         kRead,         // parsed: the database holds its contents
         kSetAside,     // unreadable or damaged: moved aside, as setAsideAs
@@ -103,7 +108,8 @@ public:
     // database's own file. False, contents untouched, when that file cannot be read or parsed.
     bool ReadFrom(const std::string& name);
     // Reads "<file>.prev" in place of the file, which parsed but failed the caller's own
-    // checks: as the load does for a damaged file, a copy that does not parse is moved aside.
+    // checks: as the load does for a damaged file, a copy that does not parse or cannot be
+    // read is moved aside.
     // True when the copy was read (its contents replace these); false leaves the contents as
     // they were. The copy report says what was done. Unlike a recovery at the load, nothing
     // is put back in the file's place: the caller checks the copy first.
@@ -129,11 +135,14 @@ private:
     class Writer;
 
     void Load();
-    // Reads the previous copy's bytes into data; true when it holds some, else the copy report
-    // says what stands there (nothing, a folder, a file that cannot be read, no bytes).
-    bool ReadCopyBytes(std::string& data);
-    // Reads the previous copy into data and contents, moving a damaged one aside; fills the
-    // copy report. True when it parsed (an empty copy is not read).
+    // What the previous copy holds: nothing to read or keep (the copy report then says what
+    // stands there: nothing, a folder or something else not a file, no bytes), bytes, or
+    // bytes that cannot be read.
+    enum class CopyHolds { kNothing, kBytes, kUnreadable };
+    // Reads the previous copy's bytes into data (left empty unless it holds bytes).
+    CopyHolds ReadCopyBytes(std::string& data);
+    // Reads the previous copy into data and contents, moving one that does not parse or cannot
+    // be read aside; fills the copy report. True when it parsed (an empty copy is not read).
     bool ReadCopy(std::string& data, Contents& contents);
     // Moves a file that did not parse aside, logging why, and reports where it went.
     static void SetAside(const std::string& name, const std::string& error, FileReport& report);

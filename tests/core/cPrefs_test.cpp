@@ -11,9 +11,11 @@
 #include "support/TestEnv.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>  // capset: a root test that cannot read past a file's mode
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -552,6 +554,58 @@ private:
     bool mHolds = false;
 };
 
+// Files the game cannot read, for real also as root. Each file added has mode 000 while the
+// game runs; a root test also gives up, for that time, the two capabilities that read past a
+// file's mode (they stay permitted and come back after). Capabilities belong to a thread, so
+// the game runs on the thread that calls Run. Between runs the test reads every file itself:
+// the files of mode 000 are made readable again, whatever their names now are, and made
+// unreadable again for the next run.
+class UnreadableFiles {
+public:
+    explicit UnreadableFiles(std::string folder) : mFolder(std::move(folder)) {}
+    ~UnreadableFiles() { Reveal(); }
+    void Add(const std::string& path) { mPaths.insert(path); }
+    // Runs run as the game with the files unreadable. False when one could still be read.
+    bool Run(const std::function<void()>& run) {
+        for (const std::string& path : mPaths) ::chmod(path.c_str(), 0);
+        SetReadOverride(false);
+        bool unreadable = true;
+        for (const std::string& path : mPaths) {
+            const int fd = ::open(path.c_str(), O_RDONLY);
+            if (fd >= 0) ::close(fd);
+            unreadable = unreadable && fd < 0;
+        }
+        run();
+        SetReadOverride(true);
+        Reveal();
+        return unreadable;
+    }
+
+private:
+    // Readable again, and remembered under the name each has now.
+    void Reveal() {
+        mPaths.clear();
+        for (const auto& entry : std::filesystem::directory_iterator(mFolder)) {
+            struct stat st {};
+            const std::string path = entry.path().string();
+            if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 0777) != 0) continue;
+            ::chmod(path.c_str(), 0644);
+            mPaths.insert(path);
+        }
+    }
+    static void SetReadOverride(bool on) {
+        __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};  // 0: this thread
+        __user_cap_data_struct caps[_LINUX_CAPABILITY_U32S_3] = {};
+        if (::syscall(SYS_capget, &header, caps) != 0) return;
+        const uint32_t bits = 1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH;  // both in the first word
+        caps[0].effective = on ? caps[0].effective | (bits & caps[0].permitted) : caps[0].effective & ~bits;
+        ::syscall(SYS_capset, &header, caps);
+    }
+
+    std::string mFolder;
+    std::set<std::string> mPaths;
+};
+
 // Every way a start can load the players (read, then dropped when another version wrote them,
 // as the game's start does), with what it loads, what it keeps where, and what it tells: a start
 // whose players are not those of the last save says so in one box, naming the files that keep
@@ -586,6 +640,9 @@ TEST_F(PrefsTest, EveryWayAStartLoadsThePlayersIsToldWhenTheyAreNotThoseOfTheLas
     const std::string damaged = both + "x";  // one byte more than its header gives
     const std::string garbage = "not a database";
     const std::string kFolderInPlace = "<a folder>";
+    MakeFile({"Ada"});
+    const std::string ada = TestEnv::ReadFile(Path());  // as a copy the game cannot read
+    RemoveFiles();
 
     // What a preferences file of the user folder holds, as the table says it.
     const auto describe = [&](const std::string& name) -> std::string {
@@ -643,6 +700,8 @@ TEST_F(PrefsTest, EveryWayAStartLoadsThePlayersIsToldWhenTheyAreNotThoseOfTheLas
                                     dir + "\n" + without;
     const std::string missing =
         "The file of the saved players is missing from the player folder\n" + dir + "\n" + withCopy;
+    const std::string emptied =
+        "The file of the saved players was found empty in the player folder\n" + dir + "\n" + withCopy;
     const std::string missingCopyAside = "The file of the saved players is missing from the player folder\n" + dir +
                                          "\nTheir copy from before their last save could not be used and was set "
                                          "aside as\n" +
@@ -654,7 +713,7 @@ TEST_F(PrefsTest, EveryWayAStartLoadsThePlayersIsToldWhenTheyAreNotThoseOfTheLas
     const std::string saveFailed = "Your progress could not be saved in the player folder\n" + dir +
                                    "\nCheck that the folder exists, can be written and has room. The game goes on.";
 
-    enum Fault { kNone, kFullDisk, kBackupNamesTaken, kAsideNamesTaken, kReadOnly };
+    enum Fault { kNone, kFullDisk, kBackupNamesTaken, kAsideNamesTaken, kCopyAsideNamesTaken, kReadOnly };
     struct Row {
         const char* what;
         std::optional<std::string> main, prev;  // none: no such file (main may be kFolderInPlace)
@@ -662,6 +721,7 @@ TEST_F(PrefsTest, EveryWayAStartLoadsThePlayersIsToldWhenTheyAreNotThoseOfTheLas
         std::vector<std::string> players;         // loaded
         std::map<std::string, std::string> kept;  // the preferences files after the start
         std::vector<std::string> told;            // through the start and the save after it
+        bool prevUnreadable = false;              // the game cannot read the previous copy
     };
     const Row rows[] = {
         {"a first run", {}, {}, kNone, {}, {{"prefsdb.dat", "no players"}}, {}},
@@ -677,8 +737,7 @@ TEST_F(PrefsTest, EveryWayAStartLoadsThePlayersIsToldWhenTheyAreNotThoseOfTheLas
          {{"prefsdb.dat", "Anna"}, {"prefsdb.dat.prev", "Anna"}, {"prefsdb.dat.corrupt", "damaged"}},
          {setAside("prefsdb.dat.corrupt", withCopy)}},
         {"emptied beside a good copy", std::string(), anna, kNone, {"Anna"},
-         {{"prefsdb.dat", "Anna"}, {"prefsdb.dat.prev", "Anna"}, {"prefsdb.dat.corrupt", "empty"}},
-         {setAside("prefsdb.dat.corrupt", withCopy)}},
+         {{"prefsdb.dat", "Anna"}, {"prefsdb.dat.prev", "Anna"}}, {emptied}},
         {"damaged, its copy damaged too", damaged, garbage, kNone, {},
          {{"prefsdb.dat", "no players"}, {"prefsdb.dat.corrupt", "damaged"}, {"prefsdb.dat.prev.corrupt", "garbage"}},
          {bothSetAside("prefsdb.dat.corrupt", "prefsdb.dat.prev.corrupt")}},
@@ -740,6 +799,18 @@ TEST_F(PrefsTest, EveryWayAStartLoadsThePlayersIsToldWhenTheyAreNotThoseOfTheLas
          {{"prefsdb.dat", "a folder"}, {"prefsdb.dat.prev", "Anna"}}, {folderInPlace(withCopy)}},
         {"a folder in the file's place, no copy", kFolderInPlace, {}, kNone, {}, {{"prefsdb.dat", "a folder"}},
          {folderInPlace(without)}},
+        // A copy that cannot be read is set aside as a damaged one is; where it cannot be, the box
+        // says that nothing could be kept, and the saves replace it.
+        {"no name free to set it aside: missing, a copy that cannot be read", {}, ada, kCopyAsideNamesTaken, {},
+         {{"prefsdb.dat", "no players"}, {"prefsdb.dat.prev", "Ada"}}, {notKept(without)}, true},
+        {"no name free to set it aside: emptied, a copy that cannot be read", std::string(), ada,
+         kCopyAsideNamesTaken, {}, {{"prefsdb.dat", "no players"}, {"prefsdb.dat.prev", "Ada"}}, {notKept(without)},
+         true},
+        {"no name free to set it aside: damaged, a copy that cannot be read", damaged, ada, kCopyAsideNamesTaken, {},
+         {{"prefsdb.dat", "no players"}, {"prefsdb.dat.prev", "Ada"}, {"prefsdb.dat.corrupt", "damaged"}},
+         {copyNotKept}, true},
+        {"a read-only folder: missing, a copy that cannot be read", {}, ada, kReadOnly, {},
+         {{"prefsdb.dat.prev", "Ada"}}, {notKept(without), saveFailed}, true},
     };
 
     const std::string demo = TestEnv::DataDir() + "/../../demo";
@@ -760,11 +831,14 @@ TEST_F(PrefsTest, EveryWayAStartLoadsThePlayersIsToldWhenTheyAreNotThoseOfTheLas
                 TestEnv::WriteFile(Path(), *row.main);
             }
             if (row.prev) TestEnv::WriteFile(Path(".prev"), *row.prev);
-            if (row.fault == kBackupNamesTaken || row.fault == kAsideNamesTaken)
+            const std::map<Fault, std::string> taken = {
+                {kBackupNamesTaken, ".bak"}, {kAsideNamesTaken, ".corrupt"}, {kCopyAsideNamesTaken, ".prev.corrupt"}};
+            if (taken.count(row.fault))
                 for (int n = 1; n < 1000; ++n)
-                    TestEnv::WriteFile(Path((row.fault == kBackupNamesTaken ? ".bak" : ".corrupt") +
-                                            (n == 1 ? std::string() : std::to_string(n))),
+                    TestEnv::WriteFile(Path(taken.at(row.fault) + (n == 1 ? std::string() : std::to_string(n))),
                                        "taken");
+            UnreadableFiles unreadable(TestEnv::UserDir());
+            if (row.prevUnreadable) unreadable.Add(Path(".prev"));
             std::unique_ptr<ReadOnlyFolder> readOnly;
             if (row.fault == kReadOnly) {
                 readOnly = std::make_unique<ReadOnlyFolder>(TestEnv::UserDir());
@@ -778,14 +852,16 @@ TEST_F(PrefsTest, EveryWayAStartLoadsThePlayersIsToldWhenTheyAreNotThoseOfTheLas
             ToldMessages told;
             cPrefs prefs;
             prefs.SetMessageHost(&told);
-            prefs.Load();
-            if (!prefs.IsVersionCurrent()) prefs.DeleteAllProfiles();  // as the start does
+            EXPECT_TRUE(unreadable.Run([&] {
+                prefs.Load();
+                if (!prefs.IsVersionCurrent()) prefs.DeleteAllProfiles();  // as the start does
+            })) << "a file meant to be unreadable could be read";
             std::vector<std::string> players;
             for (int i = 0; i < prefs.GetDatabase()->GetNumUsers(); ++i) players.push_back(prefs.GetProfileName(i));
             EXPECT_EQ(players, row.players);
             const auto afterStart = files();
             EXPECT_EQ(afterStart, row.kept);
-            prefs.Save();
+            EXPECT_TRUE(unreadable.Run([&] { prefs.Save(); }));
             GX50::TFile::SimulateFullDiskAfter(-1);
             EXPECT_EQ(told.texts, row.told);
             // What was kept aside stays as it was.
@@ -800,14 +876,16 @@ TEST_F(PrefsTest, EveryWayAStartLoadsThePlayersIsToldWhenTheyAreNotThoseOfTheLas
     TPlatform::GetStringTable()->Load("strings.xml", "english");
 }
 
-// Every pair of the file of the last save and its previous copy that a start can meet, and a few
-// where it meets the same bytes twice (a copy as the file, a backup kept by a start killed while
-// its box was open). Where the file is good it is loaded, nothing is told and the copy waits for
-// the next save. On every other row one box at most tells what happened, and: every player either
-// file held is loaded or in a file the box names; a file that held anything was loaded or its
-// bytes are in a file the box names; no two files beside the new one hold the same bytes; and the
-// start's first save changes no file the box names. Each row runs with the demo's string table
-// and without one (the English the game falls back on), which must say the same.
+// Every pair of the file of the last save and its previous copy that a start can meet (either of
+// them may be a file the player's account cannot read), and a few where it meets the same bytes
+// twice (a copy as the file, a backup kept by a start killed while its box was open). Each row is
+// a whole run: the start, then a normal exit. Where the file is good it is loaded, nothing is told
+// and the copy waits for the next save. On every other row one box at most tells what happened,
+// and: every player either file held is loaded or in a file the box names, at the start and after
+// the exit; a file that held anything was loaded or its bytes are in a file the box names; no two
+// files beside the new one hold the same bytes; and the exit changes no file the box names. Each
+// row runs with the demo's string table and without one (the English the game falls back on),
+// which must say the same.
 TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
     const auto saved = [](const std::vector<std::string>& names, const char* version, int music) {
         RemoveFiles();
@@ -847,9 +925,10 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
         {saved({"Dora"}, "0.00", 50), "the copy, another version"},
         {sizeOff(saved({"Eve"}, "0.01", 50)), "the copy, size off"},
         {saved({}, "0.01", 30), "the copy, no players"},
+        {saved({"Ada"}, "0.01", 50), "the copy, unreadable"},
         {"", "empty"},
     };
-    ASSERT_EQ(labels.size(), 11u);  // no two alike
+    ASSERT_EQ(labels.size(), 12u);  // no two alike
     const auto bytesOf = [&](const std::string& label) {
         for (const auto& [bytes, name] : labels)
             if (name == label) return bytes;
@@ -858,14 +937,15 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
     };
     const std::string kFolderInPlace = "a folder";
 
-    enum File { kGood, kDamaged, kSizeOff, kOtherVersion, kNoBytes, kMissing, kFolder };
+    // A file that cannot be read holds good bytes: only its mode keeps them from the game.
+    enum File { kGood, kDamaged, kSizeOff, kOtherVersion, kNoBytes, kMissing, kFolder, kUnreadable };
     const char* const fileStates[] = {"the file",           "the damaged file", "the file, size off",
-                                      "the file, another version", "empty", nullptr, "a folder"};
-    const char* const fileNames[] = {"good", "damaged", "size off", "another version", "zero length", "missing",
-                                     "a folder"};
+                                      "the file, another version", "empty", nullptr, "a folder", "the file"};
+    const char* const fileNames[] = {"good",     "damaged",  "size off", "another version",
+                                     "zero length", "missing", "a folder", "cannot be read"};
     enum Copy {
         kAbsent, kSamePlayers, kOtherPlayers, kCopyDamaged, kCopyOtherVersion, kCopySizeOff, kCopyNoBytes,
-        kNoPlayers, kCopyFolder, kSameBytes,
+        kNoPlayers, kCopyFolder, kCopyUnreadable, kSameBytes,
     };
     const char* const copyStates[] = {nullptr,
                                       "the copy, same players",
@@ -876,10 +956,11 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
                                       "empty",
                                       "the copy, no players",
                                       "a folder",
+                                      "the copy, unreadable",
                                       nullptr};
     const char* const copyNames[] = {"absent",       "the same players", "other players",  "damaged",
                                      "another version", "size off",      "zero length",    "no players",
-                                     "a folder",     "the file's bytes"};
+                                     "a folder",     "cannot be read",   "the file's bytes"};
 
     // What a preferences file of the user folder holds, as the table says it.
     const auto describe = [&](const std::string& name) -> std::string {
@@ -939,6 +1020,13 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
     };
     const std::string missing =
         "The file of the saved players is missing from the player folder\n" + dir + "\n" + withCopy;
+    const std::string emptied =
+        "The file of the saved players was found empty in the player folder\n" + dir + "\n" + withCopy;
+    const auto emptiedCopyAside = [&](const std::string& copy) {
+        return "The file of the saved players was found empty in the player folder\n" + dir +
+               "\nTheir copy from before their last save could not be used and was set aside as\n" + dir + "/" + copy +
+               "\n" + without;
+    };
     const auto missingCopyAside = [&](const std::string& copy) {
         return "The file of the saved players is missing from the player folder\n" + dir +
                "\nTheir copy from before their last save could not be used and was set aside as\n" + dir + "/" + copy +
@@ -966,7 +1054,7 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
     const std::string np = "no players", f = "the file", xf = "the damaged file", zf = "the file, size off",
                       vf = "the file, another version", s = "the copy, same players", o = "the copy, other players",
                       xc = "the damaged copy", vc = "the copy, another version", zc = "the copy, size off",
-                      n = "the copy, no players", e = "empty", dirIn = "a folder";
+                      n = "the copy, no players", u = "the copy, unreadable", e = "empty", dirIn = "a folder";
     const std::string dat = "prefsdb.dat", prev = "prefsdb.dat.prev", bak = "prefsdb.dat.bak",
                       bak2 = "prefsdb.dat.bak2", corrupt = "prefsdb.dat.corrupt", prevCorrupt = "prefsdb.dat.prev.corrupt";
     const Row rows[] = {
@@ -979,6 +1067,7 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
         {kGood, kCopyNoBytes, false, annaBob, "", {{dat, f}, {prev, e}}},
         {kGood, kNoPlayers, false, annaBob, "", {{dat, f}, {prev, n}}},
         {kGood, kCopyFolder, false, annaBob, "", {{dat, f}, {prev, dirIn}}},
+        {kGood, kCopyUnreadable, false, annaBob, "", {{dat, f}, {prev, u}}},
 
         {kDamaged, kAbsent, false, none, setAside(without), {{dat, np}, {corrupt, xf}}},
         {kDamaged, kSamePlayers, false, annaBob, setAside(withCopy), {{dat, s}, {prev, s}, {corrupt, xf}}},
@@ -989,6 +1078,8 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
         {kDamaged, kCopyNoBytes, false, none, setAside(without), {{dat, np}, {prev, e}, {corrupt, xf}}},
         {kDamaged, kNoPlayers, false, none, setAside(withCopy), {{dat, n}, {prev, n}, {corrupt, xf}}},
         {kDamaged, kCopyFolder, false, none, setAside(without), {{dat, np}, {prev, dirIn}, {corrupt, xf}}},
+        {kDamaged, kCopyUnreadable, false, none, both(corrupt, prevCorrupt),
+         {{dat, np}, {corrupt, xf}, {prevCorrupt, u}}},
 
         {kSizeOff, kAbsent, false, none, checkFailed(without), {{dat, np}, {bak, zf}}},
         {kSizeOff, kSamePlayers, false, annaBob, checkFailed(withCopy), {{dat, s}, {prev, s}, {bak, zf}}},
@@ -999,6 +1090,7 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
         {kSizeOff, kCopyNoBytes, false, none, checkFailed(without), {{dat, np}, {prev, e}, {bak, zf}}},
         {kSizeOff, kNoPlayers, false, none, checkFailed(withCopy), {{dat, n}, {prev, n}, {bak, zf}}},
         {kSizeOff, kCopyFolder, false, none, checkFailed(without), {{dat, np}, {prev, dirIn}, {bak, zf}}},
+        {kSizeOff, kCopyUnreadable, false, none, both(bak, prevCorrupt), {{dat, np}, {bak, zf}, {prevCorrupt, u}}},
         {kSizeOff, kSameBytes, false, none, checkFailed(without), {{dat, np}, {bak, zf}}},
         {kSizeOff, kSamePlayers, true, annaBob, checkFailed(withCopy), {{dat, s}, {prev, s}, {bak, zf}}},
 
@@ -1011,18 +1103,20 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
         {kOtherVersion, kCopyNoBytes, false, none, otherVersion(without), {{dat, np}, {prev, e}, {bak, vf}}},
         {kOtherVersion, kNoPlayers, false, none, otherVersion(withCopy), {{dat, n}, {prev, n}, {bak, vf}}},
         {kOtherVersion, kCopyFolder, false, none, otherVersion(without), {{dat, np}, {prev, dirIn}, {bak, vf}}},
+        {kOtherVersion, kCopyUnreadable, false, none, both(bak, prevCorrupt), {{dat, np}, {bak, vf}, {prevCorrupt, u}}},
         {kOtherVersion, kSameBytes, false, none, otherVersion(without), {{dat, np}, {bak, vf}}},
         {kOtherVersion, kAbsent, true, none, otherVersion(without), {{dat, np}, {bak, vf}}},
 
         {kNoBytes, kAbsent, false, none, "", {{dat, np}}},
-        {kNoBytes, kSamePlayers, false, annaBob, setAside(withCopy), {{dat, s}, {prev, s}, {corrupt, e}}},
-        {kNoBytes, kOtherPlayers, false, cleo, setAside(withCopy), {{dat, o}, {prev, o}, {corrupt, e}}},
-        {kNoBytes, kCopyDamaged, false, none, both(corrupt, prevCorrupt), {{dat, np}, {corrupt, e}, {prevCorrupt, xc}}},
-        {kNoBytes, kCopyOtherVersion, false, none, both(corrupt, bak), {{dat, np}, {corrupt, e}, {bak, vc}}},
-        {kNoBytes, kCopySizeOff, false, none, both(corrupt, bak), {{dat, np}, {corrupt, e}, {bak, zc}}},
+        {kNoBytes, kSamePlayers, false, annaBob, emptied, {{dat, s}, {prev, s}}},
+        {kNoBytes, kOtherPlayers, false, cleo, emptied, {{dat, o}, {prev, o}}},
+        {kNoBytes, kCopyDamaged, false, none, emptiedCopyAside(prevCorrupt), {{dat, np}, {prevCorrupt, xc}}},
+        {kNoBytes, kCopyOtherVersion, false, none, emptiedCopyAside(bak), {{dat, np}, {bak, vc}}},
+        {kNoBytes, kCopySizeOff, false, none, emptiedCopyAside(bak), {{dat, np}, {bak, zc}}},
         {kNoBytes, kCopyNoBytes, false, none, "", {{dat, np}, {prev, e}}},
-        {kNoBytes, kNoPlayers, false, none, setAside(withCopy), {{dat, n}, {prev, n}, {corrupt, e}}},
+        {kNoBytes, kNoPlayers, false, none, emptied, {{dat, n}, {prev, n}}},
         {kNoBytes, kCopyFolder, false, none, "", {{dat, np}, {prev, dirIn}}},
+        {kNoBytes, kCopyUnreadable, false, none, emptiedCopyAside(prevCorrupt), {{dat, np}, {prevCorrupt, u}}},
 
         {kMissing, kAbsent, false, none, "", {{dat, np}}},
         {kMissing, kSamePlayers, false, annaBob, missing, {{dat, s}, {prev, s}}},
@@ -1033,6 +1127,7 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
         {kMissing, kCopyNoBytes, false, none, "", {{dat, np}, {prev, e}}},
         {kMissing, kNoPlayers, false, none, missing, {{dat, n}, {prev, n}}},
         {kMissing, kCopyFolder, false, none, "", {{dat, np}, {prev, dirIn}}},
+        {kMissing, kCopyUnreadable, false, none, missingCopyAside(prevCorrupt), {{dat, np}, {prevCorrupt, u}}},
 
         {kFolder, kAbsent, false, none, folder(without), {{dat, dirIn}}},
         {kFolder, kSamePlayers, false, annaBob, folder(withCopy), {{dat, dirIn}, {prev, s}}},
@@ -1043,12 +1138,27 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
         {kFolder, kCopyNoBytes, false, none, folder(without), {{dat, dirIn}, {prev, e}}},
         {kFolder, kNoPlayers, false, none, folder(withCopy), {{dat, dirIn}, {prev, n}}},
         {kFolder, kCopyFolder, false, none, folder(without), {{dat, dirIn}, {prev, dirIn}}},
+        {kFolder, kCopyUnreadable, false, none, folderCopyAside(prevCorrupt), {{dat, dirIn}, {prevCorrupt, u}}},
+
+        // Good bytes that cannot be read: set aside as damaged bytes are.
+        {kUnreadable, kAbsent, false, none, setAside(without), {{dat, np}, {corrupt, f}}},
+        {kUnreadable, kSamePlayers, false, annaBob, setAside(withCopy), {{dat, s}, {prev, s}, {corrupt, f}}},
+        {kUnreadable, kOtherPlayers, false, cleo, setAside(withCopy), {{dat, o}, {prev, o}, {corrupt, f}}},
+        {kUnreadable, kCopyDamaged, false, none, both(corrupt, prevCorrupt),
+         {{dat, np}, {corrupt, f}, {prevCorrupt, xc}}},
+        {kUnreadable, kCopyOtherVersion, false, none, both(corrupt, bak), {{dat, np}, {corrupt, f}, {bak, vc}}},
+        {kUnreadable, kCopySizeOff, false, none, both(corrupt, bak), {{dat, np}, {corrupt, f}, {bak, zc}}},
+        {kUnreadable, kCopyNoBytes, false, none, setAside(without), {{dat, np}, {prev, e}, {corrupt, f}}},
+        {kUnreadable, kNoPlayers, false, none, setAside(withCopy), {{dat, n}, {prev, n}, {corrupt, f}}},
+        {kUnreadable, kCopyFolder, false, none, setAside(without), {{dat, np}, {prev, dirIn}, {corrupt, f}}},
+        {kUnreadable, kCopyUnreadable, false, none, both(corrupt, prevCorrupt),
+         {{dat, np}, {corrupt, f}, {prevCorrupt, u}}},
     };
     // Every pair is in the table.
     std::set<std::pair<int, int>> pairs;
     for (const Row& row : rows)
         if (row.copy != kSameBytes && !row.earlierBackup) pairs.insert({row.file, row.copy});
-    EXPECT_EQ(pairs.size(), 7u * 9u);
+    EXPECT_EQ(pairs.size(), 8u * 10u);
 
     const auto put = [&](const std::string& path, const char* state) {
         if (!state) return;
@@ -1068,10 +1178,13 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
             SCOPED_TRACE(std::string("the file ") + fileNames[row.file] + ", the copy " + copyNames[row.copy] +
                          (row.earlierBackup ? ", a backup of the same bytes kept before" : ""));
             RemoveFiles();
+            UnreadableFiles unreadable(dir);
             put(Path(), fileStates[row.file]);
             if (row.copy == kSameBytes) TestEnv::WriteFile(Path(".prev"), TestEnv::ReadFile(Path()));
             else put(Path(".prev"), copyStates[row.copy]);
             if (row.earlierBackup) TestEnv::WriteFile(Path(".bak"), TestEnv::ReadFile(Path()));
+            if (row.file == kUnreadable) unreadable.Add(Path());
+            if (row.copy == kCopyUnreadable) unreadable.Add(Path(".prev"));
             // What the start finds: the players of each file, and the bytes of each that holds any.
             std::vector<std::string> before;
             std::vector<std::pair<std::string, Read>> found;
@@ -1085,8 +1198,10 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
             ToldMessages told;
             cPrefs prefs;
             prefs.SetMessageHost(&told);
-            prefs.Load();
-            if (!prefs.IsVersionCurrent()) prefs.DeleteAllProfiles();  // as the start does
+            EXPECT_TRUE(unreadable.Run([&] {
+                prefs.Load();
+                if (!prefs.IsVersionCurrent()) prefs.DeleteAllProfiles();  // as the start does
+            })) << "a file meant to be unreadable could be read";
             std::vector<std::string> players;
             for (int i = 0; i < prefs.GetDatabase()->GetNumUsers(); ++i) players.push_back(prefs.GetProfileName(i));
             EXPECT_EQ(players, row.players);
@@ -1130,15 +1245,28 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
                         << "the bytes of " << labels.at(bytes) << " are neither loaded nor in a file the box names";
                 noTwoAlike();
             }
-            // The game's first save: it adds no box of its own to one that said saves fail, and it
-            // changes none of the files named.
+            // The exit outside a game, as the game's own: a save, then the store dropped when no
+            // player is left. It adds no box of its own to one that said saves fail, and it changes
+            // none of the files named.
             std::map<std::string, std::string> namedBefore;
             for (const std::string& path : named)
                 if (std::filesystem::is_regular_file(path)) namedBefore[path] = TestEnv::ReadFile(path);
-            prefs.Save();
+            EXPECT_TRUE(unreadable.Run([&] {
+                prefs.Save();
+                prefs.Discard(true);
+            })) << "a file meant to be unreadable could be read at the exit";
             EXPECT_EQ(told.texts.size(), row.told.empty() ? 0u : 1u);
             for (const auto& [path, bytes] : namedBefore) EXPECT_EQ(TestEnv::ReadFile(path), bytes) << path;
             if (row.file != kGood) noTwoAlike();
+            // After the whole run every player is in the file the next start reads (its copy while
+            // a folder stands in its place) or in a file the box named. Beside a good file, only
+            // that file's players: its copy is the previous save's, for the saves to replace.
+            const std::vector<std::string> next =
+                read(std::filesystem::is_directory(Path()) ? Path(".prev") : Path()).players;
+            for (const std::string& player : row.file == kGood ? players : before)
+                EXPECT_TRUE(std::count(next.begin(), next.end(), player) ||
+                            std::count(namedPlayers.begin(), namedPlayers.end(), player))
+                    << player << " is in no file after the exit: " << ::testing::PrintToString(files());
         }
     }
     GX50::TPathResolver::SetGameFolder(TestEnv::DataDir());
@@ -1300,7 +1428,7 @@ TEST_F(PrefsTest, AnEmptiedFileIsReadFromItsPreviousCopyAndTheCopySurvivesASave)
         LogCapture log;
         cPrefs prefs;
         prefs.Load();
-        EXPECT_TRUE(log.Contains("user:prefsdb.dat: empty file", "moved aside"));
+        EXPECT_TRUE(log.Contains("user:prefsdb.dat: empty beside its previous copy"));
         EXPECT_TRUE(log.Contains("restored from user:prefsdb.dat.prev"));
         EXPECT_TRUE(prefs.IsVersionCurrent());
         EXPECT_EQ(prefs.FindProfile("Anna"), 0);

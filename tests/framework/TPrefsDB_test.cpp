@@ -260,6 +260,8 @@ TEST_F(PrefsDBTest, ZeroByteFileIsAnEmptyDatabase) {
     EXPECT_FALSE(TestEnv::FileExists(Path(".corrupt")));
 }
 
+// An empty file beside a previous copy is a file cut short: the copy is read and put back in its
+// place. The empty file holds nothing to keep, so nothing is set aside for it.
 TEST_F(PrefsDBTest, EmptyFileBesideAPreviousCopyIsDamagedAndNeverBecomesTheCopy) {
     {
         TPrefsDB db(true);
@@ -275,8 +277,11 @@ TEST_F(PrefsDBTest, EmptyFileBesideAPreviousCopyIsDamagedAndNeverBecomesTheCopy)
         TPrefsDB db(true);
         ASSERT_EQ(db.GetLoadResult(), TPrefsDB::LoadResult::kRecovered);
         ExpectFilled(db, "old");
-        EXPECT_TRUE(log.Contains("user:prefsdb.dat: empty file; moved aside as user:prefsdb.dat.corrupt"));
+        EXPECT_TRUE(log.Contains("user:prefsdb.dat: empty beside its previous copy"));
         EXPECT_TRUE(log.Contains("restored from user:prefsdb.dat.prev"));
+        EXPECT_EQ(db.GetFileReport().fate, TPrefsDB::FileFate::kEmpty);
+        EXPECT_TRUE(db.GetSetAside().empty());
+        EXPECT_EQ(TestEnv::ReadFile(Path()), prev);
         ASSERT_TRUE(db.SavePrefs());
     }
     EXPECT_EQ(TestEnv::ReadFile(Path(".prev")), prev);
@@ -421,7 +426,7 @@ TEST_F(PrefsDBTest, ARecoveredCopyIsPutBackAtOnceAndACopyWithoutItsFileIsRead) {
     };
     const Case cases[] = {
         {"damaged file", "flipped", good, false, TPrefsDB::LoadResult::kRecovered, "prev", {"user:prefsdb.dat.corrupt"}},
-        {"emptied file", "", good, false, TPrefsDB::LoadResult::kRecovered, "prev", {"user:prefsdb.dat.corrupt"}},
+        {"emptied file", "", good, false, TPrefsDB::LoadResult::kRecovered, "prev", {}},
         {"no file", nullptr, good, false, TPrefsDB::LoadResult::kRecovered, "prev", {}},
         {"damaged file, full disk", "flipped", good, true, TPrefsDB::LoadResult::kRecovered, nullptr,
          {"user:prefsdb.dat.corrupt"}},
