@@ -90,7 +90,7 @@ TEST_F(DemoQuest, TheGoalsNameEachStepAndTheLanternEndsTheQuest) {
     // The panel closes and the game plays on: back up to the hall, whose caption says so.
     Click(600, 360, 40);
     EXPECT_FALSE(end->visible);
-    Click(400, 90, 160);
+    Click(220, 90, 160);  // the arrow up at the top left
     ASSERT_EQ(controller->GetCurrentLocationName(), "hall");
     Play("", 240);
     EXPECT_EQ(Caption(), "The lantern is lit. The demo is finished!");

@@ -70,9 +70,9 @@ TEST_F(DemoWalk, DoorsLeadThroughTheLocationsAndBack) {
         170 move 390 530
         173 down 390 530
         175 up 390 530
-        260 move 400 90
-        263 down 400 90
-        265 up 400 90
+        260 move 220 90
+        263 down 220 90
+        265 up 220 90
     )", 340);
     EXPECT_EQ(where[5], "hall");
     EXPECT_EQ(where[60], "garden");    // the door
@@ -97,9 +97,9 @@ TEST_F(DemoWalk, TheCellarsUpArrowLeadsToTheHallAfterTheBoard) {
         200 move 65 550
         203 down 65 550
         205 up 65 550
-        300 move 400 90
-        303 down 400 90
-        305 up 400 90
+        300 move 220 90
+        303 down 220 90
+        305 up 220 90
     )", 400);
     EXPECT_EQ(where[95], "cellar");
     EXPECT_EQ(where[195], "m3_cellar");
@@ -378,7 +378,7 @@ TEST_F(DemoWalk, TheCellarNoteTakesANameOfLettersAndDigits) {
     Replay("", 2);
     EXPECT_EQ(box->GetText(), "JeanLuc7");
     // Back up in the hall the note's window is hidden: typing reaches nothing.
-    Replay("5 move 400 90\n8 down 400 90\n10 up 400 90\n", 120);
+    Replay("5 move 220 90\n8 down 220 90\n10 up 220 90\n", 120);
     ASSERT_EQ(controller->GetCurrentLocationName(), "hall");
     EXPECT_EQ(windows->GetActiveTextEdit(), nullptr);
     windows->Clear();
