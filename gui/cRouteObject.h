@@ -21,10 +21,10 @@ class cController;
 // and the cursor at the press: the marker goes to the place of the route nearest that point, so
 // that a cursor let go of past an end leaves the marker exactly at that end, however the cursor
 // got there (where a route folds back, the marker may pass to the nearer arm). A place within a
-// thousandth of a route unit of an end is that end. With a move time the value
-// eases toward the dragged place (target) on every update until it gets there, also after the
-// cursor has stopped; the drag moves the target. Connected routes are resolved by name at
-// activation and held weakly. Saved: "cur_value" and "start_value" beside cObject's state.
+// thousandth of a route unit of an end is that end. With a move time the value eases toward
+// the dragged place (target) on every update until it gets there, also after the cursor has
+// stopped; the drag moves the target. Connected routes are resolved by name at activation and
+// held weakly. Saved: "cur_value" and "start_value" beside cObject's state.
 class cRouteObject : public cObject {
 public:
     struct stRoutePoint {
