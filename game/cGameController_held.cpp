@@ -77,6 +77,8 @@ void cGameController::SetHeldObject(cObject* object, float time, bool dropOnClic
     // Taken on its way somewhere (gliding home after a drop, or to a place), it goes back to
     // where it was going: where it was taken is a point of no place.
     mHeldObjectPosition = object ? object->GetRestingValue(cController::kPosition) : GX50::TVec2();
+    // ... and its way ends where it was taken: from now on the hand moves it.
+    if (object) object->StopMove(cController::kPosition);
     mHeldObjectFollowTime = object ? time : 0.0f;
     mHeldObjectCompanionFactor = 1.0f;
     mHeldObjectDropOnRightClick = dropOnRightClick;

@@ -5,6 +5,7 @@
 #include "game/cGameController.h"
 #include "gui/LocationLookup.h"
 #include "media/cInputManager.h"
+#include "scene/cController.h"
 #include "scene/cObjectFactory.h"
 #include "script/EventNames.h"
 
@@ -137,6 +138,8 @@ void cDraggedObject::Press() {
         }
         if (mAlwaysOnTop && GetParent()) GetParent()->MoveChildOnTop(this);
     } else {
+        // A glide still running on it (a script's or a board's move) would carry it off the hand.
+        StopMove(cController::kPosition);
         mGrabOffset = GetPosition() - CursorPosition();
     }
     mDragging = true;

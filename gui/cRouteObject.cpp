@@ -1,6 +1,7 @@
 #include "gui/cRouteObject.h"
 
 #include "app/cApplication.h"
+#include "core/MathHelpers.h"
 #include "core/XmlHelpers.h"
 #include "core/cSaveDocument.h"
 #include "framework/TPlatform.h"
@@ -27,9 +28,10 @@ cInputManager* Input() { return gApplication ? gApplication->mInputManager : nul
 
 float Clamp01(float f) { return std::isnan(f) ? 0.0f : std::clamp(f, 0.0f, 1.0f); }
 
-// A place this close (in route units) to an inner corner lies on both segments that meet
-// there, so that a drag can turn the corner whichever way it goes.
-constexpr float kCornerReach = 0.01f;
+// A place this close to an end of the route (in route units, or as a fraction of it) is that
+// end: a drag onto the end, or fractions of the route that add up to it, leave it exactly there.
+constexpr float kEndReach = 1e-3f;
+constexpr float kEndReachFraction = 1e-6f;
 
 } // namespace
 
@@ -113,8 +115,17 @@ void cRouteObject::OnActivate() {
     cObject::OnActivate();
 }
 
+float cRouteObject::ToPlace(float f) const {
+    if (!(mTotalLength > 0.0f)) return 0.0f;
+    f = Clamp01(f);
+    const float reach = std::max(kEndReach / mTotalLength, kEndReachFraction);
+    if (f < reach) return 0.0f;
+    if (1.0f - f < reach) return 1.0f;
+    return f;
+}
+
 void cRouteObject::Place(float f) {
-    f = mTotalLength > 0.0f ? Clamp01(f) : 0.0f;
+    f = ToPlace(f);
     if (!mPoints.empty()) {
         mRouteController->SetTime(f);
         SetPosition(mRouteController->EvaluateChannel(cController::kPosition));
@@ -128,7 +139,7 @@ void cRouteObject::Place(float f) {
 void cRouteObject::SetRoutePosition(float distance, bool relative) {
     if (!(mTotalLength > 0.0f)) return;
     const float before = mValue;
-    mTarget = Clamp01((relative ? mTotalLength * mValue + distance : distance) / mTotalLength);
+    mTarget = ToPlace((relative ? mTotalLength * mValue + distance : distance) / mTotalLength);
     Place(mTarget);
     // Connected routes follow the distance actually covered, as they follow a drag.
     const float moved = (mValue - before) * mTotalLength;
@@ -142,7 +153,11 @@ void cRouteObject::MoveByFraction(float fraction) { SetRoutePosition(fraction * 
 
 void cRouteObject::MoveTargetBy(float distance) {
     if (!(mTotalLength > 0.0f)) return;
-    mTarget = Clamp01((mTarget * mTotalLength + distance) / mTotalLength);
+    SetTarget((mTarget * mTotalLength + distance) / mTotalLength);
+}
+
+void cRouteObject::SetTarget(float f) {
+    mTarget = ToPlace(f);
     if (mMoveTime <= 0.0f) Place(mTarget);
 }
 
@@ -171,7 +186,8 @@ std::string cRouteObject::FormatIndicator() const {
         const std::string localized = table->GetString(mIndicatorFormat).c_str();
         if (localized != GX50::TStringTable::kMissing) format = localized;
     }
-    // Whole percent; the small bias keeps 0.29 from reading as 28.
+    // Whole percent, cut down: 100 means the end itself. The small bias keeps 0.29 from
+    // reading as 28.
     const int percent = int(mValue * 100.0f + 1e-3f);
     return GX50::StrFormat(format, percent).c_str();
 }
@@ -183,26 +199,41 @@ void cRouteObject::UpdateIndicator() {
     if (text) text->SetText(FormatIndicator(), false, true);
 }
 
-float cRouteObject::Project(const GX50::TVec2& movement) const {
-    if (!(mTotalLength > 0.0f) || mPoints.size() < 2) return 0.0f;
-    const float s = mValue * mTotalLength;
-    const size_t last = mPoints.size() - 2;  // the last segment
-    size_t seg = 0;
-    while (seg < last && s > mPoints[seg + 1].length) ++seg;
-    // |movement| times the cosine of the angle to the segment, within the segment's extent.
-    auto along = [&](size_t i) {
-        const float length = mPoints[i + 1].length - mPoints[i].length;
-        if (!(length > 0.0f)) return 0.0f;
-        const float p = movement.Dot(mPoints[i + 1].position - mPoints[i].position) / length;
-        return std::clamp(p, -length, length);
-    };
-    float best = along(seg);
-    auto consider = [&](size_t i) {
-        const float p = along(i);
-        if (std::fabs(p) > std::fabs(best)) best = p;
-    };
-    if (seg < last && std::fabs(s - mPoints[seg + 1].length) <= kCornerReach) consider(seg + 1);
-    if (seg > 0 && std::fabs(s - mPoints[seg].length) <= kCornerReach) consider(seg - 1);
+bool cRouteObject::CursorInParent(GX50::TVec2* out) const {
+    const cInputManager* input = Input();
+    if (!input) return false;
+    GX50::TVec2 cursor(float(input->mMouseX), float(input->mMouseY));
+    if (cObject* parent = GetParent()) {
+        const GX50::TMat3& m = parent->UpdateMatrix();
+        if (!Mat3IsInvertible(m)) return false;
+        cursor = Mat3TransformPoint(cursor, Mat3Inverse(m));
+    }
+    *out = cursor;
+    return true;
+}
+
+float cRouteObject::NearestPlace(const GX50::TVec2& point) const {
+    const float from = mTarget * mTotalLength;
+    if (!(mTotalLength > 0.0f) || mPoints.size() < 2) return from;
+    float best = from;
+    float bestSquared = -1.0f;
+    for (size_t i = 0; i + 1 < mPoints.size(); ++i) {
+        const stRoutePoint& a = mPoints[i];
+        const stRoutePoint& b = mPoints[i + 1];
+        const GX50::TVec2 d = b.position - a.position;
+        const float squared = d.Dot(d);
+        const float t = squared > 0.0f ? std::clamp((point - a.position).Dot(d) / squared, 0.0f, 1.0f) : 0.0f;
+        // A segment's ends are its stored lengths exactly, so that the route's end is 1 exactly.
+        const float along = t >= 1.0f ? b.length : t <= 0.0f ? a.length : a.length + t * (b.length - a.length);
+        const GX50::TVec2 at = t >= 1.0f ? b.position : a.position + d * t;
+        const float distance = (at - point).LengthSquared();
+        // Of two parts of the route equally near, the one nearer along the route.
+        if (bestSquared < 0.0f || distance < bestSquared ||
+            (distance == bestSquared && std::fabs(along - from) < std::fabs(best - from))) {
+            best = along;
+            bestSquared = distance;
+        }
+    }
     return best;
 }
 
@@ -213,6 +244,8 @@ void cRouteObject::FireEvent(int eventType, bool recursive) {
         mDragMode = down ? 1 : 0;
         mPressed = down;
         mResting = down;
+        GX50::TVec2 cursor;
+        if (down) mGrabOffset = CursorInParent(&cursor) ? GetPosition() - cursor : GX50::TVec2();
     }
     if (eventType == EventType::OnReset) {
         mTarget = mStartValue;
@@ -233,7 +266,6 @@ void cRouteObject::Update(float dt) {
             mResting = false;
             FireEvent(EventType::OnMouseUp, true);
         }
-        const GX50::TVec2 movement(float(input->mMouseX - input->mPrevMouseX), float(input->mMouseY - input->mPrevMouseY));
         const int m = std::abs(input->mMouseX - input->mPrevMouseX) + std::abs(input->mMouseY - input->mPrevMouseY);
         if (mPressed) {
             if (m < 1) {
@@ -244,12 +276,18 @@ void cRouteObject::Update(float dt) {
                 mResting = false;
             }
         }
-        if (mDragMode == 1 && m > 0 && !mDrivenBySpinner) {
-            const float projection = Project(movement);
-            MoveTargetBy(projection);
+        // The marker goes to the place of the route nearest the hand, keeping the offset of the
+        // press: a hand past an end leaves it at that end, whatever way and in however few steps
+        // the hand got there.
+        GX50::TVec2 cursor;
+        if (mDragMode == 1 && m > 0 && !mDrivenBySpinner && mTotalLength > 0.0f && CursorInParent(&cursor)) {
+            const float before = mTarget;
+            SetTarget(NearestPlace(cursor + mGrabOffset) / mTotalLength);
+            // Connected routes follow the distance the drag covered.
+            const float moved = (mTarget - before) * mTotalLength;
             for (const stConnection& c : mConnections) {
                 if (c.parentClipping) continue;
-                if (auto* other = dynamic_cast<cRouteObject*>(c.object.Get())) other->MoveTargetBy(c.coef * projection);
+                if (auto* other = dynamic_cast<cRouteObject*>(c.object.Get())) other->MoveTargetBy(c.coef * moved);
             }
         }
     }

@@ -118,14 +118,23 @@ TVec2 cTransformation::GetChannelValue(int channel) const {
     }
 }
 
+bool cTransformation::RunsPlainMove(int channel) const {
+    if (channel < 0 || channel >= cController::kChannelCount) return false;
+    const cController* c = mController;
+    return c && !c->IsFinished() && !c->GetLoop() && !c->GetReverse() && !c->GetAppend() &&
+           !c->GetChannel(channel).keys.empty();
+}
+
 TVec2 cTransformation::GetRestingValue(int channel) const {
     if (channel < 0 || channel >= cController::kChannelCount) return TVec2();
-    const cController* c = mController;
-    if (c && !c->IsFinished() && !c->GetLoop() && !c->GetReverse() && !c->GetAppend()) {
-        const stControllerChannel& running = c->GetChannel(channel);
-        if (!running.keys.empty()) return running.keys.back().value;
-    }
+    if (RunsPlainMove(channel)) return mController->GetChannel(channel).keys.back().value;
     return GetChannelValue(channel);
+}
+
+void cTransformation::StopMove(int channel) {
+    if (!RunsPlainMove(channel)) return;
+    mController->ClearChannel(channel);
+    if (mController->IsEmpty()) ReleaseController();
 }
 
 void cTransformation::AnimateChannel(int channel, float time, bool append, bool spline, bool reverse, TVec2 value) {

@@ -79,6 +79,10 @@ public:
     // key of a plain move still running on it, else its value now. A looping, reversed or
     // appended move has no end to come to; a channel out of range gives a zero vector.
     GX50::TVec2 GetRestingValue(int channel) const;
+    // Ends a plain move still running on a channel where the channel stands now: its keys go,
+    // and a controller left with nothing to run is released (no "OnTransformEnd" follows). A
+    // looping, reversed or appended move is the object's own animation and runs on.
+    void StopMove(int channel);
 
     void CopyFrom(const cTransformation& other);
     void Reset();
@@ -112,6 +116,8 @@ protected:
     void ReleaseController();
     // The five values of a channel in controller units (scale and opacity in percent).
     GX50::TVec2 GetChannelValue(int channel) const;
+    // A move with an end to come to runs on the channel (GetRestingValue, StopMove).
+    bool RunsPlainMove(int channel) const;
 
     bool mMatrixValid = false;
     GX50::TVec2 mPosition;

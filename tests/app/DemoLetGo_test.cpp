@@ -11,6 +11,7 @@
 #include "DemoBoardRules.h"
 #include "DemoFixture.h"
 
+#include "core/MathHelpers.h"
 #include "game/cGameController.h"
 #include "minigames/cMinigameHandsPawns.h"
 #include "scene/cGraphics.h"
@@ -23,6 +24,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -52,6 +54,8 @@ struct stPiece {
     stPoint bare;   // the board's bare surface
     stPoint other;  // another piece (or its place)
     stPoint out;    // the way out: the board's back arrow, or a door of the hall
+    // As it glides home it is taken by a click on its place, as its board takes it, not on itself.
+    bool takenAtItsPlace = false;
 };
 
 enum class Where { kBare, kEdge, kWayOut, kMenu, kOther, kBeyondTheWindow, kBar };
@@ -231,9 +235,8 @@ protected:
         return root ? root->FindChild(name, true) : nullptr;
     }
 
-    // The board reached and learnt, the piece taken and let go of; what the mouse was over as
-    // the piece was let go of goes to over.
-    void Play(std::string* over) {
+    // The board reached and learnt.
+    void Reach() {
         const stPiece& p = Piece();
         if (p.lead && *p.lead) {
             const std::string script = ReadDemoFile(p.lead);
@@ -250,6 +253,37 @@ protected:
             ASSERT_NE(rules, nullptr);
             rules->Learn(View());
         }
+    }
+    // A piece of a kPressAsItGlides or kClickAsItGlides row taken, carried to its to and let go
+    // of by a right click; at is where it will be a frame and a half after this returns.
+    void LetGoOnItsWayHome(stPoint* at) {
+        const stPiece& p = Piece();
+        const bool press = p.take == Take::kPressAsItGlides;
+        unsigned f = 1;
+        std::string script = press ? Press(f, p.from) : ClickToTake(f, p.from);
+        script += press ? CarryAndRelease(f, p.from, p.to, nullptr) : Carry(f, p.from, p.to);
+        f += 40;
+        script += Line(f, "rdown", p.to) + Line(f + 2, "rup", p.to);
+        Replay(script, f + 3);
+        ASSERT_EQ(Held(), "");
+        // Where the piece will be a frame and a half on, by its last step.
+        cObject* piece = Find(p.piece);
+        ASSERT_NE(piece, nullptr);
+        const GX50::TVec2 before = piece->GetPosition();
+        Replay("", 1);
+        const GX50::TVec2 step = piece->GetPosition() - before;
+        ASSERT_GT(step.Length(), 1.0f) << "not on its way home";
+        piece->InvalidateTransform();
+        const GX50::TRect r = piece->GetBoundingRect(true);
+        *at = {int(float(r.left + r.right) * 0.5f + 1.5f * step.x), int(float(r.top + r.bottom) * 0.5f + 1.5f * step.y)};
+        if (p.takenAtItsPlace) *at = p.from;
+    }
+
+    // The board reached and learnt, the piece taken and let go of; what the mouse was over as
+    // the piece was let go of goes to over.
+    void Play(std::string* over) {
+        const stPiece& p = Piece();
+        ASSERT_NO_FATAL_FAILURE(Reach());
         unsigned f = 1;
         std::string script;
         const stPoint to = Target();
@@ -272,26 +306,10 @@ protected:
             break;
         case Take::kPressAsItGlides:
         case Take::kClickAsItGlides: {
-            const bool press = p.take == Take::kPressAsItGlides;
-            script = press ? Press(f, p.from) : ClickToTake(f, p.from);
-            script += press ? CarryAndRelease(f, p.from, p.to, nullptr) : Carry(f, p.from, p.to);
-            f += 40;
-            script += Line(f, "rdown", p.to) + Line(f + 2, "rup", p.to);
-            Replay(script, f + 3);
-            ASSERT_EQ(Held(), "");
-            // Where the piece will be a frame and a half on, by its last step.
-            cObject* piece = Find(p.piece);
-            ASSERT_NE(piece, nullptr);
-            const GX50::TVec2 before = piece->GetPosition();
-            Replay("", 1);
-            const GX50::TVec2 step = piece->GetPosition() - before;
-            ASSERT_GT(step.Length(), 1.0f) << "not on its way home";
-            piece->InvalidateTransform();
-            const GX50::TRect r = piece->GetBoundingRect(true);
-            const stPoint at{int(float(r.left + r.right) * 0.5f + 1.5f * step.x),
-                             int(float(r.top + r.bottom) * 0.5f + 1.5f * step.y)};
+            stPoint at{};
+            ASSERT_NO_FATAL_FAILURE(LetGoOnItsWayHome(&at));
             f = 1;
-            if (press) {
+            if (p.take == Take::kPressAsItGlides) {
                 script = Line(f, "move", at) + Line(f, "down", at);
                 script += CarryAndRelease(f, at, to, &letGo);
             } else {
@@ -396,5 +414,89 @@ INSTANTIATE_TEST_SUITE_P(Pieces, DemoLetGo,
                          [](const ::testing::TestParamInfo<Row>& info) {
                              return std::string(std::get<0>(info.param).name) + Name(std::get<1>(info.param));
                          });
+
+
+// The pieces that glide home once let go of by a right click (drop_object_time), taken again on
+// their way there as their boards take them: the shields by a press, the brush by a click.
+const stPiece kGliding[] = {
+    {"AStagedTile", &DemoBoards::kStaged, nullptr, 0, Take::kClickAsItGlides, {280, 190}, {400, 290}, "moon", {400, 290},
+     {}, {}, true},
+    {"AJigsawPart", &DemoBoards::kJigsaw, nullptr, 0, Take::kClickAsItGlides, {300, 400}, {150, 300}, "a_item",
+     {150, 300}, {}, {}},
+    {"TheBlueShieldASwapPutsInTheHand", &DemoBoards::kArms, nullptr, 0, Take::kPressAsItGlides, {580, 260},
+     {220, 260}, "shield_blue", {400, 470}, {}, {}},
+    {"TheBrush", &DemoBoards::kPainting, nullptr, 0, Take::kClickAsItGlides, {650, 420}, {150, 300}, "brush",
+     {150, 300}, {}, {}},
+};
+
+class DemoTakeAsItGlides : public DemoLetGo {};
+
+// Taken again on its way home, a piece stops gliding there and is in the hand: it never moves
+// away from the cursor, whether the mouse rests or carries it off at once. One a press puts onto
+// the cursor (with no time) lies at the cursor from the frame it is taken; one taken with a time
+// of its own (the brush's snap, a board's take) comes to the cursor and follows it exactly once
+// there. Let go of, it lies where its board has it.
+TEST_P(DemoTakeAsItGlides, TheTakeStopsTheGlideAndPutsThePieceInTheHand) {
+    const stPiece& p = Piece();
+    ASSERT_NO_FATAL_FAILURE(Reach());
+    stPoint at{};
+    ASSERT_NO_FATAL_FAILURE(LetGoOnItsWayHome(&at));
+    cObject* piece = Find(p.piece);
+    ASSERT_NE(piece, nullptr);
+    const bool press = p.take == Take::kPressAsItGlides;
+
+    // Taken; two frames on the mouse carries it to the bare board while its way home would
+    // still run, and rests there before it lets go.
+    unsigned f = 1;
+    std::string script = Line(f, "move", at) + Line(f, "down", at);
+    if (!press) script += Line(f, "up", at);
+    f += 2;
+    script += Carry(f, at, p.bare);
+    const unsigned rested = f + 30;  // by then a piece taken with a time has reached the cursor
+    f += 40;
+    const unsigned letGo = f;
+    script += press ? Line(f, "up", p.bare) : ClickAt(f, p.bare);
+
+    struct stSeen {
+        float gap = -1.0f;  // how far the piece lies from the cursor, in its parent's units
+        GX50::TVec2 cursor;
+    };
+    unsigned took = 0;
+    std::vector<stSeen> seen(f + 1);
+    onFrame = [&](unsigned frame) {
+        if (!took && Held() == p.piece) took = frame;
+        if (!took || frame >= letGo) return;
+        GX50::TVec2 cursor(float(input.mMouseX), float(input.mMouseY));
+        if (cObject* parent = piece->GetParent()) cursor = Mat3TransformPoint(cursor, Mat3Inverse(parent->UpdateMatrix()));
+        seen[frame] = {(piece->GetPosition() - cursor).Length(), cursor};
+    };
+    Replay(script, f + 90);
+    onFrame = nullptr;
+
+    ASSERT_GT(took, 0u) << "never in the hand";
+    std::ostringstream trace;
+    for (unsigned frame = took; frame < letGo; ++frame) trace << " " << frame << ":" << seen[frame].gap;
+    SCOPED_TRACE("frame:gap from the take on:" + trace.str());
+    unsigned away = 0;  // frames the piece went farther from the cursor than the cursor moved
+    unsigned off = 0;   // frames off the cursor where it should lie at it
+    for (unsigned frame = took; frame < letGo; ++frame) {
+        if (frame > took) {
+            const float moved = (seen[frame].cursor - seen[frame - 1].cursor).Length();
+            if (seen[frame].gap > seen[frame - 1].gap + moved + 0.5f) ++away;
+        }
+        if ((press || frame >= rested) && seen[frame].gap > 0.5f) ++off;
+    }
+    EXPECT_EQ(away, 0u) << "going away from the cursor";
+    EXPECT_EQ(off, 0u) << "off the cursor";
+    EXPECT_EQ(Wrong(), "") << "as let go of";
+    f = 1;
+    Replay(Line(f, "rdown", {400, 590}) + Line(f + 2, "rup", {400, 590}), 60);
+    EXPECT_EQ(Held(), "");
+    EXPECT_EQ(Wrong(), "") << "after a right click";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, DemoTakeAsItGlides,
+                         ::testing::Combine(::testing::ValuesIn(kGliding), ::testing::Values(Where::kBare)),
+                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(std::get<0>(info.param).name); });
 
 } // namespace

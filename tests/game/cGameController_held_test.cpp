@@ -70,13 +70,49 @@ TEST_F(Held, ReleaseOverTimeAnimatesBackAndAControlledObjectStays) {
     EXPECT_NE(key->GetController(), nullptr);
     EXPECT_FLOAT_EQ(key->GetPosition().x, 200.0f);
 
-    // Held again while its return still runs: a release leaves it where it is.
+    // An object that runs an animation of its own (a looping one) stays where it is let go of.
     gc().SetHeldObject(key, 0.0f);
+    key->AnimateChannel(cController::kRotation, 1.0f, false, false, false, GX50::TVec2(90.0f, 0.0f));
+    key->GetController()->SetLoop(true);
     Journal().clear();
     const GX50::TVec2 before = key->GetPosition();
     gc().SetHeldObject(nullptr, 0.0f);
     EXPECT_FLOAT_EQ(key->GetPosition().x, before.x);
     EXPECT_EQ(EventsOf({"key"}), (std::vector<std::string>{"key:OnDrop"}));
+}
+
+// Taken again while it glides back, an object stops gliding: with no time it is on the cursor in
+// the same call and follows the cursor, with a time it glides to the cursor; its way back no
+// longer carries it off. Let go of at once, it is back at its place.
+TEST_F(Held, ATakeStopsTheGlideBack) {
+    StartGame();
+    cObject* key = Find("key");
+    const GX50::TVec2 place = key->GetPosition();
+    for (const float takeTime : {0.0f, 0.1f}) {
+        SCOPED_TRACE(takeTime);
+        input.MoveMouse(450, 400);
+        gc().SetHeldObject(key, 0.0f);
+        gc().SetHeldObject(nullptr, 0.4f);
+        Frames(3);
+        ASSERT_GT(key->GetPosition().x, place.x + 50.0f) << "not on its way";
+        input.MoveMouse(key->GetPosition().x + 60.0f, 300);
+        gc().SetHeldObject(key, takeTime);
+        EXPECT_EQ(key->GetController(), nullptr);
+        if (takeTime == 0.0f) {
+            EXPECT_EQ(key->GetPosition(), GX50::TVec2(float(input.mMouseX), 300.0f));
+        }
+        for (int frame = 0; frame < 20; ++frame) {
+            const float gap = (key->GetPosition() - GX50::TVec2(float(input.mMouseX), 300.0f)).Length();
+            Frames(1);
+            EXPECT_LE((key->GetPosition() - GX50::TVec2(float(input.mMouseX), 300.0f)).Length(), gap + 1e-3f)
+                << "frame " << frame;
+        }
+        EXPECT_EQ(key->GetPosition(), GX50::TVec2(float(input.mMouseX), 300.0f));
+        Journal().clear();
+        gc().SetHeldObject(nullptr, 0.0f);
+        EXPECT_EQ(key->GetPosition(), place);
+        EXPECT_EQ(EventsOf({"key"}), (std::vector<std::string>{"key:OnDrop", "key:OnTransformEnd"}));
+    }
 }
 
 // Taken again on its way back and let go of once that way has ended, an object goes back to

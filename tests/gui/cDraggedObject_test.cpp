@@ -351,4 +351,31 @@ TEST_F(Dragged, DeletingAConnectedObjectLeavesTheDragSafe) {
     EXPECT_EQ(Pos(box), GX50::TVec2(20.0f, 0.0f));
 }
 
+// Pressed while it still glides somewhere (put back by a script, a board or a drop), the box
+// stops there and is in the hand: on the cursor it lies at the cursor at once and follows it,
+// dragged by itself it keeps its grab offset; the glide no longer carries it off. Let go of, the
+// one on the cursor goes where its glide was going; the one dragged by itself stays.
+TEST_F(Dragged, APressStopsAGlideStillRunningOnIt) {
+    for (const bool onCursor : {true, false}) {
+        SCOPED_TRACE(onCursor ? "on the cursor" : "dragged by itself");
+        cDraggedObject* box = Load(Box("box", 10, 10, onCursor ? "on_cursor_if_mousedown=\"true\" leave_on_place=\"false\"" : ""));
+        box->AnimateChannel(1, 1.0f, false, false, false, GX50::TVec2(210.0f, 10.0f));
+        Frame(0.25f);
+        ASSERT_EQ(Pos(box), GX50::TVec2(60.0f, 10.0f));  // a quarter of the way
+        Press(box, 65, 15);
+        const GX50::TVec2 grab = onCursor ? GX50::TVec2(65.0f, 15.0f) : GX50::TVec2(60.0f, 10.0f);
+        EXPECT_EQ(Pos(box), grab);
+        for (int step = 1; step <= 5; ++step) {
+            DragTo(65, 15 + 20 * step);
+            if (onCursor) gc().UpdateHeldObject(0.02f);
+            Frame(0.1f);
+            EXPECT_EQ(Pos(box), grab + GX50::TVec2(0.0f, 20.0f * float(step))) << "step " << step;
+        }
+        box->FireEvent(EventType::OnMouseUp, false);
+        Frame(1.0f);
+        EXPECT_EQ(Pos(box), onCursor ? GX50::TVec2(210.0f, 10.0f) : GX50::TVec2(60.0f, 110.0f));
+        EXPECT_EQ(box->GetController(), nullptr);
+    }
+}
+
 } // namespace

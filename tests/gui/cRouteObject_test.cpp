@@ -11,6 +11,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 using KindsTest::Journal;
 
@@ -38,8 +40,8 @@ protected:
         MoveMouse(input.mMouseX + dx, input.mMouseY + dy);
         Frame(dt);
     }
-    void Press(cRouteObject* route) {
-        PlaceMouse(0, 0);
+    void Press(cRouteObject* route, int x = 0, int y = 0) {
+        PlaceMouse(x, y);
         input.mMouseButtonStates[0] = cInputManager::kPressed;
         route->FireEvent(EventType::OnMouseDown, false);
     }
@@ -115,11 +117,13 @@ TEST_F(Route, ADragTurnsTheCornerOfABentRoute) {
     Drag(0, 20);  // straight down from the corner follows the second segment
     EXPECT_FLOAT_EQ(route->GetValue(), 0.7f);
     ExpectNear(route->GetPosition(), GX50::TVec2(50.0f, 20.0f));
-    Drag(-30, 0);  // sideways on the second segment: nothing
+    Drag(10, 0);  // sideways off the second segment: nothing
     EXPECT_FLOAT_EQ(route->GetValue(), 0.7f);
-    Drag(0, -20);
-    Drag(-10, 0);  // back at the corner, leftward follows the first segment back
-    EXPECT_NEAR(route->GetValue(), 0.4f, 1e-5f);
+    Drag(-40, 0);  // now nearer the first segment: the place of it nearest the hand
+    EXPECT_NEAR(route->GetValue(), 0.2f, 1e-5f);
+    ExpectNear(route->GetPosition(), GX50::TVec2(20.0f, 0.0f));
+    Drag(-10, -20);
+    EXPECT_NEAR(route->GetValue(), 0.1f, 1e-5f);
 }
 
 TEST_F(Route, WithoutTheButtonNothingMovesAndTheReleaseEndsTheDrag) {
@@ -313,6 +317,69 @@ TEST_F(Route, TheIndicatorObjectsTextGraphicShowsThePlace) {
     Press(route);
     Drag(20, 0);
     EXPECT_EQ(text->GetTextPart()->GetShownText(), "57%");
+}
+
+// Dragged past either end of a bent track and let go of there, however the mouse got there (one
+// step across the bend, a curve round the corner, beyond at an angle, back past the start) or
+// dragged onto the end in pixel steps, the knob lies exactly at that end: its place is exactly 1
+// (or 0), it reads 100% (or 0%), and a marker band at that end has it inside. So do a spinner's
+// fractions that add up to the whole track.
+TEST_F(Route, ADragPastAnEndLeavesTheKnobExactlyAtThatEnd) {
+    // As the cellar's lever: 200 across, 110 down.
+    const std::string bent = "<point x=\"200\" y=\"0\"/><point x=\"200\" y=\"110\"/><marker x=\"0\" r=\"4\"/>"
+                             "<marker x=\"100\" r=\"4\"/><percent_indicator name=\"gauge\" format=\"%d%%\"/>";
+    using Path = std::vector<std::pair<int, int>>;
+    Path onto;  // along the track onto its end, a pixel a step
+    for (int x = 1; x <= 200; ++x) onto.push_back({x, 0});
+    for (int y = 1; y <= 110; ++y) onto.push_back({200, y});
+    struct Case {
+        const char* name;
+        bool back;  // from the far end to the start
+        Path path;  // the mouse, pressed on the knob
+    };
+    const Case cases[] = {
+        {"one step just past the end", false, {{201, 113}}},
+        {"one step far past the end", false, {{260, 300}}},
+        {"two steps", false, {{200, 0}, {201, 113}}},
+        {"a curve round the corner", false, {{60, 2}, {120, 4}, {160, 6}, {185, 10}, {196, 20}, {200, 40}, {201, 70}, {201, 95}, {201, 113}}},
+        {"past the end at an angle", false, {{100, 30}, {240, 140}}},
+        {"past the end sideways", false, {{150, 60}, {203, 200}, {240, 112}}},
+        {"onto the end a pixel a step", false, onto},
+        {"one step just past the start", true, {{-3, -2}}},
+        {"back along the track and past the start", true, {{200, 50}, {150, 0}, {60, 0}, {-2, 1}}},
+        {"straight across past the start", true, {{-30, 40}}},
+        {"past the start at an angle", true, {{100, -20}, {-40, -30}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cRouteObject* route = Load(RouteXml("lever", 0, 0, bent));
+        int x = 0, y = 0;
+        if (c.back) {
+            route->SetRoutePosition(310.0f, false);
+            ASSERT_EQ(route->GetValue(), 1.0f);
+            x = 200;
+            y = 110;
+        }
+        Press(route, x, y);
+        for (const auto& [px, py] : c.path) Drag(px - input.mMouseX, py - input.mMouseY);
+        input.mMouseButtonStates[0] = cInputManager::kUp;
+        Frame();
+        const float end = c.back ? 0.0f : 1.0f;
+        EXPECT_EQ(route->GetValue(), end);
+        EXPECT_EQ(route->GetTarget(), end);
+        ExpectNear(route->GetPosition(), c.back ? GX50::TVec2(0.0f, 0.0f) : GX50::TVec2(200.0f, 110.0f));
+        EXPECT_EQ(route->FormatIndicator(), c.back ? "0%" : "100%");
+        ASSERT_EQ(route->GetMarkers().size(), 2u);
+        EXPECT_TRUE(route->GetMarkers()[c.back ? 0 : 1].inside);
+    }
+
+    cRouteObject* route = Load(RouteXml("lever", 0, 0, bent));
+    for (int i = 0; i < 14; ++i) route->MoveByFraction(1.0f / 14.0f);
+    EXPECT_EQ(route->GetValue(), 1.0f);
+    EXPECT_EQ(route->FormatIndicator(), "100%");
+    for (int i = 0; i < 14; ++i) route->MoveByFraction(-1.0f / 14.0f);
+    EXPECT_EQ(route->GetValue(), 0.0f);
+    EXPECT_EQ(route->FormatIndicator(), "0%");
 }
 
 } // namespace

@@ -208,4 +208,52 @@ TEST(cTransformation, AnimatePathVisitsEachPointAtItsTime) {
     EXPECT_VEC2_NEAR(one.GetPosition(), 4, 4, 1e-4f);
 }
 
+// A plain move still running on the position (a glide somewhere) ends where it stands: its
+// resting value was its last key, and once stopped the position is left alone; a controller
+// left with nothing else is let go of. A looping, reversed or appended move, or one on another
+// channel, is the object's own animation and runs on.
+TEST(cTransformation, StopMoveEndsAPlainMoveWhereItStands) {
+    struct Case {
+        const char* name;
+        void (*start)(cTransformation&);  // from (0, 0), half a second before the stop
+        bool stops;
+        bool keepsController;
+    };
+    const Case cases[] = {
+        {"a plain move", [](cTransformation& t) { t.AnimateChannel(1, 1.0f, false, false, false, TVec2(100, 0)); }, true, false},
+        {"a plain move beside a fade",
+         [](cTransformation& t) {
+             t.AnimateChannel(1, 1.0f, false, false, false, TVec2(100, 0));
+             t.AnimateChannel(4, 1.0f, false, false, false, TVec2(50, 0));
+         },
+         true, true},
+        {"a looping move",
+         [](cTransformation& t) {
+             t.AnimateChannel(1, 1.0f, false, false, false, TVec2(100, 0));
+             t.GetController()->SetLoop(true);
+         },
+         false, true},
+        {"an appended move", [](cTransformation& t) { t.AnimateChannel(1, 1.0f, true, false, false, TVec2(100, 0)); }, false, true},
+        {"a turn", [](cTransformation& t) { t.AnimateChannel(3, 1.0f, false, false, false, TVec2(90, 0)); }, false, true},
+        {"nothing running", [](cTransformation&) {}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cTransformation t;
+        c.start(t);
+        if (cController* running = t.GetController()) running->Update(0.5f);
+        const TVec2 at = t.GetPosition();
+        EXPECT_VEC2_NEAR(t.GetRestingValue(cController::kPosition), c.stops ? 100.0f : at.x, 0, 1e-4f);
+        t.StopMove(cController::kPosition);
+        EXPECT_EQ(t.GetController() != nullptr, c.keepsController);
+        EXPECT_VEC2_NEAR(t.GetRestingValue(cController::kPosition), at.x, at.y, 1e-4f);
+        if (cController* running = t.GetController()) running->Update(0.25f);
+        if (c.stops) {
+            EXPECT_VEC2_NEAR(t.GetPosition(), at.x, at.y, 1e-4f);
+        } else if (c.keepsController && t.GetController()->GetKeyCount(cController::kPosition) > 0) {
+            EXPECT_FALSE(Near(t.GetPosition(), at.x, at.y, 1e-4f)) << "its own move stopped";
+        }
+    }
+}
+
 } // namespace

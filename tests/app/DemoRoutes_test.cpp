@@ -1,0 +1,215 @@
+// Every route object of the demo (read from its locations' files: the cellar's lever), dragged by
+// the mouse past either end of its track and let go of there, as a player drags it: along the
+// track or straight across, past the end straight on or at an angle, just past it or far, in one
+// step or many. Let go of past an end, the knob lies at that end: its place is exactly 1 (or 0),
+// its gauge reads 100% (or 0%) and the marker bands at that end have it inside, where the
+// scripts act. The tester's own drag of the cellar's lever opens the hatch and reads 100%.
+#include "DemoFixture.h"
+
+#include "core/MathHelpers.h"
+#include "core/XmlHelpers.h"
+#include "framework/kvStrFormat.h"
+#include "gui/cRouteObject.h"
+#include "scene/cGraphics.h"
+#include "scene/cTextKindPart.h"
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A route object as the demo's files have it.
+struct stRouteInData {
+    std::string location;
+    std::string name;
+    std::string indicator;  // the object showing its place, and the format it shows it in
+    std::string format;
+};
+
+void CollectRoutes(const std::string& location, TiXmlNode* node, std::vector<stRouteInData>* out, int depth) {
+    if (depth > 256) return;
+    for (TiXmlElement* e = node->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        const char* type = e->Attribute("type");
+        if (e->ValueStr() == "object" && type && std::string(type) == "route") {
+            stRouteInData route{location, e->Attribute("name") ? e->Attribute("name") : "", "", ""};
+            if (TiXmlNode* settings = XmlFindPath(e, "settings"))
+                if (TiXmlElement* indicator = settings->FirstChildElement("percent_indicator")) {
+                    XmlAttrString(indicator, "name", &route.indicator);
+                    XmlAttrString(indicator, "format", &route.format);
+                }
+            out->push_back(route);
+        }
+        CollectRoutes(location, e, out, depth + 1);
+    }
+}
+
+// Every route object of every location the demo lists.
+std::vector<stRouteInData> RoutesOfTheDemo() {
+    std::vector<stRouteInData> routes;
+    stXmlDoc list;
+    XmlLoadDocument(&list, "locations.xml");
+    if (!list.loaded || !list.document) return routes;
+    TiXmlElement* root = list.document->FirstChildElement("root");
+    for (TiXmlElement* l = root ? root->FirstChildElement("location") : nullptr; l; l = l->NextSiblingElement("location")) {
+        std::string id, source;
+        XmlAttrString(l, "id", &id);
+        XmlAttrString(l, "source", &source);
+        stXmlDoc doc;
+        XmlLoadDocument(&doc, source.c_str());
+        if (doc.loaded && doc.document) CollectRoutes(id, doc.document, &routes, 0);
+        XmlFreeDocument(&doc);
+    }
+    XmlFreeDocument(&list);
+    return routes;
+}
+
+enum class End { kFar, kStart };
+enum class Way { kAlongTheTrack, kStraightAcross };
+
+struct stDrag {
+    End end;
+    Way way;
+    int angle;   // degrees off the end segment's outward direction
+    int beyond;  // pixels past the end
+    int steps;   // mouse moves, one a frame
+};
+
+std::string Describe(const stDrag& d) {
+    std::ostringstream s;
+    s << (d.end == End::kFar ? "past the far end" : "past the start") << ", "
+      << (d.way == Way::kAlongTheTrack ? "along the track" : "straight across") << ", at " << d.angle << " degrees, "
+      << d.beyond << " px past it, in " << d.steps << " steps";
+    return s.str();
+}
+
+class DemoRoutes : public DemoGameInEnglish {
+protected:
+    // A point of the route's parent on screen.
+    static GX50::TVec2 OnScreen(cObject* route, const GX50::TVec2& p) {
+        cObject* parent = route->GetParent();
+        return parent ? Mat3TransformPoint(p, parent->UpdateMatrix()) : p;
+    }
+    static std::string Move(unsigned f, const GX50::TVec2& p) {
+        return ReplayLine(f, "move", int(std::lround(p.x)), int(std::lround(p.y)));
+    }
+    // The mouse pressed on the knob, carried through the points one a frame and let go of at the
+    // last.
+    void DragThrough(const GX50::TVec2& knob, const std::vector<GX50::TVec2>& points) {
+        unsigned f = 1;
+        std::string script = Move(f, knob) + ReplayLine(f + 2, "down", int(std::lround(knob.x)), int(std::lround(knob.y)));
+        f += 2;
+        for (const GX50::TVec2& p : points) script += Move(++f, p);
+        const GX50::TVec2& last = points.back();
+        script += ReplayLine(f + 2, "up", int(std::lround(last.x)), int(std::lround(last.y)));
+        Replay(script, f + 5);
+    }
+    std::string Shown(const stRouteInData& data) const {
+        cObject* root = controller->GetLocationRoot(data.location);
+        cObject* indicator = root ? root->FindChild(data.indicator, true) : nullptr;
+        cGraphics* text = indicator ? indicator->FindGraphics("text") : nullptr;
+        return text && text->GetTextPart() ? text->GetTextPart()->GetShownText() : std::string("(no gauge)");
+    }
+    static std::string Reading(const stRouteInData& data, int percent) {
+        std::string format = data.format;
+        if (GX50::TPlatform::GetStringTable()->StringExists(format))
+            format = GX50::TPlatform::GetStringTable()->GetString(format).c_str();
+        return GX50::StrFormat(format, percent).c_str();
+    }
+};
+
+TEST_F(DemoRoutes, ADragLetGoOfPastAnEndLeavesTheKnobAtThatEnd) {
+    const std::vector<stRouteInData> routes = RoutesOfTheDemo();
+    ASSERT_FALSE(routes.empty()) << "no route object in the demo";
+    std::vector<stDrag> drags;
+    for (End end : {End::kFar, End::kStart})
+        for (Way way : {Way::kAlongTheTrack, Way::kStraightAcross})
+            for (int angle : {-60, 0, 60})
+                for (int beyond : {3, 40})
+                    for (int steps : {1, 2, 3, 12}) drags.push_back({end, way, angle, beyond, steps});
+
+    int failed = 0;
+    for (const stRouteInData& data : routes) {
+        SCOPED_TRACE(data.location + "/" + data.name);
+        if (controller->GetCurrentLocationName() != data.location) {
+            ASSERT_NO_FATAL_FAILURE(Enter(data.location));
+        }
+        auto* route = dynamic_cast<cRouteObject*>(controller->GetLocationRoot(data.location)->FindChild(data.name, true));
+        ASSERT_NE(route, nullptr);
+        const std::vector<cRouteObject::stRoutePoint>& track = route->GetPoints();
+        ASSERT_GE(track.size(), 2u);
+        for (const stDrag& d : drags) {
+            SCOPED_TRACE(Describe(d));
+            const bool far = d.end == End::kFar;
+            // The knob starts at the other end, where a script's move puts it.
+            route->SetRoutePosition(far ? 0.0f : route->GetTotalLength(), false);
+            std::vector<GX50::TVec2> way;  // the track from the knob to the end, on screen
+            for (size_t i = 0; i < track.size(); ++i)
+                way.push_back(OnScreen(route, track[far ? i : track.size() - 1 - i].position));
+            const GX50::TVec2 end = way.back();
+            GX50::TVec2 out = end - way[way.size() - 2];
+            out = out * (1.0f / out.Length());
+            const float a = float(d.angle) * 3.14159265f / 180.0f;
+            const GX50::TVec2 tilted(out.x * std::cos(a) - out.y * std::sin(a), out.x * std::sin(a) + out.y * std::cos(a));
+            const GX50::TVec2 release = end + tilted * float(d.beyond);
+            // The path the mouse takes, and the points of it a step apart.
+            std::vector<GX50::TVec2> path{way.front()};
+            if (d.way == Way::kAlongTheTrack) path.insert(path.end(), way.begin() + 1, way.end());
+            path.push_back(release);
+            float length = 0.0f;
+            for (size_t i = 1; i < path.size(); ++i) length += (path[i] - path[i - 1]).Length();
+            std::vector<GX50::TVec2> points;
+            for (int s = 1; s <= d.steps; ++s) {
+                float at = length * float(s) / float(d.steps);
+                size_t i = 1;
+                for (; i + 1 < path.size(); ++i) {
+                    const float leg = (path[i] - path[i - 1]).Length();
+                    if (at <= leg) break;
+                    at -= leg;
+                }
+                const GX50::TVec2 leg = path[i] - path[i - 1];
+                const float t = std::fmin(1.0f, at / leg.Length());
+                points.push_back(s == d.steps ? release : path[i - 1] + leg * t);
+            }
+            DragThrough(way.front(), points);
+
+            const float place = far ? 1.0f : 0.0f;
+            int wrong = 0;
+            wrong += route->GetValue() != place;
+            EXPECT_EQ(route->GetValue(), place);
+            const GX50::TVec2 at = OnScreen(route, route->GetPosition());
+            wrong += (at - end).Length() > 1e-3f;
+            EXPECT_LE((at - end).Length(), 1e-3f) << "the knob at " << at.x << "," << at.y;
+            if (!data.indicator.empty()) {
+                wrong += Shown(data) != Reading(data, far ? 100 : 0);
+                EXPECT_EQ(Shown(data), Reading(data, far ? 100 : 0));
+            }
+            for (const cRouteObject::stMarker& m : route->GetMarkers())
+                if (place > m.place - m.halfWidth && place < m.place + m.halfWidth) {
+                    wrong += !m.inside;
+                    EXPECT_TRUE(m.inside) << "the band at " << m.place;
+                }
+            failed += wrong > 0;
+        }
+    }
+    EXPECT_EQ(failed, 0) << "drags that left a knob short of its end, of " << drags.size() * routes.size();
+}
+
+// The tester's drag: pressed on the knob, round the corner as a hand goes, let go of at 441,363
+// a little past the end (440,360). The hatch opens and the gauge reads 100%.
+TEST_F(DemoRoutes, TheTestersDragOfTheCellarsLeverReadsAHundredAsTheHatchOpens) {
+    ASSERT_NO_FATAL_FAILURE(Enter("cellar"));
+    cObject* root = controller->GetLocationRoot("cellar");
+    auto* lever = dynamic_cast<cRouteObject*>(root->FindChild("lever", true));
+    ASSERT_NE(lever, nullptr);
+    const std::vector<GX50::TVec2> hand{{300, 252}, {360, 254}, {400, 256}, {425, 260}, {436, 270},
+                                        {440, 290}, {441, 320}, {441, 345}, {441, 363}};
+    DragThrough({240, 250}, hand);
+    EXPECT_TRUE(controller->GetFlag("hatch_opened"));
+    EXPECT_EQ(lever->GetValue(), 1.0f);
+    EXPECT_EQ(root->FindChild("lever_gauge", true)->FindGraphics("text")->GetTextPart()->GetShownText(), "Lever: 100%");
+}
+
+} // namespace
