@@ -48,8 +48,8 @@ stArea PictureArea() {
 // The same in whole game units, for the card's placement.
 cTutorial::stRect64 PictureRect() {
     const stArea area = PictureArea();
-    return cTutorial::stRect64{FloatToIntSaturated(std::floor(area.left)), FloatToIntSaturated(std::floor(area.top)),
-                               FloatToIntSaturated(std::floor(area.right)), FloatToIntSaturated(std::floor(area.bottom))};
+    const auto whole = [](float v) { return int64_t(FloatToIntSaturated(std::floor(v))); };
+    return cTutorial::stRect64{whole(area.left), whole(area.top), whole(area.right), whole(area.bottom)};
 }
 
 bool ControllerRuns(cObject* object) {

@@ -13,7 +13,6 @@
 #include "game/cTutorial.h"
 #include "states/cCutsceneState.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 #include <tuple>
