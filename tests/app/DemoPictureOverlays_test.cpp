@@ -4,7 +4,7 @@
 // dimming, the in-game menu's dimming, the tutorial's darkening around its target and a
 // cutscene's bars. On displays whose scale is below one and above one, fullscreen and in a
 // window the window system keeps at another size than asked, with the widescreen option on and
-// off; the frames are read back from the display.
+// off where it changes what is drawn; the frames are read back from the display.
 #include "DemoFixture.h"
 
 #include "core/XmlHelpers.h"
@@ -344,11 +344,18 @@ std::string RowName(const ::testing::TestParamInfo<std::tuple<stScreen, bool, eO
            kOverlayNames[int(std::get<2>(info.param))];
 }
 
+// The widescreen option changes what the slide's picture of the location left and the cutscene's
+// bars were drawn from (the render targets' size, the game resolution); the other overlays read
+// nothing it changes.
 INSTANTIATE_TEST_SUITE_P(Screens, DemoPictureOverlays,
-                         ::testing::Combine(::testing::ValuesIn(kScreens), ::testing::Bool(),
-                                            ::testing::Values(eOverlay::kFade, eOverlay::kSlide, eOverlay::kBrightness,
+                         ::testing::Combine(::testing::ValuesIn(kScreens), ::testing::Values(false),
+                                            ::testing::Values(eOverlay::kFade, eOverlay::kBrightness,
                                                               eOverlay::kPauseScreen, eOverlay::kMenuDimming,
-                                                              eOverlay::kTutorial, eOverlay::kCutsceneBars)),
+                                                              eOverlay::kTutorial)),
+                         RowName);
+INSTANTIATE_TEST_SUITE_P(ScreensAndOption, DemoPictureOverlays,
+                         ::testing::Combine(::testing::ValuesIn(kScreens), ::testing::Bool(),
+                                            ::testing::Values(eOverlay::kSlide, eOverlay::kCutsceneBars)),
                          RowName);
 
 } // namespace
