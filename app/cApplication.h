@@ -4,6 +4,7 @@
 #include "core/cPrefs.h"
 #include "framework/TMat4.h"
 #include "framework/TRandom.h"
+#include "framework/TURect.h"
 #include "framework/TVec2.h"
 #include "media/cInputHost.h"
 #include "states/StateIds.h"
@@ -127,9 +128,17 @@ public:
     // the game resolution chosen last, with one scale across and down (inEffect: the widescreen
     // layout, fitted to the height); logs "Display mode WxH set!".
     void FitDisplay(unsigned width, unsigned height, bool inEffect);
-    // In fullscreen, clipping to the picture, or to the whole viewport when whole or when the
-    // widescreen layout (margins included) is shown.
+    // Clipping to the picture (fullscreen or window: a window the window system keeps at
+    // another shape has bars too), or to the whole viewport when whole. The whole viewport
+    // also before any display is fitted.
     void SetGameClip(bool whole);
+    // What the picture covers. In game units (those of everything drawn under the display
+    // matrix): the game's own rectangle, or with the widescreen layout the whole display, its
+    // margins included. In display pixels: the pixels whose centres that area covers, as a
+    // filled rectangle covers them, within the display. Whatever is drawn over the whole
+    // picture (a fade, a dimming) fills the area and is clipped to the pixels.
+    void GetPictureArea(GX50::TVec2* corner, GX50::TVec2* size) const;
+    GX50::TURect GetPictureRect() const;
     // An error message box over the window (leaving fullscreen for it, without touching the
     // options); headless runs only log it. An empty text shows nothing. The preferences tell
     // the player of failed saves through it.
@@ -198,6 +207,9 @@ public:
     int mDisplayWidth = 0;     // the display (window or fullscreen) in pixels
     int mDisplayHeight = 0;
     bool mWidescreen = false;  // the widescreen layout is in use
+    // Set by FitDisplay: the widescreen layout fitted to the height, its margins shown; the
+    // picture is then the whole display.
+    bool mWideLayout = false;
     GX50::TVec2 mWidescreenOffset;
     // Unknown (as large as can be) until the desktop is measured.
     int mDesktopWidth = 2147483647;

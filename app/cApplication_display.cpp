@@ -151,6 +151,7 @@ void cApplication::FitDisplay(unsigned width, unsigned height, bool inEffect) {
     // layout fits the height, its margins cut off by a narrower display; any other picture fits
     // whole, centred between bars.
     const bool wideLayout = inEffect && mConfig.widescreenDefault;
+    mWideLayout = wideLayout;
     const float scale = wideLayout ? sy : std::min(sx, sy);
     GX50::TMat4 matrix = GX50::TMat4::Scale(scale, scale, scale);
     matrix[12] = (float(width) - float(mVideoWidth) * scale) * 0.5f;
@@ -214,25 +215,50 @@ void cApplication::OpenOptionsDialog() {
     if (mCurrentState) mCurrentState->CallGlobal("OpenOptionsDialog", 11, nullptr, nullptr);
 }
 
+void cApplication::GetPictureArea(GX50::TVec2* corner, GX50::TVec2* size) const {
+    *corner = GX50::TVec2(0.0f, 0.0f);
+    *size = GX50::TVec2(float(std::max(mVideoWidth, 0)), float(std::max(mVideoHeight, 0)));
+    const float scale = mDisplayMatrix[0];
+    if (!mWideLayout || !(scale > 0.0f) || mDisplayWidth <= 0 || mDisplayHeight <= 0) return;
+    *corner = GX50::TVec2(-mDisplayMatrix[12] / scale, -mDisplayMatrix[13] / scale);
+    *size = GX50::TVec2(float(mDisplayWidth) / scale, float(mDisplayHeight) / scale);
+}
+
+namespace {
+
+// The first pixel whose centre lies at or beyond v (display pixels), within 0..limit. The
+// comparisons keep NaN and huge values out of the conversion.
+int64_t PixelEdge(float v, int limit) {
+    const float edge = std::ceil(v - 0.5f);
+    if (!(edge > 0.0f)) return 0;
+    if (!(edge < float(limit))) return limit;
+    return int64_t(edge);
+}
+
+} // namespace
+
+GX50::TURect cApplication::GetPictureRect() const {
+    GX50::TVec2 corner, size;
+    GetPictureArea(&corner, &size);
+    const float scale = mDisplayMatrix[0];
+    const float left = mDisplayMatrix[12] + corner.x * scale, top = mDisplayMatrix[13] + corner.y * scale;
+    const int width = std::max(mDisplayWidth, 0), height = std::max(mDisplayHeight, 0);
+    const int64_t x0 = PixelEdge(left, width), x1 = std::max(x0, PixelEdge(left + size.x * scale, width));
+    const int64_t y0 = PixelEdge(top, height), y1 = std::max(y0, PixelEdge(top + size.y * scale, height));
+    return GX50::TURect(unsigned(x0), unsigned(y0), unsigned(x1 - x0), unsigned(y1 - y0));
+}
+
 void cApplication::SetGameClip(bool whole) {
     GX50::TRenderer* renderer = GX50::TRenderer::GetInstance();
-    if (!renderer || !GX50::TPlatform::IsFullscreen()) return;
-    // The widescreen layout's margins are meant to be seen. Any other picture is clipped to
-    // itself: a location sliding in, or anything else drawn past the picture's edge, would
-    // show in the bars beside or above it.
-    if (whole || (mConfig.widescreenDefault && WidescreenInEffect(true, mWidescreen))) {
+    if (!renderer) return;
+    // Anything drawn past the picture's edge (a location sliding in) would show in the bars
+    // beside or above it, in a window as in fullscreen. Where the picture fills the display
+    // (the widescreen layout, a window of the picture's shape) the clip is the whole display.
+    if (whole || mDisplayWidth <= 0 || mDisplayHeight <= 0) {
         renderer->SetClippingRectangle(renderer->GetViewport());
         return;
     }
-    const float scale = mDisplayMatrix[0];
-    const int64_t left = std::clamp<int64_t>(int64_t(std::floor(mDisplayMatrix[12])), 0, mDisplayWidth);
-    const int64_t top = std::clamp<int64_t>(int64_t(std::floor(mDisplayMatrix[13])), 0, mDisplayHeight);
-    const int64_t right =
-        std::clamp<int64_t>(int64_t(std::ceil(mDisplayMatrix[12] + float(mVideoWidth) * scale)), left, mDisplayWidth);
-    const int64_t bottom =
-        std::clamp<int64_t>(int64_t(std::ceil(mDisplayMatrix[13] + float(mVideoHeight) * scale)), top, mDisplayHeight);
-    renderer->SetClippingRectangle(
-        GX50::TURect(unsigned(left), unsigned(top), unsigned(right - left), unsigned(bottom - top)));
+    renderer->SetClippingRectangle(GetPictureRect());
 }
 
 void cApplication::ShowErrorMessage(const std::string& text) {

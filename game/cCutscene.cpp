@@ -271,7 +271,12 @@ void cCutscene::UpdateButton(cObject* button, bool* hovered, bool fires, bool sk
     if (mTime < mDisappearStart || mDuration < 0.0f) {
         if (input) {
             const int y = input->mMouseY;
-            const bool overBar = y < mBarHeight || int64_t(y) > int64_t(mDisplayHeight) - mBarHeight;
+            // The mouse is in game units, as the bars are: they stand at the picture's edges,
+            // wherever the display's scale puts those.
+            GX50::TVec2 corner, size{0.0f, float(mDisplayHeight)};
+            if (gApplication) gApplication->GetPictureArea(&corner, &size);
+            const float top = corner.y + float(mBarHeight), bottom = corner.y + size.y - float(mBarHeight);
+            const bool overBar = float(y) < top || float(y) > bottom;
             if (overBar && !button->visible) button->SetVisible(true, 0.3f, false);
             // An empty rectangle is no rectangle; 64-bit so that its sentinel edges cannot overflow.
             const GX50::TRect r = button->GetBoundingRect(true);

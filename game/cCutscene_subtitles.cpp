@@ -128,18 +128,16 @@ void cCutscene::ShowIcons(const stSubtitle& subtitle) {
 void cCutscene::Draw() {
     const float k = GetPhaseFactor();
     const float opacity = std::clamp(k, 0.0f, 1.0f);
-    GX50::TRenderer* renderer = GX50::TRenderer::GetInstance();
-    const GX50::TMat3 m = renderer ? renderer->GetWorldMatrix().To2d() : GX50::TMat3();
-    const float sx = m.m[0][0];
     // 2. Bars slide in from the edges and out again.
     if (mBarHeight > 0) {
         const float h = float(mBarHeight);
-        const float W = gApplication && gApplication->mModeWidth ? float(gApplication->mModeWidth) : float(mDisplayWidth);
-        const float H = gApplication && gApplication->mModeHeight ? float(gApplication->mModeHeight) : float(mDisplayHeight);
-        const float x0 = sx != 0.0f ? -m.m[2][0] / sx : 0.0f;
+        // Across the whole picture at its top and bottom edges, in game units: the display's
+        // edge and the game's width would leave part of a pillar-boxed picture bare.
+        GX50::TVec2 corner, size{float(mDisplayWidth), float(mDisplayHeight)};
+        if (gApplication) gApplication->GetPictureArea(&corner, &size);
         mBarPainter.SetColor(GX50::TColor32(mBarColor));
-        mBarPainter.FillRect(x0, -(1.0f - k) * h, W, h);
-        mBarPainter.FillRect(x0, H - h * k, W, h);
+        mBarPainter.FillRect(corner.x, corner.y - (1.0f - k) * h, size.x, h);
+        mBarPainter.FillRect(corner.x, corner.y + size.y - h * k, size.x, h);
     }
     // 3.
     if (mPanelObject) {

@@ -13,6 +13,7 @@
 #include "scene/cController.h"
 #include "scene/cObject.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -148,8 +149,17 @@ stHintTeleportTarget* GetHintTeleportTarget() {
 }
 
 void GetTransitionOffset(float* x, float* y, int direction) {
-    const float width = gApplication ? float(gApplication->mDisplayWidth) : 0.0f;
-    const float height = gApplication ? float(gApplication->mDisplayHeight) : 0.0f;
+    // A whole picture away in game units, the root's own: the display's size in pixels falls
+    // short of the picture below scale one. A widescreen layout wider than the display is
+    // moved past it whole too.
+    float width = 0.0f, height = 0.0f;
+    if (gApplication) {
+        GX50::TVec2 corner, size;
+        gApplication->GetPictureArea(&corner, &size);
+        width = size.x;
+        height = size.y;
+        if (gApplication->mWideLayout) width = std::max(width, float(gApplication->mWidescreenWidth));
+    }
     switch (direction) {
     case 1: *y = height; break;
     case 2: *y = -height; break;

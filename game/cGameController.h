@@ -706,8 +706,10 @@ void CopyCustomModeSettings(const stCustomModeSettings& source, stCustomModeSett
 // The process-wide hint-teleport record.
 stHintTeleportTarget* GetHintTeleportTarget();
 
-// The slide of a location transition in direction 1 down (y = display height), 2 up,
-// 3 right (x = display width) or 4 left; other directions leave x and y unchanged.
+// The slide of a location transition in direction 1 down (y = the picture's height in game
+// units), 2 up, 3 right (x = the picture's width; with the widescreen layout at least the
+// layout's) or 4 left: a location placed there lies wholly outside the picture. Other directions
+// leave x and y unchanged.
 void GetTransitionOffset(float* x, float* y, int direction);
 
 // While the controller's load folder is set, lower-cases path (ASCII) and, when it then holds

@@ -53,20 +53,17 @@ void cGameController::DrawLocationFade() {
     if (mTransitionObject) {
         std::shared_ptr<GX50::TTexture> picture = cRenderTargetManager::Get().TakeTexture(mTransitionObject);
         if (!picture) return;
-        // The snapshot covers the whole window, whose corner lies half the widescreen margin
-        // before the design origin.
-        const GX50::TVec2 shift = gApplication ? gApplication->mWidescreenOffset : GX50::TVec2();
-        picture->DrawSprite(alpha, GX50::TVec2(-shift.x, -shift.y));
+        // Drawn back as far left as the scene was drawn right into it: the location left
+        // stays where it stood.
+        picture->DrawSprite(alpha, GX50::TVec2(-cRenderTargetManager::GetSceneShift(), 0.0f));
         return;
     }
-    float left = 0.0f, width = 0.0f, height = 0.0f;
-    if (gApplication) {
-        const float scale = gApplication->mDisplayMatrix[0];
-        if (scale != 0.0f) left = -gApplication->mDisplayMatrix[12] / scale;
-        width = float(gApplication->mDisplayWidth);
-        height = float(gApplication->mDisplayHeight);
-    }
+    // The picture in game units, whatever the display's scale: the display's size in pixels
+    // would leave a strip unfaded below scale one.
+    if (!gApplication) return;
+    GX50::TVec2 corner, size;
+    gApplication->GetPictureArea(&corner, &size);
     static cQuadBatch painter;
     painter.SetColor(GX50::TColor32(0, 0, 0, uint8_t(alpha * 255.0f)));
-    painter.FillRect(left, 0.0f, width, height);
+    painter.FillRect(corner.x, corner.y, size.x, size.y);
 }

@@ -26,8 +26,31 @@ namespace {
 
 cGameController* Controller() { return GetGameController(); }
 
-float DisplayWidth() { return gApplication ? float(gApplication->mDisplayWidth) : 0.0f; }
-float DisplayHeight() { return gApplication ? float(gApplication->mDisplayHeight) : 0.0f; }
+// The picture the tutorial darkens and keeps its card in, in game units, the units of its
+// targets' rectangles: the display's size in pixels would leave part of the picture bare below
+// scale one and put the card off it above. Empty without an application.
+struct stArea {
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+    float Width() const { return right - left; }
+    float Height() const { return bottom - top; }
+};
+stArea PictureArea() {
+    stArea area;
+    if (!gApplication) return area;
+    GX50::TVec2 corner, size;
+    gApplication->GetPictureArea(&corner, &size);
+    area.left = corner.x;
+    area.top = corner.y;
+    area.right = corner.x + size.x;
+    area.bottom = corner.y + size.y;
+    return area;
+}
+// The same in whole game units, for the card's placement.
+cTutorial::stRect64 PictureRect() {
+    const stArea area = PictureArea();
+    const auto whole = [](float v) { return int64_t(FloatToIntSaturated(std::floor(v))); };
+    return cTutorial::stRect64{whole(area.left), whole(area.top), whole(area.right), whole(area.bottom)};
+}
 
 bool ControllerRuns(cObject* object) {
     const cController* c = object ? object->GetController() : nullptr;
@@ -332,7 +355,7 @@ void cTutorial::ShowCurrentMessage() {
     // 5.
     const stRect64 r = TargetRect(target);
     const int64_t L = r.left, T = r.top, R = r.right, B = r.bottom;
-    const int64_t SW = int64_t(DisplayWidth()), SH = int64_t(DisplayHeight());
+    const stRect64 S = PictureRect();
     const int64_t AW = arrow_width, PW = message_width, PH = message_height;
     const float px = arrow ? arrow->GetPivot().x : 0.0f;
     const GX50::TVec2 q(float(Half(R - L) + L), float(Half(B - T) + T));
@@ -340,20 +363,20 @@ void cTutorial::ShowCurrentMessage() {
     if (current.IsPlacedAutomatically()) {
         const int64_t y0 = Half(B - T - PH) + T;
         const int64_t x0 = Half(R - L - PW) + L;
-        const bool vertical = y0 + PH < SH && y0 > 0;
+        const bool vertical = y0 + PH < S.bottom && y0 > S.top;
         GX50::TVec2 arrowAt;
         float rotation = current.arrow_angle;
         int64_t cx = 0, cy = 0;
-        if (L - AW - PW > 0 && vertical) {
+        if (L - AW - PW > S.left && vertical) {
             arrowAt = GX50::TVec2(float(L - AW) + px, float(Half(B - T) + T));
             cx = L - PW - AW;
             cy = y0;
-        } else if (R + AW + PW < SW && vertical) {
+        } else if (R + AW + PW < S.right && vertical) {
             arrowAt = GX50::TVec2(float(R + AW) - px, float(Half(B - T) + T));
             rotation += 180.0f;
             cx = R + AW;
             cy = y0;
-        } else if (T - AW - PH > 0) {
+        } else if (T - AW - PH > S.top) {
             arrowAt = GX50::TVec2(float(Half(R - L) + L), float(T - AW) + px);
             rotation += 90.0f;
             cx = x0;
@@ -366,7 +389,7 @@ void cTutorial::ShowCurrentMessage() {
         }
         arrowAt.x += current.arrow_pos.x;
         arrowAt.y += current.arrow_pos.y;
-        cx = std::clamp<int64_t>(cx, 0, std::max<int64_t>(0, SW - PW));
+        cx = std::clamp<int64_t>(cx, S.left, std::max<int64_t>(S.left, S.right - PW));
         const GX50::TVec2 corner{float(cx), float(cy)};
         panel->SetPosition(q);
         panel->SetPivot(GX50::TVec2(q.x - corner.x, q.y - corner.y));
@@ -422,8 +445,8 @@ void cTutorial::StampTarget(cObject* target) {
     if (!mask || !target || !highlight) return;
     const std::shared_ptr<GX50::TTexture>& image = highlight->GetTexture();
     if (!image || image->GetWidth() == 0 || image->GetHeight() == 0) return;
-    const float SW = DisplayWidth(), SH = DisplayHeight();
-    if (SW <= 0.0f || SH <= 0.0f) return;
+    const stArea area = PictureArea();
+    if (!(area.Width() > 0.0f) || !(area.Height() > 0.0f)) return;
 
     // The image laid over the target as the highlight is (twice the target's size, centred on
     // it), in mask pixels.
@@ -431,9 +454,9 @@ void cTutorial::StampTarget(cObject* target) {
     const double cx = double(CenterX(r)), cy = double(CenterY(r));
     const double w = 2.0 * double(Width(r)), h = 2.0 * double(Height(r));
     if (w <= 0.0 || h <= 0.0) return;
-    const double sx = double(kMaskWidth) / SW, sy = double(kMaskHeight) / SH;
-    const double left = (cx - w / 2.0) * sx, top = (cy - h / 2.0) * sy;
-    const double right = (cx + w / 2.0) * sx, bottom = (cy + h / 2.0) * sy;
+    const double sx = double(kMaskWidth) / area.Width(), sy = double(kMaskHeight) / area.Height();
+    const double left = (cx - w / 2.0 - area.left) * sx, top = (cy - h / 2.0 - area.top) * sy;
+    const double right = (cx + w / 2.0 - area.left) * sx, bottom = (cy + h / 2.0 - area.top) * sy;
     // Only the part that falls on the mask is touched.
     const int x0 = int(std::max(0.0, std::floor(left))), y0 = int(std::max(0.0, std::floor(top)));
     const int x1 = int(std::min(double(kMaskWidth), std::ceil(right)));
@@ -504,7 +527,7 @@ void cTutorial::PlaceForAllTargets() {
     cObject* main = FindTarget(std::string());
     if (!panel || !main || current.targets.empty()) return;
     const int64_t AW = arrow_width, AH = arrow_height, PW = message_width, PH = message_height;
-    const int64_t SW = int64_t(DisplayWidth()), SH = int64_t(DisplayHeight());
+    const stRect64 S = PictureRect();
 
     // 1.
     std::vector<stRect64> grown;
@@ -523,7 +546,7 @@ void cTutorial::PlaceForAllTargets() {
         if (cObject* other = t.name.empty() ? nullptr : FindTarget(t.name)) take(other);
 
     // 2.
-    std::vector<int64_t> xs = {0, SW}, ys = {0, SH};
+    std::vector<int64_t> xs = {S.left, S.right}, ys = {S.top, S.bottom};
     for (const stRect64& r : grown) {
         xs.push_back(r.left - 1);
         xs.push_back(r.right + 1);
@@ -661,12 +684,13 @@ void cTutorial::Draw() {
     cObject* panel = message_object;
     if (!panel || !panel->visible) return;
     const float opacity = std::min(panel->GetOpacity(), highlight_opacity);
-    const float SW = DisplayWidth(), SH = DisplayHeight();
+    const stArea area = PictureArea();
     // 1.
     if (current.highlighted && highlight) {
         if (!current.targets.empty() && mask) {
             GX50::stDrawParams params;
-            params.mMatrix = GX50::TMat3::Scale(SW / float(kMaskWidth), SH / float(kMaskHeight));
+            params.mMatrix = GX50::TMat3::Scale(area.Width() / float(kMaskWidth), area.Height() / float(kMaskHeight)) *
+                             GX50::TMat3::Translation(area.left, area.top);
             params.mAlpha = opacity;
             mask->DrawSprite(params);
         } else {
@@ -676,10 +700,10 @@ void cTutorial::Draw() {
             const GX50::TRect& r = highlight->GetScreenRect();
             const float l = float(r.left), t = float(r.top), rr = float(r.right), b = float(r.bottom);
             quad_batch.SetColor(GX50::TColor32(uint32_t(std::lround(std::clamp(opacity, 0.0f, 1.0f) * 255.0f)) << 24));
-            quad_batch.FillRect(0.0f, 0.0f, SW, std::max(0.0f, t));
-            quad_batch.FillRect(0.0f, b, SW, std::max(0.0f, SH - b));
-            quad_batch.FillRect(0.0f, t, std::max(0.0f, l), std::max(0.0f, b - t));
-            quad_batch.FillRect(rr, t, std::max(0.0f, SW - rr), std::max(0.0f, b - t));
+            quad_batch.FillRect(area.left, area.top, area.Width(), std::max(0.0f, t - area.top));
+            quad_batch.FillRect(area.left, b, area.Width(), std::max(0.0f, area.bottom - b));
+            quad_batch.FillRect(area.left, t, std::max(0.0f, l - area.left), std::max(0.0f, b - t));
+            quad_batch.FillRect(rr, t, std::max(0.0f, area.right - rr), std::max(0.0f, b - t));
         }
     }
     // 2.

@@ -81,6 +81,7 @@ bool cObject::DrawThroughRenderTarget() {
         if (std::shared_ptr<GX50::TTexture> texture = targets.RemoveRenderedObject(this)) {
             stDrawParams params;
             params.mAlpha = GetOpacity();
+            params.mMatrix = GX50::TMat3::Translation(-cRenderTargetManager::GetSceneShift(), 0.0f);
             texture->DrawSprite(params);
             return true;
         }

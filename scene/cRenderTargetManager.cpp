@@ -24,8 +24,12 @@ cRenderTargetManager::TextureRef cRenderTargetManager::CreateTexture() {
     int width = 0;
     int height = 0;
     if (gApplication) {
-        width = gApplication->mWidescreen ? gApplication->mWidescreenWidth : gApplication->mVideoWidth;
-        height = gApplication->mWidescreen ? gApplication->mWidescreenHeight : gApplication->mVideoHeight;
+        // The widescreen layout's margins only where they are shown: a picture between bars
+        // (the option on, a game without a wide picture) is the game's own size, its edges
+        // those of the texture, kept sharp when the texture is drawn scaled.
+        const bool wide = gApplication->mWideLayout;
+        width = wide ? gApplication->mWidescreenWidth : gApplication->mVideoWidth;
+        height = wide ? gApplication->mWidescreenHeight : gApplication->mVideoHeight;
     }
     if (width <= 0 || height <= 0) {
         kvWriteDbg("render targets: no screen size configured (%d x %d); no texture made", width, height);

@@ -54,6 +54,10 @@ public:
     void Render(cObject* only = nullptr);
     // Drops every texture and empties the sets and the pool (shutdown).
     void ReleaseAll();
+    // How far right the scene is drawn into a texture (with the widescreen layout shown, half
+    // the difference of the widescreen and the normal width, so that the texture holds the
+    // margins). A texture drawn back that far left stands where its scene stood.
+    static float GetSceneShift();
 
     bool IsRendering() const { return mRendering; }
     // For objects that render into textures of their own: graphics then draw as into a target.

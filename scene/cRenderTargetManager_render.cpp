@@ -22,10 +22,8 @@ void RenderInto(GX50::TRenderer& renderer, const std::shared_ptr<GX50::TTexture>
                       texture);
     if (!renderer.BeginRenderTarget(texture)) return;
     if (renderer.Begin2d()) {
-        if (gApplication && gApplication->mWidescreen) {
-            const float shift = float(gApplication->mWidescreenWidth - gApplication->mVideoWidth) / 2.0f;
-            renderer.SetWorldMatrix(GX50::TMat4::Translate(shift, 0.0f, 0.0f));
-        }
+        const float shift = cRenderTargetManager::GetSceneShift();
+        if (shift != 0.0f) renderer.SetWorldMatrix(GX50::TMat4::Translate(shift, 0.0f, 0.0f));
         draw();
         renderer.SetWorldMatrix(GX50::TMat4::Identity());
         renderer.End2d();
@@ -34,6 +32,11 @@ void RenderInto(GX50::TRenderer& renderer, const std::shared_ptr<GX50::TTexture>
 }
 
 } // namespace
+
+float cRenderTargetManager::GetSceneShift() {
+    if (!gApplication || !gApplication->mWideLayout) return 0.0f;
+    return float(gApplication->mWidescreenWidth - gApplication->mVideoWidth) / 2.0f;
+}
 
 void cRenderTargetManager::Render(cObject* only) {
     GX50::TRenderer* renderer = GX50::TRenderer::GetInstance();

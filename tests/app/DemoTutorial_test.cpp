@@ -18,6 +18,9 @@ class DemoTutorial : public DemoGameInEnglish {
 protected:
     void SetUp() override {
         DemoGameInEnglish::SetUp();
+        // The demo's 800 x 600 picture, which the tutorial darkens and its mask spans.
+        app.mVideoWidth = app.mWidescreenWidth = 800;
+        app.mVideoHeight = app.mWidescreenHeight = 600;
         // As a game start does: the normal difficulty switches the penalty on. The game's
         // difficulty asks for the tutorial (the hall is entered in the first frame).
         controller->ApplyDifficulty();

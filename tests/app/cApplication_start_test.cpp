@@ -318,6 +318,13 @@ TEST_F(AppStart, DisplayMatrixScalesAndCentresTheGame) {
          {0, 0, 1366, 768}},
         {"portrait", 768, 1024, 1024, 768, 1024, 768, true, true, false, 768, 1024, 1024, 768, 0.75f, 0, 224,
          {0, 224, 768, 576}},
+        // A window the window system keeps at another shape than asked has bars as fullscreen
+        // has; where the picture's sides fall inside pixels, the clip holds those whose centres
+        // the picture covers.
+        {"window kept wider", 1280, 800, 800, 600, 800, 600, false, false, false, 960, 540, 800, 600, 0.9f, 120, 0,
+         {120, 0, 720, 540}},
+        {"window kept at 1000 x 700", 1280, 800, 800, 600, 800, 600, false, false, false, 1000, 700, 800, 600,
+         7.0f / 6.0f, 100.0f / 3.0f, 0, {33, 0, 934, 700}},
     };
     for (const Case& c : cases) {
         cApplication fresh;

@@ -35,6 +35,9 @@ protected:
         GetGlintScheduler().Reset();
         GetGlintScheduler().InstallHooks();
         env.app.mInputManager = &input;
+        // An 800 x 600 game on a display of its size.
+        env.app.mVideoWidth = 800;
+        env.app.mVideoHeight = 600;
         env.app.mDisplayWidth = 800;
         env.app.mDisplayHeight = 600;
         Journal().clear();

@@ -251,6 +251,47 @@ TEST_F(Cutscene, ButtonsFireOnlyAfterTheAppearTimeAndOnlyWhenTheyExist) {
     }
 }
 
+// A button hidden comes back when the mouse is over a bar: the mouse and the bars are both in
+// game units, the bars at the picture's top and bottom, at every display scale.
+TEST_F(Cutscene, AHiddenButtonComesBackOverEitherBarAtEveryScale) {
+    struct Screen {
+        const char* what;
+        int width, height;
+        float scale, tx, ty;
+    };
+    const Screen screens[] = {
+        {"a window kept at 640 x 480", 640, 480, 0.8f, 0, 0},
+        {"a 1920 x 1080 desktop", 1920, 1080, 1.8f, 240, 0},
+        {"a 768 x 1024 desktop", 768, 1024, 0.96f, 0, 224},
+    };
+    struct Case {
+        int y;  // the mouse, in game units of the 800 x 600 picture with bars 90 high
+        bool shown;
+    };
+    const Case cases[] = {{45, true}, {300, false}, {450, false}, {505, false}, {515, true}, {555, true}};
+    env.app.mVideoWidth = 800;
+    env.app.mVideoHeight = 600;
+    for (const Screen& screen : screens) {
+        env.app.mDisplayWidth = screen.width;
+        env.app.mDisplayHeight = screen.height;
+        env.app.mDisplayMatrix = GX50::TMat4::From2d(GX50::TMat3::Scale(screen.scale, screen.scale) *
+                                                     GX50::TMat3::Translation(screen.tx, screen.ty));
+        for (const Case& c : cases) {
+            auto cutscene = Make(R"(<root duration="10" bar_height="90" appear_time="0"><skip/><skip_all/></root>)");
+            cutscene->mDisplayWidth = uint32_t(screen.width);
+            cutscene->mDisplayHeight = uint32_t(screen.height);
+            cutscene->mTime = 1.0f;
+            cObject* button = cutscene->GetSkipAllButton();
+            ASSERT_NE(button, nullptr);
+            button->SetVisible(false, 0.0f, false);
+            input.MoveMouse(400, c.y);
+            cutscene->Update(0.01f);
+            EXPECT_EQ(button->visible, c.shown) << screen.what << ", the mouse at y " << c.y;
+        }
+    }
+    env.app.mDisplayMatrix = GX50::TMat4();
+}
+
 TEST_F(Cutscene, AClickOffTheSkipAllButtonSkipsTheLine) {
     auto cutscene = Make(R"(<root duration="10" appear_time="0"><subtitles need_click="true">
         <subtitle start_time="0" duration="4" text="a"/><subtitle start_time="5" duration="1" text="b"/>

@@ -109,21 +109,46 @@ TEST(CustomModeSettings, DefaultsAndCopies) {
     EXPECT_EQ(GetHintTeleportTarget(), GetHintTeleportTarget());
 }
 
-TEST(GetTransitionOffset, SlidesByTheDisplaySize) {
-    cApplication app;
-    app.mDisplayWidth = 1024;
-    app.mDisplayHeight = 768;
+TEST(GetTransitionOffset, SlidesAWholePictureAwayInGameUnits) {
+    // The root is placed in game units: a whole picture away at every display scale, below one
+    // as above; with the widescreen layout the display's width or the layout's, the wider.
+    struct Screen {
+        const char* what;
+        int displayW, displayH;
+        float scale, tx;
+        bool wideLayout;
+        float width, height;
+    };
+    const Screen screens[] = {
+        {"a window kept at 640 x 480", 640, 480, 0.8f, 0, false, 800, 600},
+        {"a 1024 x 576 desktop", 1024, 576, 0.96f, 128, false, 800, 600},
+        {"a 1920 x 1080 desktop", 1920, 1080, 1.8f, 240, false, 800, 600},
+        {"the wide layout on a wider display", 2560, 1080, 1.8f, 560, true, 2560.0f / 1.8f, 600},
+        {"the wide layout on a narrower display", 1680, 1050, 1.75f, 140, true, 1066, 600},
+    };
     struct Case {
         int direction;
-        float x, y;
+        float x, y;  // in widths and heights of the picture; 5 and 7 are left as they were
     };
-    const Case cases[] = {{1, 5, 768}, {2, 5, -768}, {3, 1024, 7}, {4, -1024, 7}, {0, 5, 7}, {9, 5, 7}};
-    for (const Case& c : cases) {
-        float x = 5.0f;
-        float y = 7.0f;
-        GetTransitionOffset(&x, &y, c.direction);
-        EXPECT_EQ(x, c.x) << c.direction;
-        EXPECT_EQ(y, c.y) << c.direction;
+    const Case cases[] = {{1, 5, 1}, {2, 5, -1}, {3, 1, 7}, {4, -1, 7}, {0, 5, 7}, {9, 5, 7}};
+    for (const Screen& screen : screens) {
+        cApplication app;
+        app.mVideoWidth = 800;
+        app.mVideoHeight = 600;
+        app.mWidescreenWidth = screen.wideLayout ? 1066 : 800;
+        app.mDisplayWidth = screen.displayW;
+        app.mDisplayHeight = screen.displayH;
+        app.mDisplayMatrix = GX50::TMat4::Scale(screen.scale, screen.scale, screen.scale);
+        app.mDisplayMatrix[12] = screen.tx;
+        app.mWideLayout = screen.wideLayout;
+        for (const Case& c : cases) {
+            float x = 5.0f;
+            float y = 7.0f;
+            GetTransitionOffset(&x, &y, c.direction);
+            const auto expected = [](float v, float whole) { return v == 5.0f || v == 7.0f ? v : v * whole; };
+            EXPECT_FLOAT_EQ(x, expected(c.x, screen.width)) << screen.what << ", direction " << c.direction;
+            EXPECT_FLOAT_EQ(y, expected(c.y, screen.height)) << screen.what << ", direction " << c.direction;
+        }
     }
 }
 

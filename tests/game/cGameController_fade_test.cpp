@@ -44,7 +44,8 @@ TEST_F(LocationFade, AlphaStaysWithinZeroAndOneForEveryDuration) {
 }
 
 TEST_F(LocationFade, TheNewLocationSlidesInAndSettlesAtTheOrigin) {
-    env.app.mDisplayHeight = 600;
+    // A picture 600 game units high: the slide starts that far below.
+    env.app.mVideoHeight = 600;
     gc().mTransitionDirection = 1;
     gc().mLocationFadeInTime = 1.0f;
     gc().mLocationFadeTimer = 0.25f;

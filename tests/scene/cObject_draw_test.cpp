@@ -245,4 +245,35 @@ TEST_F(ObjectDraw, FadingObjectDrawsThroughItsTexture) {
     manager.ReleaseAll();
 }
 
+// With the widescreen layout the scene is drawn into its textures shifted right, to hold the
+// margins; an object drawn back through its texture stands where it stands without one.
+TEST_F(ObjectDraw, AFadingObjectStaysInPlaceWithTheWidescreenLayout) {
+    env.app.mVideoWidth = 32;
+    env.app.mVideoHeight = 32;
+    env.app.mWidescreenWidth = 48;  // the scene 8 pixels right in the textures
+    env.app.mWidescreenHeight = 32;
+    for (bool widescreen : {false, true}) {
+        // The option on and its layout shown.
+        env.app.mWidescreen = env.app.mWideLayout = widescreen;
+        auto root = ObjectTest::Parse(R"(<root><object name="r">
+            <object name="fader" use_render_target="true"><transform><position x="12" y="12"/></transform>
+              <graphics source="scene/graphics/red.png"/></object>
+          </object></root>)");
+        root->Activate();
+        cObject* fader = root->FindChild("fader", false);
+        cRenderTargetManager& manager = cRenderTargetManager::Get();
+        fader->SetVisible(false, 1.0f, false);
+        root->Update(0.5f);
+        ASSERT_TRUE(manager.IsPerFrame(fader));
+        manager.Render();
+        Clear(kBlack);
+        Render([&] { root->Draw(); });
+        EXPECT_TRUE(Near(At(13, 13), Argb(255, 128, 0, 0), 3)) << widescreen << " " << std::hex << At(13, 13);
+        EXPECT_TRUE(Near(At(21, 13), kBlack)) << widescreen << " " << std::hex << At(21, 13);
+        root.reset();
+        manager.ReleaseAll();
+    }
+    env.app.mWidescreen = env.app.mWideLayout = false;
+}
+
 } // namespace

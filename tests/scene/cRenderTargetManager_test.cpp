@@ -117,16 +117,22 @@ TEST_F(RenderTargets, NoScreenSizeGivesNoEntry) {
     EXPECT_TRUE(log.Contains("render targets", "no texture"));
 }
 
-TEST_F(RenderTargets, WidescreenUsesTheWidescreenSize) {
-    env.app.mWidescreen = true;
+TEST_F(RenderTargets, TheWidescreenLayoutShownUsesTheWidescreenSize) {
+    // The option alone (a picture between bars) keeps the game's own size.
     env.app.mWidescreenWidth = 80;
     env.app.mWidescreenHeight = 48;
-    cObject a;
-    rtm.AddRenderedObject(&a);
-    auto texture = rtm.TakeTexture(&a);
-    ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(texture->GetWidth(), 80u);
-    rtm.ReleaseAll();
-    EXPECT_EQ(rtm.GetTextureCount(), 0u);
-    EXPECT_FALSE(rtm.IsTaken(&a));
+    for (bool layout : {false, true}) {
+        env.app.mWidescreen = true;
+        env.app.mWideLayout = layout;
+        cObject a;
+        rtm.AddRenderedObject(&a);
+        auto texture = rtm.TakeTexture(&a);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->GetWidth(), layout ? 80u : unsigned(env.app.mVideoWidth)) << layout;
+        EXPECT_EQ(cRenderTargetManager::GetSceneShift(), layout ? float(80 - env.app.mVideoWidth) / 2.0f : 0.0f);
+        rtm.ReleaseAll();
+        EXPECT_EQ(rtm.GetTextureCount(), 0u);
+        EXPECT_FALSE(rtm.IsTaken(&a));
+    }
+    env.app.mWideLayout = false;
 }
