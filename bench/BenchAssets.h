@@ -15,9 +15,17 @@ inline const std::string& BenchAssetFolder() {
         if (!::mkdtemp(pattern.data())) return std::string();
         std::error_code ec;
         std::filesystem::create_directories(pattern + "/assets", ec);
-        std::atexit([] { std::filesystem::remove_all(BenchAssetFolder()); });
         return ec ? std::string() : pattern;
     }();
+    // Registered once the name is made, so that the removal runs before the name is destroyed.
+    static const bool removedAtExit = [] {
+        std::atexit([] {
+            std::error_code ec;
+            if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+        });
+        return true;
+    }();
+    (void)removedAtExit;
     return dir;
 }
 

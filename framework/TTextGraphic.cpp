@@ -901,7 +901,7 @@ bool TTextGraphic::GetLastDraw(TMat3& boxToTarget, unsigned& size) const {
 void TTextGraphic::Draw(const TVec2& position, float scale, float alpha) {
     if (!(scale > 0.0f)) return;
     const float scaled = std::floor(float(mSize) * scale);
-    if (scaled < 1.0f) return;
+    if (!(scaled >= 1.0f)) return;  // a size of 0 at an infinite scale is no number
     const unsigned size = unsigned(std::min(scaled, 100000.0f));
 
     // Box coordinates to the target: turn about the pivot, move to position, then the

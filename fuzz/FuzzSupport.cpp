@@ -2,10 +2,13 @@
 
 #include "framework/TPathResolver.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +39,75 @@ void RemoveMadeRoot() {
     if (!gMadeRoot.empty()) fs::remove_all(gMadeRoot, ec);
 }
 
+// Ctrl-C (SIGINT) and SIGTERM end a process without its exit handlers: libFuzzer's handler
+// leaves with _Exit, and the replay driver has none. The folder is removed from a handler of
+// our own, which then hands the signal on. A signal may come in the middle of a malloc, so the
+// handler makes system calls only: the path waits in a fixed buffer and folders are read with
+// getdents64. The folders hold a few levels at most; deeper ones are left to the next start.
+char gMadeRootPath[PATH_MAX];
+constexpr int kStopSignals[] = {SIGINT, SIGTERM};
+struct sigaction gPreviousActions[2];
+constexpr int kMaxRemovedDepth = 16;
+
+// True when name (in the folder parent) is gone, with all it held.
+bool RemoveTreeAt(int parent, const char* name, int depth) {
+    if (::unlinkat(parent, name, 0) == 0) return true;
+    if ((errno != EISDIR && errno != EPERM) || depth > kMaxRemovedDepth) return false;
+    const int folder = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0) return false;
+    // Entries removed while a folder is read may hide others from the same pass: it is read
+    // again while a pass removes something (a few times at most: another thread may be writing).
+    bool removed = true;
+    for (int pass = 0; removed && pass < 8 && ::lseek(folder, 0, SEEK_SET) == 0; ++pass) {
+        removed = false;
+        alignas(struct dirent64) char buffer[4096];
+        for (ssize_t got; (got = ::getdents64(folder, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+                at += entry->d_reclen;
+                if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+                if (RemoveTreeAt(folder, entry->d_name, depth + 1)) removed = true;
+            }
+        }
+    }
+    ::close(folder);
+    return ::unlinkat(parent, name, AT_REMOVEDIR) == 0;
+}
+
+void RemoveOnStopSignal(int number, siginfo_t* info, void* context) {
+    const int savedErrno = errno;
+    RemoveTreeAt(AT_FDCWD, gMadeRootPath, 0);
+    errno = savedErrno;
+    const struct sigaction& previous = gPreviousActions[number == kStopSignals[0] ? 0 : 1];
+    if (previous.sa_flags & SA_SIGINFO) {
+        previous.sa_sigaction(number, info, context);  // libFuzzer's: "run interrupted; exiting"
+    } else if (previous.sa_handler == SIG_DFL) {
+        // Blocked while its handler runs: delivered, with its default action, on return.
+        ::signal(number, SIG_DFL);
+        ::raise(number);
+    } else {
+        previous.sa_handler(number);
+    }
+}
+
+// Installed after libFuzzer's own handlers (the first input comes after them), which it calls.
+// A signal the process ignores does not end it: the folder stays in use.
+void RemoveMadeRootOnStopSignals() {
+    for (int i = 0; i < 2; ++i) {
+        struct sigaction previous {};
+        if (::sigaction(kStopSignals[i], nullptr, &previous) != 0) continue;
+        if (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_IGN) continue;
+        gPreviousActions[i] = previous;
+        struct sigaction ours {};
+        ours.sa_sigaction = RemoveOnStopSignal;
+        ours.sa_flags = SA_SIGINFO;
+        // The other signal waits while one removes.
+        sigemptyset(&ours.sa_mask);
+        for (int stop : kStopSignals) sigaddset(&ours.sa_mask, stop);
+        ::sigaction(kStopSignals[i], &ours, nullptr);
+    }
+}
+
 // A crash, a timeout or libFuzzer's own limits end a process without running its exit
 // handlers: its folder (named after its process id) is removed by the next process that starts
 // once no process of that id runs. Only this user's folders of that name are touched.
@@ -64,9 +136,11 @@ void Setup() {
     RemoveFoldersOfEndedProcesses(temp);
     std::string pattern = (temp / (kPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
     std::string root;
-    if (::mkdtemp(pattern.data())) {
+    if (pattern.size() < sizeof gMadeRootPath && ::mkdtemp(pattern.data())) {
         root = gMadeRoot = pattern;
         std::atexit(RemoveMadeRoot);
+        std::memcpy(gMadeRootPath, pattern.c_str(), pattern.size() + 1);
+        RemoveMadeRootOnStopSignals();
     } else {
         root = (temp / "kvfuzz").string();
     }

@@ -15,6 +15,12 @@
 //  13 a frame begins and ends
 // A u16 box side of 0xFFF0 or more picks an extreme (0, 8192, 2^30, UINT_MAX...); a size byte
 // of 240 or more does the same for font sizes.
+//
+// What one input may ask for is bounded, so that the target runs a hundred inputs a second
+// under the sanitizers: a text of at most 1,024 bytes (hundreds of lines, a word far wider than
+// a texture), draws and renders only where the font size comes out at 160 or below (a larger
+// size, the extremes among them, still reaches the layout and the queries), and 6 checks (draws,
+// renders, queries), the rest of the input unread.
 #include "FuzzSupport.h"
 
 #include "framework/KorvendExec.h"
@@ -26,6 +32,7 @@
 #include "framework/TTextGraphic.h"
 #include "framework/TTexture.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -36,16 +43,33 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace GX50;
 
 namespace {
 
-constexpr unsigned kTargetW = 256, kTargetH = 160;
-constexpr size_t kMaxText = size_t(1) << 17;
+// Every draw clears, draws into and reads back the whole target, twice: a small one keeps the
+// draws cheap (and most boxes reach past it, so that what is left out of a draw is tried too).
+constexpr unsigned kTargetW = 128, kTargetH = 80;
 const char* const kFonts[] = {"", "mono", "tall"};
+
+// What one input may ask for. A fresh text graphic lays the whole text out again at every
+// check, and glyphs rendered hundreds of pixels tall cost a tenth of a second each under the
+// sanitizers; the game draws its texts well below this size.
+constexpr size_t kMaxText = 1024;
+constexpr float kMaxRenderedSize = 160.0f;
+constexpr int kMaxChecks = 6;
+
+// Fonts stay open from one input to the next (opening one again cost more than most inputs);
+// they are closed once this many sizes are open, a run through many sizes keeping them all.
+constexpr size_t kMaxOpenSizes = 48;
+std::set<std::pair<std::string, unsigned>> gOpenSizes;
+
+void NoteFontSize(const std::string& font, unsigned size) { gOpenSizes.emplace(font, std::clamp(size, 1u, 1000u)); }
 
 struct Reader {
     const uint8_t* data;
@@ -173,6 +197,7 @@ bool Drawn(TTextGraphic& text, float scale, float alpha, std::vector<uint32_t>& 
 
 // Filtering may round a channel differently where two textures of other sizes hold the glyphs.
 bool Near(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    if (a == b) return true;
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
         for (int shift = 0; shift < 32; shift += 8)
@@ -182,12 +207,13 @@ bool Near(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
 
 void CompareDraw(TTextGraphic& text, const State& state, float scale, float alpha) {
     std::unique_ptr<TTextGraphic> fresh = state.Make();
-    std::vector<uint32_t> ours, theirs;
+    static std::vector<uint32_t> ours, theirs;
     TMat3 ourPlace, theirPlace;
     unsigned ourSize = 0, theirSize = 0;
     bool ourDraw = false, theirDraw = false;
     const bool drew = Drawn(text, scale, alpha, ours, ourPlace, ourSize, ourDraw);
     Drawn(*fresh, scale, alpha, theirs, theirPlace, theirSize, theirDraw);
+    if (theirDraw) NoteFontSize(state.font, theirSize);
     if (theirDraw && (!ourDraw || ourSize != theirSize)) Differs("the last draw's font size");
     if (drew && !Near(ours, theirs)) Differs("the drawn pixels");
 }
@@ -203,7 +229,7 @@ void CompareRender(TTextGraphic& text, const State& state) {
     if (ourResult != theirResult || ourArea != theirArea || ours != theirs) Differs("the rendered pixels");
     // The whole box, where it is small enough to hold.
     if (uint64_t(state.width) * state.height <= 65536) {
-        std::vector<uint32_t> a, b;
+        static std::vector<uint32_t> a, b;
         if (text.RenderToPixels(a) != fresh->RenderToPixels(b) || a != b) Differs("the box's rendered pixels");
     }
 }
@@ -230,7 +256,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Reader in{data, size};
     State state;
     std::unique_ptr<TTextGraphic> text = state.Make();
-    while (in.More()) {
+    NoteFontSize(state.font, state.size);
+    int checks = 0;
+    while (in.More() && checks < kMaxChecks) {
         switch (in.Byte() % 14) {
         case 0:
             state.text = in.Bytes(in.Byte());
@@ -252,6 +280,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 3:
             state.size = in.Size();
             text->SetFontSize(state.size);
+            NoteFontSize(state.font, state.size);
             break;
         case 4:
             state.flags = in.Byte();
@@ -268,6 +297,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 7:
             state.font = kFonts[in.Byte() % 3];
             text->SetFont(state.font);
+            NoteFontSize(state.font, state.size);
             break;
         case 8:
             state.rotation = float(int8_t(in.Byte())) * 15.0f;
@@ -282,15 +312,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         case 10: {
             const float scale = in.Scale();
-            CompareDraw(*text, state, scale, in.Byte() / 255.0f);
+            const float alpha = in.Byte() / 255.0f;
+            // The size as the graphic works it out; no number (a size of 0 at an infinite scale)
+            // is drawn: it draws nothing.
+            if (!(std::floor(float(state.size) * scale) > kMaxRenderedSize)) CompareDraw(*text, state, scale, alpha);
+            ++checks;
             break;
         }
         case 11:
-            CompareRender(*text, state);
+            if (float(state.size) <= kMaxRenderedSize) CompareRender(*text, state);
+            ++checks;
             break;
         case 12: {
             const size_t index = in.U16();
-            CompareQueries(*text, state, index, in.Size());
+            const unsigned size = in.Size();
+            NoteFontSize(state.font, size);
+            CompareQueries(*text, state, index, size);
+            ++checks;
             break;
         }
         default:
@@ -301,7 +339,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     text.reset();
-    // Fonts stay open per size; a run through many sizes would keep them all.
-    TFontRegistry::GetInstance().Clear();
+    if (gOpenSizes.size() > kMaxOpenSizes) {
+        TFontRegistry::GetInstance().Clear();
+        gOpenSizes.clear();
+    }
     return 0;
 }

@@ -13,8 +13,8 @@
 using namespace PyroParticles;
 using namespace PyroParticles::PyroGraphics;
 
-cParticlesManager::cPyroVertexBuffer::cPyroVertexBuffer(unsigned vertexCount, unsigned vertexSize, unsigned flags)
-    : mData(size_t(vertexCount) * vertexSize), mFlags(flags), mVertexSize(vertexSize), mVertices(vertexCount),
+cParticlesManager::cPyroVertexBuffer::cPyroVertexBuffer(unsigned vertexCount, unsigned vertexSize, unsigned /*flags*/)
+    : mData(size_t(vertexCount) * vertexSize), mVertexSize(vertexSize), mVertices(vertexCount),
       mSet(mVertices.data(), 0) {}
 
 cParticlesManager::cPyroTexture::cPyroTexture(std::shared_ptr<GX50::TTexture> texture) : mTexture(std::move(texture)) {

@@ -36,7 +36,6 @@ public:
 
     private:
         std::vector<uint8_t> mData;
-        unsigned mFlags;
         unsigned mVertexSize;
         std::vector<GX50::TVertex> mVertices;
         GX50::TVertexSet mSet;

@@ -56,6 +56,7 @@ public:
     // A missing element or attribute keeps its default; an unknown sound id or controller id
     // leaves that part out.
     void Load(const std::string& file);
+    using cTransformation::Load;  // the saved state's read stays callable beside the file's
     // Takes one reference of g (the previous graphic's is released); centre and pivot become
     // half its rectangle. Null only drops the current graphic.
     void SetGraphics(cGraphics* g);

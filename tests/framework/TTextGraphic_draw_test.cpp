@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 
 using GX50::TColor;
 using GX50::TEffect;
@@ -106,6 +107,25 @@ TEST_F(TextDrawTest, PositionScaleAndRotationMoveTheInk) {
     const TRect turned = DrawInk(*text, TVec2(40, 20));
     EXPECT_NEAR(turned.right, 40 + 40 - plain.left, 2);
     EXPECT_NEAR(turned.bottom, 20 + 20 - plain.top, 2);
+}
+
+// A font size times the scale that is not at least 1 draws nothing and leaves no last draw,
+// whatever the text: a size of 0 at an infinite scale is no number at all (the fuzz target's
+// find). The rows are the sizes and scales whose product is below 1 or no number.
+TEST_F(TextDrawTest, ADrawOfNoFontSizeDrawsNothing) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        unsigned size;
+        float scale;
+    } cases[] = {{0, inf}, {0, 1.0f}, {0, nan}, {16, nan}, {16, 0.0f}, {16, -inf}, {1, 0.5f}, {16, 1e-4f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("size " + std::to_string(c.size) + ", scale " + std::to_string(c.scale));
+        std::unique_ptr<TTextGraphic> text(TTextGraphic::Create("Hi", kW, kH, 0, "", c.size, TColor(1, 1, 1, 1)));
+        EXPECT_EQ(DrawInk(*text, TVec2(), c.scale), TRect(int(kW), int(kH), 0, 0));
+        GX50::TMat3 placed;
+        unsigned size = 0;
+        EXPECT_FALSE(text->GetLastDraw(placed, size)) << "drawn at size " << size;
+    }
 }
 
 // Drawn at a scale, the font grows but the lines stay those of the graphic's own size: nothing
