@@ -1,11 +1,12 @@
 // Everything the demo draws over its whole picture covers the picture exactly and nothing beyond
 // it: the fade between locations, a location sliding in (it starts wholly outside the picture,
 // the picture of the one left stays where it stood), the brightness layer, the pause screen's
-// dimming, the in-game menu's dimming, the tutorial's darkening around its target, a
-// cutscene's bars, a plain message's band; and objects clipped by their own box across the
-// picture's edges show where box and picture meet, never in the bars. On displays whose scale is below one and above one, fullscreen and in a
-// window the window system keeps at another size than asked, with the widescreen option on and
-// off where it changes what is drawn; the frames are read back from the display.
+// dimming, the in-game menu's dimming, the tutorial's darkening around its target, a cutscene's
+// bars and a plain message's band; and objects clipped by their own box across the picture's
+// edges show where box and picture meet, never in the bars. On displays whose scale is below one
+// and above one, fullscreen and in a window the window system keeps at another size than asked,
+// with the widescreen option on and off where it changes what is drawn; the frames are read back
+// from the display.
 #include "DemoFixture.h"
 #include "PictureScreens.h"
 
