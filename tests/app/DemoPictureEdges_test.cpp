@@ -1,9 +1,12 @@
 // What the engine places by itself stays inside the picture on every display, where it stands at
 // scale one: a tooltip of the awards', the shop's and the collections' screens over a thing at
 // each edge of the picture (the things whose mouse-over shows it, read from the screens' files),
-// and a message shown at its place or at the mouse (the mouse at each corner of the display,
-// the bars included). On displays whose scale is below one and above one, fullscreen and in a
-// window the window system keeps at another size than asked; measured in game units, which the
+// a message shown at its place or at the mouse (the mouse at each corner of the display, the
+// bars included), and objects aligned to the screen's centre, right or bottom. What the engine
+// works out from the screen answers as at scale one: which side of the picture the hint finds a
+// thing on (a thing in the bars is off screen), and the main menu's layers, which follow the
+// mouse over the picture. On displays whose scale is below one and above one, fullscreen and in
+// a window the window system keeps at another size than asked; measured in game units, which the
 // display's matrix maps onto the picture alike at every scale.
 #include "DemoFixture.h"
 #include "PictureScreens.h"
@@ -14,9 +17,12 @@
 #include "script/EventNames.h"
 #include "states/cAchievementsState.h"
 #include "states/cCollectionsState.h"
+#include "states/cMainMenuState.h"
 #include "states/cShopState.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -24,8 +30,18 @@
 
 namespace {
 
-enum class eThing { kAwardTooltip, kShopTooltip, kCollectionsTooltip, kMessage, kMessageAtCursor };
-const char* const kThingNames[] = {"AwardTooltip", "ShopTooltip", "CollectionsTooltip", "Message", "MessageAtCursor"};
+enum class eThing {
+    kAwardTooltip,
+    kShopTooltip,
+    kCollectionsTooltip,
+    kMessage,
+    kMessageAtCursor,
+    kAlignedObjects,
+    kHintSides,
+    kMenuLayers
+};
+const char* const kThingNames[] = {"AwardTooltip",    "ShopTooltip",    "CollectionsTooltip", "Message",
+                                   "MessageAtCursor", "AlignedObjects", "HintSides",          "MenuLayers"};
 
 // The objects a screen's file names as the target of function called when the mouse enters
 // something (the "object" of the call, the thing itself when the call names none), in file order.
@@ -116,8 +132,14 @@ protected:
     cObject* Gui(const std::string& name) { return controller->mGuiRoot->FindChild(name, true); }
     static GX50::TRect Picture() { return GX50::TRect(0, 0, 800, 600); }
 
-    // Where each thing of the row lies now, in game units, by what it is.
-    using Places = std::vector<std::pair<std::string, GX50::TRect>>;
+    // Where each thing of the row lies now, in game units, by what it is; or, for what is worked
+    // out rather than placed, the answer, which must be the same on every display.
+    struct stPlace {
+        std::string what;
+        GX50::TRect rect;
+        std::string answer;
+    };
+    using Places = std::vector<stPlace>;
     Places Measure();
     void MeasureTooltips(const char* button, const std::string& function, const std::vector<std::string>& targets,
                          cObject* screen, Places* out);
@@ -125,8 +147,15 @@ protected:
     // The collections' screen in the demo has no tooltip: the awards' one, read from its file, is
     // given to it, as a game with one would have it.
     void GiveCollectionsATooltip();
+    void MeasureAlignedObjects(Places* out);
+    void MeasureHintSides(Places* out);
+    void MeasureMenuLayers(Places* out);
+    // The fixture's objects, made from that text, added under parent.
+    cObject* AddFixture(cObject* parent, const char* text);
 
     cObject* cursorMessage = nullptr;
+    cObject* aligned = nullptr;
+    cObject* hintProbe = nullptr;
 };
 
 // The tooltip of every target over it at each edge of the picture: the target moved until its
@@ -163,7 +192,7 @@ void DemoPictureEdges::MeasureTooltips(const char* button, const std::string& fu
             // A frame of the screen's state, which keeps an open tooltip where it may stand.
             Updates(1);
             ASSERT_TRUE(tooltip->visible) << name;
-            out->emplace_back(name + " at the " + kEdges[edge] + " edge", ScreenRect(tooltip));
+            out->push_back({name + " at the " + kEdges[edge] + " edge", ScreenRect(tooltip), ""});
             target->SetPosition(place);
             target->InvalidateTransform();
         }
@@ -221,7 +250,126 @@ void DemoPictureEdges::MeasureMessageAtCursor(Places* out) {
         message->Reset();
         message->ShowText("demo_message", 5.0f);
         Updates(1);
-        out->emplace_back(std::string("the mouse at the display's ") + corner.first, ScreenRect(message->GetPanel()));
+        out->push_back({std::string("the mouse at the display's ") + corner.first, ScreenRect(message->GetPanel()), ""});
+    }
+}
+
+cObject* DemoPictureEdges::AddFixture(cObject* parent, const char* text) {
+    stXmlDoc doc;
+    XmlParseDocument(&doc, text);
+    cObject* fixture = CreateObjectFromDocument(&doc);
+    XmlFreeDocument(&doc);
+    if (!fixture || !parent) return nullptr;
+    fixture->Activate();
+    parent->AddChild(fixture, true);
+    return fixture;
+}
+
+// Objects aligned to the screen's centre, right and bottom, each of the picture's size where it
+// touches the picture's edges at scale one.
+void DemoPictureEdges::MeasureAlignedObjects(Places* out) {
+    if (!aligned) {
+        // The picture is 300 x 88; a right-aligned object at x 0 stands half its width in from
+        // the right edge.
+        aligned = AddFixture(controller->mGuiRoot, R"(<root><object name="aligned">
+            <object name="centred"><transform><position halign="center" valign="center" width="300" height="88"/></transform>
+              <graphics name="back" source="gui/awards/message.png"/></object>
+            <object name="right_at_zero"><transform><position halign="right" width="600" y="40"/></transform>
+              <graphics name="back" source="gui/awards/message.png"/></object>
+            <object name="right_and_bottom"><transform><position halign="right" valign="bottom" x="500" y="512"/></transform>
+              <graphics name="back" source="gui/awards/message.png"/></object>
+            <object name="bottom"><transform><position valign="bottom" x="20" y="512"/></transform>
+              <graphics name="back" source="gui/awards/message.png"/></object>
+            </object></root>)");
+        ASSERT_NE(aligned, nullptr);
+    }
+    for (cObject* child : aligned->GetChildren()) {
+        // The screen's extent is read where the matrix is made.
+        child->InvalidateTransform();
+        out->push_back({child->GetName(), ScreenRect(child), ""});
+    }
+}
+
+// The hint's answer for a thing at each edge of the picture, just inside and outside it and well
+// into where bars stand: the thing itself while its point is on the picture, else the location's
+// scroller toward its side.
+void DemoPictureEdges::MeasureHintSides(Places* out) {
+    cObject* root = controller->GetCurrentLocationRoot();
+    ASSERT_NE(root, nullptr);
+    if (!hintProbe) {
+        cObject* fixture = AddFixture(root, R"(<root><object name="hint_fixture">
+            <object name="hint_probe"/>
+            <object name="scroll_up"/><object name="scroll_down"/><object name="scroll_left"/><object name="scroll_right"/>
+            </object></root>)");
+        ASSERT_NE(fixture, nullptr);
+        hintProbe = fixture->FindChild("hint_probe", false);
+        root->hint_scroller_up = "scroll_up";
+        root->hint_scroller_down = "scroll_down";
+        root->hint_scroller_left = "scroll_left";
+        root->hint_scroller_right = "scroll_right";
+    }
+    ASSERT_TRUE(controller->mModalObjects.empty());
+    const struct {
+        const char* what;
+        float x, y;
+        const char* answer;
+    } kProbes[] = {
+        {"the picture's top left corner", 0, 0, "hint_probe"},
+        {"the picture's bottom right corner", 799, 599, "hint_probe"},
+        {"just left of the picture", -1, 300, "scroll_left"},
+        {"left of the picture, where bars stand", -20, 300, "scroll_left"},
+        {"just right of the picture", 800, 300, "scroll_right"},
+        {"right of the picture, where bars stand", 820, 300, "scroll_right"},
+        {"just above the picture", 400, -1, "scroll_up"},
+        {"above the picture, where bars stand", 400, -20, "scroll_up"},
+        {"just below the picture", 400, 600, "scroll_down"},
+        {"below the picture, where bars stand", 400, 620, "scroll_down"},
+    };
+    for (const auto& probe : kProbes) {
+        hintProbe->SetPosition(GX50::TVec2(probe.x, probe.y));
+        hintProbe->InvalidateTransform();
+        cObject* target = controller->GetReachableHintTarget(hintProbe);
+        const std::string answer = target ? target->GetName() : "nothing";
+        EXPECT_EQ(answer, probe.answer) << probe.what;
+        out->push_back({std::string("a thing ") + probe.what, GX50::TRect(), answer});
+    }
+}
+
+// The main menu's layers of the demo's settings, with the mouse over points of the picture: the
+// display pixel over each point, the point read back as the mouse's place in game units.
+void DemoPictureEdges::MeasureMenuLayers(Places* out) {
+    if (controller->GetCurrentLocationName() != "main_menu") {
+        controller->ChangeLocation("main_menu", 0.0f, 0.0f, 0);
+        Updates(60);
+        ASSERT_EQ(controller->GetCurrentLocationName(), "main_menu");
+    }
+    auto* menu = dynamic_cast<cMainMenuState*>(app.mCurrentState);
+    ASSERT_NE(menu, nullptr);
+    Updates(1);
+    ASSERT_FALSE(menu->GetLayers().empty());
+    const float scale = app.mDisplayMatrix[0], left = app.mDisplayMatrix[12], top = app.mDisplayMatrix[13];
+    // Points every display in the table has a pixel over (their pixel's centre falls in them).
+    const std::pair<int, int> kPoints[] = {{0, 0}, {400, 300}, {600, 150}, {200, 450}};
+    for (const auto& point : kPoints) {
+        GX50::TEvent move;
+        move.mType = GX50::TEvent::kMouseMove;
+        move.mX = int(std::floor(left + (float(point.first) + 0.5f) * scale));
+        move.mY = int(std::floor(top + (float(point.second) + 0.5f) * scale));
+        input.HandleEvent(move);
+        ASSERT_EQ(input.mMouseX, point.first);
+        ASSERT_EQ(input.mMouseY, point.second);
+        Updates(1);
+        std::string answer;
+        for (const stMenuLayer& layer : menu->GetLayers()) {
+            cObject* target = layer.target.Get();
+            ASSERT_NE(target, nullptr);
+            char text[160];
+            std::snprintf(text, sizeof text, "%s at (%.3f, %.3f) opacity %.3f; ", layer.name.c_str(),
+                          target->GetPosition().x, target->GetPosition().y, target->GetOpacity());
+            answer += text;
+        }
+        out->push_back({"the mouse over (" + std::to_string(point.first) + ", " + std::to_string(point.second) + ")",
+                        GX50::TRect(), answer});
     }
 }
 
@@ -265,10 +413,13 @@ DemoPictureEdges::Places DemoPictureEdges::Measure() {
     case eThing::kMessage: {
         controller->ShowMessage("demo_message", 5.0f, "inv_message", false);
         Updates(2);
-        places.emplace_back("the inventory's message", ScreenRect(Gui("inv_message_panel")->FindChild("text", true)));
+        places.push_back({"the inventory's message", ScreenRect(Gui("inv_message_panel")->FindChild("text", true)), ""});
         break;
     }
     case eThing::kMessageAtCursor: MeasureMessageAtCursor(&places); break;
+    case eThing::kAlignedObjects: MeasureAlignedObjects(&places); break;
+    case eThing::kHintSides: MeasureHintSides(&places); break;
+    case eThing::kMenuLayers: MeasureMenuLayers(&places); break;
     }
     return places;
 }
@@ -286,13 +437,18 @@ TEST_P(DemoPictureEdges, StaysInsideThePictureWhereItStandsAtScaleOne) {
     ASSERT_EQ(here.size(), atScaleOne.size());
     ASSERT_FALSE(here.empty());
     for (size_t i = 0; i < here.size(); ++i) {
-        const std::string& what = here[i].first;
-        const GX50::TRect& r = here[i].second;
+        const std::string& what = here[i].what;
+        ASSERT_EQ(what, atScaleOne[i].what);
+        if (!here[i].answer.empty()) {
+            EXPECT_EQ(here[i].answer, atScaleOne[i].answer) << what << ": not as at scale one";
+            continue;
+        }
+        const GX50::TRect& r = here[i].rect;
         ASSERT_FALSE(r.IsEmpty()) << what;
         EXPECT_TRUE(r.left >= Picture().left && r.top >= Picture().top && r.right <= Picture().right &&
                     r.bottom <= Picture().bottom)
             << what << ": " << Text(r) << " reaches out of the picture " << Text(Picture());
-        EXPECT_EQ(Text(r), Text(atScaleOne[i].second)) << what << ": not where it stands at scale one";
+        EXPECT_EQ(Text(r), Text(atScaleOne[i].rect)) << what << ": not where it stands at scale one";
     }
 }
 
@@ -304,7 +460,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, DemoPictureEdges,
                          ::testing::Combine(::testing::ValuesIn(kScreens),
                                             ::testing::Values(eThing::kAwardTooltip, eThing::kShopTooltip,
                                                               eThing::kCollectionsTooltip, eThing::kMessage,
-                                                              eThing::kMessageAtCursor)),
+                                                              eThing::kMessageAtCursor, eThing::kAlignedObjects,
+                                                              eThing::kHintSides, eThing::kMenuLayers)),
                          RowName);
 
 } // namespace
