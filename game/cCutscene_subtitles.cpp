@@ -178,9 +178,11 @@ void cCutscene::DrawText() {
         // The box is in game units, as the bar is: the display's matrix scales both alike, so
         // the lines break where they do at the game's own size and stay inside the bar.
         float left = iconsRight, right = float(normalWidth);
-        if (gApplication && gApplication->mWidescreen && gApplication->IsWidescreenAllowed() && sx > 0.0f) {
-            // A wide screen's bar runs from edge to edge of the display, whose left edge stands
-            // left of the game's origin by the display's margin (where the bars start).
+        if (gApplication && gApplication->mWideLayout && sx > 0.0f) {
+            // Where the wide picture fills the display the bar runs from edge to edge of it, whose
+            // left edge stands left of the game's origin by the display's margin (where the bars
+            // start). The widescreen option alone is no such display: a picture shown at its
+            // normal size, between side bars, keeps the bar and its text on the picture.
             const float screenLeft = -m.m[2][0] / sx;
             if (!iconsShown) left = screenLeft;
             right = screenLeft + std::trunc(float(gApplication->mDisplayWidth) / sx);

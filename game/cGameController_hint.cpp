@@ -1,7 +1,6 @@
 #include "game/cGameController.h"
 
 #include "app/cApplication.h"
-#include "framework/TRenderer.h"
 #include "game/HintSearch.h"
 #include "game/LocationCaption.h"
 #include "game/cHint.h"
@@ -24,19 +23,15 @@ bool IsHiddenObjectType(int type) { return type >= 1 && type <= 3; }
 
 bool IsMinigameState(int id) { return id == StateId::kCustomMinigame || (id >= StateId::kFirstMinigame && id < StateId::kCount); }
 
-// The screen in game coordinates, edges truncated toward zero.
+// The screen in game coordinates, edges truncated toward zero: the picture, as far as the
+// display shows it. The bars beside or above a picture of another shape show nothing of it, so
+// a thing there is off screen and the hint scrolls to it.
 GX50::TRect ScreenRect() {
     if (!gApplication) return GX50::TRect(0, 0, 1024, 768);
-    const GX50::TRenderer* renderer = GX50::TRenderer::GetInstance();
-    if (!renderer) return GX50::TRect(0, 0, gApplication->mVideoWidth, gApplication->mVideoHeight);
-    const GX50::TURect viewport = renderer->GetViewport();
-    const GX50::TMat4& m = gApplication->mDisplayMatrix;
-    const float sx = m[0] != 0.0f ? m[0] : 1.0f;
-    const float sy = m[5] != 0.0f ? m[5] : 1.0f;
-    auto toGameX = [&](float x) { return int(std::trunc((x - m[12]) / sx)); };
-    auto toGameY = [&](float y) { return int(std::trunc((y - m[13]) / sy)); };
-    return GX50::TRect(toGameX(float(viewport.x)), toGameY(float(viewport.y)), toGameX(float(viewport.x + viewport.w)),
-                       toGameY(float(viewport.y + viewport.h)));
+    GX50::TVec2 corner, size;
+    gApplication->GetPictureArea(&corner, &size);
+    return GX50::TRect(int(std::trunc(corner.x)), int(std::trunc(corner.y)), int(std::trunc(corner.x + size.x)),
+                       int(std::trunc(corner.y + size.y)));
 }
 
 // The centre of the object's bounds (its place when it has none) moved by its hint offset,

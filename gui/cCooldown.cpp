@@ -30,7 +30,8 @@ template <typename F>
 void DrawClipped(const GX50::TRect& box, F draw) {
     GX50::TRenderer* renderer = GX50::TRenderer::GetInstance();
     if (!renderer) return;
-    renderer->PushClippingRectangle(cObject::ScreenClipRect(box, renderer->GetWorldMatrix()));
+    renderer->PushClippingRectangle(
+        cObject::ScreenClipRect(box, renderer->GetWorldMatrix(), renderer->GetClippingRectangle()));
     draw();
     renderer->PopClippingRectangle();
 }

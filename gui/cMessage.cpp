@@ -37,13 +37,18 @@ cObject* FindGuideWrapper() {
     return found;
 }
 
-int ScreenWidth() { return gApplication ? gApplication->mDisplayWidth : 0; }
-int ScreenHeight() { return gApplication ? gApplication->mDisplayHeight : 0; }
+// The picture in game units (what the player sees: the game's own rectangle, or with the
+// widescreen layout the whole display): the display's size in pixels differs from it by the
+// display's scale. False without an application.
+bool PictureArea(GX50::TVec2* corner, GX50::TVec2* size) {
+    if (!gApplication) return false;
+    gApplication->GetPictureArea(corner, size);
+    return true;
+}
 
 // The span of the screen the plain form's text and band run across, in game units (the
-// display's matrix scales them to the screen): the game's width from its origin, or, on a wide
-// screen with a widescreen picture, the display's whole width from its left edge. The display's
-// own size in pixels would widen the text with the screen and move a centred line aside.
+// display's matrix scales them to the screen): the picture's width from its left edge. Wider,
+// the text would run into the bars beside a picture and a centred line move aside.
 struct stSpan {
     float left = 0.0f;
     int width = 0;
@@ -51,14 +56,11 @@ struct stSpan {
 };
 stSpan ScreenSpan() {
     stSpan span;
-    if (!gApplication) return span;
-    span.width = std::max(gApplication->mVideoWidth, 0);
+    GX50::TVec2 corner, size;
+    if (!PictureArea(&corner, &size)) return span;
+    span.left = corner.x;
+    span.width = std::max(0, FloatToIntSaturated(size.x));
     span.height = std::max(gApplication->mVideoHeight, 0);
-    if (!gApplication->mWidescreen || !gApplication->IsWidescreenAllowed()) return span;
-    const GX50::TMat4& m = gApplication->mDisplayMatrix;
-    const float scale = m[0] > 0.0f ? m[0] : 1.0f;
-    span.left = -m[12] / scale;
-    span.width = std::max(0, FloatToIntSaturated(float(gApplication->mDisplayWidth) / scale));
     return span;
 }
 
@@ -119,7 +121,8 @@ void cMessage::PlaceAtCursor() {
     const cInputManager* input = gApplication ? gApplication->mInputManager : nullptr;
     if (!input) return;
     GX50::TVec2 point(float(input->mMouseX), float(input->mMouseY));
-    // Kept inside the screen: the panel's box moves back by what sticks out.
+    // Kept inside the picture (the mouse may be over the bars beside it): the panel's box moves
+    // back by what sticks out.
     mPanel->SetPosition(GX50::TVec2(0.0f, 0.0f));
     mPanel->InvalidateTransform();
     // A panel showing nothing has the empty rectangle: no size, placed by its own origin.
@@ -128,8 +131,10 @@ void cMessage::PlaceAtCursor() {
     const float w = empty ? 0.0f : float(double(box.right) - double(box.left));
     const float h = empty ? 0.0f : float(double(box.bottom) - double(box.top));
     const float originX = empty ? 0.0f : float(box.left), originY = empty ? 0.0f : float(box.top);
-    point.x = std::clamp(point.x + originX, 0.0f, std::max(0.0f, float(ScreenWidth()) - w)) - originX;
-    point.y = std::clamp(point.y + originY, 0.0f, std::max(0.0f, float(ScreenHeight()) - h)) - originY;
+    GX50::TVec2 corner, size;
+    PictureArea(&corner, &size);
+    point.x = std::clamp(point.x + originX, corner.x, std::max(corner.x, corner.x + size.x - w)) - originX;
+    point.y = std::clamp(point.y + originY, corner.y, std::max(corner.y, corner.y + size.y - h)) - originY;
     if (cObject* parent = mPanel->GetParent()) {
         const GX50::TMat3& m = parent->UpdateMatrix();
         if (!Mat3IsInvertible(m)) return;

@@ -16,14 +16,14 @@ namespace GUI {
 // disappear_time at the end of the show time given by the caller; a click after the first two
 // seconds skips to the fade-out (not while input is locked or the multi-click penalty runs).
 // Plain form (no children): the widget draws its own text over a band of back_color as wide as
-// the screen. Panel form: the first child is a panel that is shown and hidden, its static text
-// (or graphic) named "text" taking the text.
+// the picture (what the player sees, not the bars beside it). Panel form: the first child is a
+// panel that is shown and hidden, its static text (or graphic) named "text" taking the text.
 //
 // While a message shows, the interface's "guide_wrapper" hears "$messageshow" and, at the
 // fade-out, "$messagehide". The wrapper is held weakly and looked up again when it is gone.
 //
 // Geometry: the band is as tall as the text's bounds and centred on them vertically, without a
-// slide; a panel placed at the cursor is kept inside the screen. A zero appear or disappear
+// slide; a panel placed at the cursor is kept inside the picture. A zero appear or disappear
 // time shows or removes the text at once.
 class cMessage : public cObject {
 public:

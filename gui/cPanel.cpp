@@ -38,12 +38,6 @@ constexpr float kTargetDepth = 0.8f;
 // A finished flight's item runs its animations out with one long step.
 constexpr float kRunOutStep = 40.0f;
 
-GX50::TURect Intersect(const GX50::TURect& a, const GX50::TURect& b) {
-    const unsigned x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    const unsigned x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-    return GX50::TURect(x0, y0, x1 > x0 ? x1 - x0 : 0u, y1 > y0 ? y1 - y0 : 0u);
-}
-
 } // namespace
 
 cPanel::cPanel() = default;
@@ -411,7 +405,7 @@ void cPanel::Draw() {
     GX50::TRenderer* renderer = GX50::TRenderer::GetInstance();
     if (renderer && !mClip.IsEmpty() && mLaidOut) {
         const GX50::TURect saved = renderer->GetClippingRectangle();
-        renderer->SetClippingRectangle(Intersect(ScreenClipRect(mClip, renderer->GetWorldMatrix()), saved));
+        renderer->SetClippingRectangle(ScreenClipRect(mClip, renderer->GetWorldMatrix(), saved));
         cObject::Draw();
         renderer->SetClippingRectangle(saved);
     } else {

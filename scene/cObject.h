@@ -249,9 +249,10 @@ public:
 
     // --- Drawing (cObject_draw.cpp) ---
     virtual void Draw();
-    // The clipping rectangle of a box under the renderer's world matrix (its x and y scale and
-    // its translation only), kept on the screen.
-    static GX50::TURect ScreenClipRect(const GX50::TRect& box, const GX50::TMat4& world);
+    // The clipping rectangle of a box (game units) under the renderer's world matrix (its x and
+    // y scale and its translation only), within the clipping rectangle in force (pixels): a box
+    // narrows the clip, never widens it past the picture or the target drawn into.
+    static GX50::TURect ScreenClipRect(const GX50::TRect& box, const GX50::TMat4& world, const GX50::TURect& within);
     // True when the object was drawn through (or must not be drawn outside) its render target.
     bool DrawThroughRenderTarget();
     // The alpha the object's graphics draw with now: 1 inside its own render target, its

@@ -1,6 +1,5 @@
 #include "scene/cObject.h"
 
-#include "app/cApplication.h"
 #include "framework/TRenderer.h"
 #include "framework/TTexture.h"
 #include "framework/TURect.h"
@@ -12,21 +11,21 @@
 
 using GX50::TRenderer;
 
-GX50::TURect cObject::ScreenClipRect(const GX50::TRect& box, const GX50::TMat4& world) {
-    const float sx = world[0], sy = world[5], tx = world[12], ty = world[13];
-    auto mapX = [&](float x) { return int(std::trunc(x * sx + tx)); };
-    auto mapY = [&](float y) { return int(std::trunc(y * sy + ty)); };
-    int left = std::max(0, mapX(float(box.left)));
-    int top = std::max(0, mapY(float(box.top)));
-    int right = mapX(float(box.right));
-    int bottom = mapY(float(box.bottom));
-    if (gApplication && gApplication->mDisplayWidth > 0 && gApplication->mDisplayHeight > 0) {
-        right = std::min(right, mapX(float(gApplication->mDisplayWidth)));
-        bottom = std::min(bottom, mapY(float(gApplication->mDisplayHeight)));
-    }
-    // An inverted box clips everything away.
-    return GX50::TURect(unsigned(left), unsigned(top), unsigned(std::max(0, right - left)),
-                        unsigned(std::max(0, bottom - top)));
+GX50::TURect cObject::ScreenClipRect(const GX50::TRect& box, const GX50::TMat4& world, const GX50::TURect& within) {
+    // The box's edges in pixels, in double: an edge far outside the screen (an empty box's
+    // sentinel) stays a number, and the clip in force cuts it down.
+    const double sx = world[0], sy = world[5], tx = world[12], ty = world[13];
+    const auto map = [](double v, double s, double t) {
+        const double p = std::trunc(v * s + t);
+        return std::isnan(p) ? 0.0 : p;
+    };
+    const double left = std::max(map(box.left, sx, tx), double(within.x));
+    const double top = std::max(map(box.top, sy, ty), double(within.y));
+    const double right = std::min(map(box.right, sx, tx), double(within.x) + double(within.w));
+    const double bottom = std::min(map(box.bottom, sy, ty), double(within.y) + double(within.h));
+    // An inverted box, or one wholly outside the clip in force, clips everything away.
+    if (!(right > left) || !(bottom > top)) return GX50::TURect(within.x, within.y, 0, 0);
+    return GX50::TURect(unsigned(left), unsigned(top), unsigned(right - left), unsigned(bottom - top));
 }
 
 void cObject::Draw() {
@@ -35,12 +34,13 @@ void cObject::Draw() {
     const cRunGuard guard;
     TRenderer* renderer = TRenderer::GetInstance();
 
-    // 2. Clipping by the object's own box.
+    // 2. Clipping by the object's own box, inside the clip in force (the picture's: a box across
+    // its edge would draw into the bars).
     const bool clip = clip_by_bbox && renderer;
     GX50::TURect savedClip;
     if (clip) {
         savedClip = renderer->GetClippingRectangle();
-        renderer->SetClippingRectangle(ScreenClipRect(GetBoundingRect(false), renderer->GetWorldMatrix()));
+        renderer->SetClippingRectangle(ScreenClipRect(GetBoundingRect(false), renderer->GetWorldMatrix(), savedClip));
     }
 
     // 3.

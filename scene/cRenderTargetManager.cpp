@@ -9,6 +9,10 @@
 #include <algorithm>
 
 cRenderTargetManager::cRenderTargetManager() {
+    // Statics end in the reverse order of their making: the texture registry, made first here,
+    // outlives the manager, whose textures leave it as the program ends. Made later, the
+    // registry was gone when a program that ended without releasing them freed its textures.
+    GX50::TTexture::ForEachLive([](GX50::TTexture&) {});
     // Graphics drawn while the manager renders blend for a render target.
     gGraphicsHooks.isRenderingToTarget = [] { return Get().IsRendering(); };
 }

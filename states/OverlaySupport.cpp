@@ -8,6 +8,8 @@
 #include "scene/cObject.h"
 #include "states/cGameState.h"
 
+#include <algorithm>
+
 namespace {
 
 // Set while an overlay draws or updates the state below it: that state, when it is an
@@ -21,6 +23,19 @@ public:
     BelowScope(const BelowScope&) = delete;
     BelowScope& operator=(const BelowScope&) = delete;
 };
+
+// The picture's edges in game units, the units tooltips are placed in: the display's size in
+// pixels differs from it by the display's scale. False without an application.
+struct stPictureEdges {
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+};
+bool PictureEdges(stPictureEdges* out) {
+    if (!gApplication) return false;
+    GX50::TVec2 corner, size;
+    gApplication->GetPictureArea(&corner, &size);
+    *out = stPictureEdges{corner.x, corner.y, double(corner.x) + size.x, double(corner.y) + size.y};
+    return true;
+}
 
 } // namespace
 
@@ -94,14 +109,16 @@ void PlaceTooltip(cObject* tooltip, cObject* target) {
     const GX50::TRect tip = tooltip->GetBoundingRect(true);
     const double tipWidth = tip.IsEmpty() ? 0.0 : double(tip.right) - double(tip.left);
     const double tipHeight = tip.IsEmpty() ? 0.0 : double(tip.bottom) - double(tip.top);
-    const double displayWidth = gApplication ? double(gApplication->mDisplayWidth) : 0.0;
     const GX50::TVec2 pivot = target->GetPivot();
 
     double x = left + (width - tipWidth) * 0.5 + pivot.x;
-    if (x < 0.0) x = 0.0;
-    else if (x + tipWidth > displayWidth) x = displayWidth - tipWidth;
     double y = top - tipHeight + pivot.y;
-    if (y < 0.0) y = bottom;
+    stPictureEdges picture;
+    if (PictureEdges(&picture)) {
+        x = std::max(picture.left, std::min(x, picture.right - tipWidth));
+        if (y < picture.top) y = bottom;
+        y = std::max(picture.top, std::min(y, picture.bottom - tipHeight));
+    }
     // The place is worked out on screen, but the position is the parent's: a tooltip inside a
     // screen that stands away from the corner would land off by the screen's own offset.
     if (cObject* parent = tooltip->GetParent()) {
@@ -110,6 +127,24 @@ void PlaceTooltip(cObject* tooltip, cObject* target) {
         y -= origin.y;
     }
     tooltip->SetPosition(GX50::TVec2(float(x), float(y)));
+    tooltip->InvalidateTransform();
+}
+
+void KeepInsidePicture(cObject* tooltip) {
+    stPictureEdges picture;
+    if (!tooltip || !PictureEdges(&picture)) return;
+    const GX50::TRect r = tooltip->GetBoundingRect(true);
+    if (r.IsEmpty()) return;
+    // How far the rectangle must move to stand inside, the near edge winning (in double: the
+    // edges are anywhere an int reaches).
+    const auto shift = [](double low, double high, double from, double to) {
+        if (high > to) return std::max(to - high, from - low);
+        return low < from ? from - low : 0.0;
+    };
+    const double dx = shift(r.left, r.right, picture.left, picture.right);
+    const double dy = shift(r.top, r.bottom, picture.top, picture.bottom);
+    if (dx == 0.0 && dy == 0.0) return;
+    tooltip->SetPosition(tooltip->GetPosition() + GX50::TVec2(float(dx), float(dy)));
     tooltip->InvalidateTransform();
 }
 

@@ -27,10 +27,15 @@ bool IsFullyHidden(const cObject* object);
 void ShowAtOnce(cObject* object);
 // Hides a shown object at once ("OnHide", leaving the modal stack).
 void HideAtOnce(cObject* object);
-// Places tooltip above target, kept inside the display's width; below target when it would
-// pass the top of the display. A target without area or visible picture counts as a rectangle
-// of no size at its own place, a tooltip without a visible picture as one of no size.
+// Places tooltip above target, kept inside the picture (what the player sees, in game units at
+// every display scale); below target when it would pass the picture's top. A target without
+// area or visible picture counts as a rectangle of no size at its own place, a tooltip without
+// a visible picture as one of no size. Without an application nothing bounds it.
 void PlaceTooltip(cObject* tooltip, cObject* target);
+// Moves a shown tooltip back inside the picture by what sticks out of it; the left and top
+// edges win over the right and bottom when it is larger than the picture. Untouched when it
+// is inside, has no rectangle or there is no application.
+void KeepInsidePicture(cObject* tooltip);
 // Sets the text of the object's graphics of that name (with isStringId, the string table's
 // text of that id); nothing without one.
 void SetGraphicsText(cObject* object, const std::string& graphicsName, const std::string& text,

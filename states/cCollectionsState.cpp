@@ -29,25 +29,6 @@ bool InterfaceUpdateReaches(const cGameController& controller, const cObject* ob
     return object == controller.mGuiRoot || object->IsDescendantOf(controller.mGuiRoot);
 }
 
-// Keeps the tooltip's right and bottom edges inside the display.
-void KeepInsideDisplay(cObject* tooltip) {
-    if (!gApplication || !tooltip) return;
-    const GX50::TRect r = tooltip->GetBoundingRect(true);
-    GX50::TVec2 position = tooltip->GetPosition();
-    bool moved = false;
-    if (r.right > gApplication->mDisplayWidth) {
-        position.x -= float(r.right - gApplication->mDisplayWidth);
-        moved = true;
-    }
-    if (r.bottom > gApplication->mDisplayHeight) {
-        position.y -= float(r.bottom - gApplication->mDisplayHeight);
-        moved = true;
-    }
-    if (!moved) return;
-    tooltip->SetPosition(position);
-    tooltip->InvalidateTransform();
-}
-
 } // namespace
 
 cCollectionsState::cCollectionsState() {
@@ -319,7 +300,7 @@ void cCollectionsState::Update(float dt) {
         ReturnToPreviousState();
         return;
     }
-    if (cObject* tooltip = mTooltip.Get(); tooltip && tooltip->visible) KeepInsideDisplay(tooltip);
+    if (cObject* tooltip = mTooltip.Get(); tooltip && tooltip->visible) KeepInsidePicture(tooltip);
 }
 
 void cCollectionsState::ReturnToPreviousState() {

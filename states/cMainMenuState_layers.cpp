@@ -17,20 +17,16 @@ namespace {
 const char* const kAttributes[stMenuLayer::kExpressionCount] = {"pos_x", "pos_y", "scale_x", "scale_y", "rotation",
                                                                  "opacity"};
 
-// The mouse through the display matrix, to whole numbers.
+// The mouse over the picture, in game units as the layers' positions are. The input manager
+// already reads the display's pixel back through the display matrix: mapping it through the
+// matrix once more gave display pixels, which miss the picture's centre below and above scale
+// one and wherever bars move the picture.
 void CursorPosition(double* x, double* y) {
     *x = 0.0;
     *y = 0.0;
     if (!gApplication || !gApplication->mInputManager) return;
-    const float mx = float(gApplication->mInputManager->mMouseX);
-    const float my = float(gApplication->mInputManager->mMouseY);
-    const GX50::TMat3 m = gApplication->mDisplayMatrix.To2d();
-    const float w = mx * m.m[0][2] + my * m.m[1][2] + m.m[2][2];
-    if (std::fabs(w) < 0.00001f) return;
-    const float px = (mx * m.m[0][0] + my * m.m[1][0] + m.m[2][0]) / w;
-    const float py = (mx * m.m[0][1] + my * m.m[1][1] + m.m[2][1]) / w;
-    *x = double(int(px + 0.5f));
-    *y = double(int(py + 0.5f));
+    *x = double(gApplication->mInputManager->mMouseX);
+    *y = double(gApplication->mInputManager->mMouseY);
 }
 
 // The expression's value, or fallback when it is empty or fails. A failure is logged once

@@ -1,16 +1,21 @@
 // Everything the demo draws over its whole picture covers the picture exactly and nothing beyond
 // it: the fade between locations, a location sliding in (it starts wholly outside the picture,
 // the picture of the one left stays where it stood), the brightness layer, the pause screen's
-// dimming, the in-game menu's dimming, the tutorial's darkening around its target and a
-// cutscene's bars. On displays whose scale is below one and above one, fullscreen and in a
-// window the window system keeps at another size than asked, with the widescreen option on and
-// off where it changes what is drawn; the frames are read back from the display.
+// dimming, the in-game menu's dimming, the tutorial's darkening around its target, a cutscene's
+// bars and a plain message's band; and objects clipped by their own box across the picture's
+// edges show where box and picture meet, never in the bars. On displays whose scale is below one
+// and above one, fullscreen and in a window the window system keeps at another size than asked,
+// with the widescreen option on and off where it changes what is drawn; the frames are read back
+// from the display.
 #include "DemoFixture.h"
+#include "PictureScreens.h"
 
 #include "core/XmlHelpers.h"
 #include "framework/TPlatform.h"
+#include "framework/TTextGraphic.h"
 #include "game/cCutscene.h"
 #include "game/cTutorial.h"
+#include "gui/cMessage.h"
 #include "states/cCutsceneState.h"
 
 #include <cmath>
@@ -19,29 +24,19 @@
 
 namespace {
 
-// A display the demo's 800 x 600 picture is shown on.
-struct stScreen {
-    const char* name;
-    int desktopWidth, desktopHeight;
-    bool fullscreen;
-    // What the window system gives: the desktop in fullscreen; a window asked at 800 x 600 that
-    // it keeps at this size.
-    unsigned width, height;
+enum class eOverlay {
+    kFade,
+    kSlide,
+    kBrightness,
+    kPauseScreen,
+    kMenuDimming,
+    kTutorial,
+    kCutsceneBars,
+    kClipByBox,
+    kPlainMessage
 };
-const stScreen kScreens[] = {
-    {"Fullscreen1024x576", 1024, 576, true, 1024, 576},          // 0.96, bars beside
-    {"FullscreenPortrait768x1024", 768, 1024, true, 768, 1024},  // 0.96, bars above and below
-    {"Fullscreen1920x1080", 1920, 1080, true, 1920, 1080},       // 1.8, bars beside
-    {"WindowKept640x480", 1280, 800, false, 640, 480},           // 0.8, no bars
-    {"WindowKept960x540", 1280, 800, false, 960, 540},           // 0.9, bars beside
-    {"WindowKept600x800", 1280, 1024, false, 600, 800},          // 0.75, bars above and below
-    {"WindowKept1280x720", 1600, 900, false, 1280, 720},         // 1.2, bars beside
-    {"WindowKept1000x700", 1280, 800, false, 1000, 700},         // 1.17: the sides fall inside pixels
-};
-
-enum class eOverlay { kFade, kSlide, kBrightness, kPauseScreen, kMenuDimming, kTutorial, kCutsceneBars };
-const char* const kOverlayNames[] = {"Fade", "Slide", "Brightness", "PauseScreen", "MenuDimming", "Tutorial",
-                                     "CutsceneBars"};
+const char* const kOverlayNames[] = {"Fade",         "Slide",     "Brightness", "PauseScreen", "MenuDimming",
+                                     "Tutorial",     "CutsceneBars", "ClipByBox", "PlainMessage"};
 
 // What one frame shows of an overlay: the picture's pixels it should cover and does not, the
 // bars' pixels that are not black, and the first of each for the message.
@@ -112,13 +107,18 @@ protected:
         ASSERT_EQ(frameHeight, Screen().height);
     }
 
-    // The location shows as a white picture of its own size alone: the white layer of the
-    // brightness file (800 x 600) in place of everything of it.
-    void PaintWhite(const std::string& location) {
+    // The location shows nothing of its own: black.
+    void Blacken(const std::string& location) {
         cObject* root = controller->GetLocationRoot(location);
         ASSERT_NE(root, nullptr) << location;
         for (cGraphics* g : root->GetGraphics()) g->SetVisible(false, 0.0f);
         for (cObject* child : root->GetChildren()) child->SetOpacity(0.0f);
+    }
+    // The location shows as a white picture of its own size alone: the white layer of the
+    // brightness file (800 x 600) in place of everything of it.
+    void PaintWhite(const std::string& location) {
+        Blacken(location);
+        cObject* root = controller->GetLocationRoot(location);
         cObject* layer = LoadObjectFile("gui/brightness.xml");
         ASSERT_NE(layer, nullptr);
         layer->FindGraphics("black")->SetVisible(false, 0.0f);
@@ -179,6 +179,8 @@ protected:
     void CheckMenuDimming();
     void CheckTutorial();
     void CheckCutsceneBars();
+    void CheckClipByBox();
+    void CheckPlainMessage();
 
     int readBack = 0;
     bool readNext = false;
@@ -327,6 +329,81 @@ void DemoPictureOverlays::CheckCutsceneBars() {
                           "the cutscene's bars");
 }
 
+// Objects read from XML text, children of the location's root: a test's own fixture.
+cObject* AddObjects(cObject* root, const std::string& xml) {
+    stXmlDoc doc;
+    XmlParseDocument(&doc, ("<root><object name=\"fixture\">" + xml + "</object></root>").c_str());
+    cObject* object = CreateObjectFromDocument(&doc);
+    XmlFreeDocument(&doc);
+    if (!object) return nullptr;
+    object->Activate();
+    root->AddChild(object, true);
+    return object;
+}
+
+// Objects clipped by their own box, a box across each edge of the picture, each holding a white
+// picture wider and taller than its box: white shows where a box and the picture meet, and
+// nowhere else (a box's clip narrows the picture's, it does not replace it).
+void DemoPictureOverlays::CheckClipByBox() {
+    Blacken("hall");
+    struct stBox {
+        int x, y, w, h;
+    };
+    const stBox boxes[] = {{-60, 100, 120, 100}, {740, 300, 120, 100}, {300, -60, 100, 120}, {460, 540, 100, 120}};
+    std::string xml;
+    for (const stBox& b : boxes) {
+        const auto number = [](int v) { return std::to_string(v); };
+        xml += "<object clip_by_bbox=\"true\"><area x=\"" + number(b.x) + "\" y=\"" + number(b.y) + "\" w=\"" +
+               number(b.w) + "\" h=\"" + number(b.h) +
+               "\"/><object><transform><position x=\"" + number(b.x - 40) + "\" y=\"" + number(b.y - 40) +
+               "\"/></transform><graphics source=\"gui/brightness_white.png\"><transform><scale x=\"20\" "
+               "y=\"20\"/></transform></graphics></object></object>";
+    }
+    ASSERT_NE(AddObjects(controller->GetLocationRoot("hall"), xml), nullptr);
+    Steps(1);
+    DrawAndRead();
+    // A box's edge falls inside a pixel at most scales: a game unit either side of it is not
+    // looked at.
+    const auto inside = [&](float x, float y, float margin) {
+        for (const stBox& b : boxes)
+            if (x >= float(b.x) + margin && x < float(b.x + b.w) - margin && y >= float(b.y) + margin &&
+                y < float(b.y + b.h) - margin)
+                return true;
+        return false;
+    };
+    EXPECT_COVERS_EXACTLY(Look([&](float x, float y, uint32_t p) {
+                              if (inside(x, y, 1.0f)) return White(p);
+                              return inside(x, y, -1.0f) || Black(p);
+                          }),
+                          "the boxes");
+}
+
+// A plain message: its band runs across the whole picture and no further, its text box as wide
+// as the picture.
+void DemoPictureOverlays::CheckPlainMessage() {
+    Blacken("hall");
+    cObject* fixture = AddObjects(controller->GetLocationRoot("hall"), R"(<object type="message" name="plain" font_size="16">
+        <transform><position x="0" y="300"/></transform>
+        <font_color r="255" g="255" b="255"/><back_color r="255" g="255" b="255" a="255"/></object>)");
+    ASSERT_NE(fixture, nullptr);
+    auto* message = dynamic_cast<GUI::cMessage*>(fixture->FindChild("plain", false));
+    ASSERT_NE(message, nullptr);
+    message->ShowText("Nothing else happens here", 10.0f);
+    Steps(1);
+    ASSERT_NE(message->GetTextGraphic(), nullptr);
+    EXPECT_EQ(message->GetTextGraphic()->GetWidth(), 800u);
+    GX50::TRect bounds;
+    message->GetTextGraphic()->GetTextBounds(&bounds);
+    ASSERT_GT(bounds.Height(), 4);
+    DrawAndRead();
+    const float top = 300.0f + float(bounds.top), bottom = 300.0f + float(bounds.bottom);
+    EXPECT_COVERS_EXACTLY(Look([&](float, float y, uint32_t p) {
+                              if (y >= top + 1.0f && y < bottom - 1.0f) return White(p);
+                              return (y >= top - 1.0f && y < bottom + 1.0f) || Black(p);
+                          }),
+                          "the message's band");
+}
+
 TEST_P(DemoPictureOverlays, CoversThePictureExactly) {
     switch (Overlay()) {
     case eOverlay::kFade: CheckFade(); break;
@@ -336,6 +413,8 @@ TEST_P(DemoPictureOverlays, CoversThePictureExactly) {
     case eOverlay::kMenuDimming: CheckMenuDimming(); break;
     case eOverlay::kTutorial: CheckTutorial(); break;
     case eOverlay::kCutsceneBars: CheckCutsceneBars(); break;
+    case eOverlay::kClipByBox: CheckClipByBox(); break;
+    case eOverlay::kPlainMessage: CheckPlainMessage(); break;
     }
 }
 
@@ -351,7 +430,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, DemoPictureOverlays,
                          ::testing::Combine(::testing::ValuesIn(kScreens), ::testing::Values(false),
                                             ::testing::Values(eOverlay::kFade, eOverlay::kBrightness,
                                                               eOverlay::kPauseScreen, eOverlay::kMenuDimming,
-                                                              eOverlay::kTutorial)),
+                                                              eOverlay::kTutorial, eOverlay::kClipByBox,
+                                                              eOverlay::kPlainMessage)),
                          RowName);
 INSTANTIATE_TEST_SUITE_P(ScreensAndOption, DemoPictureOverlays,
                          ::testing::Combine(::testing::ValuesIn(kScreens), ::testing::Bool(),

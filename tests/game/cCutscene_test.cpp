@@ -101,35 +101,63 @@ TEST_F(Cutscene, SubtitleTextTakesEachScaleOfTheDisplayMatrix) {
     }
 }
 
-// A fullscreen 1024 x 768 picture of an 800 x 600 game: the line in the bottom bar keeps to the
-// screen. Its box, the bar's 800 game units (unscaled on the target, the font at the screen's
-// size), stands on the screen and inside the bottom bar.
+// An 800 x 600 game at scale 1.28: the line in the bottom bar keeps to the picture. Its box, the
+// bar's width in game units (unscaled on the target, the font at the screen's size), starts at
+// the picture's left edge or is centred on it, inside the bottom bar: on a 1024 x 768 screen,
+// between bars on a wider one (the widescreen option on for a game that has a wide picture, shown
+// at its normal size: the bar is the picture's 800 units), and across the whole display where the
+// wide picture fills it.
 TEST_F(Cutscene, TheBarsTextBoxStaysOnAScaledScreen) {
     ASSERT_TRUE(DisplayTest::Up());
     GX50::TRenderer* renderer = GX50::TRenderer::GetInstance();
     env.app.mVideoWidth = 800;
     env.app.mVideoHeight = 600;
-    env.app.mDisplayMatrix = GX50::TMat4::From2d(GX50::TMat3::Scale(1.28f, 1.28f));
-    for (const char* align : {"left", "center"}) {
-        auto cutscene = Make(std::string(R"(<root duration="5" bar_height="90" appear_time="0.1"><subtitles font_size="22" halign=")") +
-                             align + R"(" valign="center"><subtitle start_time="0" duration="5" text="hello"/></subtitles></root>)");
-        cutscene->Update(0.5f);
-        renderer->SetWorldMatrix(env.app.mDisplayMatrix);
-        cutscene->Draw();
-        renderer->SetWorldMatrix(GX50::TMat4());
-        GX50::TMat3 box;
-        unsigned size = 0;
-        ASSERT_TRUE(cutscene->GetTextRenderer()->GetLastDraw(box, size)) << align;
-        EXPECT_EQ(size, 28u) << align;
-        const float left = box.m[2][0], right = left + float(cutscene->GetTextRenderer()->GetWidth()) * box.m[0][0];
-        EXPECT_GE(left, 0.0f) << align;
-        EXPECT_LE(right, 1024.0f) << align;
-        EXPECT_NEAR(right - left, 800.0f, 2.0f) << align;
-        // Within the bottom bar, 653 to 768 on the screen.
-        EXPECT_GE(box.m[2][1], 653.0f) << align;
-        EXPECT_LE(box.m[2][1] + float(cutscene->GetTextRenderer()->GetHeight()) * box.m[1][1], 768.0f + 6.0f) << align;
+    const struct {
+        const char* what;
+        int displayWidth;
+        bool widescreenOption, wideLayout;
+        int boxWidth;       // game units
+        float left, centre;  // on the display: the left-aligned box's left edge, the centred box's middle
+    } kScreens[] = {
+        {"1024 x 768", 1024, false, false, 800, 0.0f, 512.0f},
+        {"1280 x 768 between bars", 1280, true, false, 800, 128.0f, 640.0f},
+        {"1280 x 768 filled by the wide picture", 1280, true, true, 1000, 0.0f, 640.0f},
+    };
+    for (const auto& screen : kScreens) {
+        env.app.mConfig.widescreenDefault = screen.widescreenOption;
+        env.app.mWidescreen = screen.widescreenOption;
+        env.app.mWideLayout = screen.wideLayout;
+        env.app.mDisplayWidth = screen.displayWidth;
+        env.app.mDisplayHeight = 768;
+        env.app.mDisplayMatrix = GX50::TMat4::From2d(GX50::TMat3::Scale(1.28f, 1.28f));
+        env.app.mDisplayMatrix[12] = (float(screen.displayWidth) - 800.0f * 1.28f) * 0.5f;
+        for (const char* align : {"left", "center"}) {
+            auto cutscene =
+                Make(std::string(R"(<root duration="5" bar_height="90" appear_time="0.1"><subtitles font_size="22" halign=")") +
+                     align + R"(" valign="center"><subtitle start_time="0" duration="5" text="hello"/></subtitles></root>)");
+            cutscene->Update(0.5f);
+            renderer->SetWorldMatrix(env.app.mDisplayMatrix);
+            cutscene->Draw();
+            renderer->SetWorldMatrix(GX50::TMat4());
+            GX50::TMat3 box;
+            unsigned size = 0;
+            ASSERT_TRUE(cutscene->GetTextRenderer()->GetLastDraw(box, size)) << screen.what << " " << align;
+            EXPECT_EQ(size, 28u) << screen.what << " " << align;
+            const float left = box.m[2][0], right = left + float(cutscene->GetTextRenderer()->GetWidth()) * box.m[0][0];
+            EXPECT_NEAR(float(cutscene->GetTextRenderer()->GetWidth()), float(screen.boxWidth), 1.0f)
+                << screen.what << " " << align;
+            if (align == std::string("left")) EXPECT_NEAR(left, screen.left, 1.0f) << screen.what;
+            else EXPECT_NEAR((left + right) * 0.5f, screen.centre, 1.0f) << screen.what;
+            // Within the bottom bar, 653 to 768 on the screen.
+            EXPECT_GE(box.m[2][1], 653.0f) << screen.what << " " << align;
+            EXPECT_LE(box.m[2][1] + float(cutscene->GetTextRenderer()->GetHeight()) * box.m[1][1], 768.0f + 6.0f)
+                << screen.what << " " << align;
+        }
     }
     env.app.mDisplayMatrix = GX50::TMat4();
+    env.app.mConfig.widescreenDefault = false;
+    env.app.mWidescreen = false;
+    env.app.mWideLayout = false;
 }
 
 TEST_F(Cutscene, SubtitlesAreOrderedTrimmedAndLastAnHourWithoutADuration) {
