@@ -117,6 +117,19 @@ protected:
         return where;
     }
 
+    // Frames of the game as the main loop runs them.
+    void Steps(int count) {
+        for (int i = 0; i < count; ++i) {
+            app.Update(0.016f);
+            app.Draw();
+        }
+    }
+    // Frames not looked at: drawing a large display is slow, and what is looked at follows the
+    // clock (a sliding location is placed where its frame is drawn).
+    void Updates(int count) {
+        for (int i = 0; i < count; ++i) app.Update(0.016f);
+    }
+
     // The location entered in its own state, its entry scripts run and its fades done.
     void Enter(const std::string& location) {
         Replay("", 5);

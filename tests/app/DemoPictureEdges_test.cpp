@@ -120,15 +120,6 @@ protected:
         // rectangle on every display.
         ASSERT_FALSE(app.mWideLayout);
     }
-    void Steps(int count) {
-        for (int i = 0; i < count; ++i) {
-            app.Update(0.016f);
-            app.Draw();
-        }
-    }
-    void Updates(int count) {
-        for (int i = 0; i < count; ++i) app.Update(0.016f);
-    }
     cObject* Gui(const std::string& name) { return controller->mGuiRoot->FindChild(name, true); }
     static GX50::TRect Picture() { return GX50::TRect(0, 0, 800, 600); }
 
