@@ -3,7 +3,8 @@
 // track or straight across, past the end straight on or at an angle, just past it or far, in one
 // step or many. Let go of past an end, the knob lies at that end: its place is exactly 1 (or 0),
 // its gauge reads 100% (or 0%) and the marker bands at that end have it inside, where the
-// scripts act. The tester's own drag of the cellar's lever opens the hatch and reads 100%.
+// scripts act. The cellar's lever, dragged round its corner and let go of short of its end, at
+// it or past it, opens the hatch exactly when its gauge reads 100%.
 #include "DemoFixture.h"
 
 #include "core/MathHelpers.h"
@@ -197,19 +198,36 @@ TEST_F(DemoRoutes, ADragLetGoOfPastAnEndLeavesTheKnobAtThatEnd) {
     EXPECT_EQ(failed, 0) << "drags that left a knob short of its end, of " << drags.size() * routes.size();
 }
 
-// The tester's drag: pressed on the knob, round the corner as a hand goes, let go of at 441,363
-// a little past the end (440,360). The hatch opens and the gauge reads 100%.
-TEST_F(DemoRoutes, TheTestersDragOfTheCellarsLeverReadsAHundredAsTheHatchOpens) {
-    ASSERT_NO_FATAL_FAILURE(Enter("cellar"));
-    cObject* root = controller->GetLocationRoot("cellar");
-    auto* lever = dynamic_cast<cRouteObject*>(root->FindChild("lever", true));
-    ASSERT_NE(lever, nullptr);
-    const std::vector<GX50::TVec2> hand{{300, 252}, {360, 254}, {400, 256}, {425, 260}, {436, 270},
-                                        {440, 290}, {441, 320}, {441, 345}, {441, 363}};
-    DragThrough({240, 250}, hand);
-    EXPECT_TRUE(controller->GetFlag("hatch_opened"));
-    EXPECT_EQ(lever->GetValue(), 1.0f);
-    EXPECT_EQ(root->FindChild("lever_gauge", true)->FindGraphics("text")->GetTextPart()->GetShownText(), "Lever: 100%");
+// The cellar's lever pressed on its knob, carried round the corner as a hand goes and let go of
+// on the last arm, short of its end (440,360), at it or a little past it: the hatch opens
+// whenever the gauge reads 100%, and only then (it opened at 96% once).
+TEST_F(DemoRoutes, TheCellarsLeverOpensTheHatchExactlyWhenItsGaugeReadsAHundred) {
+    const struct {
+        GX50::TVec2 letGo;
+        bool opens;
+    } rows[] = {
+        {{441, 363}, true}, {{440, 360}, true}, {{440, 359}, false}, {{440, 358}, false},
+        {{440, 355}, false}, {{440, 351}, false}, {{440, 340}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE("let go of at " + std::to_string(int(row.letGo.x)) + "," + std::to_string(int(row.letGo.y)));
+        TearDown();
+        SetUp();
+        ASSERT_NO_FATAL_FAILURE(Enter("cellar"));
+        cObject* root = controller->GetLocationRoot("cellar");
+        auto* lever = dynamic_cast<cRouteObject*>(root->FindChild("lever", true));
+        ASSERT_NE(lever, nullptr);
+        const std::vector<GX50::TVec2> hand{{300, 252}, {360, 254}, {400, 256}, {425, 260}, {436, 270},
+                                            {440, 290}, {441, 320}, {441, 335}, row.letGo};
+        DragThrough({240, 250}, hand);
+        const std::string gauge =
+            root->FindChild("lever_gauge", true)->FindGraphics("text")->GetTextPart()->GetShownText();
+        EXPECT_EQ(controller->GetFlag("hatch_opened"), row.opens) << gauge;
+        EXPECT_EQ(gauge == "Lever: 100%", row.opens) << gauge;
+        if (row.opens) {
+            EXPECT_EQ(lever->GetValue(), 1.0f);
+        }
+    }
 }
 
 } // namespace
