@@ -40,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -82,6 +83,37 @@ TEST_F(DemoWalk, DoorsLeadThroughTheLocationsAndBack) {
     EXPECT_EQ(controller->GetPrevLocationName(), "cellar");
     EXPECT_TRUE(controller->mAllowInput);
     EXPECT_EQ(controller->mTransitionObject, nullptr);
+}
+
+// The trapdoor goes down: the cellar rises into the picture from below, never sideways; the
+// cellar's arrow goes up: the hall comes down into it from above.
+TEST_F(DemoWalk, TheWayDownAndTheWayUpSlideVertically) {
+    struct stSeen {
+        bool below = false, above = false, sideways = false;
+    };
+    std::map<std::string, stSeen> seen;
+    onFrame = [&](unsigned) {
+        const std::string name = controller->GetCurrentLocationName();
+        cObject* root = controller->GetLocationRoot(name);
+        if (!root || controller->mTransitionDirection == 0) return;
+        const GX50::TVec2 at = root->GetPosition();
+        seen[name].below = seen[name].below || at.y > 1.0f;
+        seen[name].above = seen[name].above || at.y < -1.0f;
+        seen[name].sideways = seen[name].sideways || std::fabs(at.x) > 0.5f;
+    };
+    const std::vector<std::string> where = Replay(R"(
+        5 move 390 530
+        8 down 390 530
+        10 up 390 530
+        100 move 220 90
+        103 down 220 90
+        105 up 220 90
+    )", 200);
+    onFrame = nullptr;
+    EXPECT_EQ(where[95], "cellar");
+    EXPECT_EQ(where.back(), "hall");
+    EXPECT_TRUE(seen["cellar"].below && !seen["cellar"].above && !seen["cellar"].sideways);
+    EXPECT_TRUE(seen["hall"].above && !seen["hall"].below && !seen["hall"].sideways);
 }
 
 // The cellar's up arrow names the hall: a visit to the board below the cellar does not turn it
