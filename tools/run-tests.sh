@@ -12,11 +12,12 @@ bash tools/install-deps.sh
 export SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengles2 SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-# A warning in the project's own code fails the build (the libraries' headers are system
-# includes, whose warnings the compilers keep to themselves).
-bash tools/build.sh build-asan -DKV_SANITIZE=ON -DKV_BUILD_BENCH=ON -DKV_TEST_PER_CASE=OFF -DKV_WERROR=ON
-# The fuzz targets are built with clang: the engine must keep compiling with it too, and
-# without its warnings.
+# KV_WERROR=ON (as CI sets it) makes a warning in the project's own code fail the build, and
+# the clang check below with it (the libraries' headers are system includes, whose warnings the
+# compilers keep to themselves). Off by default: a newer compiler may warn of something new.
+bash tools/build.sh build-asan -DKV_SANITIZE=ON -DKV_BUILD_BENCH=ON -DKV_TEST_PER_CASE=OFF -DKV_WERROR="${KV_WERROR:-OFF}"
+# The fuzz targets are built with clang: the engine must keep compiling with it too (and, with
+# KV_WERROR=ON, without its warnings).
 bash tools/clang-syntax.sh build-asan
 ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --timeout 900
 
