@@ -48,34 +48,74 @@ std::string BackupHolding(const std::string& bytes) {
     return std::string();
 }
 
+// A name to give up once the player was told: the file stays under the other name it was given.
+struct OldName {
+    std::string name;
+    TFile::Identity identity;
+};
+using OldNames = std::vector<OldName>;
+
+// Gives up each name left for later while it still names the same file: one saved over since
+// is not the file kept.
+void GiveUp(const OldNames& names) {
+    for (const OldName& old : names) TFile::RemoveIfSame(old.name, old.identity);
+}
+
+// Leaves name to be given up later; false when it names nothing.
+bool GiveUpLater(const std::string& name, OldNames& later) {
+    TFile::Identity identity;
+    if (!TFile::Identify(name, identity)) return false;
+    later.push_back({name, identity});
+    return true;
+}
+
+// Moves source to name, a free name of the same folder, in two steps: name is given now (a
+// link), source is left in later to give up. Where links are refused it moves at once. False
+// when neither worked.
+bool MoveLater(const std::string& source, const std::string& name, OldNames& later) {
+    TFile::Identity identity;
+    if (!TFile::Identify(source, identity)) return false;
+    if (!TFile::LinkTo(source, name)) return TFile::MoveTo(source, name);
+    later.push_back({source, identity});
+    return true;
+}
+
 // Keeps a file whose players are about to be dropped under a backup name not in use yet: a
 // copy, or, when no copy can be written (a full disk), the file itself moved there, which
-// needs no room. Only a drop writes one, and none replaces an earlier one. The name kept, ""
-// when neither worked.
-std::string KeepAsBackup(const std::string& source) {
+// needs no room (its own name left in later). Only a drop writes one, and none replaces an
+// earlier one. The name kept, "" when neither worked.
+std::string KeepAsBackup(const std::string& source, OldNames& later) {
     std::string data;
     if (!TFile::IsRegularFile(source) || !TFile::ReadAll(source, data)) return std::string();
-    if (std::string same = BackupHolding(data); !same.empty()) return same;
+    if (std::string same = BackupHolding(data); !same.empty()) {
+        // The file itself, left under both names by a start that ended before it gave up the
+        // old one: that move is finished as it would have been.
+        TFile::Identity here, there;
+        if (TFile::Identify(source, here) && TFile::Identify(same, there) && here == there)
+            later.push_back({source, here});
+        return same;
+    }
     const std::string suffix = TFile::FreeSuffix(cPrefs::kFileName, ".bak");
     if (suffix.empty()) return std::string();
     const std::string name = cPrefs::kFileName + suffix;
     if (TFile::WriteAtomic(name, data.data(), data.size())) return name;
-    if (!TFile::MoveTo(source, name)) return std::string();
+    if (!MoveLater(source, name, later)) return std::string();
     kvWriteDbgLine(source + ": no copy could be written; the file itself is kept as " + name);
     return name;
 }
 
-// Moves a file whose players are dropped to a backup name not in use yet, or removes it when
-// a backup holds its bytes already. The name that keeps its bytes, "" when none does.
-std::string MoveToBackup(const std::string& source) {
+// Moves a file whose players are dropped to a backup name not in use yet, or, when a backup
+// holds its bytes already, only leaves its name in later to give up (where that fails, the
+// next saves replace it). The name that keeps its bytes, "" when none does.
+std::string MoveToBackup(const std::string& source, OldNames& later) {
     std::string data;
     if (!TFile::ReadAll(source, data)) return std::string();
     if (std::string same = BackupHolding(data); !same.empty()) {
-        TFile::Remove(source);  // where it cannot be, the next saves replace it
+        GiveUpLater(source, later);
         return same;
     }
     const std::string suffix = TFile::FreeSuffix(cPrefs::kFileName, ".bak");
-    if (suffix.empty() || !TFile::MoveTo(source, cPrefs::kFileName + suffix)) return std::string();
+    if (suffix.empty() || !MoveLater(source, cPrefs::kFileName + suffix, later)) return std::string();
     return cPrefs::kFileName + suffix;
 }
 
@@ -185,9 +225,9 @@ struct cPrefs::StartReport {
         std::string kept;
     };
     Outcome file, copy;
-    // The copy was read and then dropped: what a recovery put back in the file's place is not
-    // used either.
-    bool copyDropped = false;
+    // Names of files kept under another, given up after the box: until then a start that ends
+    // leaves the next one the same files to tell of.
+    OldNames oldNames;
 
     static Outcome From(const TPrefsDB::FileReport& report, bool isFile) {
         using Read = TPrefsDB::FileFate;
@@ -268,7 +308,7 @@ void cPrefs::RejectFile(StartReport& start, Check check) {
     // of anyone's.
     start.file = {};
     if (players > 0 || start.copy.fate != Fate::kNothing) {
-        start.file.kept = KeepAsBackup(kFileName);
+        start.file.kept = KeepAsBackup(kFileName, start.oldNames);
         start.file.fate = StartReport::KeptFate(start.file.kept, check);
     }
     kvWriteDbgLine(std::string(kFileName) + ": " + reason + "; " + std::to_string(players) + " profiles dropped" +
@@ -281,12 +321,8 @@ void cPrefs::RejectFile(StartReport& start, Check check) {
         mSource = prev;
         return;
     }
-    if (copyRead) {
-        RejectCopy(start, CheckRead(prev));
-    } else {
-        delete mDatabase;
-        mDatabase = new TPrefsDB(false, kFileName);
-    }
+    if (copyRead) RejectCopy(start, CheckRead(prev));
+    else mDatabase->Clear();
     // The file had the size it records; only its version kept it out.
     mFileValid = check == Check::kOtherVersion;
 }
@@ -295,21 +331,19 @@ void cPrefs::RejectCopy(StartReport& start, Check check) {
     const std::string prev = PreviousCopyName();
     const int players = mDatabase->GetNumUsers();
     const std::string reason = Reason(check, prev);
-    start.copyDropped = true;
     start.copy = {};
     std::string what = "; it is removed";
     if (players == 0) {
         // A copy without players keeps nothing of anyone's.
-        TFile::Remove(prev);
+        GiveUpLater(prev, start.oldNames);
     } else {
-        const std::string kept = MoveToBackup(prev);
+        const std::string kept = MoveToBackup(prev, start.oldNames);
         what = kept.empty() ? "; no backup could be kept, it is left where it is" : ", the copy is kept as " + kept;
         // Of the same bytes as the file kept: that one name holds both.
         if (kept.empty() || kept != start.file.kept) start.copy = {StartReport::KeptFate(kept, check), kept};
     }
     kvWriteDbgLine(prev + ": " + reason + "; " + std::to_string(players) + " profiles dropped" + what);
-    delete mDatabase;
-    mDatabase = new TPrefsDB(false, kFileName);
+    mDatabase->Clear();
     mFileValid = check == Check::kOtherVersion;
 }
 
@@ -393,22 +427,21 @@ void cPrefs::TellStart(const StartReport& start) {
 
 void cPrefs::FinishStart(const StartReport& start) {
     using Fate = StartReport::Fate;
+    // What the database left for after the box: the old names of the files it set aside, and
+    // the copy a recovery read put back in the file's place.
+    mDatabase->FinishLoad();
     const bool fileKept = start.file.fate == Fate::kSizeOff || start.file.fate == Fate::kOtherVersion;
-    if (start.copy.fate == Fate::kUsed) {
-        // The copy goes back in the file's place, so that a start before the next save finds
-        // it too; without a backup the file it would replace is left alone.
-        std::string data;
-        if (fileKept && TFile::ReadAll(PreviousCopyName(), data)) TFile::WriteAtomic(kFileName, data.data(), data.size());
-        return;
-    }
-    // Nothing read is used. The file kept as a backup, or the copy a recovery put back in its
-    // place and then dropped, would become the previous copy at the next save: kept twice. It
-    // is emptied instead, unless a copy that holds something is still beside it (an empty file
-    // there is recovered from).
-    const bool copyPutBack =
-        start.copyDropped &&
-        (start.file.fate == Fate::kSetAside || start.file.fate == Fate::kMissing || start.file.fate == Fate::kEmpty);
-    if ((fileKept || copyPutBack) && TFile::IsRegularFile(kFileName) && !PrevHoldsData())
+    const bool copyUsed = start.copy.fate == Fate::kUsed;
+    // The copy goes back in the file's place, so that a start before the next save finds it
+    // too; without a backup the file it would replace is left alone.
+    std::string data;
+    if (copyUsed && fileKept && TFile::ReadAll(PreviousCopyName(), data))
+        TFile::WriteAtomic(kFileName, data.data(), data.size());
+    GiveUp(start.oldNames);
+    // Nothing read is used. The file kept as a backup would become the previous copy at the
+    // next save: kept twice. It is emptied instead, unless a copy that holds something is
+    // still beside it (an empty file there is recovered from).
+    if (!copyUsed && fileKept && TFile::IsRegularFile(kFileName) && !PrevHoldsData())
         TFile::WriteAtomic(kFileName, "", 0);
 }
 
@@ -476,7 +509,9 @@ void cPrefs::DeleteAllProfiles() {
         // The file these profiles were read from, or saved to since: after a recovery that
         // is the previous copy, and the file may not be there at all.
         const std::string source = mSource.empty() ? std::string(kFileName) : mSource;
-        const std::string kept = TFile::Exists(source) ? KeepAsBackup(source) : std::string();
+        OldNames later;
+        const std::string kept = TFile::Exists(source) ? KeepAsBackup(source, later) : std::string();
+        GiveUp(later);  // no box waits: a file kept by moving it moves at once
         kvWriteDbgLine(std::string(kFileName) + ": " + std::to_string(count) + " profiles dropped: " + reason +
                        (kept.empty() ? "; no backup could be written" : "; the file is kept as " + kept));
     }

@@ -225,6 +225,20 @@ bool TFile::MoveTo(const std::string& name, const std::string& newName) {
     return true;
 }
 
+bool TFile::LinkTo(const std::string& name, const std::string& newName) {
+    std::string path, target;
+    if (!TPathResolver::Resolve(name, TPathResolver::kForRead, path) ||
+        !TPathResolver::Resolve(newName, TPathResolver::kForWrite, target) || ::link(path.c_str(), target.c_str()) != 0)
+        return false;
+    Changed();
+    return true;
+}
+
+bool TFile::RemoveIfSame(const std::string& name, const Identity& identity) {
+    Identity now;
+    return Identify(name, now) && now == identity && Remove(name);
+}
+
 bool TFile::Remove(const std::string& name) {
     std::string path;
     if (!TPathResolver::Resolve(name, TPathResolver::kForWrite, path) || ::unlink(path.c_str()) != 0) return false;

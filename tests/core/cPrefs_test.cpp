@@ -37,8 +37,14 @@ namespace {
 
 // What the player was told, in order.
 struct ToldMessages : cErrorMessageHost {
-    void ShowErrorMessage(const std::string& text) override { texts.push_back(text); }
+    void ShowErrorMessage(const std::string& text) override {
+        texts.push_back(text);
+        if (onShow) onShow();
+    }
     std::vector<std::string> texts;
+    // Runs while a box is open: the box is modal, so the game stands still there until it is
+    // closed, as a kill at that moment would find it.
+    std::function<void()> onShow;
 };
 
 // Each test starts without a preferences file, at game version "0.01".
@@ -606,6 +612,73 @@ private:
     std::set<std::string> mPaths;
 };
 
+// The preferences files of a folder as a start killed at this moment leaves them: their bytes,
+// modes and folders, and which names are links to one file. Taken on the game's thread, which
+// may have given up reading past a file's mode: a file its owner cannot read is opened up only
+// for the moment it is copied.
+class FolderSnapshot {
+public:
+    void Take(const std::string& folder) {
+        mEntries.clear();
+        mTaken = true;
+        std::map<std::pair<dev_t, ino_t>, std::string> seen;
+        const auto add = [&](const std::filesystem::path& entry) {
+            const std::string path = entry.string();
+            struct stat st {};
+            if (::lstat(path.c_str(), &st) != 0) return;
+            Entry e{path, S_ISDIR(st.st_mode), std::string(), st.st_mode & 07777, std::string()};
+            if (S_ISREG(st.st_mode)) {
+                if (const auto it = seen.find({st.st_dev, st.st_ino}); it != seen.end()) {
+                    e.linkOf = it->second;
+                } else {
+                    seen[{st.st_dev, st.st_ino}] = path;
+                    const bool closed = (st.st_mode & S_IRUSR) == 0;
+                    if (closed) ::chmod(path.c_str(), e.mode | S_IRUSR);
+                    e.bytes = TestEnv::ReadFile(path);
+                    if (closed) ::chmod(path.c_str(), e.mode);
+                }
+            }
+            mEntries.push_back(std::move(e));
+        };
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().filename().string().rfind("prefsdb", 0) != 0) continue;
+            add(entry.path());
+            if (entry.is_directory())
+                for (const auto& inner : std::filesystem::recursive_directory_iterator(entry.path())) add(inner.path());
+        }
+    }
+    bool Taken() const { return mTaken; }
+    // Puts the files back where the folder holds none of them. The files nobody may read.
+    std::vector<std::string> Restore() const {
+        std::vector<std::string> closed;
+        for (const Entry& e : mEntries) {
+            if (e.folder) {
+                std::filesystem::create_directory(e.path);
+                continue;
+            }
+            if (!e.linkOf.empty()) {
+                EXPECT_EQ(::link(e.linkOf.c_str(), e.path.c_str()), 0) << e.path;
+            } else {
+                TestEnv::WriteFile(e.path, e.bytes);
+                ::chmod(e.path.c_str(), e.mode);
+            }
+            if ((e.mode & 0777) == 0) closed.push_back(e.path);
+        }
+        return closed;
+    }
+
+private:
+    struct Entry {
+        std::string path;
+        bool folder;
+        std::string bytes;
+        mode_t mode;
+        std::string linkOf;  // another name of the same file, put back first
+    };
+    std::vector<Entry> mEntries;
+    bool mTaken = false;
+};
+
 // Every way a start can load the players (read, then dropped when another version wrote them,
 // as the game's start does), with what it loads, what it keeps where, and what it tells: a start
 // whose players are not those of the last save says so in one box, naming the files that keep
@@ -883,9 +956,11 @@ TEST_F(PrefsTest, EveryWayAStartLoadsThePlayersIsToldWhenTheyAreNotThoseOfTheLas
 // and the copy waits for the next save. On every other row one box at most tells what happened,
 // and: every player either file held is loaded or in a file the box names, at the start and after
 // the exit; a file that held anything was loaded or its bytes are in a file the box names; no two
-// files beside the new one hold the same bytes; and the exit changes no file the box names. Each
-// row runs with the demo's string table and without one (the English the game falls back on),
-// which must say the same.
+// files beside the new one hold the same bytes; and the exit changes no file the box names. A
+// start killed while its box is open leaves the next start the same files to tell of: that one
+// shows the same box, and every player is loaded or in a file it names. Each row runs with the
+// demo's string table and without one (the English the game falls back on), which must say the
+// same.
 TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
     const auto saved = [](const std::vector<std::string>& names, const char* version, int music) {
         RemoveFiles();
@@ -1000,6 +1075,14 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
     };
 
     const std::string dir = TestEnv::UserDir();
+    // The files the first box told of names, each on a line of its own.
+    const auto namedIn = [&](const std::vector<std::string>& texts) {
+        std::vector<std::string> named;
+        if (!texts.empty())
+            for (size_t at = texts[0].find(dir + "/"); at != std::string::npos; at = texts[0].find(dir + "/", at + 1))
+                named.push_back(texts[0].substr(at, texts[0].find('\n', at) - at));
+        return named;
+    };
     const std::string withCopy = "The game starts with the copy from before their last save.";
     const std::string without = "The game starts without them.";
     const std::string moveFolder = "\nMove or rename that folder: until then your progress cannot be saved.";
@@ -1196,6 +1279,10 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
             }
 
             ToldMessages told;
+            FolderSnapshot atBox;
+            told.onShow = [&] {
+                if (!atBox.Taken()) atBox.Take(dir);
+            };
             cPrefs prefs;
             prefs.SetMessageHost(&told);
             EXPECT_TRUE(unreadable.Run([&] {
@@ -1210,11 +1297,7 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
             EXPECT_EQ(afterStart, row.kept);
 
             // The files the box names, each on a line of its own, and what they hold.
-            std::vector<std::string> named;
-            if (!told.texts.empty())
-                for (size_t at = told.texts[0].find(dir + "/"); at != std::string::npos;
-                     at = told.texts[0].find(dir + "/", at + 1))
-                    named.push_back(told.texts[0].substr(at, told.texts[0].find('\n', at) - at));
+            const std::vector<std::string> named = namedIn(told.texts);
             std::vector<std::string> namedPlayers;
             std::set<std::string> namedBytes;
             for (const std::string& path : named) {
@@ -1267,6 +1350,32 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
                 EXPECT_TRUE(std::count(next.begin(), next.end(), player) ||
                             std::count(namedPlayers.begin(), namedPlayers.end(), player))
                     << player << " is in no file after the exit: " << ::testing::PrintToString(files());
+
+            // The start killed while its box was open: the next one, run in full, tells the same
+            // and loads or names every player the first one found.
+            if (!atBox.Taken()) continue;
+            SCOPED_TRACE("the start killed at its box");
+            RemoveFiles();
+            UnreadableFiles stillUnreadable(dir);
+            for (const std::string& path : atBox.Restore()) stillUnreadable.Add(path);
+            ToldMessages toldNext;
+            cPrefs restarted;
+            restarted.SetMessageHost(&toldNext);
+            EXPECT_TRUE(stillUnreadable.Run([&] {
+                restarted.Load();
+                if (!restarted.IsVersionCurrent()) restarted.DeleteAllProfiles();
+            })) << "a file meant to be unreadable could be read";
+            EXPECT_EQ(toldNext.texts, std::vector<std::string>{told.texts[0]});
+            std::vector<std::string> accounted;
+            for (int i = 0; i < restarted.GetDatabase()->GetNumUsers(); ++i) accounted.push_back(restarted.GetProfileName(i));
+            for (const std::string& path : namedIn(toldNext.texts)) {
+                const std::vector<std::string> held = read(path).players;
+                accounted.insert(accounted.end(), held.begin(), held.end());
+            }
+            for (const std::string& player : before)
+                EXPECT_TRUE(std::count(accounted.begin(), accounted.end(), player))
+                    << player << " is neither loaded nor in a file the box names: "
+                    << ::testing::PrintToString(files());
         }
     }
     GX50::TPathResolver::SetGameFolder(TestEnv::DataDir());

@@ -281,6 +281,7 @@ TEST_F(PrefsDBTest, EmptyFileBesideAPreviousCopyIsDamagedAndNeverBecomesTheCopy)
         EXPECT_TRUE(log.Contains("restored from user:prefsdb.dat.prev"));
         EXPECT_EQ(db.GetFileReport().fate, TPrefsDB::FileFate::kEmpty);
         EXPECT_TRUE(db.GetSetAside().empty());
+        db.FinishLoad();
         EXPECT_EQ(TestEnv::ReadFile(Path()), prev);
         ASSERT_TRUE(db.SavePrefs());
     }
@@ -365,6 +366,9 @@ TEST_F(PrefsDBTest, DamagedFileWithoutAGoodPreviousCopyStartsEmpty) {
         std::vector<std::string> aside = {"user:prefsdb.dat.corrupt"};
         if (c.havePrev) aside.push_back("user:prefsdb.dat.prev.corrupt");
         EXPECT_EQ(db.GetSetAside(), aside);
+        db.FinishLoad();
+        EXPECT_FALSE(TestEnv::FileExists(Path()));
+        EXPECT_FALSE(TestEnv::FileExists(Path(".prev")));
         // A save then writes a good file; the damaged one stays aside.
         EXPECT_TRUE(db.SavePrefs());
         EXPECT_EQ(TPrefsDB(true).GetLoadResult(), TPrefsDB::LoadResult::kLoaded);
@@ -443,6 +447,7 @@ TEST_F(PrefsDBTest, ARecoveredCopyIsPutBackAtOnceAndACopyWithoutItsFileIsRead) {
         if (c.fullDisk) TFile::SimulateFullDiskAfter(16);
         LogCapture log;
         TPrefsDB db(true);
+        db.FinishLoad();
         TFile::SimulateFullDiskAfter(-1);
         EXPECT_EQ(db.GetLoadResult(), c.result);
         EXPECT_EQ(db.GetSetAside(), c.setAside);
@@ -464,6 +469,7 @@ TEST_F(PrefsDBTest, ARecoveredCopyIsPutBackAtOnceAndACopyWithoutItsFileIsRead) {
         TPrefsDB next(true);
         EXPECT_EQ(next.GetLoadResult(), c.fullDisk ? TPrefsDB::LoadResult::kRecovered : TPrefsDB::LoadResult::kLoaded);
         ExpectFilled(next, "old");
+        next.FinishLoad();
         // And after one: the copy was not given up for a file without them.
         ASSERT_TRUE(next.SavePrefs());
         ExpectFilled(TPrefsDB(true), "old");
@@ -493,7 +499,11 @@ TEST_F(PrefsDBTest, NoCrashDuringARecoveryLosesThePlayers) {
     };
     std::vector<std::map<std::string, std::string>> atEachStep;
     TFile::SetChangeHook([&] { atEachStep.push_back(files()); });
-    EXPECT_EQ(TPrefsDB(true).GetLoadResult(), TPrefsDB::LoadResult::kRecovered);
+    {
+        TPrefsDB db(true);
+        EXPECT_EQ(db.GetLoadResult(), TPrefsDB::LoadResult::kRecovered);
+        db.FinishLoad();
+    }
     TFile::SetChangeHook(nullptr);
     ASSERT_EQ(atEachStep.size(), 2u);
     for (size_t step = 0; step < atEachStep.size(); ++step) {
