@@ -57,6 +57,8 @@ protected:
     }
     void TearDown() override {
         GX50::TFile::SimulateFullDiskAfter(-1);
+        GX50::TFile::SimulateNoLinks(false);
+        GX50::TFile::SetChangeHook(nullptr);
         RemoveFiles();
         TPlatform::SetConfig(TPlatform::kGameVersion, "0.01");
         gDefaultOptions = stOptions();
@@ -648,6 +650,10 @@ public:
         }
     }
     bool Taken() const { return mTaken; }
+    // The path was there, a file or a folder.
+    bool Has(const std::string& path) const {
+        return std::any_of(mEntries.begin(), mEntries.end(), [&](const Entry& e) { return e.path == path; });
+    }
     // Puts the files back where the folder holds none of them. The files nobody may read.
     std::vector<std::string> Restore() const {
         std::vector<std::string> closed;
@@ -956,11 +962,13 @@ TEST_F(PrefsTest, EveryWayAStartLoadsThePlayersIsToldWhenTheyAreNotThoseOfTheLas
 // and the copy waits for the next save. On every other row one box at most tells what happened,
 // and: every player either file held is loaded or in a file the box names, at the start and after
 // the exit; a file that held anything was loaded or its bytes are in a file the box names; no two
-// files beside the new one hold the same bytes; and the exit changes no file the box names. A
-// start killed while its box is open leaves the next start the same files to tell of: that one
-// shows the same box, and every player is loaded or in a file it names. Each row runs with the
-// demo's string table and without one (the English the game falls back on), which must say the
-// same.
+// files beside the new one hold the same bytes; the files the box names are there while it is
+// open; and the exit changes no file the box names. A start killed while its box is open leaves
+// the next start the same files to tell of: that one shows the same box, and every player is
+// loaded or in a file it names; killed after any change it makes on disk, every player is loaded
+// by the next start or named by a box. Each row runs with the demo's string table and without one
+// (the English the game falls back on), which must say the same, and on a file system without
+// hard links, where what is set aside moves at once.
 TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
     const auto saved = [](const std::vector<std::string>& names, const char* version, int music) {
         RemoveFiles();
@@ -1252,11 +1260,46 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
             TestEnv::WriteFile(path, bytesOf(state));
         }
     };
+    // A start killed where the files are as snapshot holds them, and the next start run in full:
+    // what it tells, and the players it loads or names.
+    struct Restart {
+        std::vector<std::string> told, accounted;
+    };
+    const auto restart = [&](const FolderSnapshot& snapshot) {
+        RemoveFiles();
+        UnreadableFiles stillUnreadable(dir);
+        for (const std::string& path : snapshot.Restore()) stillUnreadable.Add(path);
+        ToldMessages told;
+        cPrefs prefs;
+        prefs.SetMessageHost(&told);
+        EXPECT_TRUE(stillUnreadable.Run([&] {
+            prefs.Load();
+            if (!prefs.IsVersionCurrent()) prefs.DeleteAllProfiles();
+        })) << "a file meant to be unreadable could be read";
+        Restart out{told.texts, {}};
+        for (int i = 0; i < prefs.GetDatabase()->GetNumUsers(); ++i) out.accounted.push_back(prefs.GetProfileName(i));
+        for (const std::string& path : namedIn(told.texts)) {
+            const std::vector<std::string> held = read(path).players;
+            out.accounted.insert(out.accounted.end(), held.begin(), held.end());
+        }
+        return out;
+    };
+
+    struct Pass {
+        const char* what;
+        bool demoStrings;
+        bool noLinks;       // the file system refuses hard links: what is set aside moves at once
+        bool killAtChanges;  // also a start killed after each change it makes on disk
+    };
+    const Pass passes[] = {{"no string table", false, false, true},
+                           {"the demo's strings", true, false, false},
+                           {"no hard links", false, true, false}};
     const std::string demo = TestEnv::DataDir() + "/../../demo";
-    for (const bool demoStrings : {false, true}) {
-        SCOPED_TRACE(demoStrings ? "the demo's strings" : "no string table");
-        GX50::TPathResolver::SetGameFolder(demoStrings ? demo : TestEnv::DataDir());
+    for (const Pass& pass : passes) {
+        SCOPED_TRACE(pass.what);
+        GX50::TPathResolver::SetGameFolder(pass.demoStrings ? demo : TestEnv::DataDir());
         TPlatform::GetStringTable()->Load("strings.xml", "english");
+        GX50::TFile::SimulateNoLinks(pass.noLinks);
         for (const Row& row : rows) {
             SCOPED_TRACE(std::string("the file ") + fileNames[row.file] + ", the copy " + copyNames[row.copy] +
                          (row.earlierBackup ? ", a backup of the same bytes kept before" : ""));
@@ -1283,12 +1326,21 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
             told.onShow = [&] {
                 if (!atBox.Taken()) atBox.Take(dir);
             };
+            // The files after each change of the start, and whether its box was shown by then.
+            std::vector<std::pair<FolderSnapshot, bool>> atChanges;
+            if (pass.killAtChanges)
+                GX50::TFile::SetChangeHook([&] {
+                    atChanges.emplace_back();
+                    atChanges.back().first.Take(dir);
+                    atChanges.back().second = !told.texts.empty();
+                });
             cPrefs prefs;
             prefs.SetMessageHost(&told);
             EXPECT_TRUE(unreadable.Run([&] {
                 prefs.Load();
                 if (!prefs.IsVersionCurrent()) prefs.DeleteAllProfiles();  // as the start does
             })) << "a file meant to be unreadable could be read";
+            GX50::TFile::SetChangeHook(nullptr);
             std::vector<std::string> players;
             for (int i = 0; i < prefs.GetDatabase()->GetNumUsers(); ++i) players.push_back(prefs.GetProfileName(i));
             EXPECT_EQ(players, row.players);
@@ -1296,8 +1348,10 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
             const auto afterStart = files();
             EXPECT_EQ(afterStart, row.kept);
 
-            // The files the box names, each on a line of its own, and what they hold.
+            // The files the box names, each on a line of its own, and what they hold. Each was
+            // there while the box was open.
             const std::vector<std::string> named = namedIn(told.texts);
+            for (const std::string& path : named) EXPECT_TRUE(atBox.Has(path)) << path << " was not there at the box";
             std::vector<std::string> namedPlayers;
             std::set<std::string> namedBytes;
             for (const std::string& path : named) {
@@ -1352,32 +1406,37 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
                     << player << " is in no file after the exit: " << ::testing::PrintToString(files());
 
             // The start killed while its box was open: the next one, run in full, tells the same
-            // and loads or names every player the first one found.
-            if (!atBox.Taken()) continue;
-            SCOPED_TRACE("the start killed at its box");
-            RemoveFiles();
-            UnreadableFiles stillUnreadable(dir);
-            for (const std::string& path : atBox.Restore()) stillUnreadable.Add(path);
-            ToldMessages toldNext;
-            cPrefs restarted;
-            restarted.SetMessageHost(&toldNext);
-            EXPECT_TRUE(stillUnreadable.Run([&] {
-                restarted.Load();
-                if (!restarted.IsVersionCurrent()) restarted.DeleteAllProfiles();
-            })) << "a file meant to be unreadable could be read";
-            EXPECT_EQ(toldNext.texts, std::vector<std::string>{told.texts[0]});
-            std::vector<std::string> accounted;
-            for (int i = 0; i < restarted.GetDatabase()->GetNumUsers(); ++i) accounted.push_back(restarted.GetProfileName(i));
-            for (const std::string& path : namedIn(toldNext.texts)) {
-                const std::vector<std::string> held = read(path).players;
-                accounted.insert(accounted.end(), held.begin(), held.end());
+            // and loads or names every player the first one found. Where links are refused, what
+            // was set aside moved before the box, and the next start cannot know it.
+            if (atBox.Taken() && !pass.noLinks) {
+                SCOPED_TRACE("the start killed at its box");
+                const Restart next = restart(atBox);
+                EXPECT_EQ(next.told, std::vector<std::string>{told.texts[0]});
+                for (const std::string& player : before)
+                    EXPECT_TRUE(std::count(next.accounted.begin(), next.accounted.end(), player))
+                        << player << " is neither loaded nor in a file the box names: "
+                        << ::testing::PrintToString(files());
             }
-            for (const std::string& player : before)
-                EXPECT_TRUE(std::count(accounted.begin(), accounted.end(), player))
-                    << player << " is neither loaded nor in a file the box names: "
-                    << ::testing::PrintToString(files());
+            // Killed after any change on disk: every player is loaded by the next start or in a
+            // file its box names, or one the first box named before.
+            for (size_t change = 0; change < atChanges.size(); ++change) {
+                SCOPED_TRACE("the start killed after its change " + std::to_string(change + 1));
+                const Restart next = restart(atChanges[change].first);
+                EXPECT_LE(next.told.size(), 1u);
+                std::vector<std::string> accounted = next.accounted;
+                if (atChanges[change].second)
+                    for (const std::string& path : named) {
+                        const std::vector<std::string> held = read(path).players;
+                        accounted.insert(accounted.end(), held.begin(), held.end());
+                    }
+                for (const std::string& player : before)
+                    EXPECT_TRUE(std::count(accounted.begin(), accounted.end(), player))
+                        << player << " is neither loaded nor in a file a box names: "
+                        << ::testing::PrintToString(files());
+            }
         }
     }
+    GX50::TFile::SimulateNoLinks(false);
     GX50::TPathResolver::SetGameFolder(TestEnv::DataDir());
     TPlatform::GetStringTable()->Load("strings.xml", "english");
 }

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -406,10 +407,10 @@ TEST_F(PrefsDBTest, AFolderInPlaceOfTheFileIsLeftAndThePreviousCopyRead) {
     fs::remove_all(Path());
 }
 
-// Whatever a start recovers from the previous copy is back in the file's place before it
-// returns, so a start that ends before its first save leaves the players readable; a copy left
+// Whatever a start recovers from the previous copy is back in the file's place once its load is
+// finished, so a start that ends before its first save leaves the players readable; a copy left
 // alone without its file (removed, or the put-back failed on a full disk) is read as well.
-TEST_F(PrefsDBTest, ARecoveredCopyIsPutBackAtOnceAndACopyWithoutItsFileIsRead) {
+TEST_F(PrefsDBTest, ARecoveredCopyIsPutBackByFinishLoadAndACopyWithoutItsFileIsRead) {
     {
         TPrefsDB db(true);
         Fill(db, "old");
@@ -511,6 +512,63 @@ TEST_F(PrefsDBTest, NoCrashDuringARecoveryLosesThePlayers) {
         RemoveFiles();
         for (const auto& [path, contents] : atEachStep[step]) TestEnv::WriteFile(path, contents);
         ExpectFilled(TPrefsDB(true), "old");
+    }
+}
+
+// A load changes no name and writes over no file until FinishLoad, so that one ending before it
+// (killed while its caller tells the player) leaves every file readable under its old name, and
+// the next load reads and names them the same. FinishLoad writes over nothing saved since, and
+// puts back no copy the caller dropped.
+TEST_F(PrefsDBTest, ALoadIsFinishedByFinishLoadAndOnlyOverWhatItLeft) {
+    {
+        TPrefsDB db(true);
+        Fill(db, "old");
+        ASSERT_TRUE(db.SavePrefs());
+        ASSERT_TRUE(db.SavePrefs());
+    }
+    const std::string good = TestEnv::ReadFile(Path(".prev"));
+    std::string damaged = good;
+    damaged[damaged.size() / 2] ^= 1;
+    struct Case {
+        const char* what;
+        std::function<void(TPrefsDB&)> between;  // after the load, before FinishLoad
+        bool finish;
+        const char* main;  // the file afterwards: "damaged", "good", "saved", nullptr for none
+    };
+    const Case cases[] = {
+        {"finished", [](TPrefsDB&) {}, true, "good"},
+        {"never finished", [](TPrefsDB&) {}, false, "damaged"},
+        {"saved before it was finished", [](TPrefsDB& db) { EXPECT_TRUE(db.SavePrefs()); }, true, "saved"},
+        {"cleared before it was finished", [](TPrefsDB& db) { db.Clear(); }, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveFiles();
+        TestEnv::WriteFile(Path(), damaged);
+        TestEnv::WriteFile(Path(".prev"), good);
+        std::string saved;
+        {
+            TPrefsDB db(true);
+            EXPECT_EQ(db.GetSetAside(), std::vector<std::string>{"user:prefsdb.dat.corrupt"});
+            EXPECT_EQ(TestEnv::ReadFile(Path()), damaged);
+            c.between(db);
+            if (TestEnv::FileExists(Path())) saved = TestEnv::ReadFile(Path());
+            if (c.finish) db.FinishLoad();
+        }
+        const std::map<std::string, std::string> contents = {{"damaged", damaged}, {"good", good}, {"saved", saved}};
+        if (c.main) {
+            EXPECT_EQ(TestEnv::ReadFile(Path()), contents.at(c.main));
+        } else {
+            EXPECT_FALSE(TestEnv::FileExists(Path()));
+        }
+        EXPECT_EQ(TestEnv::ReadFile(Path(".corrupt")), damaged);
+        EXPECT_EQ(TestEnv::ReadFile(Path(".prev")), good);
+        // The next load: the file set aside is not kept a second time.
+        TPrefsDB next(true);
+        ExpectFilled(next, "old");
+        next.FinishLoad();
+        EXPECT_FALSE(TestEnv::FileExists(Path(".corrupt2")));
+        if (HasFatalFailure()) return;
     }
 }
 
