@@ -187,6 +187,29 @@ constexpr const char* kFolderCopyNotKept =
     "and no copy of it could be kept in the player folder\n%s\n"
     "The game starts without them.\n"
     "Move or rename that folder: until then your progress cannot be saved.";
+// The copy used holds no players: the game does not start with them.
+constexpr const char* kMissingPreviousNoPlayers =
+    "The file of the saved players is missing from the player folder\n%s\n"
+    "Their copy from before their last save holds no players.\nThe game starts without them.";
+constexpr const char* kEmptyPreviousNoPlayers =
+    "The file of the saved players was found empty in the player folder\n%s\n"
+    "Their copy from before their last save holds no players.\nThe game starts without them.";
+constexpr const char* kFolderPreviousNoPlayers =
+    "The saved players could not be read: a folder stands where their file belongs\n%s\n"
+    "Their copy from before their last save holds no players.\nThe game starts without them.\n"
+    "Move or rename that folder: until then your progress cannot be saved.";
+constexpr const char* kSetAsidePreviousNoPlayers =
+    "The saved players could not be read. They were set aside as\n%s\n"
+    "Their copy from before their last save holds no players.\nThe game starts without them.";
+constexpr const char* kCheckFailedPreviousNoPlayers =
+    "The saved players failed the check of their file and were kept as\n%s\n"
+    "Their copy from before their last save holds no players.\nThe game starts without them.";
+constexpr const char* kOtherVersionPreviousNoPlayers =
+    "The saved players were written by another version of the game and were kept as\n%s\n"
+    "Their copy from before their last save holds no players.\nThe game starts without them.";
+constexpr const char* kNotKeptPreviousNoPlayers =
+    "The saved players could not be used, and no copy of them could be kept in the player folder\n%s\n"
+    "Their copy from before their last save holds no players.\nThe game starts without them.";
 constexpr const char* kKeptCopyNotKept =
     "The saved players could not be used and were kept as\n%s\n"
     "Their copy from before their last save could not be used,\n"
@@ -212,10 +235,11 @@ struct cPrefs::StartReport {
     enum class Fate {
         kNothing,       // nothing to tell of: none there, no bytes, a folder for a copy, no player
         kUsed,          // read, and the game starts with it
+        kUsedNoPlayers, // read and used, but it holds no player: the game starts without any
         kMissing,       // (the file) not there, beside a copy that holds something
         kEmpty,         // (the file) no bytes, nothing of it to keep: told of only beside a copy
         kFolder,        // (the file) a folder stands in its place
-        kSetAside,      // unreadable: moved aside as `kept`
+        kSetAside,      // unreadable or damaged: set aside as `kept`
         kSizeOff,       // failed the size check: kept as `kept`
         kOtherVersion,  // written by another version: kept as `kept`
         kNotKept,       // not usable, and no copy of it could be kept: the next saves replace it
@@ -223,6 +247,7 @@ struct cPrefs::StartReport {
     struct Outcome {
         Fate fate = Fate::kNothing;
         std::string kept;
+        bool Used() const { return fate == Fate::kUsed || fate == Fate::kUsedNoPlayers; }
     };
     Outcome file, copy;
     // Names of files kept under another, given up after the box: until then a start that ends
@@ -242,6 +267,8 @@ struct cPrefs::StartReport {
         }
         return {};
     }
+    // A copy read and used that holds this many players.
+    static Fate UsedFate(int players) { return players > 0 ? Fate::kUsed : Fate::kUsedNoPlayers; }
     // What became of a file that failed check and was kept as kept ("" when it could not be).
     static Fate KeptFate(const std::string& kept, Check check) {
         if (kept.empty()) return Fate::kNotKept;
@@ -271,6 +298,7 @@ void cPrefs::Load() {
         if (check == Check::kPassed) {
             mFileValid = true;
             mSource = PreviousCopyName();
+            start.copy.fate = StartReport::UsedFate(mDatabase->GetNumUsers());
         } else {
             RejectCopy(start, check);
         }
@@ -278,7 +306,7 @@ void cPrefs::Load() {
     TellStart(start);
     FinishStart(start);
     // Nothing read is used: a new database, whose first profile takes the desktop's shape.
-    if (start.copy.fate != StartReport::Fate::kUsed && mDisplay) SetWidescreenMode(mDisplay->IsDesktopWide());
+    if (!start.copy.Used() && mDisplay) SetWidescreenMode(mDisplay->IsDesktopWide());
 }
 
 cPrefs::Check cPrefs::CheckRead(const std::string& name) const {
@@ -319,6 +347,7 @@ void cPrefs::RejectFile(StartReport& start, Check check) {
     if (copyUsed) {
         mFileValid = true;
         mSource = prev;
+        start.copy.fate = StartReport::UsedFate(mDatabase->GetNumUsers());
         return;
     }
     if (copyRead) RejectCopy(start, CheckRead(prev));
@@ -350,7 +379,7 @@ void cPrefs::RejectCopy(StartReport& start, Check check) {
 void cPrefs::TellStart(const StartReport& start) {
     using Fate = StartReport::Fate;
     // The copy, as a box tells of it.
-    enum class Copy { kNothing, kUsed, kKept, kNotKept };
+    enum class Copy { kNothing, kUsed, kUsedNoPlayers, kKept, kNotKept };
     // What stands in place of each "%s" of a box.
     enum class Name { kNone, kFileKept, kCopyKept, kFilePlace, kUserFolder };
     struct Box {
@@ -365,46 +394,61 @@ void cPrefs::TellStart(const StartReport& start) {
     // empty file left on purpose, or a copy without players dropped).
     static constexpr Box kBoxes[] = {
         {Fate::kMissing, Copy::kUsed, "prefs_missing_previous", kMissingPrevious, Name::kUserFolder, Name::kNone},
+        {Fate::kMissing, Copy::kUsedNoPlayers, "prefs_missing_previous_no_players", kMissingPreviousNoPlayers,
+         Name::kUserFolder, Name::kNone},
         {Fate::kMissing, Copy::kKept, "prefs_missing_copy_set_aside", kMissingCopySetAside, Name::kUserFolder,
          Name::kCopyKept},
         {Fate::kMissing, Copy::kNotKept, "prefs_not_kept", kNotKept, Name::kUserFolder, Name::kNone},
         {Fate::kEmpty, Copy::kUsed, "prefs_empty_previous", kEmptyPrevious, Name::kUserFolder, Name::kNone},
+        {Fate::kEmpty, Copy::kUsedNoPlayers, "prefs_empty_previous_no_players", kEmptyPreviousNoPlayers,
+         Name::kUserFolder, Name::kNone},
         {Fate::kEmpty, Copy::kKept, "prefs_empty_copy_set_aside", kEmptyCopySetAside, Name::kUserFolder,
          Name::kCopyKept},
         {Fate::kEmpty, Copy::kNotKept, "prefs_not_kept", kNotKept, Name::kUserFolder, Name::kNone},
         {Fate::kFolder, Copy::kNothing, "prefs_folder", kFolder, Name::kFilePlace, Name::kNone},
         {Fate::kFolder, Copy::kUsed, "prefs_folder_previous", kFolderPrevious, Name::kFilePlace, Name::kNone},
+        {Fate::kFolder, Copy::kUsedNoPlayers, "prefs_folder_previous_no_players", kFolderPreviousNoPlayers,
+         Name::kFilePlace, Name::kNone},
         {Fate::kFolder, Copy::kKept, "prefs_folder_copy_set_aside", kFolderCopySetAside, Name::kFilePlace,
          Name::kCopyKept},
         {Fate::kFolder, Copy::kNotKept, "prefs_folder_copy_not_kept", kFolderCopyNotKept, Name::kFilePlace,
          Name::kUserFolder},
         {Fate::kSetAside, Copy::kNothing, "prefs_set_aside", kSetAside, Name::kFileKept, Name::kNone},
         {Fate::kSetAside, Copy::kUsed, "prefs_set_aside_previous", kSetAsidePrevious, Name::kFileKept, Name::kNone},
+        {Fate::kSetAside, Copy::kUsedNoPlayers, "prefs_set_aside_previous_no_players", kSetAsidePreviousNoPlayers,
+         Name::kFileKept, Name::kNone},
         {Fate::kSetAside, Copy::kKept, "prefs_set_aside_both", kSetAsideBoth, Name::kFileKept, Name::kCopyKept},
         {Fate::kSetAside, Copy::kNotKept, "prefs_set_aside_copy_not_kept", kSetAsideCopyNotKept, Name::kFileKept,
          Name::kUserFolder},
         {Fate::kSizeOff, Copy::kNothing, "prefs_check_failed", kCheckFailed, Name::kFileKept, Name::kNone},
         {Fate::kSizeOff, Copy::kUsed, "prefs_check_failed_previous", kCheckFailedPrevious, Name::kFileKept,
          Name::kNone},
+        {Fate::kSizeOff, Copy::kUsedNoPlayers, "prefs_check_failed_previous_no_players",
+         kCheckFailedPreviousNoPlayers, Name::kFileKept, Name::kNone},
         {Fate::kSizeOff, Copy::kKept, "prefs_set_aside_both", kSetAsideBoth, Name::kFileKept, Name::kCopyKept},
         {Fate::kSizeOff, Copy::kNotKept, "prefs_kept_copy_not_kept", kKeptCopyNotKept, Name::kFileKept,
          Name::kUserFolder},
         {Fate::kOtherVersion, Copy::kNothing, "prefs_other_version", kOtherVersion, Name::kFileKept, Name::kNone},
         {Fate::kOtherVersion, Copy::kUsed, "prefs_other_version_previous", kOtherVersionPrevious, Name::kFileKept,
          Name::kNone},
+        {Fate::kOtherVersion, Copy::kUsedNoPlayers, "prefs_other_version_previous_no_players",
+         kOtherVersionPreviousNoPlayers, Name::kFileKept, Name::kNone},
         {Fate::kOtherVersion, Copy::kKept, "prefs_set_aside_both", kSetAsideBoth, Name::kFileKept, Name::kCopyKept},
         {Fate::kOtherVersion, Copy::kNotKept, "prefs_kept_copy_not_kept", kKeptCopyNotKept, Name::kFileKept,
          Name::kUserFolder},
         {Fate::kNotKept, Copy::kNothing, "prefs_not_kept", kNotKept, Name::kUserFolder, Name::kNone},
         {Fate::kNotKept, Copy::kUsed, "prefs_not_kept_previous", kNotKeptPrevious, Name::kUserFolder, Name::kNone},
+        {Fate::kNotKept, Copy::kUsedNoPlayers, "prefs_not_kept_previous_no_players", kNotKeptPreviousNoPlayers,
+         Name::kUserFolder, Name::kNone},
         {Fate::kNotKept, Copy::kKept, "prefs_not_kept_copy_set_aside", kNotKeptCopySetAside, Name::kUserFolder,
          Name::kCopyKept},
         {Fate::kNotKept, Copy::kNotKept, "prefs_not_kept", kNotKept, Name::kUserFolder, Name::kNone},
     };
-    const Copy copy = start.copy.fate == Fate::kUsed      ? Copy::kUsed
-                      : start.copy.fate == Fate::kNotKept ? Copy::kNotKept
-                      : start.copy.kept.empty()           ? Copy::kNothing
-                                                          : Copy::kKept;
+    const Copy copy = start.copy.fate == Fate::kUsed           ? Copy::kUsed
+                      : start.copy.fate == Fate::kUsedNoPlayers ? Copy::kUsedNoPlayers
+                      : start.copy.fate == Fate::kNotKept      ? Copy::kNotKept
+                      : start.copy.kept.empty()                ? Copy::kNothing
+                                                               : Copy::kKept;
     const auto named = [&](Name name) {
         switch (name) {
         case Name::kFileKept: return DiskPath(start.file.kept);
@@ -431,7 +475,7 @@ void cPrefs::FinishStart(const StartReport& start) {
     // the copy a recovery read put back in the file's place.
     mDatabase->FinishLoad();
     const bool fileKept = start.file.fate == Fate::kSizeOff || start.file.fate == Fate::kOtherVersion;
-    const bool copyUsed = start.copy.fate == Fate::kUsed;
+    const bool copyUsed = start.copy.Used();
     // The copy goes back in the file's place, so that a start before the next save finds it
     // too; without a backup the file it would replace is left alone.
     std::string data;

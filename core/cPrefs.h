@@ -45,9 +45,9 @@ extern stOptions gDefaultOptions;
 // reports what it did with the file and its previous copy (read, missing, of no bytes, a
 // folder, set aside as which file, left in place), the checks add what they kept, and that
 // report alone picks the one box: whether the game starts with the previous copy or without
-// the players, naming the files that keep what was not loaded; where no copy could be kept
-// the box says so and names the folder. A first run, and a start that read the last save, say
-// nothing.
+// the players (so also when the copy used holds none), naming the files that keep what was not
+// loaded; where no copy could be kept the box says so and names the folder. A first run, and a
+// start that read the last save, say nothing.
 //
 // Every write of the file by this class is one atomic write whose "prefsdb_size" already
 // holds the final size, so no crash or full disk can leave a file that fails the size check.

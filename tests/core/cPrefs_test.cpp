@@ -722,6 +722,9 @@ TEST_F(PrefsTest, EveryWayAStartLoadsThePlayersIsToldWhenTheyAreNotThoseOfTheLas
     MakeFile({"Ada"});
     const std::string ada = TestEnv::ReadFile(Path());  // as a copy the game cannot read
     RemoveFiles();
+    MakeFile({});
+    const std::string noPlayers = TestEnv::ReadFile(Path());
+    RemoveFiles();
 
     // What a preferences file of the user folder holds, as the table says it.
     const auto describe = [&](const std::string& name) -> std::string {
@@ -755,6 +758,7 @@ TEST_F(PrefsTest, EveryWayAStartLoadsThePlayersIsToldWhenTheyAreNotThoseOfTheLas
     const std::string dir = TestEnv::UserDir();
     const std::string withCopy = "The game starts with the copy from before their last save.";
     const std::string without = "The game starts without them.";
+    const std::string copyEmpty = "Their copy from before their last save holds no players.\n" + without;
     const auto setAside = [&](const std::string& file, const std::string& end) {
         return "The saved players could not be read. They were set aside as\n" + dir + "/" + file + "\n" + end;
     };
@@ -870,6 +874,8 @@ TEST_F(PrefsTest, EveryWayAStartLoadsThePlayersIsToldWhenTheyAreNotThoseOfTheLas
          {{"prefsdb.dat", "damaged"}, {"prefsdb.dat.prev", "Anna"}}, {notKept(withCopy), saveFailed}},
         {"a read-only folder: damaged, no copy", damaged, {}, kReadOnly, {}, {{"prefsdb.dat", "damaged"}},
          {notKept(without), saveFailed}},
+        {"a read-only folder: damaged, a copy without players", damaged, noPlayers, kReadOnly, {},
+         {{"prefsdb.dat", "damaged"}, {"prefsdb.dat.prev", "no players"}}, {notKept(copyEmpty), saveFailed}},
         {"a read-only folder: the size off, a good copy", staleBoth, anna, kReadOnly, {"Anna"},
          {{"prefsdb.dat", "Anna, Bob (size off)"}, {"prefsdb.dat.prev", "Anna"}}, {notKept(withCopy), saveFailed}},
         {"a read-only folder: another version's file", older, {}, kReadOnly, {},
@@ -1083,7 +1089,7 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
     };
 
     const std::string dir = TestEnv::UserDir();
-    // The files the first box told of names, each on a line of its own.
+    // The files a box names, each on a line of its own.
     const auto namedIn = [&](const std::vector<std::string>& texts) {
         std::vector<std::string> named;
         if (!texts.empty())
@@ -1093,6 +1099,8 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
     };
     const std::string withCopy = "The game starts with the copy from before their last save.";
     const std::string without = "The game starts without them.";
+    // The copy used holds no players: the game does not start with them.
+    const std::string copyEmpty = "Their copy from before their last save holds no players.\n" + without;
     const std::string moveFolder = "\nMove or rename that folder: until then your progress cannot be saved.";
     const auto setAside = [&](const std::string& end) {
         return "The saved players could not be read. They were set aside as\n" + dir + "/prefsdb.dat.corrupt\n" + end;
@@ -1113,6 +1121,10 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
         "The file of the saved players is missing from the player folder\n" + dir + "\n" + withCopy;
     const std::string emptied =
         "The file of the saved players was found empty in the player folder\n" + dir + "\n" + withCopy;
+    const std::string missingCopyEmpty =
+        "The file of the saved players is missing from the player folder\n" + dir + "\n" + copyEmpty;
+    const std::string emptiedCopyEmpty =
+        "The file of the saved players was found empty in the player folder\n" + dir + "\n" + copyEmpty;
     const auto emptiedCopyAside = [&](const std::string& copy) {
         return "The file of the saved players was found empty in the player folder\n" + dir +
                "\nTheir copy from before their last save could not be used and was set aside as\n" + dir + "/" + copy +
@@ -1167,7 +1179,7 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
         {kDamaged, kCopyOtherVersion, false, none, both(corrupt, bak), {{dat, np}, {corrupt, xf}, {bak, vc}}},
         {kDamaged, kCopySizeOff, false, none, both(corrupt, bak), {{dat, np}, {corrupt, xf}, {bak, zc}}},
         {kDamaged, kCopyNoBytes, false, none, setAside(without), {{dat, np}, {prev, e}, {corrupt, xf}}},
-        {kDamaged, kNoPlayers, false, none, setAside(withCopy), {{dat, n}, {prev, n}, {corrupt, xf}}},
+        {kDamaged, kNoPlayers, false, none, setAside(copyEmpty), {{dat, n}, {prev, n}, {corrupt, xf}}},
         {kDamaged, kCopyFolder, false, none, setAside(without), {{dat, np}, {prev, dirIn}, {corrupt, xf}}},
         {kDamaged, kCopyUnreadable, false, none, both(corrupt, prevCorrupt),
          {{dat, np}, {corrupt, xf}, {prevCorrupt, u}}},
@@ -1179,7 +1191,7 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
         {kSizeOff, kCopyOtherVersion, false, none, both(bak, bak2), {{dat, np}, {bak, zf}, {bak2, vc}}},
         {kSizeOff, kCopySizeOff, false, none, both(bak, bak2), {{dat, np}, {bak, zf}, {bak2, zc}}},
         {kSizeOff, kCopyNoBytes, false, none, checkFailed(without), {{dat, np}, {prev, e}, {bak, zf}}},
-        {kSizeOff, kNoPlayers, false, none, checkFailed(withCopy), {{dat, n}, {prev, n}, {bak, zf}}},
+        {kSizeOff, kNoPlayers, false, none, checkFailed(copyEmpty), {{dat, n}, {prev, n}, {bak, zf}}},
         {kSizeOff, kCopyFolder, false, none, checkFailed(without), {{dat, np}, {prev, dirIn}, {bak, zf}}},
         {kSizeOff, kCopyUnreadable, false, none, both(bak, prevCorrupt), {{dat, np}, {bak, zf}, {prevCorrupt, u}}},
         {kSizeOff, kSameBytes, false, none, checkFailed(without), {{dat, np}, {bak, zf}}},
@@ -1192,7 +1204,7 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
         {kOtherVersion, kCopyOtherVersion, false, none, both(bak, bak2), {{dat, np}, {bak, vf}, {bak2, vc}}},
         {kOtherVersion, kCopySizeOff, false, none, both(bak, bak2), {{dat, np}, {bak, vf}, {bak2, zc}}},
         {kOtherVersion, kCopyNoBytes, false, none, otherVersion(without), {{dat, np}, {prev, e}, {bak, vf}}},
-        {kOtherVersion, kNoPlayers, false, none, otherVersion(withCopy), {{dat, n}, {prev, n}, {bak, vf}}},
+        {kOtherVersion, kNoPlayers, false, none, otherVersion(copyEmpty), {{dat, n}, {prev, n}, {bak, vf}}},
         {kOtherVersion, kCopyFolder, false, none, otherVersion(without), {{dat, np}, {prev, dirIn}, {bak, vf}}},
         {kOtherVersion, kCopyUnreadable, false, none, both(bak, prevCorrupt), {{dat, np}, {bak, vf}, {prevCorrupt, u}}},
         {kOtherVersion, kSameBytes, false, none, otherVersion(without), {{dat, np}, {bak, vf}}},
@@ -1205,7 +1217,7 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
         {kNoBytes, kCopyOtherVersion, false, none, emptiedCopyAside(bak), {{dat, np}, {bak, vc}}},
         {kNoBytes, kCopySizeOff, false, none, emptiedCopyAside(bak), {{dat, np}, {bak, zc}}},
         {kNoBytes, kCopyNoBytes, false, none, "", {{dat, np}, {prev, e}}},
-        {kNoBytes, kNoPlayers, false, none, emptied, {{dat, n}, {prev, n}}},
+        {kNoBytes, kNoPlayers, false, none, emptiedCopyEmpty, {{dat, n}, {prev, n}}},
         {kNoBytes, kCopyFolder, false, none, "", {{dat, np}, {prev, dirIn}}},
         {kNoBytes, kCopyUnreadable, false, none, emptiedCopyAside(prevCorrupt), {{dat, np}, {prevCorrupt, u}}},
 
@@ -1216,7 +1228,7 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
         {kMissing, kCopyOtherVersion, false, none, missingCopyAside(bak), {{dat, np}, {bak, vc}}},
         {kMissing, kCopySizeOff, false, none, missingCopyAside(bak), {{dat, np}, {bak, zc}}},
         {kMissing, kCopyNoBytes, false, none, "", {{dat, np}, {prev, e}}},
-        {kMissing, kNoPlayers, false, none, missing, {{dat, n}, {prev, n}}},
+        {kMissing, kNoPlayers, false, none, missingCopyEmpty, {{dat, n}, {prev, n}}},
         {kMissing, kCopyFolder, false, none, "", {{dat, np}, {prev, dirIn}}},
         {kMissing, kCopyUnreadable, false, none, missingCopyAside(prevCorrupt), {{dat, np}, {prevCorrupt, u}}},
 
@@ -1227,7 +1239,7 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
         {kFolder, kCopyOtherVersion, false, none, folderCopyAside(bak), {{dat, dirIn}, {bak, vc}}},
         {kFolder, kCopySizeOff, false, none, folderCopyAside(bak), {{dat, dirIn}, {bak, zc}}},
         {kFolder, kCopyNoBytes, false, none, folder(without), {{dat, dirIn}, {prev, e}}},
-        {kFolder, kNoPlayers, false, none, folder(withCopy), {{dat, dirIn}, {prev, n}}},
+        {kFolder, kNoPlayers, false, none, folder(copyEmpty), {{dat, dirIn}, {prev, n}}},
         {kFolder, kCopyFolder, false, none, folder(without), {{dat, dirIn}, {prev, dirIn}}},
         {kFolder, kCopyUnreadable, false, none, folderCopyAside(prevCorrupt), {{dat, dirIn}, {prevCorrupt, u}}},
 
@@ -1240,7 +1252,7 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
         {kUnreadable, kCopyOtherVersion, false, none, both(corrupt, bak), {{dat, np}, {corrupt, f}, {bak, vc}}},
         {kUnreadable, kCopySizeOff, false, none, both(corrupt, bak), {{dat, np}, {corrupt, f}, {bak, zc}}},
         {kUnreadable, kCopyNoBytes, false, none, setAside(without), {{dat, np}, {prev, e}, {corrupt, f}}},
-        {kUnreadable, kNoPlayers, false, none, setAside(withCopy), {{dat, n}, {prev, n}, {corrupt, f}}},
+        {kUnreadable, kNoPlayers, false, none, setAside(copyEmpty), {{dat, n}, {prev, n}, {corrupt, f}}},
         {kUnreadable, kCopyFolder, false, none, setAside(without), {{dat, np}, {prev, dirIn}, {corrupt, f}}},
         {kUnreadable, kCopyUnreadable, false, none, both(corrupt, prevCorrupt),
          {{dat, np}, {corrupt, f}, {prevCorrupt, u}}},
