@@ -340,16 +340,20 @@ bool TPrefsDB::Parse(const std::string& data, Contents& out, std::string& error)
 std::string TPrefsDB::KeepAsCorrupt(const std::string& name) {
     TFile::Identity identity;
     if (!TFile::Identify(name, identity)) return std::string();
-    // Earlier bad copies are kept too: the first suffix not in use, unless a load that ended
-    // before FinishLoad gave the file a name already (then the first free one, as none is ever
-    // removed): the same file under two names is kept once, and named as that load named it.
+    // Earlier bad copies are kept too: the first suffix not in use, unless a name before it
+    // is this very file, given by a load that ended before FinishLoad (names are taken in
+    // order and never freed): one file under two names is kept once, and named as before.
     std::string kept;
     bool given = false;
     for (int n = 1; n < 1000 && kept.empty(); ++n) {
         const std::string candidate = name + ".corrupt" + (n == 1 ? std::string() : std::to_string(n));
         TFile::Identity other;
-        if (!TFile::Exists(candidate)) kept = candidate;
-        else if (TFile::Identify(candidate, other) && other == identity) kept = candidate, given = true;
+        if (!TFile::Exists(candidate)) {
+            kept = candidate;
+        } else if (TFile::Identify(candidate, other) && other == identity) {
+            kept = candidate;
+            given = true;
+        }
     }
     if (kept.empty()) return std::string();
     // Where the file system or the file's owner refuses a link, the file moves at once: the

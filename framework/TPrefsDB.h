@@ -32,11 +32,11 @@ namespace GX50 {
 // not read) and does not parse or cannot be read is set aside as "<file>.prev.corrupt", as
 // the file is; beside a file that was read it is left for the next save to replace.
 //
-// The load changes no name and writes nothing over a file, so that a caller may tell the player
-// first and a start that ends before it is done (a kill while its box is open) leaves the next
-// one the same files to read and tell of. A file is set aside in two steps: the load gives it
-// its new name as a second name (a hard link; where links are refused it is moved at once), and
-// FinishLoad gives up the old one. A file met again under both names (a start that ended between
+// The load writes over no file and, where the file system allows hard links, changes no name,
+// so that a caller may tell the player first and a start that ends before it is done (a kill
+// while its box is open) leaves the next one the same files to read and tell of. A file is set
+// aside in two steps: the load gives it its new name as a second name (a hard link; where links
+// are refused it is moved at once), and FinishLoad gives up the old one. A file met again under both names (a start that ended between
 // the steps) is known by its identity and keeps the name it was given. A copy read in a
 // recovery is written back in the file's place by FinishLoad too. What the load did with each of
 // the two files is reported (GetFileReport, GetCopyReport), so that a caller can tell the player
@@ -63,7 +63,7 @@ public:
         kFolder,       // a folder stands there: left alone
         kRead,         // parsed: the database holds its contents
         kSetAside,     // unreadable or damaged: set aside, as setAsideAs
-        kLeftInPlace,  // unreadable or damaged, and could not be moved aside: left where it is
+        kLeftInPlace,  // unreadable or damaged, and could not be set aside: left where it is
     };
     struct FileReport {
         FileFate fate = FileFate::kNotRead;
@@ -122,7 +122,7 @@ public:
     // read); ReadPreviousCopy updates the copy's.
     const FileReport& GetFileReport() const { return mFileReport; }
     const FileReport& GetCopyReport() const { return mCopyReport; }
-    // The files moved aside, the file's own first ("user:prefsdb.dat.corrupt").
+    // The files set aside, the file's own first ("user:prefsdb.dat.corrupt").
     std::vector<std::string> GetSetAside() const;
     // Replaces the contents with those of another file (a kept copy); saves still go to this
     // database's own file. False, contents untouched, when that file cannot be read or parsed.
@@ -161,7 +161,7 @@ private:
     enum class CopyHolds { kNothing, kBytes, kUnreadable };
     // Reads the previous copy's bytes into data (left empty unless it holds bytes).
     CopyHolds ReadCopyBytes(std::string& data);
-    // Reads the previous copy into data and contents, moving one that does not parse or cannot
+    // Reads the previous copy into data and contents, setting one that does not parse or cannot
     // be read aside; fills the copy report. True when it parsed (an empty copy is not read).
     bool ReadCopy(std::string& data, Contents& contents);
     // Sets a file that did not parse aside, logging why, and reports where it went.
