@@ -48,34 +48,74 @@ std::string BackupHolding(const std::string& bytes) {
     return std::string();
 }
 
+// A name to give up once the player was told: the file stays under the other name it was given.
+struct OldName {
+    std::string name;
+    TFile::Identity identity;
+};
+using OldNames = std::vector<OldName>;
+
+// Gives up each name left for later while it still names the same file: one saved over since
+// is not the file kept.
+void GiveUp(const OldNames& names) {
+    for (const OldName& old : names) TFile::RemoveIfSame(old.name, old.identity);
+}
+
+// Leaves name to be given up later; false when it names nothing.
+bool GiveUpLater(const std::string& name, OldNames& later) {
+    TFile::Identity identity;
+    if (!TFile::Identify(name, identity)) return false;
+    later.push_back({name, identity});
+    return true;
+}
+
+// Moves source to name, a free name of the same folder, in two steps: name is given now (a
+// link), source is left in later to give up. Where links are refused it moves at once. False
+// when neither worked.
+bool MoveLater(const std::string& source, const std::string& name, OldNames& later) {
+    TFile::Identity identity;
+    if (!TFile::Identify(source, identity)) return false;
+    if (!TFile::LinkTo(source, name)) return TFile::MoveTo(source, name);
+    later.push_back({source, identity});
+    return true;
+}
+
 // Keeps a file whose players are about to be dropped under a backup name not in use yet: a
 // copy, or, when no copy can be written (a full disk), the file itself moved there, which
-// needs no room. Only a drop writes one, and none replaces an earlier one. The name kept, ""
-// when neither worked.
-std::string KeepAsBackup(const std::string& source) {
+// needs no room (its own name left in later). Only a drop writes one, and none replaces an
+// earlier one. The name kept, "" when neither worked.
+std::string KeepAsBackup(const std::string& source, OldNames& later) {
     std::string data;
     if (!TFile::IsRegularFile(source) || !TFile::ReadAll(source, data)) return std::string();
-    if (std::string same = BackupHolding(data); !same.empty()) return same;
+    if (std::string same = BackupHolding(data); !same.empty()) {
+        // The file itself, left under both names by a start that ended before it gave up the
+        // old one: that move is finished as it would have been.
+        TFile::Identity here, there;
+        if (TFile::Identify(source, here) && TFile::Identify(same, there) && here == there)
+            later.push_back({source, here});
+        return same;
+    }
     const std::string suffix = TFile::FreeSuffix(cPrefs::kFileName, ".bak");
     if (suffix.empty()) return std::string();
     const std::string name = cPrefs::kFileName + suffix;
     if (TFile::WriteAtomic(name, data.data(), data.size())) return name;
-    if (!TFile::MoveTo(source, name)) return std::string();
+    if (!MoveLater(source, name, later)) return std::string();
     kvWriteDbgLine(source + ": no copy could be written; the file itself is kept as " + name);
     return name;
 }
 
-// Moves a file whose players are dropped to a backup name not in use yet, or removes it when
-// a backup holds its bytes already. The name that keeps its bytes, "" when none does.
-std::string MoveToBackup(const std::string& source) {
+// Moves a file whose players are dropped to a backup name not in use yet, or, when a backup
+// holds its bytes already, only leaves its name in later to give up (where that fails, the
+// next saves replace it). The name that keeps its bytes, "" when none does.
+std::string MoveToBackup(const std::string& source, OldNames& later) {
     std::string data;
     if (!TFile::ReadAll(source, data)) return std::string();
     if (std::string same = BackupHolding(data); !same.empty()) {
-        TFile::Remove(source);  // where it cannot be, the next saves replace it
+        GiveUpLater(source, later);
         return same;
     }
     const std::string suffix = TFile::FreeSuffix(cPrefs::kFileName, ".bak");
-    if (suffix.empty() || !TFile::MoveTo(source, cPrefs::kFileName + suffix)) return std::string();
+    if (suffix.empty() || !MoveLater(source, cPrefs::kFileName + suffix, later)) return std::string();
     return cPrefs::kFileName + suffix;
 }
 
@@ -147,6 +187,29 @@ constexpr const char* kFolderCopyNotKept =
     "and no copy of it could be kept in the player folder\n%s\n"
     "The game starts without them.\n"
     "Move or rename that folder: until then your progress cannot be saved.";
+// The copy used holds no players: the game does not start with them.
+constexpr const char* kMissingPreviousNoPlayers =
+    "The file of the saved players is missing from the player folder\n%s\n"
+    "Their copy from before their last save holds no players.\nThe game starts without them.";
+constexpr const char* kEmptyPreviousNoPlayers =
+    "The file of the saved players was found empty in the player folder\n%s\n"
+    "Their copy from before their last save holds no players.\nThe game starts without them.";
+constexpr const char* kFolderPreviousNoPlayers =
+    "The saved players could not be read: a folder stands where their file belongs\n%s\n"
+    "Their copy from before their last save holds no players.\nThe game starts without them.\n"
+    "Move or rename that folder: until then your progress cannot be saved.";
+constexpr const char* kSetAsidePreviousNoPlayers =
+    "The saved players could not be read. They were set aside as\n%s\n"
+    "Their copy from before their last save holds no players.\nThe game starts without them.";
+constexpr const char* kCheckFailedPreviousNoPlayers =
+    "The saved players failed the check of their file and were kept as\n%s\n"
+    "Their copy from before their last save holds no players.\nThe game starts without them.";
+constexpr const char* kOtherVersionPreviousNoPlayers =
+    "The saved players were written by another version of the game and were kept as\n%s\n"
+    "Their copy from before their last save holds no players.\nThe game starts without them.";
+constexpr const char* kNotKeptPreviousNoPlayers =
+    "The saved players could not be used, and no copy of them could be kept in the player folder\n%s\n"
+    "Their copy from before their last save holds no players.\nThe game starts without them.";
 constexpr const char* kKeptCopyNotKept =
     "The saved players could not be used and were kept as\n%s\n"
     "Their copy from before their last save could not be used,\n"
@@ -172,10 +235,11 @@ struct cPrefs::StartReport {
     enum class Fate {
         kNothing,       // nothing to tell of: none there, no bytes, a folder for a copy, no player
         kUsed,          // read, and the game starts with it
+        kUsedNoPlayers, // read and used, but it holds no player: the game starts without any
         kMissing,       // (the file) not there, beside a copy that holds something
         kEmpty,         // (the file) no bytes, nothing of it to keep: told of only beside a copy
         kFolder,        // (the file) a folder stands in its place
-        kSetAside,      // unreadable: moved aside as `kept`
+        kSetAside,      // unreadable or damaged: set aside as `kept`
         kSizeOff,       // failed the size check: kept as `kept`
         kOtherVersion,  // written by another version: kept as `kept`
         kNotKept,       // not usable, and no copy of it could be kept: the next saves replace it
@@ -183,11 +247,12 @@ struct cPrefs::StartReport {
     struct Outcome {
         Fate fate = Fate::kNothing;
         std::string kept;
+        bool Used() const { return fate == Fate::kUsed || fate == Fate::kUsedNoPlayers; }
     };
     Outcome file, copy;
-    // The copy was read and then dropped: what a recovery put back in the file's place is not
-    // used either.
-    bool copyDropped = false;
+    // Names of files kept under another, given up after the box: until then a start that ends
+    // leaves the next one the same files to tell of.
+    OldNames oldNames;
 
     static Outcome From(const TPrefsDB::FileReport& report, bool isFile) {
         using Read = TPrefsDB::FileFate;
@@ -202,6 +267,8 @@ struct cPrefs::StartReport {
         }
         return {};
     }
+    // A copy read and used that holds this many players.
+    static Fate UsedFate(int players) { return players > 0 ? Fate::kUsed : Fate::kUsedNoPlayers; }
     // What became of a file that failed check and was kept as kept ("" when it could not be).
     static Fate KeptFate(const std::string& kept, Check check) {
         if (kept.empty()) return Fate::kNotKept;
@@ -231,6 +298,7 @@ void cPrefs::Load() {
         if (check == Check::kPassed) {
             mFileValid = true;
             mSource = PreviousCopyName();
+            start.copy.fate = StartReport::UsedFate(mDatabase->GetNumUsers());
         } else {
             RejectCopy(start, check);
         }
@@ -238,7 +306,7 @@ void cPrefs::Load() {
     TellStart(start);
     FinishStart(start);
     // Nothing read is used: a new database, whose first profile takes the desktop's shape.
-    if (start.copy.fate != StartReport::Fate::kUsed && mDisplay) SetWidescreenMode(mDisplay->IsDesktopWide());
+    if (!start.copy.Used() && mDisplay) SetWidescreenMode(mDisplay->IsDesktopWide());
 }
 
 cPrefs::Check cPrefs::CheckRead(const std::string& name) const {
@@ -268,7 +336,7 @@ void cPrefs::RejectFile(StartReport& start, Check check) {
     // of anyone's.
     start.file = {};
     if (players > 0 || start.copy.fate != Fate::kNothing) {
-        start.file.kept = KeepAsBackup(kFileName);
+        start.file.kept = KeepAsBackup(kFileName, start.oldNames);
         start.file.fate = StartReport::KeptFate(start.file.kept, check);
     }
     kvWriteDbgLine(std::string(kFileName) + ": " + reason + "; " + std::to_string(players) + " profiles dropped" +
@@ -279,14 +347,11 @@ void cPrefs::RejectFile(StartReport& start, Check check) {
     if (copyUsed) {
         mFileValid = true;
         mSource = prev;
+        start.copy.fate = StartReport::UsedFate(mDatabase->GetNumUsers());
         return;
     }
-    if (copyRead) {
-        RejectCopy(start, CheckRead(prev));
-    } else {
-        delete mDatabase;
-        mDatabase = new TPrefsDB(false, kFileName);
-    }
+    if (copyRead) RejectCopy(start, CheckRead(prev));
+    else mDatabase->Clear();
     // The file had the size it records; only its version kept it out.
     mFileValid = check == Check::kOtherVersion;
 }
@@ -295,28 +360,26 @@ void cPrefs::RejectCopy(StartReport& start, Check check) {
     const std::string prev = PreviousCopyName();
     const int players = mDatabase->GetNumUsers();
     const std::string reason = Reason(check, prev);
-    start.copyDropped = true;
     start.copy = {};
     std::string what = "; it is removed";
     if (players == 0) {
         // A copy without players keeps nothing of anyone's.
-        TFile::Remove(prev);
+        GiveUpLater(prev, start.oldNames);
     } else {
-        const std::string kept = MoveToBackup(prev);
+        const std::string kept = MoveToBackup(prev, start.oldNames);
         what = kept.empty() ? "; no backup could be kept, it is left where it is" : ", the copy is kept as " + kept;
         // Of the same bytes as the file kept: that one name holds both.
         if (kept.empty() || kept != start.file.kept) start.copy = {StartReport::KeptFate(kept, check), kept};
     }
     kvWriteDbgLine(prev + ": " + reason + "; " + std::to_string(players) + " profiles dropped" + what);
-    delete mDatabase;
-    mDatabase = new TPrefsDB(false, kFileName);
+    mDatabase->Clear();
     mFileValid = check == Check::kOtherVersion;
 }
 
 void cPrefs::TellStart(const StartReport& start) {
     using Fate = StartReport::Fate;
     // The copy, as a box tells of it.
-    enum class Copy { kNothing, kUsed, kKept, kNotKept };
+    enum class Copy { kNothing, kUsed, kUsedNoPlayers, kKept, kNotKept };
     // What stands in place of each "%s" of a box.
     enum class Name { kNone, kFileKept, kCopyKept, kFilePlace, kUserFolder };
     struct Box {
@@ -331,46 +394,61 @@ void cPrefs::TellStart(const StartReport& start) {
     // empty file left on purpose, or a copy without players dropped).
     static constexpr Box kBoxes[] = {
         {Fate::kMissing, Copy::kUsed, "prefs_missing_previous", kMissingPrevious, Name::kUserFolder, Name::kNone},
+        {Fate::kMissing, Copy::kUsedNoPlayers, "prefs_missing_previous_no_players", kMissingPreviousNoPlayers,
+         Name::kUserFolder, Name::kNone},
         {Fate::kMissing, Copy::kKept, "prefs_missing_copy_set_aside", kMissingCopySetAside, Name::kUserFolder,
          Name::kCopyKept},
         {Fate::kMissing, Copy::kNotKept, "prefs_not_kept", kNotKept, Name::kUserFolder, Name::kNone},
         {Fate::kEmpty, Copy::kUsed, "prefs_empty_previous", kEmptyPrevious, Name::kUserFolder, Name::kNone},
+        {Fate::kEmpty, Copy::kUsedNoPlayers, "prefs_empty_previous_no_players", kEmptyPreviousNoPlayers,
+         Name::kUserFolder, Name::kNone},
         {Fate::kEmpty, Copy::kKept, "prefs_empty_copy_set_aside", kEmptyCopySetAside, Name::kUserFolder,
          Name::kCopyKept},
         {Fate::kEmpty, Copy::kNotKept, "prefs_not_kept", kNotKept, Name::kUserFolder, Name::kNone},
         {Fate::kFolder, Copy::kNothing, "prefs_folder", kFolder, Name::kFilePlace, Name::kNone},
         {Fate::kFolder, Copy::kUsed, "prefs_folder_previous", kFolderPrevious, Name::kFilePlace, Name::kNone},
+        {Fate::kFolder, Copy::kUsedNoPlayers, "prefs_folder_previous_no_players", kFolderPreviousNoPlayers,
+         Name::kFilePlace, Name::kNone},
         {Fate::kFolder, Copy::kKept, "prefs_folder_copy_set_aside", kFolderCopySetAside, Name::kFilePlace,
          Name::kCopyKept},
         {Fate::kFolder, Copy::kNotKept, "prefs_folder_copy_not_kept", kFolderCopyNotKept, Name::kFilePlace,
          Name::kUserFolder},
         {Fate::kSetAside, Copy::kNothing, "prefs_set_aside", kSetAside, Name::kFileKept, Name::kNone},
         {Fate::kSetAside, Copy::kUsed, "prefs_set_aside_previous", kSetAsidePrevious, Name::kFileKept, Name::kNone},
+        {Fate::kSetAside, Copy::kUsedNoPlayers, "prefs_set_aside_previous_no_players", kSetAsidePreviousNoPlayers,
+         Name::kFileKept, Name::kNone},
         {Fate::kSetAside, Copy::kKept, "prefs_set_aside_both", kSetAsideBoth, Name::kFileKept, Name::kCopyKept},
         {Fate::kSetAside, Copy::kNotKept, "prefs_set_aside_copy_not_kept", kSetAsideCopyNotKept, Name::kFileKept,
          Name::kUserFolder},
         {Fate::kSizeOff, Copy::kNothing, "prefs_check_failed", kCheckFailed, Name::kFileKept, Name::kNone},
         {Fate::kSizeOff, Copy::kUsed, "prefs_check_failed_previous", kCheckFailedPrevious, Name::kFileKept,
          Name::kNone},
+        {Fate::kSizeOff, Copy::kUsedNoPlayers, "prefs_check_failed_previous_no_players",
+         kCheckFailedPreviousNoPlayers, Name::kFileKept, Name::kNone},
         {Fate::kSizeOff, Copy::kKept, "prefs_set_aside_both", kSetAsideBoth, Name::kFileKept, Name::kCopyKept},
         {Fate::kSizeOff, Copy::kNotKept, "prefs_kept_copy_not_kept", kKeptCopyNotKept, Name::kFileKept,
          Name::kUserFolder},
         {Fate::kOtherVersion, Copy::kNothing, "prefs_other_version", kOtherVersion, Name::kFileKept, Name::kNone},
         {Fate::kOtherVersion, Copy::kUsed, "prefs_other_version_previous", kOtherVersionPrevious, Name::kFileKept,
          Name::kNone},
+        {Fate::kOtherVersion, Copy::kUsedNoPlayers, "prefs_other_version_previous_no_players",
+         kOtherVersionPreviousNoPlayers, Name::kFileKept, Name::kNone},
         {Fate::kOtherVersion, Copy::kKept, "prefs_set_aside_both", kSetAsideBoth, Name::kFileKept, Name::kCopyKept},
         {Fate::kOtherVersion, Copy::kNotKept, "prefs_kept_copy_not_kept", kKeptCopyNotKept, Name::kFileKept,
          Name::kUserFolder},
         {Fate::kNotKept, Copy::kNothing, "prefs_not_kept", kNotKept, Name::kUserFolder, Name::kNone},
         {Fate::kNotKept, Copy::kUsed, "prefs_not_kept_previous", kNotKeptPrevious, Name::kUserFolder, Name::kNone},
+        {Fate::kNotKept, Copy::kUsedNoPlayers, "prefs_not_kept_previous_no_players", kNotKeptPreviousNoPlayers,
+         Name::kUserFolder, Name::kNone},
         {Fate::kNotKept, Copy::kKept, "prefs_not_kept_copy_set_aside", kNotKeptCopySetAside, Name::kUserFolder,
          Name::kCopyKept},
         {Fate::kNotKept, Copy::kNotKept, "prefs_not_kept", kNotKept, Name::kUserFolder, Name::kNone},
     };
-    const Copy copy = start.copy.fate == Fate::kUsed      ? Copy::kUsed
-                      : start.copy.fate == Fate::kNotKept ? Copy::kNotKept
-                      : start.copy.kept.empty()           ? Copy::kNothing
-                                                          : Copy::kKept;
+    const Copy copy = start.copy.fate == Fate::kUsed           ? Copy::kUsed
+                      : start.copy.fate == Fate::kUsedNoPlayers ? Copy::kUsedNoPlayers
+                      : start.copy.fate == Fate::kNotKept      ? Copy::kNotKept
+                      : start.copy.kept.empty()                ? Copy::kNothing
+                                                               : Copy::kKept;
     const auto named = [&](Name name) {
         switch (name) {
         case Name::kFileKept: return DiskPath(start.file.kept);
@@ -393,22 +471,21 @@ void cPrefs::TellStart(const StartReport& start) {
 
 void cPrefs::FinishStart(const StartReport& start) {
     using Fate = StartReport::Fate;
+    // What the database left for after the box: the old names of the files it set aside, and
+    // the copy a recovery read put back in the file's place.
+    mDatabase->FinishLoad();
     const bool fileKept = start.file.fate == Fate::kSizeOff || start.file.fate == Fate::kOtherVersion;
-    if (start.copy.fate == Fate::kUsed) {
-        // The copy goes back in the file's place, so that a start before the next save finds
-        // it too; without a backup the file it would replace is left alone.
-        std::string data;
-        if (fileKept && TFile::ReadAll(PreviousCopyName(), data)) TFile::WriteAtomic(kFileName, data.data(), data.size());
-        return;
-    }
-    // Nothing read is used. The file kept as a backup, or the copy a recovery put back in its
-    // place and then dropped, would become the previous copy at the next save: kept twice. It
-    // is emptied instead, unless a copy that holds something is still beside it (an empty file
-    // there is recovered from).
-    const bool copyPutBack =
-        start.copyDropped &&
-        (start.file.fate == Fate::kSetAside || start.file.fate == Fate::kMissing || start.file.fate == Fate::kEmpty);
-    if ((fileKept || copyPutBack) && TFile::IsRegularFile(kFileName) && !PrevHoldsData())
+    const bool copyUsed = start.copy.Used();
+    // The copy goes back in the file's place, so that a start before the next save finds it
+    // too; without a backup the file it would replace is left alone.
+    std::string data;
+    if (copyUsed && fileKept && TFile::ReadAll(PreviousCopyName(), data))
+        TFile::WriteAtomic(kFileName, data.data(), data.size());
+    GiveUp(start.oldNames);
+    // Nothing read is used. The file kept as a backup would become the previous copy at the
+    // next save: kept twice. It is emptied instead, unless a copy that holds something is
+    // still beside it (an empty file there is recovered from).
+    if (!copyUsed && fileKept && TFile::IsRegularFile(kFileName) && !PrevHoldsData())
         TFile::WriteAtomic(kFileName, "", 0);
 }
 
@@ -476,7 +553,9 @@ void cPrefs::DeleteAllProfiles() {
         // The file these profiles were read from, or saved to since: after a recovery that
         // is the previous copy, and the file may not be there at all.
         const std::string source = mSource.empty() ? std::string(kFileName) : mSource;
-        const std::string kept = TFile::Exists(source) ? KeepAsBackup(source) : std::string();
+        OldNames later;
+        const std::string kept = TFile::Exists(source) ? KeepAsBackup(source, later) : std::string();
+        GiveUp(later);  // no box waits: a file kept by moving it moves at once
         kvWriteDbgLine(std::string(kFileName) + ": " + std::to_string(count) + " profiles dropped: " + reason +
                        (kept.empty() ? "; no backup could be written" : "; the file is kept as " + kept));
     }

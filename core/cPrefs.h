@@ -35,13 +35,19 @@ extern stOptions gDefaultOptions;
 // there when no copy can be written. A previous copy that fails the checks too is moved there.
 // No file set aside is ever written again.
 //
+// Before its box a start only adds files: a file moved is given its new name first (a second
+// name, where the file system allows one) and loses the old one after the box, a copy without
+// players is removed after it, and the copy used is put back, or a file kept emptied, after it
+// too. A start that ends while its box is open (killed, the machine stopped) so leaves the next
+// start the same files, which it tells of in the same box.
+//
 // A start whose players are not those of the last save tells the player once. The database
 // reports what it did with the file and its previous copy (read, missing, of no bytes, a
 // folder, set aside as which file, left in place), the checks add what they kept, and that
 // report alone picks the one box: whether the game starts with the previous copy or without
-// the players, naming the files that keep what was not loaded; where no copy could be kept
-// the box says so and names the folder. A first run, and a start that read the last save, say
-// nothing.
+// the players (so also when the copy used holds none), naming the files that keep what was not
+// loaded; where no copy could be kept the box says so and names the folder. A first run, and a
+// start that read the last save, say nothing.
 //
 // Every write of the file by this class is one atomic write whose "prefsdb_size" already
 // holds the final size, so no crash or full disk can leave a file that fails the size check.
@@ -135,13 +141,14 @@ private:
     // The file parsed but failed check: its previous copy is read in its place, and the file
     // is kept as a backup before anything replaces it.
     void RejectFile(StartReport& start, Check check);
-    // The copy read in place of the file failed check: kept as a backup, or removed when it
-    // holds no player; the database starts empty.
+    // The copy read in place of the file failed check: kept as a backup, or removed (after the
+    // box) when it holds no player; the database starts empty.
     void RejectCopy(StartReport& start, Check check);
     // The one box of a start, from its report alone.
     void TellStart(const StartReport& start);
-    // After the box: the copy used goes back in the file's place, or a file whose players
-    // were kept elsewhere is emptied, so that the next saves do not keep it twice.
+    // After the box: the database finishes its load, files moved give up their old names, and
+    // the copy used goes back in the file's place, or a file whose players were kept elsewhere
+    // is emptied, so that the next saves do not keep it twice.
     void FinishStart(const StartReport& start);
     bool WriteFile();
     // Shows the string id, or fallback in English when the string table lacks it, with the

@@ -16,6 +16,7 @@ namespace GX50 {
 
 namespace {
 long gFullDiskAfter = -1;
+bool gNoLinks = false;
 std::function<void()> gChangeHook;
 
 void Changed() {
@@ -30,6 +31,7 @@ bool StatOf(const std::string& name, struct stat& st) {
 } // namespace
 
 void TFile::SimulateFullDiskAfter(long bytes) { gFullDiskAfter = bytes; }
+void TFile::SimulateNoLinks(bool on) { gNoLinks = on; }
 void TFile::SetChangeHook(std::function<void()> hook) { gChangeHook = std::move(hook); }
 
 bool TFile::Open(const std::string& name, unsigned mode) {
@@ -223,6 +225,24 @@ bool TFile::MoveTo(const std::string& name, const std::string& newName) {
     }
     Changed();
     return true;
+}
+
+bool TFile::LinkTo(const std::string& name, const std::string& newName) {
+    if (gNoLinks) {
+        errno = EPERM;
+        return false;
+    }
+    std::string path, target;
+    if (!TPathResolver::Resolve(name, TPathResolver::kForRead, path) ||
+        !TPathResolver::Resolve(newName, TPathResolver::kForWrite, target) || ::link(path.c_str(), target.c_str()) != 0)
+        return false;
+    Changed();
+    return true;
+}
+
+bool TFile::RemoveIfSame(const std::string& name, const Identity& identity) {
+    Identity now;
+    return Identify(name, now) && now == identity && Remove(name);
 }
 
 bool TFile::Remove(const std::string& name) {

@@ -61,6 +61,14 @@ public:
     static bool MoveAside(const std::string& name, const std::string& suffix);
     // Moves a file to another name of the same folder, on the same terms: never over a file.
     static bool MoveTo(const std::string& name, const std::string& newName);
+    // Gives a file a second name in the same folder (a hard link), never over a file: the first
+    // step of a move whose second step, RemoveIfSame on the old name, is left for later. It needs
+    // neither read permission nor room for the bytes. False when newName exists or the link is
+    // refused (a file system without hard links, another owner's file): MoveTo may still work.
+    static bool LinkTo(const std::string& name, const std::string& newName);
+    // Deletes name only while it still names the file of that identity (nothing saved over it
+    // since). False when it names another file or nothing, or the deletion fails.
+    static bool RemoveIfSame(const std::string& name, const Identity& identity);
     // Deletes a file (never a folder). False when the name is refused or nothing was deleted.
     static bool Remove(const std::string& name);
     // suffix, or suffix followed by 2, 3, ...: the first that names no file beside name yet;
@@ -70,8 +78,10 @@ public:
     // Test hook: the next atomic writes fail as a full disk would, after this many bytes
     // reached the temporary file. A negative value turns the hook off.
     static void SimulateFullDiskAfter(long bytes);
-    // Test hook: called after each change an atomic write or a move aside made on disk, where
-    // a crash would leave the files as they then are. An empty hook turns it off.
+    // Test hook: LinkTo fails, as on a file system without hard links.
+    static void SimulateNoLinks(bool on);
+    // Test hook: called after each change an atomic write, a move, a link or a deletion made on
+    // disk, where a crash would leave the files as they then are. An empty hook turns it off.
     static void SetChangeHook(std::function<void()> hook);
 
 private:

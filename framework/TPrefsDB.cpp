@@ -4,6 +4,7 @@
 
 #include <zlib.h>  // crc32_z
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -336,15 +337,34 @@ bool TPrefsDB::Parse(const std::string& data, Contents& out, std::string& error)
     return true;
 }
 
-std::string TPrefsDB::MoveAsideCorrupt(const std::string& name) {
-    // Earlier bad copies are kept too: pick a suffix not in use.
-    const std::string suffix = TFile::FreeSuffix(name, ".corrupt");
-    if (suffix.empty() || !TFile::MoveAside(name, suffix)) return std::string();
-    return name + suffix;
+std::string TPrefsDB::KeepAsCorrupt(const std::string& name) {
+    TFile::Identity identity;
+    if (!TFile::Identify(name, identity)) return std::string();
+    // Earlier bad copies are kept too: the first suffix not in use, unless a name before it
+    // is this very file, given by a load that ended before FinishLoad (names are taken in
+    // order and never freed): one file under two names is kept once, and named as before.
+    std::string kept;
+    bool given = false;
+    for (int n = 1; n < 1000 && kept.empty(); ++n) {
+        const std::string candidate = name + ".corrupt" + (n == 1 ? std::string() : std::to_string(n));
+        TFile::Identity other;
+        if (!TFile::Exists(candidate)) {
+            kept = candidate;
+        } else if (TFile::Identify(candidate, other) && other == identity) {
+            kept = candidate;
+            given = true;
+        }
+    }
+    if (kept.empty()) return std::string();
+    // Where the file system or the file's owner refuses a link, the file moves at once: the
+    // name reported is then true already.
+    if (!given && !TFile::LinkTo(name, kept)) return TFile::MoveTo(name, kept) ? kept : std::string();
+    mOldNames.push_back({name, identity});
+    return kept;
 }
 
 void TPrefsDB::SetAside(const std::string& name, const std::string& error, FileReport& report) {
-    report.setAsideAs = MoveAsideCorrupt(name);
+    report.setAsideAs = KeepAsCorrupt(name);
     report.fate = report.setAsideAs.empty() ? FileFate::kLeftInPlace : FileFate::kSetAside;
     kvWriteDbgLine(name + ": " + error + "; " +
                    (report.setAsideAs.empty() ? std::string("could not move it aside")
@@ -380,8 +400,9 @@ bool TPrefsDB::ReadCopy(std::string& data, Contents& contents) {
             kvWriteDbgLine(prev + ": cannot be read (not a file); left where it is");
         return false;
     case CopyHolds::kUnreadable:
-        // Moved aside as a damaged copy is (a rename needs no read permission): left in place,
-        // the next save of a good file would replace it, and the players it may hold with it.
+        // Set aside as a damaged copy is (neither a link nor a rename needs read permission):
+        // left in place, the next save of a good file would replace it, and the players it may
+        // hold with it.
         SetAside(prev, "cannot be read", mCopyReport);
         return false;
     case CopyHolds::kBytes: break;
@@ -456,19 +477,50 @@ void TPrefsDB::Load() {
         }
         kvWriteDbgLine(mFileName + ": restored from " + prev);
         mLoadResult = LoadResult::kRecovered;
-        // The copy goes back in the file's place at once, so that a start ending before its
-        // first save (a kill, a full disk) leaves a file the next one reads as it stands.
-        // The copy itself stays: it is the file's previous copy again. Whatever still stands
-        // in the file's place (a folder, a damaged file that could not be moved) is left; a
-        // file cut to nothing holds nothing to lose.
-        const bool placeFree = !TFile::Exists(mFileName) || mFileReport.fate == FileFate::kEmpty;
-        if (placeFree && !TFile::WriteAtomic(mFileName, data.data(), data.size()))
-            kvWriteDbgLine(mFileName + ": could not be put back from " + prev +
-                           "; the next start reads that copy again");
+        // The copy goes back in the file's place at FinishLoad, so that a start ending before
+        // its first save leaves a file the next one reads as it stands; until then the next
+        // start recovers from the copy again. Whatever else stands in the file's place (a
+        // folder, a damaged file that could not be set aside) is left.
+        const FileFate fate = mFileReport.fate;
+        mPutBackPending = fate == FileFate::kMissing || fate == FileFate::kEmpty || fate == FileFate::kSetAside;
+        if (mPutBackPending) mPutBack = data;
     }
     mShared = std::move(contents.shared);
     mUsers = std::move(contents.users);
     mCurrent = contents.current;
+}
+
+void TPrefsDB::FinishLoad() {
+    if (mPutBackPending) {
+        mPutBackPending = false;
+        // Only over what the load left there: nothing, a file cut to nothing (which holds
+        // nothing to lose), or the file set aside under its old name. A rename replaces that
+        // name in one step, so no moment leaves the place empty beside the copy.
+        TFile::Identity here;
+        const bool setAsideHere =
+            TFile::Identify(mFileName, here) && std::any_of(mOldNames.begin(), mOldNames.end(), [&](const OldName& old) {
+                return old.name == mFileName && old.identity == here;
+            });
+        std::string standing;
+        const bool placeFree = !TFile::Exists(mFileName) || setAsideHere ||
+                               (mFileReport.fate == FileFate::kEmpty && TFile::IsRegularFile(mFileName) &&
+                                TFile::ReadAll(mFileName, standing) && standing.empty());
+        if (placeFree && !TFile::WriteAtomic(mFileName, mPutBack.data(), mPutBack.size()))
+            kvWriteDbgLine(mFileName + ": could not be put back from " + mFileName +
+                           ".prev; the next start reads that copy again");
+        mPutBack.clear();
+    }
+    // A name saved over since is not the file set aside any more, and stays.
+    for (const OldName& old : mOldNames) TFile::RemoveIfSame(old.name, old.identity);
+    mOldNames.clear();
+}
+
+void TPrefsDB::Clear() {
+    mShared.clear();
+    mUsers.clear();
+    mCurrent = -1;
+    mPutBackPending = false;
+    mPutBack.clear();
 }
 
 bool TPrefsDB::ReadFrom(const std::string& name) {

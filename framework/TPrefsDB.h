@@ -1,4 +1,6 @@
 #pragma once
+#include "TFile.h"  // TFile::Identity
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -20,19 +22,25 @@ namespace GX50 {
 // the previous copy). Ints are stored fixed-width: rewriting an int that exists never changes
 // the file's size, and GetSaveSize tells the size the next save writes.
 //
-// A file that does not parse is logged, moved aside as "<file>.corrupt" (never deleted, nor
+// A file that does not parse is logged, set aside as "<file>.corrupt" (never deleted, nor
 // replaced: a later one becomes ".corrupt2"...), and "<file>.prev" is read instead; failing
 // that the database starts empty. A file that cannot be read is recovered from the same way,
 // but a folder in its place is left where it is. An empty file is an empty database unless
 // "<file>.prev" may hold players (it holds bytes, or cannot be read): then it is a file cut
 // short, recovered from as a damaged file is but left in place (it holds nothing to keep). A
 // missing file beside such a copy is recovered from too. A copy that is needed (the file was
-// not read) and does not parse or cannot be read is moved aside as "<file>.prev.corrupt",
-// as the file is; beside a file that was read it is left for the next save to replace. A
-// copy read in a recovery is written back in the file's place at once (when nothing, or an
-// empty file, stands there), so that the next start finds it even if no save comes first.
-// What the load did with each of the two files is reported (GetFileReport, GetCopyReport),
-// so that a caller can tell the player without looking again.
+// not read) and does not parse or cannot be read is set aside as "<file>.prev.corrupt", as
+// the file is; beside a file that was read it is left for the next save to replace.
+//
+// The load writes over no file and, where the file system allows hard links, changes no name,
+// so that a caller may tell the player first and a start that ends before it is done (a kill
+// while its box is open) leaves the next one the same files to read and tell of. A file is set
+// aside in two steps: the load gives it its new name as a second name (a hard link; where links
+// are refused it is moved at once), and FinishLoad gives up the old one. A file met again under both names (a start that ended between
+// the steps) is known by its identity and keeps the name it was given. A copy read in a
+// recovery is written back in the file's place by FinishLoad too. What the load did with each of
+// the two files is reported (GetFileReport, GetCopyReport), so that a caller can tell the player
+// without looking again.
 class TPrefsDB {
 public:
     static constexpr int kCurrentUser = -2;
@@ -54,8 +62,8 @@ public:
                        // cut short beside a copy that may hold players, left where it is
         kFolder,       // a folder stands there: left alone
         kRead,         // parsed: the database holds its contents
-        kSetAside,     // unreadable or damaged: moved aside, as setAsideAs
-        kLeftInPlace,  // unreadable or damaged, and could not be moved aside: left where it is
+        kSetAside,     // unreadable or damaged: set aside, as setAsideAs
+        kLeftInPlace,  // unreadable or damaged, and could not be set aside: left where it is
     };
     struct FileReport {
         FileFate fate = FileFate::kNotRead;
@@ -63,7 +71,7 @@ public:
     };
 
     // With load set, reads the file; otherwise starts empty (the file is left alone until
-    // the next save replaces it).
+    // the next save replaces it). A load is finished by FinishLoad.
     explicit TPrefsDB(bool load = true, const std::string& fileName = "user:prefsdb.dat");
     TPrefsDB(const TPrefsDB&) = delete;
     TPrefsDB& operator=(const TPrefsDB&) = delete;
@@ -97,19 +105,31 @@ public:
     // The size in bytes of the file the next SavePrefs would write with the present contents.
     long GetSaveSize() const;
 
+    // What the load and ReadPreviousCopy left until the caller has told the player, carried
+    // out: the files set aside give up their old names (each only while that name still names
+    // the same file), and the copy a recovery read is written back in the file's place (where
+    // nothing, an empty file or the file set aside still stands there; not after Clear). Once;
+    // later calls do nothing. Never called, the files stay safe: each file set aside keeps its
+    // old name beside its new one, and a later load meets it there and names it the same; the
+    // copy is not put back, and a later load reads it again.
+    void FinishLoad();
+    // Empties the database, as one that read nothing: the copy a recovery read is no longer
+    // written back. The files set aside still give up their old names at FinishLoad.
+    void Clear();
+
     LoadResult GetLoadResult() const { return mLoadResult; }
     // What the load did with the file, and with its previous copy (kNotRead when the file was
     // read); ReadPreviousCopy updates the copy's.
     const FileReport& GetFileReport() const { return mFileReport; }
     const FileReport& GetCopyReport() const { return mCopyReport; }
-    // The files moved aside, the file's own first ("user:prefsdb.dat.corrupt").
+    // The files set aside, the file's own first ("user:prefsdb.dat.corrupt").
     std::vector<std::string> GetSetAside() const;
     // Replaces the contents with those of another file (a kept copy); saves still go to this
     // database's own file. False, contents untouched, when that file cannot be read or parsed.
     bool ReadFrom(const std::string& name);
     // Reads "<file>.prev" in place of the file, which parsed but failed the caller's own
     // checks: as the load does for a damaged file, a copy that does not parse or cannot be
-    // read is moved aside.
+    // read is set aside (its old name given up at FinishLoad).
     // True when the copy was read (its contents replace these); false leaves the contents as
     // they were. The copy report says what was done. Unlike a recovery at the load, nothing
     // is put back in the file's place: the caller checks the copy first.
@@ -141,12 +161,14 @@ private:
     enum class CopyHolds { kNothing, kBytes, kUnreadable };
     // Reads the previous copy's bytes into data (left empty unless it holds bytes).
     CopyHolds ReadCopyBytes(std::string& data);
-    // Reads the previous copy into data and contents, moving one that does not parse or cannot
+    // Reads the previous copy into data and contents, setting one that does not parse or cannot
     // be read aside; fills the copy report. True when it parsed (an empty copy is not read).
     bool ReadCopy(std::string& data, Contents& contents);
-    // Moves a file that did not parse aside, logging why, and reports where it went.
-    static void SetAside(const std::string& name, const std::string& error, FileReport& report);
-    static std::string MoveAsideCorrupt(const std::string& name);
+    // Sets a file that did not parse aside, logging why, and reports where it went.
+    void SetAside(const std::string& name, const std::string& error, FileReport& report);
+    // The name a file is kept under as a damaged one ("" when it cannot be): the name it has
+    // already, when a load that ended before FinishLoad gave it one, else a new one.
+    std::string KeepAsCorrupt(const std::string& name);
     const Section* FindSection(int user) const;
     Section* FindSectionForWrite(int user, const std::string& name);
     const Value* Find(const std::string& name, int user, Value::Type type) const;
@@ -163,6 +185,14 @@ private:
     int mCurrent = -1;
     LoadResult mLoadResult = LoadResult::kNew;
     FileReport mFileReport, mCopyReport;
+    // Left for FinishLoad: the old names of the files set aside, and the copy to write back.
+    struct OldName {
+        std::string name;
+        TFile::Identity identity;
+    };
+    std::vector<OldName> mOldNames;
+    bool mPutBackPending = false;
+    std::string mPutBack;
 };
 
 } // namespace GX50

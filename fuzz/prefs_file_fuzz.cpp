@@ -153,6 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         GX50::TPrefsDB next(true);
         if (next.GetNumUsers() != db.GetNumUsers() || next.GetCurrentUser() != db.GetCurrentUser()) std::abort();
     }
+    db.FinishLoad();
     if (!db.SavePrefs()) return 0;
     std::string keptCopy;
     if (result != GX50::TPrefsDB::LoadResult::kLoaded && ReadUserFile("prefsdb.dat.prev", keptCopy) &&

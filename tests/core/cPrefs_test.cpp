@@ -37,8 +37,14 @@ namespace {
 
 // What the player was told, in order.
 struct ToldMessages : cErrorMessageHost {
-    void ShowErrorMessage(const std::string& text) override { texts.push_back(text); }
+    void ShowErrorMessage(const std::string& text) override {
+        texts.push_back(text);
+        if (onShow) onShow();
+    }
     std::vector<std::string> texts;
+    // Runs while a box is open: the box is modal, so the game stands still there until it is
+    // closed, as a kill at that moment would find it.
+    std::function<void()> onShow;
 };
 
 // Each test starts without a preferences file, at game version "0.01".
@@ -51,6 +57,8 @@ protected:
     }
     void TearDown() override {
         GX50::TFile::SimulateFullDiskAfter(-1);
+        GX50::TFile::SimulateNoLinks(false);
+        GX50::TFile::SetChangeHook(nullptr);
         RemoveFiles();
         TPlatform::SetConfig(TPlatform::kGameVersion, "0.01");
         gDefaultOptions = stOptions();
@@ -606,6 +614,77 @@ private:
     std::set<std::string> mPaths;
 };
 
+// The preferences files of a folder as a start killed at this moment leaves them: their bytes,
+// modes and folders, and which names are links to one file. Taken on the game's thread, which
+// may have given up reading past a file's mode: a file its owner cannot read is opened up only
+// for the moment it is copied.
+class FolderSnapshot {
+public:
+    void Take(const std::string& folder) {
+        mEntries.clear();
+        mTaken = true;
+        std::map<std::pair<dev_t, ino_t>, std::string> seen;
+        const auto add = [&](const std::filesystem::path& entry) {
+            const std::string path = entry.string();
+            struct stat st {};
+            if (::lstat(path.c_str(), &st) != 0) return;
+            Entry e{path, S_ISDIR(st.st_mode), std::string(), st.st_mode & 07777, std::string()};
+            if (S_ISREG(st.st_mode)) {
+                if (const auto it = seen.find({st.st_dev, st.st_ino}); it != seen.end()) {
+                    e.linkOf = it->second;
+                } else {
+                    seen[{st.st_dev, st.st_ino}] = path;
+                    const bool closed = (st.st_mode & S_IRUSR) == 0;
+                    if (closed) ::chmod(path.c_str(), e.mode | S_IRUSR);
+                    e.bytes = TestEnv::ReadFile(path);
+                    if (closed) ::chmod(path.c_str(), e.mode);
+                }
+            }
+            mEntries.push_back(std::move(e));
+        };
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().filename().string().rfind("prefsdb", 0) != 0) continue;
+            add(entry.path());
+            if (entry.is_directory())
+                for (const auto& inner : std::filesystem::recursive_directory_iterator(entry.path())) add(inner.path());
+        }
+    }
+    bool Taken() const { return mTaken; }
+    // The path was there, a file or a folder.
+    bool Has(const std::string& path) const {
+        return std::any_of(mEntries.begin(), mEntries.end(), [&](const Entry& e) { return e.path == path; });
+    }
+    // Puts the files back where the folder holds none of them. The files nobody may read.
+    std::vector<std::string> Restore() const {
+        std::vector<std::string> closed;
+        for (const Entry& e : mEntries) {
+            if (e.folder) {
+                std::filesystem::create_directory(e.path);
+                continue;
+            }
+            if (!e.linkOf.empty()) {
+                EXPECT_EQ(::link(e.linkOf.c_str(), e.path.c_str()), 0) << e.path;
+            } else {
+                TestEnv::WriteFile(e.path, e.bytes);
+                ::chmod(e.path.c_str(), e.mode);
+            }
+            if ((e.mode & 0777) == 0) closed.push_back(e.path);
+        }
+        return closed;
+    }
+
+private:
+    struct Entry {
+        std::string path;
+        bool folder;
+        std::string bytes;
+        mode_t mode;
+        std::string linkOf;  // another name of the same file, put back first
+    };
+    std::vector<Entry> mEntries;
+    bool mTaken = false;
+};
+
 // Every way a start can load the players (read, then dropped when another version wrote them,
 // as the game's start does), with what it loads, what it keeps where, and what it tells: a start
 // whose players are not those of the last save says so in one box, naming the files that keep
@@ -643,6 +722,9 @@ TEST_F(PrefsTest, EveryWayAStartLoadsThePlayersIsToldWhenTheyAreNotThoseOfTheLas
     MakeFile({"Ada"});
     const std::string ada = TestEnv::ReadFile(Path());  // as a copy the game cannot read
     RemoveFiles();
+    MakeFile({});
+    const std::string noPlayers = TestEnv::ReadFile(Path());
+    RemoveFiles();
 
     // What a preferences file of the user folder holds, as the table says it.
     const auto describe = [&](const std::string& name) -> std::string {
@@ -676,6 +758,7 @@ TEST_F(PrefsTest, EveryWayAStartLoadsThePlayersIsToldWhenTheyAreNotThoseOfTheLas
     const std::string dir = TestEnv::UserDir();
     const std::string withCopy = "The game starts with the copy from before their last save.";
     const std::string without = "The game starts without them.";
+    const std::string copyEmpty = "Their copy from before their last save holds no players.\n" + without;
     const auto setAside = [&](const std::string& file, const std::string& end) {
         return "The saved players could not be read. They were set aside as\n" + dir + "/" + file + "\n" + end;
     };
@@ -791,6 +874,8 @@ TEST_F(PrefsTest, EveryWayAStartLoadsThePlayersIsToldWhenTheyAreNotThoseOfTheLas
          {{"prefsdb.dat", "damaged"}, {"prefsdb.dat.prev", "Anna"}}, {notKept(withCopy), saveFailed}},
         {"a read-only folder: damaged, no copy", damaged, {}, kReadOnly, {}, {{"prefsdb.dat", "damaged"}},
          {notKept(without), saveFailed}},
+        {"a read-only folder: damaged, a copy without players", damaged, noPlayers, kReadOnly, {},
+         {{"prefsdb.dat", "damaged"}, {"prefsdb.dat.prev", "no players"}}, {notKept(copyEmpty), saveFailed}},
         {"a read-only folder: the size off, a good copy", staleBoth, anna, kReadOnly, {"Anna"},
          {{"prefsdb.dat", "Anna, Bob (size off)"}, {"prefsdb.dat.prev", "Anna"}}, {notKept(withCopy), saveFailed}},
         {"a read-only folder: another version's file", older, {}, kReadOnly, {},
@@ -883,9 +968,13 @@ TEST_F(PrefsTest, EveryWayAStartLoadsThePlayersIsToldWhenTheyAreNotThoseOfTheLas
 // and the copy waits for the next save. On every other row one box at most tells what happened,
 // and: every player either file held is loaded or in a file the box names, at the start and after
 // the exit; a file that held anything was loaded or its bytes are in a file the box names; no two
-// files beside the new one hold the same bytes; and the exit changes no file the box names. Each
-// row runs with the demo's string table and without one (the English the game falls back on),
-// which must say the same.
+// files beside the new one hold the same bytes; the files the box names are there while it is
+// open; and the exit changes no file the box names. A start killed while its box is open leaves
+// the next start the same files to tell of: that one shows the same box, and every player is
+// loaded or in a file it names; killed after any change it makes on disk, every player is loaded
+// by the next start or named by a box. Each row runs with the demo's string table and without one
+// (the English the game falls back on), which must say the same, and on a file system without
+// hard links, where what is set aside moves at once.
 TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
     const auto saved = [](const std::vector<std::string>& names, const char* version, int music) {
         RemoveFiles();
@@ -1000,8 +1089,18 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
     };
 
     const std::string dir = TestEnv::UserDir();
+    // The files a box names, each on a line of its own.
+    const auto namedIn = [&](const std::vector<std::string>& texts) {
+        std::vector<std::string> named;
+        if (!texts.empty())
+            for (size_t at = texts[0].find(dir + "/"); at != std::string::npos; at = texts[0].find(dir + "/", at + 1))
+                named.push_back(texts[0].substr(at, texts[0].find('\n', at) - at));
+        return named;
+    };
     const std::string withCopy = "The game starts with the copy from before their last save.";
     const std::string without = "The game starts without them.";
+    // The copy used holds no players: the game does not start with them.
+    const std::string copyEmpty = "Their copy from before their last save holds no players.\n" + without;
     const std::string moveFolder = "\nMove or rename that folder: until then your progress cannot be saved.";
     const auto setAside = [&](const std::string& end) {
         return "The saved players could not be read. They were set aside as\n" + dir + "/prefsdb.dat.corrupt\n" + end;
@@ -1022,6 +1121,10 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
         "The file of the saved players is missing from the player folder\n" + dir + "\n" + withCopy;
     const std::string emptied =
         "The file of the saved players was found empty in the player folder\n" + dir + "\n" + withCopy;
+    const std::string missingCopyEmpty =
+        "The file of the saved players is missing from the player folder\n" + dir + "\n" + copyEmpty;
+    const std::string emptiedCopyEmpty =
+        "The file of the saved players was found empty in the player folder\n" + dir + "\n" + copyEmpty;
     const auto emptiedCopyAside = [&](const std::string& copy) {
         return "The file of the saved players was found empty in the player folder\n" + dir +
                "\nTheir copy from before their last save could not be used and was set aside as\n" + dir + "/" + copy +
@@ -1076,7 +1179,7 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
         {kDamaged, kCopyOtherVersion, false, none, both(corrupt, bak), {{dat, np}, {corrupt, xf}, {bak, vc}}},
         {kDamaged, kCopySizeOff, false, none, both(corrupt, bak), {{dat, np}, {corrupt, xf}, {bak, zc}}},
         {kDamaged, kCopyNoBytes, false, none, setAside(without), {{dat, np}, {prev, e}, {corrupt, xf}}},
-        {kDamaged, kNoPlayers, false, none, setAside(withCopy), {{dat, n}, {prev, n}, {corrupt, xf}}},
+        {kDamaged, kNoPlayers, false, none, setAside(copyEmpty), {{dat, n}, {prev, n}, {corrupt, xf}}},
         {kDamaged, kCopyFolder, false, none, setAside(without), {{dat, np}, {prev, dirIn}, {corrupt, xf}}},
         {kDamaged, kCopyUnreadable, false, none, both(corrupt, prevCorrupt),
          {{dat, np}, {corrupt, xf}, {prevCorrupt, u}}},
@@ -1088,7 +1191,7 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
         {kSizeOff, kCopyOtherVersion, false, none, both(bak, bak2), {{dat, np}, {bak, zf}, {bak2, vc}}},
         {kSizeOff, kCopySizeOff, false, none, both(bak, bak2), {{dat, np}, {bak, zf}, {bak2, zc}}},
         {kSizeOff, kCopyNoBytes, false, none, checkFailed(without), {{dat, np}, {prev, e}, {bak, zf}}},
-        {kSizeOff, kNoPlayers, false, none, checkFailed(withCopy), {{dat, n}, {prev, n}, {bak, zf}}},
+        {kSizeOff, kNoPlayers, false, none, checkFailed(copyEmpty), {{dat, n}, {prev, n}, {bak, zf}}},
         {kSizeOff, kCopyFolder, false, none, checkFailed(without), {{dat, np}, {prev, dirIn}, {bak, zf}}},
         {kSizeOff, kCopyUnreadable, false, none, both(bak, prevCorrupt), {{dat, np}, {bak, zf}, {prevCorrupt, u}}},
         {kSizeOff, kSameBytes, false, none, checkFailed(without), {{dat, np}, {bak, zf}}},
@@ -1101,7 +1204,7 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
         {kOtherVersion, kCopyOtherVersion, false, none, both(bak, bak2), {{dat, np}, {bak, vf}, {bak2, vc}}},
         {kOtherVersion, kCopySizeOff, false, none, both(bak, bak2), {{dat, np}, {bak, vf}, {bak2, zc}}},
         {kOtherVersion, kCopyNoBytes, false, none, otherVersion(without), {{dat, np}, {prev, e}, {bak, vf}}},
-        {kOtherVersion, kNoPlayers, false, none, otherVersion(withCopy), {{dat, n}, {prev, n}, {bak, vf}}},
+        {kOtherVersion, kNoPlayers, false, none, otherVersion(copyEmpty), {{dat, n}, {prev, n}, {bak, vf}}},
         {kOtherVersion, kCopyFolder, false, none, otherVersion(without), {{dat, np}, {prev, dirIn}, {bak, vf}}},
         {kOtherVersion, kCopyUnreadable, false, none, both(bak, prevCorrupt), {{dat, np}, {bak, vf}, {prevCorrupt, u}}},
         {kOtherVersion, kSameBytes, false, none, otherVersion(without), {{dat, np}, {bak, vf}}},
@@ -1114,7 +1217,7 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
         {kNoBytes, kCopyOtherVersion, false, none, emptiedCopyAside(bak), {{dat, np}, {bak, vc}}},
         {kNoBytes, kCopySizeOff, false, none, emptiedCopyAside(bak), {{dat, np}, {bak, zc}}},
         {kNoBytes, kCopyNoBytes, false, none, "", {{dat, np}, {prev, e}}},
-        {kNoBytes, kNoPlayers, false, none, emptied, {{dat, n}, {prev, n}}},
+        {kNoBytes, kNoPlayers, false, none, emptiedCopyEmpty, {{dat, n}, {prev, n}}},
         {kNoBytes, kCopyFolder, false, none, "", {{dat, np}, {prev, dirIn}}},
         {kNoBytes, kCopyUnreadable, false, none, emptiedCopyAside(prevCorrupt), {{dat, np}, {prevCorrupt, u}}},
 
@@ -1125,7 +1228,7 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
         {kMissing, kCopyOtherVersion, false, none, missingCopyAside(bak), {{dat, np}, {bak, vc}}},
         {kMissing, kCopySizeOff, false, none, missingCopyAside(bak), {{dat, np}, {bak, zc}}},
         {kMissing, kCopyNoBytes, false, none, "", {{dat, np}, {prev, e}}},
-        {kMissing, kNoPlayers, false, none, missing, {{dat, n}, {prev, n}}},
+        {kMissing, kNoPlayers, false, none, missingCopyEmpty, {{dat, n}, {prev, n}}},
         {kMissing, kCopyFolder, false, none, "", {{dat, np}, {prev, dirIn}}},
         {kMissing, kCopyUnreadable, false, none, missingCopyAside(prevCorrupt), {{dat, np}, {prevCorrupt, u}}},
 
@@ -1136,7 +1239,7 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
         {kFolder, kCopyOtherVersion, false, none, folderCopyAside(bak), {{dat, dirIn}, {bak, vc}}},
         {kFolder, kCopySizeOff, false, none, folderCopyAside(bak), {{dat, dirIn}, {bak, zc}}},
         {kFolder, kCopyNoBytes, false, none, folder(without), {{dat, dirIn}, {prev, e}}},
-        {kFolder, kNoPlayers, false, none, folder(withCopy), {{dat, dirIn}, {prev, n}}},
+        {kFolder, kNoPlayers, false, none, folder(copyEmpty), {{dat, dirIn}, {prev, n}}},
         {kFolder, kCopyFolder, false, none, folder(without), {{dat, dirIn}, {prev, dirIn}}},
         {kFolder, kCopyUnreadable, false, none, folderCopyAside(prevCorrupt), {{dat, dirIn}, {prevCorrupt, u}}},
 
@@ -1149,7 +1252,7 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
         {kUnreadable, kCopyOtherVersion, false, none, both(corrupt, bak), {{dat, np}, {corrupt, f}, {bak, vc}}},
         {kUnreadable, kCopySizeOff, false, none, both(corrupt, bak), {{dat, np}, {corrupt, f}, {bak, zc}}},
         {kUnreadable, kCopyNoBytes, false, none, setAside(without), {{dat, np}, {prev, e}, {corrupt, f}}},
-        {kUnreadable, kNoPlayers, false, none, setAside(withCopy), {{dat, n}, {prev, n}, {corrupt, f}}},
+        {kUnreadable, kNoPlayers, false, none, setAside(copyEmpty), {{dat, n}, {prev, n}, {corrupt, f}}},
         {kUnreadable, kCopyFolder, false, none, setAside(without), {{dat, np}, {prev, dirIn}, {corrupt, f}}},
         {kUnreadable, kCopyUnreadable, false, none, both(corrupt, prevCorrupt),
          {{dat, np}, {corrupt, f}, {prevCorrupt, u}}},
@@ -1169,11 +1272,46 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
             TestEnv::WriteFile(path, bytesOf(state));
         }
     };
+    // A start killed where the files are as snapshot holds them, and the next start run in full:
+    // what it tells, and the players it loads or names.
+    struct Restart {
+        std::vector<std::string> told, accounted;
+    };
+    const auto restart = [&](const FolderSnapshot& snapshot) {
+        RemoveFiles();
+        UnreadableFiles stillUnreadable(dir);
+        for (const std::string& path : snapshot.Restore()) stillUnreadable.Add(path);
+        ToldMessages told;
+        cPrefs prefs;
+        prefs.SetMessageHost(&told);
+        EXPECT_TRUE(stillUnreadable.Run([&] {
+            prefs.Load();
+            if (!prefs.IsVersionCurrent()) prefs.DeleteAllProfiles();
+        })) << "a file meant to be unreadable could be read";
+        Restart out{told.texts, {}};
+        for (int i = 0; i < prefs.GetDatabase()->GetNumUsers(); ++i) out.accounted.push_back(prefs.GetProfileName(i));
+        for (const std::string& path : namedIn(told.texts)) {
+            const std::vector<std::string> held = read(path).players;
+            out.accounted.insert(out.accounted.end(), held.begin(), held.end());
+        }
+        return out;
+    };
+
+    struct Pass {
+        const char* what;
+        bool demoStrings;
+        bool noLinks;       // the file system refuses hard links: what is set aside moves at once
+        bool killAtChanges;  // also a start killed after each change it makes on disk
+    };
+    const Pass passes[] = {{"no string table", false, false, true},
+                           {"the demo's strings", true, false, false},
+                           {"no hard links", false, true, false}};
     const std::string demo = TestEnv::DataDir() + "/../../demo";
-    for (const bool demoStrings : {false, true}) {
-        SCOPED_TRACE(demoStrings ? "the demo's strings" : "no string table");
-        GX50::TPathResolver::SetGameFolder(demoStrings ? demo : TestEnv::DataDir());
+    for (const Pass& pass : passes) {
+        SCOPED_TRACE(pass.what);
+        GX50::TPathResolver::SetGameFolder(pass.demoStrings ? demo : TestEnv::DataDir());
         TPlatform::GetStringTable()->Load("strings.xml", "english");
+        GX50::TFile::SimulateNoLinks(pass.noLinks);
         for (const Row& row : rows) {
             SCOPED_TRACE(std::string("the file ") + fileNames[row.file] + ", the copy " + copyNames[row.copy] +
                          (row.earlierBackup ? ", a backup of the same bytes kept before" : ""));
@@ -1196,12 +1334,25 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
             }
 
             ToldMessages told;
+            FolderSnapshot atBox;
+            told.onShow = [&] {
+                if (!atBox.Taken()) atBox.Take(dir);
+            };
+            // The files after each change of the start, and whether its box was shown by then.
+            std::vector<std::pair<FolderSnapshot, bool>> atChanges;
+            if (pass.killAtChanges)
+                GX50::TFile::SetChangeHook([&] {
+                    atChanges.emplace_back();
+                    atChanges.back().first.Take(dir);
+                    atChanges.back().second = !told.texts.empty();
+                });
             cPrefs prefs;
             prefs.SetMessageHost(&told);
             EXPECT_TRUE(unreadable.Run([&] {
                 prefs.Load();
                 if (!prefs.IsVersionCurrent()) prefs.DeleteAllProfiles();  // as the start does
             })) << "a file meant to be unreadable could be read";
+            GX50::TFile::SetChangeHook(nullptr);
             std::vector<std::string> players;
             for (int i = 0; i < prefs.GetDatabase()->GetNumUsers(); ++i) players.push_back(prefs.GetProfileName(i));
             EXPECT_EQ(players, row.players);
@@ -1209,12 +1360,10 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
             const auto afterStart = files();
             EXPECT_EQ(afterStart, row.kept);
 
-            // The files the box names, each on a line of its own, and what they hold.
-            std::vector<std::string> named;
-            if (!told.texts.empty())
-                for (size_t at = told.texts[0].find(dir + "/"); at != std::string::npos;
-                     at = told.texts[0].find(dir + "/", at + 1))
-                    named.push_back(told.texts[0].substr(at, told.texts[0].find('\n', at) - at));
+            // The files the box names, each on a line of its own, and what they hold. Each was
+            // there while the box was open.
+            const std::vector<std::string> named = namedIn(told.texts);
+            for (const std::string& path : named) EXPECT_TRUE(atBox.Has(path)) << path << " was not there at the box";
             std::vector<std::string> namedPlayers;
             std::set<std::string> namedBytes;
             for (const std::string& path : named) {
@@ -1267,8 +1416,39 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
                 EXPECT_TRUE(std::count(next.begin(), next.end(), player) ||
                             std::count(namedPlayers.begin(), namedPlayers.end(), player))
                     << player << " is in no file after the exit: " << ::testing::PrintToString(files());
+
+            // The start killed while its box was open: the next one, run in full, tells the same
+            // and loads or names every player the first one found. Where links are refused, what
+            // was set aside moved before the box, and the next start cannot know it.
+            if (atBox.Taken() && !pass.noLinks) {
+                SCOPED_TRACE("the start killed at its box");
+                const Restart next = restart(atBox);
+                EXPECT_EQ(next.told, std::vector<std::string>{told.texts[0]});
+                for (const std::string& player : before)
+                    EXPECT_TRUE(std::count(next.accounted.begin(), next.accounted.end(), player))
+                        << player << " is neither loaded nor in a file the box names: "
+                        << ::testing::PrintToString(files());
+            }
+            // Killed after any change on disk: every player is loaded by the next start or in a
+            // file its box names, or one the first box named before.
+            for (size_t change = 0; change < atChanges.size(); ++change) {
+                SCOPED_TRACE("the start killed after its change " + std::to_string(change + 1));
+                const Restart next = restart(atChanges[change].first);
+                EXPECT_LE(next.told.size(), 1u);
+                std::vector<std::string> accounted = next.accounted;
+                if (atChanges[change].second)
+                    for (const std::string& path : named) {
+                        const std::vector<std::string> held = read(path).players;
+                        accounted.insert(accounted.end(), held.begin(), held.end());
+                    }
+                for (const std::string& player : before)
+                    EXPECT_TRUE(std::count(accounted.begin(), accounted.end(), player))
+                        << player << " is neither loaded nor in a file a box names: "
+                        << ::testing::PrintToString(files());
+            }
         }
     }
+    GX50::TFile::SimulateNoLinks(false);
     GX50::TPathResolver::SetGameFolder(TestEnv::DataDir());
     TPlatform::GetStringTable()->Load("strings.xml", "english");
 }

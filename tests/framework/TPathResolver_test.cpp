@@ -3,6 +3,7 @@
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>  // chmod
 
 #include <filesystem>
 
@@ -176,6 +177,35 @@ TEST_F(PathResolverTest, KeptCopiesSurviveAFailedWriteAndAMoveOntoTheirName) {
     EXPECT_EQ(TestEnv::ReadFile(file + ".bad"), "kept earlier");
     EXPECT_EQ(TFile::FreeSuffix("user:aside.dat", ".none"), ".none");
     for (const char* name : {".bad", ".bad2"}) std::filesystem::remove(file + name);
+}
+
+// A move in two steps: the new name is given at once, without reading the file and never over a
+// file kept earlier; the old name goes later, only while it still names the same file.
+TEST_F(PathResolverTest, ALinkNeverReplacesAFileAndTheOldNameGoesOnlyWhileItIsTheSameFile) {
+    const std::string file = TestEnv::UserDir() + "/moved.dat";
+    TestEnv::WriteFile(file, "first");
+    TestEnv::WriteFile(file + ".kept", "kept earlier");
+    EXPECT_FALSE(TFile::LinkTo("user:moved.dat", "user:moved.dat.kept"));
+    EXPECT_EQ(TestEnv::ReadFile(file + ".kept"), "kept earlier");
+    ::chmod(file.c_str(), 0);
+    ASSERT_TRUE(TFile::LinkTo("user:moved.dat", "user:moved.dat.new"));
+    ::chmod(file.c_str(), 0644);
+    TFile::Identity identity, other;
+    ASSERT_TRUE(TFile::Identify("user:moved.dat", identity));
+    ASSERT_TRUE(TFile::Identify("user:moved.dat.new", other));
+    EXPECT_EQ(identity, other);
+    EXPECT_TRUE(TFile::RemoveIfSame("user:moved.dat", identity));
+    EXPECT_FALSE(TestEnv::FileExists(file));
+    EXPECT_EQ(TestEnv::ReadFile(file + ".new"), "first");
+
+    // Saved over in between: another file, which stays.
+    TestEnv::WriteFile(file, "second");
+    ASSERT_TRUE(TFile::Identify("user:moved.dat", identity));
+    ASSERT_TRUE(TFile::WriteAtomic("user:moved.dat", "third", 5));
+    EXPECT_FALSE(TFile::RemoveIfSame("user:moved.dat", identity));
+    EXPECT_EQ(TestEnv::ReadFile(file), "third");
+    EXPECT_FALSE(TFile::RemoveIfSame("user:nothing.dat", identity));
+    for (const char* name : {"", ".kept", ".new"}) std::filesystem::remove(file + name);
 }
 
 TEST_F(PathResolverTest, FoldersAreNotFiles) {

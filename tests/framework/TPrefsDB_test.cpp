@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -281,6 +282,7 @@ TEST_F(PrefsDBTest, EmptyFileBesideAPreviousCopyIsDamagedAndNeverBecomesTheCopy)
         EXPECT_TRUE(log.Contains("restored from user:prefsdb.dat.prev"));
         EXPECT_EQ(db.GetFileReport().fate, TPrefsDB::FileFate::kEmpty);
         EXPECT_TRUE(db.GetSetAside().empty());
+        db.FinishLoad();
         EXPECT_EQ(TestEnv::ReadFile(Path()), prev);
         ASSERT_TRUE(db.SavePrefs());
     }
@@ -365,6 +367,9 @@ TEST_F(PrefsDBTest, DamagedFileWithoutAGoodPreviousCopyStartsEmpty) {
         std::vector<std::string> aside = {"user:prefsdb.dat.corrupt"};
         if (c.havePrev) aside.push_back("user:prefsdb.dat.prev.corrupt");
         EXPECT_EQ(db.GetSetAside(), aside);
+        db.FinishLoad();
+        EXPECT_FALSE(TestEnv::FileExists(Path()));
+        EXPECT_FALSE(TestEnv::FileExists(Path(".prev")));
         // A save then writes a good file; the damaged one stays aside.
         EXPECT_TRUE(db.SavePrefs());
         EXPECT_EQ(TPrefsDB(true).GetLoadResult(), TPrefsDB::LoadResult::kLoaded);
@@ -402,10 +407,10 @@ TEST_F(PrefsDBTest, AFolderInPlaceOfTheFileIsLeftAndThePreviousCopyRead) {
     fs::remove_all(Path());
 }
 
-// Whatever a start recovers from the previous copy is back in the file's place before it
-// returns, so a start that ends before its first save leaves the players readable; a copy left
+// Whatever a start recovers from the previous copy is back in the file's place once its load is
+// finished, so a start that ends before its first save leaves the players readable; a copy left
 // alone without its file (removed, or the put-back failed on a full disk) is read as well.
-TEST_F(PrefsDBTest, ARecoveredCopyIsPutBackAtOnceAndACopyWithoutItsFileIsRead) {
+TEST_F(PrefsDBTest, ARecoveredCopyIsPutBackByFinishLoadAndACopyWithoutItsFileIsRead) {
     {
         TPrefsDB db(true);
         Fill(db, "old");
@@ -443,6 +448,7 @@ TEST_F(PrefsDBTest, ARecoveredCopyIsPutBackAtOnceAndACopyWithoutItsFileIsRead) {
         if (c.fullDisk) TFile::SimulateFullDiskAfter(16);
         LogCapture log;
         TPrefsDB db(true);
+        db.FinishLoad();
         TFile::SimulateFullDiskAfter(-1);
         EXPECT_EQ(db.GetLoadResult(), c.result);
         EXPECT_EQ(db.GetSetAside(), c.setAside);
@@ -464,6 +470,7 @@ TEST_F(PrefsDBTest, ARecoveredCopyIsPutBackAtOnceAndACopyWithoutItsFileIsRead) {
         TPrefsDB next(true);
         EXPECT_EQ(next.GetLoadResult(), c.fullDisk ? TPrefsDB::LoadResult::kRecovered : TPrefsDB::LoadResult::kLoaded);
         ExpectFilled(next, "old");
+        next.FinishLoad();
         // And after one: the copy was not given up for a file without them.
         ASSERT_TRUE(next.SavePrefs());
         ExpectFilled(TPrefsDB(true), "old");
@@ -493,7 +500,11 @@ TEST_F(PrefsDBTest, NoCrashDuringARecoveryLosesThePlayers) {
     };
     std::vector<std::map<std::string, std::string>> atEachStep;
     TFile::SetChangeHook([&] { atEachStep.push_back(files()); });
-    EXPECT_EQ(TPrefsDB(true).GetLoadResult(), TPrefsDB::LoadResult::kRecovered);
+    {
+        TPrefsDB db(true);
+        EXPECT_EQ(db.GetLoadResult(), TPrefsDB::LoadResult::kRecovered);
+        db.FinishLoad();
+    }
     TFile::SetChangeHook(nullptr);
     ASSERT_EQ(atEachStep.size(), 2u);
     for (size_t step = 0; step < atEachStep.size(); ++step) {
@@ -501,6 +512,63 @@ TEST_F(PrefsDBTest, NoCrashDuringARecoveryLosesThePlayers) {
         RemoveFiles();
         for (const auto& [path, contents] : atEachStep[step]) TestEnv::WriteFile(path, contents);
         ExpectFilled(TPrefsDB(true), "old");
+    }
+}
+
+// A load changes no name and writes over no file until FinishLoad, so that one ending before it
+// (killed while its caller tells the player) leaves every file readable under its old name, and
+// the next load reads and names them the same. FinishLoad writes over nothing saved since, and
+// puts back no copy the caller dropped.
+TEST_F(PrefsDBTest, ALoadIsFinishedByFinishLoadAndOnlyOverWhatItLeft) {
+    {
+        TPrefsDB db(true);
+        Fill(db, "old");
+        ASSERT_TRUE(db.SavePrefs());
+        ASSERT_TRUE(db.SavePrefs());
+    }
+    const std::string good = TestEnv::ReadFile(Path(".prev"));
+    std::string damaged = good;
+    damaged[damaged.size() / 2] ^= 1;
+    struct Case {
+        const char* what;
+        std::function<void(TPrefsDB&)> between;  // after the load, before FinishLoad
+        bool finish;
+        const char* main;  // the file afterwards: "damaged", "good", "saved", nullptr for none
+    };
+    const Case cases[] = {
+        {"finished", [](TPrefsDB&) {}, true, "good"},
+        {"never finished", [](TPrefsDB&) {}, false, "damaged"},
+        {"saved before it was finished", [](TPrefsDB& db) { EXPECT_TRUE(db.SavePrefs()); }, true, "saved"},
+        {"cleared before it was finished", [](TPrefsDB& db) { db.Clear(); }, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveFiles();
+        TestEnv::WriteFile(Path(), damaged);
+        TestEnv::WriteFile(Path(".prev"), good);
+        std::string saved;
+        {
+            TPrefsDB db(true);
+            EXPECT_EQ(db.GetSetAside(), std::vector<std::string>{"user:prefsdb.dat.corrupt"});
+            EXPECT_EQ(TestEnv::ReadFile(Path()), damaged);
+            c.between(db);
+            if (TestEnv::FileExists(Path())) saved = TestEnv::ReadFile(Path());
+            if (c.finish) db.FinishLoad();
+        }
+        const std::map<std::string, std::string> contents = {{"damaged", damaged}, {"good", good}, {"saved", saved}};
+        if (c.main) {
+            EXPECT_EQ(TestEnv::ReadFile(Path()), contents.at(c.main));
+        } else {
+            EXPECT_FALSE(TestEnv::FileExists(Path()));
+        }
+        EXPECT_EQ(TestEnv::ReadFile(Path(".corrupt")), damaged);
+        EXPECT_EQ(TestEnv::ReadFile(Path(".prev")), good);
+        // The next load: the file set aside is not kept a second time.
+        TPrefsDB next(true);
+        ExpectFilled(next, "old");
+        next.FinishLoad();
+        EXPECT_FALSE(TestEnv::FileExists(Path(".corrupt2")));
+        if (HasFatalFailure()) return;
     }
 }
 
