@@ -84,11 +84,12 @@ const stHold kHolds[] = {
 
 using Row = std::tuple<stHold, PutBack>;
 
-class DemoPiecesPutBack : public DemoBoards::Fixture, public ::testing::WithParamInterface<Row> {
+// The program at a board, a piece taken and put back.
+class PutBackFixture : public DemoBoards::Fixture {
 protected:
-    const stHold& Hold() const { return std::get<0>(GetParam()); }
+    const stHold& Hold() const { return *hold; }
     const stBoard& Board() const { return *Hold().board; }
-    PutBack Way() const { return std::get<1>(GetParam()); }
+    PutBack Way() const { return way; }
     BoardRules::View View() const { return {app.get(), &Board()}; }
     bool IsJigsaw() const { return Hold().board == &DemoBoards::kJigsaw; }
 
@@ -184,8 +185,19 @@ protected:
         return wrong;
     }
 
+    const stHold* hold = nullptr;
+    PutBack way = PutBack::kRightClick;
     std::unique_ptr<BoardRules::Rules> rules;
     GX50::TVec2 loose[2];  // the jigsaw's loose places, where its parts lie at the start
+};
+
+class DemoPiecesPutBack : public PutBackFixture, public ::testing::WithParamInterface<Row> {
+protected:
+    void SetUp() override {
+        PutBackFixture::SetUp();
+        hold = &std::get<0>(GetParam());
+        way = std::get<1>(GetParam());
+    }
 };
 
 TEST_P(DemoPiecesPutBack, APiecePutBackLiesOnAPlaceOfItsOwnAlsoAfterASaveAndALoad) {
@@ -214,6 +226,49 @@ TEST_P(DemoPiecesPutBack, APiecePutBackLiesOnAPlaceOfItsOwnAlsoAfterASaveAndALoa
     EXPECT_EQ(Wrong(), "") << "after a save and a load";
 }
 
+// The tree turned upright and put home; the house put into its cell unturned, taken out again
+// and turned upright. Put back, it goes home and wins the board: the win shows, the games room
+// says the board is won, and the board entered again shows its win and keeps the player there.
+class DemoJigsawPartPutBackHome : public PutBackFixture, public ::testing::WithParamInterface<PutBack> {
+protected:
+    void SetUp() override {
+        PutBackFixture::SetUp();
+        hold = &kHolds[1];  // a part taken from a cell
+        way = GetParam();
+    }
+};
+
+TEST_P(DemoJigsawPartPutBackHome, APartPutBackHomeAndUprightWinsTheBoard) {
+    const stBoard& board = Board();
+    Start();
+    Play();
+    ASSERT_NO_FATAL_FAILURE(ToBoard(board));
+    rules = BoardRules::MakeRules(board);
+    rules->Learn(View());
+    ASSERT_NO_FATAL_FAILURE(Take("c 490 400;c 630 200;c 630 200;c 450 200;c 300 400;c 360 210;c 360 210;c 630 200"));
+    Frames(30);
+    ASSERT_EQ(Held(), "a_item");
+    ASSERT_FALSE(Controller()->GetFlag(board.flag));
+    ASSERT_NO_FATAL_FAILURE(PutItBack());
+    EXPECT_TRUE(Controller()->GetFlag(board.flag)) << "not won";
+    if (Controller()->GetCurrentLocationName() == board.location) {
+        EXPECT_EQ(rules->WonView(View()), "");
+        EXPECT_FALSE(Find(board.location, "a_item")->enabled);
+    }
+    // Sent to the games room by the board once the win has shown, else by the way out.
+    for (int i = 0; i < 200 && Controller()->GetCurrentLocationName() == board.location; ++i) Frame();
+    WaitForInput();
+    if (Controller()->GetCurrentLocationName() == board.location) {
+        ASSERT_NO_FATAL_FAILURE(Through(kBackArrow, board.room));
+    }
+    ASSERT_EQ(Controller()->GetCurrentLocationName(), board.room);
+    EXPECT_TRUE(SolvedSignShown(board));
+    ASSERT_NO_FATAL_FAILURE(Through(board.door, board.location));
+    Frames(200);
+    EXPECT_EQ(Controller()->GetCurrentLocationName(), board.location) << "sent away from the won board";
+    EXPECT_EQ(rules->WonView(View()), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Holds, DemoPiecesPutBack,
                          ::testing::Combine(::testing::ValuesIn(kHolds),
                                             ::testing::Values(PutBack::kRightClick, PutBack::kBackArrow, PutBack::kMainMenu,
@@ -221,5 +276,9 @@ INSTANTIATE_TEST_SUITE_P(Holds, DemoPiecesPutBack,
                          [](const ::testing::TestParamInfo<Row>& info) {
                              return std::string(std::get<0>(info.param).name) + Name(std::get<1>(info.param));
                          });
+
+INSTANTIATE_TEST_SUITE_P(Ways, DemoJigsawPartPutBackHome,
+                         ::testing::Values(PutBack::kRightClick, PutBack::kBackArrow, PutBack::kMainMenu, PutBack::kQuit),
+                         [](const ::testing::TestParamInfo<PutBack>& info) { return std::string(Name(info.param)); });
 
 } // namespace
