@@ -293,7 +293,7 @@ public:
     cObject* mHeldObjectCompanion = nullptr;
     cObject* mHeldObjectReturnTarget = nullptr;
     float mHeldObjectCompanionFactor = 1.0f;
-    GX50::TVec2 mHeldObjectPosition;  // where a release sends it: where it was taken, unless redirected
+    GX50::TVec2 mHeldObjectPosition;  // where a release sends it: where taken, or redirected
     float mHeldObjectFollowTime = 0.0f;
     cObject* mHeldObjectClip = nullptr;
     bool mHeldObjectDropOnClick = false;

@@ -26,11 +26,12 @@
 //
 // The cells, parts and buttons are scene data whose scripts call the member callbacks
 // "ClickOnPart", "ClickOnArea", "RotatePart", "DropPart" and "ClickOnDropArea" with the clicked
-// object (for "DropPart", the part let go of) as the target. The settings block "root/minigame_puzzle_bear" is read on the first
-// Enter since construction or Reset, whatever name the minigame runs under. The board saves
-// which part lies in which cell and each part's step; the parts' positions and angles come back
-// with the objects' own saved state. Areas and parts belong to the location and are held weakly;
-// a part named in the settings that no object has is left out of the board.
+// object (for "DropPart", the part let go of) as the target. The settings block
+// "root/minigame_puzzle_bear" is read on the first Enter since construction or Reset, whatever
+// name the minigame runs under. The board saves which part lies in which cell and each part's
+// step; the parts' positions and angles come back with the objects' own saved state. Areas and
+// parts belong to the location and are held weakly; a part named in the settings that no object
+// has is left out of the board.
 class cMinigamePuzzleBear : public cMinigameState {
 public:
     struct stPuzzleCell {
@@ -96,7 +97,7 @@ private:
     // Empties the cursor. Both leave the cursor alone for a board not on screen, and Release
     // leaves it alone while the cursor is letting go of a part itself.
     void Release() const;
-    // Takes part in exchange for the part in hand, which inherits its origin.
+    // Takes part in exchange for the part in hand, whose origin part inherits.
     void TakeInExchange(cObject* part);
     // part goes back to origin: into its cell again (placed on it and disabled when it is home
     // and upright; then the win test), or onto its loose place.

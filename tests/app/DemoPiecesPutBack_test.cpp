@@ -1,11 +1,11 @@
 // A piece in the hand put back on the demo's boards whose pieces change places: by a right
 // click, by the back arrow, by Main menu then Play, by Quit then a new start. A jigsaw part is
 // held taken loose, taken from a cell, or in exchange for a part lying loose or in a cell (the
-// part exchanged having been taken loose or from a cell); the shields of the hall's wall, the
-// staged board's tiles and the pawns are held taken and in exchange. Once put back, and again
-// after the game is saved and loaded, no two pieces lie on one place and every piece lies where
-// its board has it: a jigsaw part on a loose place of the board's start, or inside the cell that
-// records it.
+// part exchanged having been taken loose or from a cell); the shields of the hall's wall are held
+// in exchange, the staged board's tiles and the pawns taken and in exchange. Once put back, and
+// again after the game is saved and loaded, no two pieces lie on one place and every piece lies
+// where its board has it: a jigsaw part on a loose place of the board's start, or inside the cell
+// that records it. A jigsaw part put back home and upright stays there and may win the board.
 #include "DemoBoardRules.h"
 #include "DemoBoards.h"
 
@@ -147,48 +147,30 @@ protected:
         const std::vector<const cObject*> pieces = Pieces();
         for (size_t i = 0; i < pieces.size(); ++i)
             for (size_t k = i + 1; k < pieces.size(); ++k)
-                if (BoardRules::Near(pieces[i]->GetPosition(), pieces[k]->GetPosition(), 2.0f))
-                    wrong += pieces[i]->name + " and " + pieces[k]->name + " both at " + BoardRules::At(pieces[i]->GetPosition()) + "; ";
+                if (const GX50::TVec2 at = pieces[i]->GetPosition(); BoardRules::Near(at, pieces[k]->GetPosition(), 2.0f))
+                    wrong += pieces[i]->name + " and " + pieces[k]->name + " both at " + BoardRules::At(at) + "; ";
         if (Controller()->GetFlag(Board().flag)) return wrong + "the board won; ";
         if (IsJigsaw()) wrong += JigsawWrong();
-        // The board's own rules: each piece drawn where its layout puts it.
+        // The board's own rules: each piece drawn where its layout puts it (a jigsaw part inside
+        // the cell that records it, or on a loose place).
         wrong += rules->Drawn(View(), rules->Read(View()));
         return wrong;
     }
-    // A part recorded in a cell lies inside the cell's area; any other lies on a loose place.
+    // The part each cell records, as the row expects (where each part lies, the rules check).
     std::string JigsawWrong() const {
         const auto* jigsaw = dynamic_cast<const cMinigamePuzzleBear*>(app->mCurrentState);
         if (!jigsaw) return "no jigsaw on screen; ";
-        std::string wrong, cells;
+        std::string cells;
         for (const cMinigamePuzzleBear::stPuzzleCell& cell : jigsaw->GetCells()) {
             const cObject* part = cell.part.Get();
             cells += part ? part->name.substr(0, 1) : "-";
         }
-        if (cells != Hold().cells) wrong += "the cells record " + cells + ", not " + Hold().cells + "; ";
-        for (const cMinigamePuzzleBear::stPuzzlePart& record : jigsaw->GetParts()) {
-            cObject* part = record.part.Get();
-            if (!part) continue;
-            const GX50::TVec2 at = part->GetPosition();
-            const cMinigamePuzzleBear::stPuzzleCell* in = nullptr;
-            for (const cMinigamePuzzleBear::stPuzzleCell& cell : jigsaw->GetCells())
-                if (cell.part.Get() == part) in = &cell;
-            if (in) {
-                GX50::TRect area;
-                if (cObject* cell = in->area.Get()) cell->GetArea(area, true);
-                if (at.x < float(area.left) || at.x > float(area.right) || at.y < float(area.top) || at.y > float(area.bottom))
-                    wrong += part->name + " recorded in cell " + (in->area ? in->area.Get()->name : "?") + " lies at " +
-                             BoardRules::At(at) + "; ";
-            } else if (!BoardRules::Near(at, loose[0]) && !BoardRules::Near(at, loose[1])) {
-                wrong += part->name + " in no cell lies at " + BoardRules::At(at) + ", on no loose place; ";
-            }
-        }
-        return wrong;
+        return cells == Hold().cells ? std::string() : "the cells record " + cells + ", not " + Hold().cells + "; ";
     }
 
     const stHold* hold = nullptr;
     PutBack way = PutBack::kRightClick;
     std::unique_ptr<BoardRules::Rules> rules;
-    GX50::TVec2 loose[2];  // the jigsaw's loose places, where its parts lie at the start
 };
 
 class DemoPiecesPutBack : public PutBackFixture, public ::testing::WithParamInterface<Row> {
@@ -209,10 +191,6 @@ TEST_P(DemoPiecesPutBack, APiecePutBackLiesOnAPlaceOfItsOwnAlsoAfterASaveAndALoa
     rules = BoardRules::MakeRules(Board());
     ASSERT_NE(rules, nullptr);
     rules->Learn(View());
-    if (IsJigsaw()) {
-        loose[0] = Find("jigsaw", "a_item")->GetPosition();
-        loose[1] = Find("jigsaw", "b_item")->GetPosition();
-    }
     ASSERT_NO_FATAL_FAILURE(Take(h.steps));
     if (*h.held) {
         ASSERT_EQ(Held(), h.held) << "not in the hand before it is put back";
