@@ -89,6 +89,10 @@ void cGameController::SetHeldObject(cObject* object, float time, bool dropOnClic
     if (object && time == 0.0f) UpdateHeldObject(0.0f);
 }
 
+void cGameController::SetHeldObjectReturn(const GX50::TVec2& position) {
+    if (mHeldObject) mHeldObjectPosition = position;
+}
+
 void cGameController::UpdateHeldObject(float dt) {
     cObject* held = mHeldObject;
     if (!held) return;

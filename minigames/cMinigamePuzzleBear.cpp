@@ -147,7 +147,9 @@ void cMinigamePuzzleBear::Take(cObject* part) {
 }
 
 void cMinigamePuzzleBear::Release() const {
-    if (!IsOnScreen()) return;
+    // A win found by a put-back: the cursor letting go of the part would otherwise let go of it
+    // again from inside its own release, firing its drop twice.
+    if (mPuttingBack || !IsOnScreen()) return;
     cGameController* controller = GetGameController();
     if (!controller) return;
     if (GetStep(controller->mHeldObject) >= 0) FinishTurn(controller->mHeldObject);
@@ -170,10 +172,49 @@ GX50::TVec2 cMinigamePuzzleBear::DropPoint(const cObject* part) const {
     return GX50::TVec2(mouse.x - 1.5f * pivot.x, mouse.y - 2.0f / 3.0f * pivot.y);
 }
 
+void cMinigamePuzzleBear::TakeInExchange(cObject* part) {
+    // The take lets go of the part in hand, whose drop must not put it back: it goes down in
+    // part's place.
+    const stOrigin origin = mOrigin;
+    mOrigin = stOrigin();
+    Take(part);
+    mOrigin = origin;
+    cGameController* controller = IsOnScreen() ? GetGameController() : nullptr;
+    if (origin.set && controller && controller->mHeldObject == part) controller->SetHeldObjectReturn(origin.position);
+}
+
+void cMinigamePuzzleBear::SendTo(cObject* part, const GX50::TVec2& point) const {
+    cGameController* controller = IsOnScreen() ? GetGameController() : nullptr;
+    if (controller && controller->mHeldObject == part) controller->SetHeldObjectReturn(point);
+    else PutAt(part, point);
+}
+
+void cMinigamePuzzleBear::PutBack(cObject* part, const stOrigin& origin) {
+    stPuzzleCell* cell = FindCell(&stPuzzleCell::area, origin.area.Get());
+    // The cell stays empty while the part it gave is in hand; one filled all the same keeps its
+    // part, and this one lies where it was taken.
+    if (cell && cell->part) cell = nullptr;
+    GX50::TVec2 to = origin.position;
+    if (cell) {
+        cell->part = cObjectHandle(part);
+        if (part->name == cell->expectedPart && GetStep(part) == 0) {
+            // Home, as a part put into the cell by a click: there for good.
+            part->FireEvent(EventType::OnMessage, false);
+            if (cObject* area = cell->area.Get()) to = area->GetPosition();
+            if (part->enabled) part->SetEnabled(false, false);
+        }
+    }
+    SendTo(part, to);
+    if (!cell) return;
+    mPuttingBack = true;
+    CheckSolved();
+    mPuttingBack = false;
+}
+
 void cMinigamePuzzleBear::SwapInto(stPuzzleCell& cell, cObject* part) {
     cObject* lying = cell.part.Get();
     cObject* area = cell.area.Get();
-    Take(lying);
+    TakeInExchange(lying);
     if (area) PutAt(part, area->GetPosition());
     cell.part = cObjectHandle(part);
     mSelectedPart = cObjectHandle(lying);
@@ -187,10 +228,12 @@ bool cMinigamePuzzleBear::ClickOnPart(int, cObject* target) {
     cObject* selected = mSelectedPart.Get();
     if (!selected) {
         mSelectedPart = cObjectHandle(target);
+        mOrigin = {true, RestingValue(target, cController::kPosition), cObjectHandle()};
         for (stPuzzleCell& cell : mCells) {
             cObject* lying = cell.part.Get();
             if (lying && lying->name == target->name) {
                 cell.part.Reset();
+                mOrigin.area = cell.area;
                 break;
             }
         }
@@ -202,10 +245,11 @@ bool cMinigamePuzzleBear::ClickOnPart(int, cObject* target) {
         SwapInto(*cell, selected);
         return true;
     }
-    const GX50::TVec2 where = target->GetPosition();
+    // Where it comes to rest: taken as it glides back, its place is where it glides to.
+    const GX50::TVec2 where = RestingValue(target, cController::kPosition);
     // Taken before it is selected: taking it lets go of the part in hand, whose drop forgets
     // the selection.
-    Take(target);
+    TakeInExchange(target);
     mSelectedPart = cObjectHandle(target);
     PutAt(selected, where);
     if (!selected->enabled) selected->SetEnabled(true, false);
@@ -220,6 +264,7 @@ bool cMinigamePuzzleBear::ClickOnArea(int, cObject* target) {
     if (selected && !lying) {
         const GX50::TVec2 drop = DropPoint(selected);
         cell->part = cObjectHandle(selected);
+        mOrigin = stOrigin();
         Release();
         if (selected->name == cell->expectedPart && GetStep(selected) == 0) {
             // Home: it stays in its cell for good.
@@ -238,6 +283,7 @@ bool cMinigamePuzzleBear::ClickOnArea(int, cObject* target) {
         SwapInto(*cell, selected);
     } else if (lying) {
         mSelectedPart = cObjectHandle(lying);
+        mOrigin = {true, RestingValue(lying, cController::kPosition), cell->area};
         Take(lying);
         cell->part.Reset();
         CheckSolved();
@@ -259,10 +305,15 @@ bool cMinigamePuzzleBear::RotatePart(int, cObject*) {
     return true;
 }
 
-bool cMinigamePuzzleBear::DropPart(int, cObject*) {
+bool cMinigamePuzzleBear::DropPart(int, cObject* target) {
+    cObject* selected = mSelectedPart.Get();
     // The cursor lets go of it next, and puts it back only at rest.
-    FinishTurn(mSelectedPart.Get());
+    FinishTurn(selected);
     mSelectedPart.Reset();
+    const stOrigin origin = mOrigin;
+    mOrigin = stOrigin();
+    // Let go of by the board itself (no origin left), the drop only forgets it.
+    if (origin.set && selected && (!target || target == selected)) PutBack(selected, origin);
     return true;
 }
 
@@ -270,6 +321,7 @@ bool cMinigamePuzzleBear::ClickOnDropArea(int, cObject*) {
     cObject* selected = mSelectedPart.Get();
     if (!selected) return true;
     const GX50::TVec2 drop = DropPoint(selected);
+    mOrigin = stOrigin();
     Release();
     PutAt(selected, drop);
     if (cObject* parent = selected->GetParent()) parent->MoveChildOnTop(selected);
@@ -285,12 +337,15 @@ bool cMinigamePuzzleBear::CheckSolved() {
         if (!part || part->name != cell.expectedPart || GetStep(part) != 0) return false;
     }
     mSelectedPart.Reset();
+    mOrigin = stOrigin();
     Release();
     CompleteMinigame(EventType::OnComplete, nullptr);
     return true;
 }
 
 void cMinigamePuzzleBear::ResetBoard() {
+    // Every part goes back where it lay at the start (its OnReset), the one in hand too.
+    mOrigin = stOrigin();
     for (stPuzzlePart& record : mParts) {
         record.step = record.initialStep;
         if (cObject* part = record.part.Get()) part->FireEvent(EventType::OnReset, false);
@@ -302,10 +357,17 @@ void cMinigamePuzzleBear::ResetBoard() {
 }
 
 void cMinigamePuzzleBear::Save(cSaveDocument& document) {
-    // A part on the cursor is put back before its place is written.
+    // A part on the cursor is put back before its place is written: its drop ("DropPart") puts
+    // it back; a part whose drop does not call it is put back here.
     if (mSelectedPart) {
         Release();
-        mSelectedPart.Reset();
+        if (cObject* selected = mSelectedPart.Get()) {
+            FinishTurn(selected);
+            mSelectedPart.Reset();
+            const stOrigin origin = mOrigin;
+            mOrigin = stOrigin();
+            if (origin.set) PutBack(selected, origin);
+        }
     }
     cMinigameState::Save(document);
     cSaveDocument block;
@@ -357,6 +419,7 @@ void cMinigamePuzzleBear::ClearBoard() {
     mPendingCells.clear();
     mPendingParts.clear();
     mSelectedPart.Reset();
+    mOrigin = stOrigin();
     mMaxRotation = 3;
     mBoardBuilt = false;
 }

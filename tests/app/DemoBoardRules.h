@@ -837,14 +837,20 @@ private:
 };
 
 // The jigsaw: the part in each cell, cells a and b ("a" for a_item, "-" for none), the turning
-// step of each part, a_item's then b_item's, and the part in the hand: "--|32|-".
+// step of each part, a_item's then b_item's, the part in the hand, and the cell it goes back
+// into when it is let go of ("-" for a loose place, or none in the hand): "--|32|-|-".
 class JigsawRules : public Rules {
 public:
     std::vector<std::string> Targets(const View&) const override { return {"a_item", "b_item", "a", "b", "turn"}; }
     void Learn(const View& view) override {
         mStart = Read(view);
-        for (int i = 0; i < 2; ++i)
-            if (const cObject* cell = view.Find(std::string(1, char('a' + i)))) mCell[i] = cell->GetPosition();
+        for (int i = 0; i < 2; ++i) {
+            if (cObject* cell = view.Find(std::string(1, char('a' + i)))) {
+                mCell[i] = cell->GetPosition();
+                cell->GetArea(mCellArea[i], true);
+            }
+            if (const cObject* part = view.Find(std::string(1, char('a' + i)) + "_item")) mLoose[i] = part->GetPosition();
+        }
     }
     std::string Read(const View& view) const override {
         const cMinigamePuzzleBear* bear = Board(view);
@@ -853,43 +859,67 @@ public:
         for (const auto& cell : bear->GetCells()) layout += Letter(cell.part.Get());
         layout += "|";
         for (const char* part : {"a_item", "b_item"}) layout += char('0' + bear->GetStep(view.Find(part)));
-        return layout + "|" + Letter(bear->GetSelectedPart());
+        const cObject* origin = bear->GetOriginCell();
+        return layout + "|" + Letter(bear->GetSelectedPart()) + "|" + (origin ? origin->name.substr(0, 1) : "-");
     }
     std::string Drawn(const View& view, const std::string& layout) const override {
-        if (layout.size() != 7) return "no layout of two cells: " + layout;
+        if (layout.size() != 9) return "no layout of two cells: " + layout;
         std::string wrong;
         if (layout[0] != '-' && layout[0] == layout[1]) wrong += "a part in both cells; ";
         if (layout[6] != '-' && (layout[0] == layout[6] || layout[1] == layout[6])) wrong += "the part in the hand is in a cell too; ";
+        if (layout[8] != '-' && (layout[6] == '-' || layout[size_t(layout[8] - 'a')] != '-'))
+            wrong += std::string("cell ") + layout[8] + ", where the part in hand goes back, is taken; ";
+        const cObject* parts[2] = {view.Find("a_item"), view.Find("b_item")};
         for (int p = 0; p < 2; ++p) {
             const char letter = char('a' + p);
-            const cObject* part = view.Find(std::string(1, letter) + "_item");
+            const cObject* part = parts[p];
             if (!part) continue;
             const int step = layout[size_t(3 + p)] - '0';
+            const GX50::TVec2 at = part->GetPosition();
             if (!SameAngle(part->GetRotation(), float(step) * 90.0f))
                 wrong += part->name + " turned " + std::to_string(part->GetRotation()) + " at step " + std::to_string(step) + "; ";
-            if (layout[size_t(p)] == letter && step == 0 && !Near(part->GetPosition(), mCell[p]))
-                wrong += part->name + " home but drawn at " + At(part->GetPosition()) + "; ";
+            if (layout[size_t(p)] == letter && step == 0 && !Near(at, mCell[p]))
+                wrong += part->name + " home but drawn at " + At(at) + "; ";
             if (!Shown(part)) wrong += part->name + " hidden; ";
             if ((layout[6] == letter) != (view.Held() == part))
                 wrong += part->name + (layout[6] == letter ? " is the board's part in hand but not on the cursor; " : " on the cursor but not the board's part in hand; ");
+            if (layout[6] == letter) continue;
+            // Out of the hand it lies inside the cell that records it, or on a loose place.
+            const size_t cell = layout.substr(0, 2).find(letter);
+            if (cell < 2) {
+                const GX50::TRect& r = mCellArea[cell];
+                if (at.x < float(r.left) || at.x > float(r.right) || at.y < float(r.top) || at.y > float(r.bottom))
+                    wrong += part->name + " in cell " + char('a' + cell) + " drawn outside it at " + At(at) + "; ";
+            } else if (!Near(at, mLoose[0]) && !Near(at, mLoose[1])) {
+                wrong += part->name + " in no cell drawn at " + At(at) + ", on no loose place; ";
+            }
         }
+        if (parts[0] && parts[1] && layout[6] == '-' && Near(parts[0]->GetPosition(), parts[1]->GetPosition(), 2.0f))
+            wrong += "both parts drawn at " + At(parts[0]->GetPosition()) + "; ";
         return wrong;
     }
-    bool Solved(const std::string& layout) const override { return layout == "ab|00|-"; }
+    bool Solved(const std::string& layout) const override { return layout == "ab|00|-|-"; }
     std::vector<std::string> After(const std::string& layout, const stHeard& heard) const override {
-        if (layout == kWon || layout.size() != 7) return {};
+        if (layout == kWon || layout.size() != 9) return {};
         std::string l = layout;
         const std::string clicked = heard.Clicked();
         char& held = l[6];
+        char& origin = l[8];
         if (clicked == "a_item" || clicked == "b_item") {
             const char x = clicked[0];
             const int xp = x - 'a';
             if (l[size_t(xp)] == x && l[size_t(3 + xp)] == '0') return {};  // home: it takes no clicks
-            const size_t cell = l.find(x);
+            const size_t cell = l.substr(0, 2).find(x);
             if (held == '-') {
-                if (cell < 2) l[cell] = '-';
+                // Taken: it goes back where it lay, into its cell when it lay in one.
+                origin = '-';
+                if (cell < 2) {
+                    l[cell] = '-';
+                    origin = char('a' + cell);
+                }
                 held = x;
             } else if (held != x) {
+                // Exchanged: the part in hand goes where x lay, x goes back where that one came from.
                 if (cell < 2) l[cell] = held;
                 held = x;
             }
@@ -897,7 +927,9 @@ public:
         }
         if (clicked == "a" || clicked == "b") {
             char& lying = l[size_t(clicked[0] - 'a')];
+            if (held == '-' && lying != '-') origin = clicked[0];
             std::swap(lying, held);
+            if (held == '-') origin = '-';
             return {Won(*this, l)};
         }
         if (clicked == "turn") {
@@ -913,8 +945,13 @@ public:
         case stHeard::kLeave:
         case stHeard::kMainMenu:
         case stHeard::kQuit:
+        case stHeard::kHint:
+            // Put back: into the cell it came from, or onto its loose place.
+            if (held == '-') return {};
+            if (origin != '-') l[size_t(origin - 'a')] = held;
             held = '-';
-            return {l};
+            origin = '-';
+            return {Won(*this, l)};
         default: return {};
         }
     }
@@ -938,6 +975,8 @@ private:
     }
 
     GX50::TVec2 mCell[2];
+    GX50::TRect mCellArea[2];
+    GX50::TVec2 mLoose[2];  // where the parts lie at the start
     std::string mStart;
 };
 

@@ -590,6 +590,10 @@ const stRandomCase kFixedRows[] = {
     {&kStaged, "Staged", 4, 23, true},
     // A shield dragged off the frames (here onto the menu button) stayed where it was let go of.
     {&kArms, "Arms", 3, 2},
+    // A jigsaw part let go of after an exchange went back onto the part it was exchanged with;
+    // one taken from a cell went back into the cell, which counted as empty.
+    {&kJigsaw, "Jigsaw", 22, 2},
+    {&kJigsaw, "Jigsaw", 7, 8},
 };
 
 std::vector<stRandomCase> Cases() {

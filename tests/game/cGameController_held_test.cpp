@@ -138,6 +138,33 @@ TEST_F(Held, AnObjectTakenOnItsWayBackGoesBackToItsPlace) {
     }
 }
 
+// Sent elsewhere while held (a board that exchanges pieces), an object goes there when it is let
+// go of, at once or over time; the next take goes back to where that take was made. With nothing
+// held the call does nothing.
+TEST_F(Held, AHeldObjectSentElsewhereGoesThereWhenLetGoOf) {
+    StartGame();
+    cObject* key = Find("key");
+    const GX50::TVec2 place = key->GetPosition();
+    const GX50::TVec2 elsewhere(300.0f, 120.0f);
+    gc().SetHeldObjectReturn(elsewhere);
+    EXPECT_EQ(gc().mHeldObjectPosition, GX50::TVec2());
+    for (const float returnTime : {0.0f, 0.3f}) {
+        SCOPED_TRACE(returnTime);
+        input.MoveMouse(450, 400);
+        gc().SetHeldObject(key, 0.0f);
+        gc().SetHeldObjectReturn(elsewhere);
+        gc().SetHeldObject(nullptr, returnTime);
+        Frames(30);
+        EXPECT_EQ(key->GetPosition(), elsewhere);
+
+        key->SetPosition(place);
+        gc().SetHeldObject(key, 0.0f);
+        gc().SetHeldObject(nullptr, returnTime);
+        Frames(30);
+        EXPECT_EQ(key->GetPosition(), place) << "the next take keeps the way elsewhere";
+    }
+}
+
 TEST_F(Held, CompanionClipAndHiddenObject) {
     StartGame();
     cObject* key = Find("key");

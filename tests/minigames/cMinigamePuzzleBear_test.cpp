@@ -54,6 +54,24 @@ protected:
     void Setting(const char* name, const char* value) {
         XmlFindPath(controller->mGameConfig->document, "root/minigame_puzzle_bear")->ToElement()->SetAttribute(name, value);
     }
+    // A part's drop as the demo's content has it: the part enabled again, then "DropPart".
+    void DropsCallDropPart() {
+        static cMinigamePuzzleBear* board = nullptr;
+        board = bear;
+        cObject::SetEventObserver([](const cObject* object, int type) {
+            Record(object, type);
+            if (type != EventType::OnDrop) return;
+            auto* part = const_cast<cObject*>(object);
+            if (!part->enabled) part->SetEnabled(true, false);
+            board->CallLocal("DropPart", 0, part, nullptr);
+        });
+    }
+    // The part each cell records, "-" for none: "-c-".
+    std::string Cells() {
+        std::string cells;
+        for (const auto& cell : bear->GetCells()) cells += cell.part ? cell.part.Get()->name.substr(0, 1) : "-";
+        return cells;
+    }
 
     RuntimeTest::StubInput input;
     cMinigamePuzzleBear* bear = nullptr;
@@ -269,6 +287,122 @@ TEST_F(PuzzleBear, APartLetGoOfWhileItTurnsGoesBackWhereItWasTaken) {
         Wait(1.0f);
         EXPECT_EQ(Part("b")->GetPosition(), taken);
         EXPECT_NEAR(Part("b")->GetRotation(), start + 90.0f, 0.01f);
+    }
+    cObject::SetEventObserver(&Record);
+}
+
+// However the part in hand came there, let go of other than by the board it goes where the part
+// it replaced was taken: a loose place, or the cell it left, which records it again. No two parts
+// ever lie on one place. The cursor moves it at once or over time, and the board's save puts it
+// back too, also for content whose parts' drops do not call "DropPart".
+TEST_F(PuzzleBear, APartLetGoOfGoesWhereThePartItReplacedWasTaken) {
+    // The drop point is the cursor against the parts' pivot (20, 30): (470, 480) and (570, 580).
+    const GX50::TVec2 kLoose[3] = {{100, 400}, {200, 400}, {300, 400}};
+    const GX50::TVec2 kDropAt500(470, 480), kDropAt600(570, 580);
+    struct stRow {
+        const char* name;
+        std::vector<std::string> steps;  // "a" clicks part a, "#b" cell b, "@600" moves the mouse to 600,600
+        const char* held;
+        const char* cells;  // once let go of
+        GX50::TVec2 a, c;   // where parts a and c lie then
+    };
+    const stRow rows[] = {
+        {"taken loose", {"a"}, "a_item", "---", kLoose[0], kLoose[2]},
+        {"taken from a cell", {"a", "#b", "a"}, "a_item", "-a-", kDropAt500, kLoose[2]},
+        {"by the loose exchange", {"a", "c"}, "c_item", "---", kLoose[2], kLoose[0]},
+        {"by the cell exchange", {"a", "#b", "c", "#b"}, "a_item", "-c-", kLoose[2], {200, 100}},
+        {"by the loose exchange of one taken from a cell", {"a", "#b", "a", "c"}, "c_item", "-c-", kLoose[2], kDropAt500},
+        {"by the cell exchange of one taken from a cell", {"a", "#b", "@600", "c", "#a", "a", "#a"}, "c_item", "ac-",
+         {100, 100}, kDropAt500},
+    };
+    enum class Way { kCursorAtOnce, kCursorOverTime, kSave, kSaveWithoutDropCallback };
+    const std::pair<Way, const char*> ways[] = {{Way::kCursorAtOnce, "the cursor at once"},
+                                                {Way::kCursorOverTime, "the cursor over time"},
+                                                {Way::kSave, "the board's save"},
+                                                {Way::kSaveWithoutDropCallback, "the board's save, no drop callback"}};
+    for (const stRow& row : rows)
+        for (const auto& [way, wayName] : ways) {
+            SCOPED_TRACE(std::string(row.name) + ", let go of by " + wayName);
+            bear->Reset();
+            for (int i = 0; i < 3; ++i) {
+                cObject* part = Part(std::string(1, char('a' + i)).c_str());
+                part->SetPosition(kLoose[i]);
+                part->SetEnabled(true, false);
+            }
+            if (way == Way::kSaveWithoutDropCallback) cObject::SetEventObserver(&Record);
+            else DropsCallDropPart();
+            Start();
+            input.MoveMouse(500, 500);
+            for (const std::string& step : row.steps) {
+                if (step == "@600") input.MoveMouse(600, 600);
+                else if (step[0] == '#') Call("ClickOnArea", Cell(step.substr(1).c_str()));
+                else Call("ClickOnPart", Part(step.c_str()));
+            }
+            ASSERT_EQ(Held(), Room()->FindChild(row.held, true));
+            Journal().clear();
+            if (way == Way::kCursorAtOnce) controller->SetHeldObject(nullptr, 0.0f);
+            if (way == Way::kCursorOverTime) controller->SetHeldObject(nullptr, 0.2f);
+            if (way == Way::kSave || way == Way::kSaveWithoutDropCallback) {
+                cSaveDocument document;
+                bear->Save(document);
+            }
+            Wait(0.5f);
+            EXPECT_EQ(Held(), nullptr);
+            EXPECT_EQ(bear->GetSelectedPart(), nullptr);
+            EXPECT_EQ(bear->GetOriginCell(), nullptr);
+            EXPECT_EQ(Cells(), row.cells);
+            EXPECT_EQ(Part("a")->GetPosition(), row.a);
+            EXPECT_EQ(Part("c")->GetPosition(), row.c);
+            EXPECT_EQ(Part("b")->GetPosition(), kLoose[1]);
+            EXPECT_EQ(Count(std::string(row.held) + ":OnMessage"), 0);
+            bear->Leave();
+        }
+    cObject::SetEventObserver(&Record);
+}
+
+// Put back into the cell it came from, a part home and upright is placed on the cell for good, as
+// one put there by a click; the last one wins the board, and the cursor lets go of it once.
+TEST_F(PuzzleBear, APartPutBackHomeAndUprightStaysThereAndMayWinTheBoard) {
+    const std::pair<float, const char*> ways[] = {{0.0f, "the cursor at once"}, {0.2f, "the cursor over time"}, {-1.0f, "the board's save"}};
+    for (const auto& [time, wayName] : ways) {
+        SCOPED_TRACE(wayName);
+        bear->Reset();
+        for (const char* name : {"a", "b", "c"}) Part(name)->SetEnabled(true, false);
+        DropsCallDropPart();
+        Start();
+        input.MoveMouse(500, 500);
+        Call("ClickOnPart", Part("b"));  // b at step 0 and c turned upright go home
+        Call("ClickOnArea", Cell("b"));
+        Call("ClickOnPart", Part("c"));
+        Call("RotatePart");
+        Call("RotatePart");
+        Call("ClickOnArea", Cell("c"));
+        Call("ClickOnPart", Part("a"));  // a at step 1: into its cell by the cursor, takeable
+        Call("ClickOnArea", Cell("a"));
+        ASSERT_EQ(Part("a")->GetPosition(), GX50::TVec2(470, 480));
+        Call("ClickOnPart", Part("a"));
+        for (int i = 0; i < 3; ++i) Call("RotatePart");
+        ASSERT_FALSE(bear->IsComplete());
+        Journal().clear();
+        if (time >= 0.0f) {
+            controller->SetHeldObject(nullptr, time);
+        } else {
+            cSaveDocument document;
+            bear->Save(document);
+            bool complete = false;
+            document.SetCurrentObject(document.GetRoot());
+            EXPECT_TRUE(document.GetBool("complete", &complete) && complete) << "saved unsolved";
+        }
+        Wait(0.5f);
+        EXPECT_EQ(Held(), nullptr);
+        EXPECT_EQ(Cells(), "abc");
+        EXPECT_EQ(Part("a")->GetPosition(), Cell("a")->GetPosition());
+        EXPECT_FALSE(Part("a")->enabled);
+        EXPECT_EQ(Count("a_item:OnDrop"), 1);
+        EXPECT_EQ(Count("a_item:OnMessage"), 1);
+        EXPECT_TRUE(bear->IsComplete());
+        EXPECT_EQ(Count("room:OnComplete"), 1);
+        bear->Leave();
     }
     cObject::SetEventObserver(&Record);
 }
