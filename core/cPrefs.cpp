@@ -48,37 +48,8 @@ std::string BackupHolding(const std::string& bytes) {
     return std::string();
 }
 
-// A name to give up once the player was told: the file stays under the other name it was given.
-struct OldName {
-    std::string name;
-    TFile::Identity identity;
-};
-using OldNames = std::vector<OldName>;
-
-// Gives up each name left for later while it still names the same file: one saved over since
-// is not the file kept.
-void GiveUp(const OldNames& names) {
-    for (const OldName& old : names) TFile::RemoveIfSame(old.name, old.identity);
-}
-
-// Leaves name to be given up later; false when it names nothing.
-bool GiveUpLater(const std::string& name, OldNames& later) {
-    TFile::Identity identity;
-    if (!TFile::Identify(name, identity)) return false;
-    later.push_back({name, identity});
-    return true;
-}
-
-// Moves source to name, a free name of the same folder, in two steps: name is given now (a
-// link), source is left in later to give up. Where links are refused it moves at once. False
-// when neither worked.
-bool MoveLater(const std::string& source, const std::string& name, OldNames& later) {
-    TFile::Identity identity;
-    if (!TFile::Identify(source, identity)) return false;
-    if (!TFile::LinkTo(source, name)) return TFile::MoveTo(source, name);
-    later.push_back({source, identity});
-    return true;
-}
+// Names to give up once the player was told: each file stays under the other name it was given.
+using OldNames = std::vector<TFile::OldName>;
 
 // Keeps a file whose players are about to be dropped under a backup name not in use yet: a
 // copy, or, when no copy can be written (a full disk), the file itself moved there, which
@@ -99,7 +70,7 @@ std::string KeepAsBackup(const std::string& source, OldNames& later) {
     if (suffix.empty()) return std::string();
     const std::string name = cPrefs::kFileName + suffix;
     if (TFile::WriteAtomic(name, data.data(), data.size())) return name;
-    if (!MoveLater(source, name, later)) return std::string();
+    if (!TFile::MoveLater(source, name, later)) return std::string();
     kvWriteDbgLine(source + ": no copy could be written; the file itself is kept as " + name);
     return name;
 }
@@ -111,11 +82,11 @@ std::string MoveToBackup(const std::string& source, OldNames& later) {
     std::string data;
     if (!TFile::ReadAll(source, data)) return std::string();
     if (std::string same = BackupHolding(data); !same.empty()) {
-        GiveUpLater(source, later);
+        TFile::RemoveLater(source, later);
         return same;
     }
     const std::string suffix = TFile::FreeSuffix(cPrefs::kFileName, ".bak");
-    if (suffix.empty() || !MoveLater(source, cPrefs::kFileName + suffix, later)) return std::string();
+    if (suffix.empty() || !TFile::MoveLater(source, cPrefs::kFileName + suffix, later)) return std::string();
     return cPrefs::kFileName + suffix;
 }
 
@@ -364,7 +335,7 @@ void cPrefs::RejectCopy(StartReport& start, Check check) {
     std::string what = "; it is removed";
     if (players == 0) {
         // A copy without players keeps nothing of anyone's.
-        GiveUpLater(prev, start.oldNames);
+        TFile::RemoveLater(prev, start.oldNames);
     } else {
         const std::string kept = MoveToBackup(prev, start.oldNames);
         what = kept.empty() ? "; no backup could be kept, it is left where it is" : ", the copy is kept as " + kept;
@@ -481,7 +452,7 @@ void cPrefs::FinishStart(const StartReport& start) {
     std::string data;
     if (copyUsed && fileKept && TFile::ReadAll(PreviousCopyName(), data))
         TFile::WriteAtomic(kFileName, data.data(), data.size());
-    GiveUp(start.oldNames);
+    TFile::GiveUp(start.oldNames);
     // Nothing read is used. The file kept as a backup would become the previous copy at the
     // next save: kept twice. It is emptied instead, unless a copy that holds something is
     // still beside it (an empty file there is recovered from).
@@ -555,7 +526,7 @@ void cPrefs::DeleteAllProfiles() {
         const std::string source = mSource.empty() ? std::string(kFileName) : mSource;
         OldNames later;
         const std::string kept = TFile::Exists(source) ? KeepAsBackup(source, later) : std::string();
-        GiveUp(later);  // no box waits: a file kept by moving it moves at once
+        TFile::GiveUp(later);  // no box waits: a file kept by moving it moves at once
         kvWriteDbgLine(std::string(kFileName) + ": " + std::to_string(count) + " profiles dropped: " + reason +
                        (kept.empty() ? "; no backup could be written" : "; the file is kept as " + kept));
     }

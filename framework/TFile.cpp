@@ -245,6 +245,25 @@ bool TFile::RemoveIfSame(const std::string& name, const Identity& identity) {
     return Identify(name, now) && now == identity && Remove(name);
 }
 
+bool TFile::MoveLater(const std::string& name, const std::string& newName, std::vector<OldName>& later) {
+    Identity identity;
+    if (!Identify(name, identity)) return false;
+    if (!LinkTo(name, newName)) return MoveTo(name, newName);
+    later.push_back({name, identity});
+    return true;
+}
+
+bool TFile::RemoveLater(const std::string& name, std::vector<OldName>& later) {
+    Identity identity;
+    if (!Identify(name, identity)) return false;
+    later.push_back({name, identity});
+    return true;
+}
+
+void TFile::GiveUp(const std::vector<OldName>& names) {
+    for (const OldName& old : names) RemoveIfSame(old.name, old.identity);
+}
+
 bool TFile::Remove(const std::string& name) {
     std::string path;
     if (!TPathResolver::Resolve(name, TPathResolver::kForWrite, path) || ::unlink(path.c_str()) != 0) return false;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace GX50 {
 
@@ -69,6 +70,20 @@ public:
     // Deletes name only while it still names the file of that identity (nothing saved over it
     // since). False when it names another file or nothing, or the deletion fails.
     static bool RemoveIfSame(const std::string& name, const Identity& identity);
+    // A name left to give up later (GiveUp), and the file it names now.
+    struct OldName {
+        std::string name;
+        Identity identity;
+    };
+    // Moves a file to newName, a free name of the same folder, in two steps: newName is given
+    // now (LinkTo), the old name is left in later. Where links are refused it moves at once
+    // (MoveTo). False when neither worked.
+    static bool MoveLater(const std::string& name, const std::string& newName, std::vector<OldName>& later);
+    // Leaves name in later to give up; false when it names nothing.
+    static bool RemoveLater(const std::string& name, std::vector<OldName>& later);
+    // Gives up each name left for later while it still names the same file (RemoveIfSame): one
+    // saved over since is not the file kept.
+    static void GiveUp(const std::vector<OldName>& names);
     // Deletes a file (never a folder). False when the name is refused or nothing was deleted.
     static bool Remove(const std::string& name);
     // suffix, or suffix followed by 2, 3, ...: the first that names no file beside name yet;

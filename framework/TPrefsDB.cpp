@@ -356,11 +356,13 @@ std::string TPrefsDB::KeepAsCorrupt(const std::string& name) {
         }
     }
     if (kept.empty()) return std::string();
+    if (given) {
+        mOldNames.push_back({name, identity});
+        return kept;
+    }
     // Where the file system or the file's owner refuses a link, the file moves at once: the
     // name reported is then true already.
-    if (!given && !TFile::LinkTo(name, kept)) return TFile::MoveTo(name, kept) ? kept : std::string();
-    mOldNames.push_back({name, identity});
-    return kept;
+    return TFile::MoveLater(name, kept, mOldNames) ? kept : std::string();
 }
 
 void TPrefsDB::SetAside(const std::string& name, const std::string& error, FileReport& report) {
@@ -498,7 +500,7 @@ void TPrefsDB::FinishLoad() {
         // name in one step, so no moment leaves the place empty beside the copy.
         TFile::Identity here;
         const bool setAsideHere =
-            TFile::Identify(mFileName, here) && std::any_of(mOldNames.begin(), mOldNames.end(), [&](const OldName& old) {
+            TFile::Identify(mFileName, here) && std::any_of(mOldNames.begin(), mOldNames.end(), [&](const TFile::OldName& old) {
                 return old.name == mFileName && old.identity == here;
             });
         std::string standing;
@@ -511,7 +513,7 @@ void TPrefsDB::FinishLoad() {
         mPutBack.clear();
     }
     // A name saved over since is not the file set aside any more, and stays.
-    for (const OldName& old : mOldNames) TFile::RemoveIfSame(old.name, old.identity);
+    TFile::GiveUp(mOldNames);
     mOldNames.clear();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "TFile.h"  // TFile::Identity
+#include "TFile.h"  // TFile::OldName
 
 #include <cstdint>
 #include <functional>
@@ -186,11 +186,7 @@ private:
     LoadResult mLoadResult = LoadResult::kNew;
     FileReport mFileReport, mCopyReport;
     // Left for FinishLoad: the old names of the files set aside, and the copy to write back.
-    struct OldName {
-        std::string name;
-        TFile::Identity identity;
-    };
-    std::vector<OldName> mOldNames;
+    std::vector<TFile::OldName> mOldNames;
     bool mPutBackPending = false;
     std::string mPutBack;
 };

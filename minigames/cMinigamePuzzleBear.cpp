@@ -361,13 +361,7 @@ void cMinigamePuzzleBear::Save(cSaveDocument& document) {
     // it back; a part whose drop does not call it is put back here.
     if (mSelectedPart) {
         Release();
-        if (cObject* selected = mSelectedPart.Get()) {
-            FinishTurn(selected);
-            mSelectedPart.Reset();
-            const stOrigin origin = mOrigin;
-            mOrigin = stOrigin();
-            if (origin.set) PutBack(selected, origin);
-        }
+        if (mSelectedPart) DropPart(0, nullptr);
     }
     cMinigameState::Save(document);
     cSaveDocument block;
