@@ -304,9 +304,9 @@ TEST_F(Route, TheIndicatorTextIsTheWholePercentThroughTheTypeSafeFormatter) {
     }
 }
 
-// On tracks of any length, a place set at the end or within its snap (a thousandth of a unit)
-// reads 100%, and one a little further short reads 99%: the gauge reads 100% exactly where the
-// place is the end, where a band at the end has it inside.
+// On tracks of 100 to 1000 units (whose end snaps a thousandth of a unit), a place set at the end
+// or within its snap reads 100%, and one a little further short reads 99%: the gauge reads 100%
+// exactly where the place is the end, where a band at the end has it inside.
 TEST_F(Route, TheIndicatorReadsAHundredOnlyAtTheEnd) {
     const float shorts[] = {0.0f, 0.0004f, 0.0015f, 0.003f, 0.01f, 0.5f};
     for (int length : {100, 310, 1000})
