@@ -246,8 +246,8 @@ void BM_Frame(benchmark::State& state) {
     if (state.iterations() == 0) return;
     const double iterations = double(state.iterations());
     const std::string pass = Pass(screen, n);
-    gRatios.Record(pass, 1, game / iterations);
-    gRatios.Record(pass, 0, bare / iterations);
+    gRatios.Record(state, pass, 1, game / iterations);
+    gRatios.Record(state, pass, 0, bare / iterations);
     state.counters["bare_ms"] = bare / iterations * 1e3;
     state.counters["ratio"] = bare > 0.0 ? game / bare : 0.0;
     state.SetItemsProcessed(state.iterations() * n);

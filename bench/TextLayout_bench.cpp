@@ -239,7 +239,7 @@ void BM_SdlTtfTextChange(benchmark::State& state) {
         }
         SDL_FreeSurface(surface);
     });
-    if (cost > 0.0) gGraphicsChangeRatios.Record(ChangePass(t, scale), 0, cost);
+    if (cost > 0.0) gGraphicsChangeRatios.Record(state, ChangePass(t, scale), 0, cost);
 }
 BENCHMARK(BM_SdlTtfTextChange)->ArgsProduct({{0, 1, 2}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -293,7 +293,7 @@ public:
     cObject* mHeldObjectCompanion = nullptr;
     cObject* mHeldObjectReturnTarget = nullptr;
     float mHeldObjectCompanionFactor = 1.0f;
-    GX50::TVec2 mHeldObjectPosition;  // where a release sends it: where taken, or redirected
+    GX50::TVec2 mHeldObjectPosition;  // where a release goes (taken, or redirected) without a return target
     float mHeldObjectFollowTime = 0.0f;
     cObject* mHeldObjectClip = nullptr;
     bool mHeldObjectDropOnClick = false;
@@ -465,10 +465,10 @@ public:
     // over time) and takes object (null: only the release). The object already held: nothing.
     void SetHeldObject(cObject* object, float time, bool dropOnClick = false, cObject* clip = nullptr,
                        bool fireDrop = true, bool dropOnRightClick = true, cObject* returnTarget = nullptr);
-    // Where the held object goes back to when it is let go of, in place of where it was taken:
-    // a board that exchanges pieces sends the piece taken in exchange where the one put down
-    // came from. Also from the held object's OnDrop, before the controller moves it. Nothing
-    // happens when nothing is held; the next take forgets it.
+    // Where the held object goes back to when let go of, in place of where it was taken (a board
+    // exchanging pieces sends the piece taken in exchange where the one put down came from); also
+    // from its OnDrop, before it is moved. A release over time still goes to the take's return
+    // target when it has one. Nothing happens when nothing is held; the next take forgets it.
     void SetHeldObjectReturn(const GX50::TVec2& position);
     // The held object glides to the cursor, then follows it; a hidden one is released.
     void UpdateHeldObject(float dt);

@@ -186,9 +186,10 @@ std::string cRouteObject::FormatIndicator() const {
         const std::string localized = table->GetString(mIndicatorFormat).c_str();
         if (localized != GX50::TStringTable::kMissing) format = localized;
     }
-    // Whole percent, cut down: 100 means the end itself. The small bias keeps 0.29 from
-    // reading as 28.
-    const int percent = int(mValue * 100.0f + 1e-3f);
+    // Whole percent, cut down: the small bias keeps 0.29 from reading as 28. 100 is the end
+    // itself, where a band at the end has the place inside: a place a hair short of it (closer
+    // than the bias, not yet snapped to the end) reads 99.
+    const int percent = mValue >= 1.0f ? 100 : std::min(99, int(mValue * 100.0f + 1e-3f));
     return GX50::StrFormat(format, percent).c_str();
 }
 

@@ -243,6 +243,15 @@ void cAchievementsState::Update(float dt) {
     ReturnToPreviousState();
 }
 
+bool cAchievementsState::NeedsReturnOnExit() const {
+    const cGameState* below = StateBelow(this, mPreviousStateId);
+    return below && below->IsInGame();
+}
+
+void cAchievementsState::ReturnOnExit() {
+    if (NeedsReturnOnExit()) ReturnToPreviousState();
+}
+
 void cAchievementsState::ReturnToPreviousState() {
     if (!gApplication) return;
     // Opened without "ShowAchievements" (a script's "SetGameState", a loaded game) there is

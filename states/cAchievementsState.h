@@ -46,6 +46,10 @@ public:
     void Load(cSaveDocument& document) override;
     void Reset() override;
     bool IsInGame() const override { return false; }
+    // Over a game in play the game's end closes the screen as its close button does, so that
+    // the game below is saved at exit.
+    bool NeedsReturnOnExit() const override;
+    void ReturnOnExit() override;
 
     // Raises the award by amount while it is below its target; on reaching the target the
     // value stops there and, with showMessage, the award is announced. A reached award never

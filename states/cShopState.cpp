@@ -244,6 +244,15 @@ void cShopState::Update(float dt) {
     if (controller) controller->UpdateGameplay(dt);
 }
 
+bool cShopState::NeedsReturnOnExit() const {
+    const cGameState* below = StateBelow(this, mPreviousStateId);
+    return below && below->IsInGame();
+}
+
+void cShopState::ReturnOnExit() {
+    if (NeedsReturnOnExit()) ReturnToPreviousState();
+}
+
 void cShopState::ReturnToPreviousState() {
     if (!gApplication) return;
     // Opened without "ShowShop" there is no remembered state: the history's newest entry takes

@@ -48,6 +48,10 @@ public:
     void Reset() override;
     bool IsInGame() const override { return false; }
     bool IsOverlayState() const override { return true; }
+    // Over a game in play the game's end closes the shop as its close button does, so that the
+    // game below is saved at exit with what was bought (a purchase does not save by itself).
+    bool NeedsReturnOnExit() const override;
+    void ReturnOnExit() override;
 
     // Adds amount (which may be 0 or below) to the money; a gain shows the money message and,
     // with a source object, flies the drop effect from it to the counter.

@@ -9,6 +9,7 @@
 
 #include "core/MathHelpers.h"
 #include "core/XmlHelpers.h"
+#include "core/cSaveDocument.h"
 #include "framework/kvStrFormat.h"
 #include "gui/cRouteObject.h"
 #include "scene/cGraphics.h"
@@ -228,6 +229,53 @@ TEST_F(DemoRoutes, TheCellarsLeverOpensTheHatchExactlyWhenItsGaugeReadsAHundred)
             EXPECT_EQ(lever->GetValue(), 1.0f);
         }
     }
+}
+
+// The cellar's lever placed directly, closer to its end than a drag can leave it (a drag moves
+// the knob by whole units): by a script's move (SetRoutePosition) or from a saved place
+// ("cur_value"), at the end, within the end's snap, or a few thousandths of a unit short of it
+// (its track is 310 units long). The hatch opens exactly when the gauge reads 100%: a knob short
+// of the end read 100% with the hatch shut once.
+TEST_F(DemoRoutes, TheCellarsLeverPlacedDirectlyOpensTheHatchExactlyWhenItsGaugeReadsAHundred) {
+    enum class How { kScriptMove, kSavedPlace };
+    const struct {
+        float shortBy;  // units short of the end
+        bool opens;
+    } places[] = {{0.0f, true}, {0.0002f, true}, {0.0015f, false}, {0.002f, false},
+                  {0.003f, false}, {0.01f, false}, {1.0f, false}};
+    for (How how : {How::kScriptMove, How::kSavedPlace})
+        for (const auto& place : places) {
+            SCOPED_TRACE(std::string(how == How::kScriptMove ? "moved by a script" : "from a saved place") + " " +
+                         std::to_string(place.shortBy) + " units short of the end");
+            TearDown();
+            SetUp();
+            ASSERT_NO_FATAL_FAILURE(Enter("cellar"));
+            cObject* root = controller->GetLocationRoot("cellar");
+            auto* lever = dynamic_cast<cRouteObject*>(root->FindChild("lever", true));
+            ASSERT_NE(lever, nullptr);
+            const float length = lever->GetTotalLength();
+            ASSERT_NEAR(length, 310.0f, 1e-3f);
+            if (how == How::kScriptMove) {
+                lever->SetRoutePosition(length - place.shortBy, false);
+            } else {
+                // The lever's own block as a save holds it, with the place short of the end.
+                cSaveDocument saved;
+                lever->SaveState(saved);
+                saved.SetCurrentObject(saved.GetRoot());
+                cSaveDocument::Value* block = saved.FindValue("lever");
+                ASSERT_TRUE(block && block->IsObject());
+                auto value = block->FindMember("cur_value");
+                ASSERT_NE(value, block->MemberEnd());
+                value->value.SetDouble(double((length - place.shortBy) / length));
+                lever->LoadState(saved);
+            }
+            Replay("", 5);
+            const std::string gauge =
+                root->FindChild("lever_gauge", true)->FindGraphics("text")->GetTextPart()->GetShownText();
+            EXPECT_EQ(controller->GetFlag("hatch_opened"), place.opens) << gauge << ", place " << lever->GetValue();
+            EXPECT_EQ(gauge == "Lever: 100%", place.opens) << gauge << ", place " << lever->GetValue();
+            EXPECT_EQ(lever->GetValue() == 1.0f, place.opens) << lever->GetValue();
+        }
 }
 
 } // namespace

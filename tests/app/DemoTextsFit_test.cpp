@@ -435,12 +435,11 @@ protected:
                     box->shown.push_back({box->graphics->GetTextPart()->GetShownText(), false, "the guide's page " + std::to_string(page)});
         }
 
-        // The cellar's calendar: every month, weekday and day; the bars' numbers; a route's gauge.
+        // The cellar's calendar: every month and day (it shows no weekday); the bars' numbers; a
+        // route's gauge.
         for (const char* month : {"january", "february", "march", "april", "may", "june", "july", "august", "september",
                                   "october", "november", "december"})
             feed(Boxes("", "month"), month, true, "a calendar's month");
-        for (const char* day : {"monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday"})
-            feed(Boxes("", "week"), day, true, "a calendar's weekday");
         for (int day = 1; day <= 31; ++day) feed(Boxes("", "day"), std::to_string(day), false, "a calendar's day");
         for (stTextBox& box : boxes) {
             auto* bar = dynamic_cast<GUI::cCooldown*>(box.owner);

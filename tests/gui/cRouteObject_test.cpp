@@ -304,6 +304,26 @@ TEST_F(Route, TheIndicatorTextIsTheWholePercentThroughTheTypeSafeFormatter) {
     }
 }
 
+// On tracks of 100 to 1000 units (whose end snaps a thousandth of a unit), a place set at the end
+// or within its snap reads 100%, and one a little further short reads 99%: the gauge reads 100%
+// exactly where the place is the end, where a band at the end has it inside.
+TEST_F(Route, TheIndicatorReadsAHundredOnlyAtTheEnd) {
+    const float shorts[] = {0.0f, 0.0004f, 0.0015f, 0.003f, 0.01f, 0.5f};
+    for (int length : {100, 310, 1000})
+        for (float shortBy : shorts) {
+            SCOPED_TRACE(std::to_string(shortBy) + " short of the end of a track of " + std::to_string(length));
+            cRouteObject* route = Load(RouteXml("lever", 0, 0,
+                                                "<point x=\"" + std::to_string(length) +
+                                                    "\" y=\"0\"/><marker x=\"100\" r=\"0.0001\"/>"
+                                                    "<percent_indicator name=\"shown\" format=\"%d\"/>"));
+            route->SetRoutePosition(float(length) - shortBy, false);
+            const bool atTheEnd = route->GetValue() == 1.0f;
+            EXPECT_EQ(atTheEnd, shortBy < 1e-3f) << route->GetValue();
+            EXPECT_EQ(route->FormatIndicator(), atTheEnd ? "100" : "99");
+            EXPECT_EQ(route->GetMarkers()[0].inside, atTheEnd);
+        }
+}
+
 TEST_F(Route, TheIndicatorObjectsTextGraphicShowsThePlace) {
     ASSERT_TRUE(DisplayTest::Up());
     cRouteObject* route =

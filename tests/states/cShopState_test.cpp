@@ -1,6 +1,7 @@
 #include "states/cShopState.h"
 
 #include "OverlayFixture.h"
+#include "app/StateTable.h"
 #include "core/cSaveDocument.h"
 #include "framework/TTextGraphic.h"
 #include "gui/cStaticText.h"
@@ -215,6 +216,51 @@ TEST_F(Shop, TheScriptActionPaysFromTheObjectThatGaveTheMoney) {
     EXPECT_EQ(shop->GetMoney(), 5);
     EXPECT_TRUE(Message()->visible);
     EXPECT_NE(MessageCounter()->mDrawHook, nullptr);
+}
+
+// The game's end over the shop or the awards screen: over a game in play the overlay goes back
+// to it, so that the state current at the exit is in the game and the game is saved; over a
+// state out of the game (the menu, a replayed scene), or entered without its opener, it stays
+// (only the preferences are saved, as before).
+TEST_F(Shop, OverAGameInPlayTheGamesEndClosesTheOverlaySoThatTheGameIsSaved) {
+    Place(new cBelowState(StateId::kHog, "hog", true));
+    Place(new cBelowState(StateId::kHogPairs, "hog_pairs", false));  // a replay: not in the game
+    Place(new cBelowState(StateId::kMainMenu, "main_menu", false));
+    const struct {
+        const char* opener;
+        cGameState* overlay;
+    } overlays[] = {{"ShowShop", shop}, {"ShowAchievements", achievements}};
+    const struct {
+        int id;  // none: entered by a script's "SetGameState", with no state below
+        bool inGame;
+    } belows[] = {{StateId::kPlay, true}, {StateId::kHog, true}, {StateId::kHogPairs, false},
+                  {StateId::kMainMenu, false}, {StateId::kNone, false}};
+    for (const auto& o : overlays)
+        for (const auto& b : belows) {
+            SCOPED_TRACE(std::string(o.opener) + " over state " + std::to_string(b.id));
+            SwitchTo(StateId::kPlay);
+            if (b.id == StateId::kNone) {
+                ASSERT_TRUE(SetGameStateByName(o.overlay->GetName()));
+            } else {
+                SwitchTo(b.id);
+                ASSERT_TRUE(env.app.mCurrentState->CallGlobal(o.opener, 0, nullptr, nullptr));
+            }
+            Frame();
+            ASSERT_EQ(env.app.mCurrentState, o.overlay);
+            EXPECT_EQ(o.overlay->NeedsReturnOnExit(), b.inGame);
+            // Step 3 of the shutdown.
+            if (o.overlay->NeedsReturnOnExit()) {
+                o.overlay->ReturnOnExit();
+                env.app.SwitchGameState();
+            }
+            ASSERT_NE(env.app.mCurrentState, nullptr);
+            EXPECT_EQ(env.app.mCurrentState->IsInGame(), b.inGame);
+            EXPECT_EQ(env.app.mCurrentState == o.overlay, !b.inGame);
+            if (b.inGame) {
+                EXPECT_EQ(env.app.mCurrentState->GetId(), b.id);
+                EXPECT_FALSE(o.overlay->IsActive());
+            }
+        }
 }
 
 } // namespace
