@@ -182,7 +182,8 @@ bool TFile::WriteAtomicToPath(const std::string& path, const void* data, size_t 
     bool linked = false;
     if (keepPrevious && ::access(path.c_str(), F_OK) == 0) {
         ::unlink(prevTemp.c_str());
-        linked = ::link(path.c_str(), prevTemp.c_str()) == 0;
+        if (gNoLinks) errno = EPERM;
+        linked = !gNoLinks && ::link(path.c_str(), prevTemp.c_str()) == 0;
         if (!linked) kvWriteDbgLine(path + ": could not keep the previous copy: " + std::strerror(errno));
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {

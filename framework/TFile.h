@@ -93,7 +93,8 @@ public:
     // Test hook: the next atomic writes fail as a full disk would, after this many bytes
     // reached the temporary file. A negative value turns the hook off.
     static void SimulateFullDiskAfter(long bytes);
-    // Test hook: LinkTo fails, as on a file system without hard links.
+    // Test hook: every hard link of the file layer fails (LinkTo, the previous copy of an atomic
+    // write), as on a file system without hard links.
     static void SimulateNoLinks(bool on);
     // Test hook: called after each change an atomic write, a move, a link or a deletion made on
     // disk, where a crash would leave the files as they then are. An empty hook turns it off.
