@@ -738,7 +738,8 @@ private:
 // what it did not load (a missing file leaves none; where nothing could be kept, the folder).
 // A save follows, as the game's first one does: it tells of its own failure where nothing said
 // so already, and leaves every file kept as it was. Each row runs with the demo's string table
-// and without one (the English the game falls back on), which must say the same.
+// and without one (the English the game falls back on), which must say the same, and where the
+// file system refuses hard links (a full disk then moves at once what it cannot copy).
 TEST_F(PrefsTest, EveryWayAStartLoadsThePlayersIsToldWhenTheyAreNotThoseOfTheLastSave) {
     MakeFile({"Anna"});
     const std::string anna = TestEnv::ReadFile(Path());
@@ -946,8 +947,11 @@ TEST_F(PrefsTest, EveryWayAStartLoadsThePlayersIsToldWhenTheyAreNotThoseOfTheLas
     };
 
     const std::string demo = TestEnv::DataDir() + "/../../demo";
-    for (const bool demoStrings : {false, true}) {
-        SCOPED_TRACE(demoStrings ? "the demo's strings" : "no string table");
+    // The English without a string table, the demo's strings, and the English where the file
+    // system refuses hard links.
+    for (const int pass : {0, 1, 2}) {
+        const bool demoStrings = pass == 1;
+        SCOPED_TRACE(pass == 0 ? "no string table" : pass == 1 ? "the demo's strings" : "no hard links");
         GX50::TPathResolver::SetGameFolder(demoStrings ? demo : TestEnv::DataDir());
         TPlatform::GetStringTable()->Load("strings.xml", "english");
         if (demoStrings) {
@@ -955,6 +959,7 @@ TEST_F(PrefsTest, EveryWayAStartLoadsThePlayersIsToldWhenTheyAreNotThoseOfTheLas
         }
         for (const Row& row : rows) {
             SCOPED_TRACE(row.what);
+            GX50::TFile::SimulateNoLinks(pass == 2);
             RemoveFiles();
             if (row.main == kFolderInPlace) {
                 std::filesystem::create_directory(Path());
@@ -1004,6 +1009,7 @@ TEST_F(PrefsTest, EveryWayAStartLoadsThePlayersIsToldWhenTheyAreNotThoseOfTheLas
                 }
         }
     }
+    GX50::TFile::SimulateNoLinks(false);
     GX50::TPathResolver::SetGameFolder(TestEnv::DataDir());
     TPlatform::GetStringTable()->Load("strings.xml", "english");
 }
@@ -1479,13 +1485,15 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
             }
             // The exit outside a game, as the game's own: a save, then the store dropped when no
             // player is left. It adds no box of its own to one that said saves fail, and it changes
-            // none of the files named. Where the save keeps the file it replaces, that is the
-            // previous copy afterwards, also where links are refused.
+            // none of the files named. Where the save keeps the file it replaces (a good one, with
+            // no folder in the way of its copy), that is the previous copy afterwards, also where
+            // links are refused.
             std::map<std::string, std::string> namedBefore;
             for (const std::string& path : named)
                 if (std::filesystem::is_regular_file(path)) namedBefore[path] = TestEnv::ReadFile(path);
             const bool lastSaveGood = std::filesystem::is_regular_file(Path()) &&
-                                      std::filesystem::file_size(Path()) > 0 && read(Path()).readable;
+                                      std::filesystem::file_size(Path()) > 0 && read(Path()).readable &&
+                                      !std::filesystem::is_directory(Path(".prev"));
             const std::string lastSave = lastSaveGood ? TestEnv::ReadFile(Path()) : std::string();
             bool saved = false;
             EXPECT_TRUE(unreadable.Run([&] {

@@ -289,6 +289,66 @@ TEST_F(PathResolverTest, ANameLeftForLaterGoesOnlyWhileItIsTheFileLeft) {
     for (const char* name : {"", ".kept"}) std::filesystem::remove(file + name);
 }
 
+// Where neither a second name nor a copy can be made (links refused and a full disk, or a file
+// that cannot be read), a move in two steps moves the file at once and leaves a record of it: until
+// the record is given up with the old name, TakeBackMoves puts the file back where it was. A record
+// left without its move (ended between the two) or beside a file in the old place moves nothing.
+TEST_F(PathResolverTest, AMoveMadeAtOnceIsTakenBackUntilItIsGivenUp) {
+    const std::string file = TestEnv::UserDir() + "/atonce.dat";
+    const std::string record = file + ".moved-to-atonce.dat.kept";
+    const auto clear = [&] {
+        for (const std::string& path : {file, file + ".kept", record}) std::filesystem::remove(path);
+    };
+    for (const bool givenUp : {false, true}) {
+        SCOPED_TRACE(givenUp ? "given up" : "never given up");
+        clear();
+        TestEnv::WriteFile(file, "the file");
+        std::vector<TFile::OldName> later;
+        TFile::SimulateNoLinks(true);
+        TFile::SimulateFullDiskAfter(0);
+        ASSERT_TRUE(TFile::MoveLater("user:atonce.dat", "user:atonce.dat.kept", later));
+        TFile::SimulateFullDiskAfter(-1);
+        TFile::SimulateNoLinks(false);
+        EXPECT_FALSE(TestEnv::FileExists(file));
+        EXPECT_EQ(TestEnv::ReadFile(file + ".kept"), "the file");
+        EXPECT_TRUE(TestEnv::FileExists(record));
+        if (givenUp) TFile::GiveUp(later);
+        LogCapture log;
+        TFile::TakeBackMoves("user:atonce.dat");
+        EXPECT_FALSE(TestEnv::FileExists(record));
+        if (givenUp) {
+            EXPECT_FALSE(TestEnv::FileExists(file));
+            EXPECT_EQ(TestEnv::ReadFile(file + ".kept"), "the file");
+        } else {
+            EXPECT_EQ(TestEnv::ReadFile(file), "the file");
+            EXPECT_FALSE(TestEnv::FileExists(file + ".kept"));
+            EXPECT_TRUE(log.Contains("user:atonce.dat: moved back from user:atonce.dat.kept"));
+        }
+    }
+    // A record whose move was not made, and one beside a file in the old place: both names stay.
+    for (const bool keptThere : {false, true}) {
+        clear();
+        TestEnv::WriteFile(file, "in its place");
+        if (keptThere) TestEnv::WriteFile(file + ".kept", "kept");
+        TestEnv::WriteFile(record, "");
+        TFile::TakeBackMoves("user:atonce.dat");
+        EXPECT_FALSE(TestEnv::FileExists(record));
+        EXPECT_EQ(TestEnv::ReadFile(file), "in its place");
+        EXPECT_EQ(TestEnv::FileExists(file + ".kept"), keptThere);
+    }
+    // A copy is never written over a file.
+    clear();
+    TestEnv::WriteFile(file, "the file");
+    TestEnv::WriteFile(file + ".kept", "kept earlier");
+    EXPECT_FALSE(TFile::CopyTo("user:atonce.dat", "user:atonce.dat.kept"));
+    EXPECT_EQ(TestEnv::ReadFile(file + ".kept"), "kept earlier");
+    std::filesystem::remove(file + ".kept");
+    EXPECT_TRUE(TFile::CopyTo("user:atonce.dat", "user:atonce.dat.kept"));
+    EXPECT_EQ(TestEnv::ReadFile(file + ".kept"), "the file");
+    EXPECT_FALSE(TestEnv::FileExists(file + ".kept.tmp"));
+    clear();
+}
+
 TEST_F(PathResolverTest, FoldersAreNotFiles) {
     LogCapture log;
     std::string out = "untouched";
