@@ -8,6 +8,7 @@
 #include "framework/TPlatform.h"
 #include "framework/TPrefsDB.h"
 #include "framework/TStringTable.h"
+#include "framework/TTermination.h"
 #include "framework/kvStrFormat.h"
 #include "framework/kvWriteDbg.h"
 #include "framework/kv_utf8.h"
@@ -250,11 +251,14 @@ struct cPrefs::StartReport {
 void cPrefs::Load() {
     delete mDatabase;
     mFileValid = false;
+    mBoxUnanswered = false;
     mSource.clear();
     mDatabase = new TPrefsDB(true, kFileName);
     StartReport start;
     start.file = StartReport::From(mDatabase->GetFileReport(), true);
     start.copy = StartReport::From(mDatabase->GetCopyReport(), false);
+    // A damaged copy of the file's own bytes, kept under the file's name: that name holds both.
+    if (start.copy.fate == StartReport::Fate::kSetAside && start.copy.kept == start.file.kept) start.copy = {};
     if (mDatabase->GetLoadResult() == TPrefsDB::LoadResult::kLoaded) {
         const Check check = CheckRead(kFileName);
         if (check == Check::kPassed) {
@@ -274,8 +278,17 @@ void cPrefs::Load() {
             RejectCopy(start, check);
         }
     }
-    TellStart(start);
-    FinishStart(start);
+    // A box closed by a signal (a logout, a shutdown), or not shown because one came first, was
+    // not answered: the start stops where the box found it, and nothing is written until the
+    // process ends, so that the next start meets the same files and shows the same box.
+    if (TellStart(start) && GX50::TTermination::Requested()) {
+        mBoxUnanswered = true;
+        kvWriteDbgLine(std::string(kFileName) +
+                       ": the start's box was not answered (a signal asked the game to end); every file is left as "
+                       "the box found it");
+    } else {
+        FinishStart(start);
+    }
     // Nothing read is used: a new database, whose first profile takes the desktop's shape.
     if (!start.copy.Used() && mDisplay) SetWidescreenMode(mDisplay->IsDesktopWide());
 }
@@ -347,7 +360,7 @@ void cPrefs::RejectCopy(StartReport& start, Check check) {
     mFileValid = check == Check::kOtherVersion;
 }
 
-void cPrefs::TellStart(const StartReport& start) {
+bool cPrefs::TellStart(const StartReport& start) {
     using Fate = StartReport::Fate;
     // The copy, as a box tells of it.
     enum class Copy { kNothing, kUsed, kUsedNoPlayers, kKept, kNotKept };
@@ -436,8 +449,9 @@ void cPrefs::TellStart(const StartReport& start) {
         // A box that says no save works while the folder is there: the first failing save
         // needs none of its own.
         if (start.file.fate == Fate::kFolder) mSaveFailureTold = mMessageHost != nullptr;
-        return;
+        return true;
     }
+    return false;
 }
 
 void cPrefs::FinishStart(const StartReport& start) {
@@ -477,6 +491,11 @@ bool cPrefs::WriteFile() {
 
 bool cPrefs::Save() {
     if (!mDatabase) return false;
+    // Not a failure to tell: the game is ending, and the files wait for the next start's box.
+    if (mBoxUnanswered) {
+        kvWriteDbgLine(std::string(kFileName) + ": not saved: the start's box was not answered");
+        return false;
+    }
     if (WriteFile()) {
         mSaveFailureTold = false;
         mSource = kFileName;
@@ -516,7 +535,8 @@ bool cPrefs::IsVersionCurrent() const {
 void cPrefs::DeleteAllProfiles() {
     if (!mDatabase) return;
     const int count = mDatabase->GetNumUsers();
-    if (count > 0) {
+    // Until the start's box is answered no file is written: the players go from memory only.
+    if (count > 0 && !mBoxUnanswered) {
         const std::string version = mDatabase->GetStr("game_version", "", kShared);
         const std::string reason = !mFileValid ? std::string("the file failed its size check")
                                                : "it was saved by game version \"" + version + "\", this is \"" +
@@ -535,8 +555,9 @@ void cPrefs::DeleteAllProfiles() {
 }
 
 void cPrefs::Discard(bool onlyWhenNoProfiles) {
-    // Without a database nothing is known of the file: it stays as it is.
-    if (!mDatabase) return;
+    // Without a database nothing is known of the file: it stays as it is. Nor does a start whose
+    // box was not answered change any file.
+    if (!mDatabase || mBoxUnanswered) return;
     if (onlyWhenNoProfiles && mDatabase->GetNumUsers() > 0) return;
     delete mDatabase;
     mDatabase = nullptr;

@@ -36,10 +36,13 @@ extern stOptions gDefaultOptions;
 // No file set aside is ever written again.
 //
 // Before its box a start only adds files: a file moved is given its new name first (a second
-// name, where the file system allows one) and loses the old one after the box, a copy without
-// players is removed after it, and the copy used is put back, or a file kept emptied, after it
-// too. A start that ends while its box is open (killed, the machine stopped) so leaves the next
-// start the same files, which it tells of in the same box.
+// name, or a copy of its bytes where the file system refuses links) and loses the old one after
+// the box, a copy without players is removed after it, and the copy used is put back, or a file
+// kept emptied, after it too. A start that ends while its box is open (killed, the machine
+// stopped) so leaves the next start the same files, which it tells of in the same box. So does a
+// box closed by a signal that asks the game to end (a logout, a shutdown, Ctrl+C), or not shown
+// because one came first: the start is not finished, and nothing is saved or dropped until the
+// process ends.
 //
 // A start whose players are not those of the last save tells the player once. The database
 // reports what it did with the file and its previous copy (read, missing, of no bytes, a
@@ -79,6 +82,7 @@ public:
     void Load();
     // Stores the running game version and writes the file. False (logged, and told to the
     // player as the class comment says) when the write failed: the old file is then intact.
+    // False without a write (logged only) after a start whose box was not answered.
     bool Save();
     // The file passed its size check and was written by the running game version.
     bool IsVersionCurrent() const;
@@ -144,8 +148,8 @@ private:
     // The copy read in place of the file failed check: kept as a backup, or removed (after the
     // box) when it holds no player; the database starts empty.
     void RejectCopy(StartReport& start, Check check);
-    // The one box of a start, from its report alone.
-    void TellStart(const StartReport& start);
+    // The one box of a start, from its report alone. False when the start has nothing to tell.
+    bool TellStart(const StartReport& start);
     // After the box: the database finishes its load, files moved give up their old names, and
     // the copy used goes back in the file's place, or a file whose players were kept elsewhere
     // is emptied, so that the next saves do not keep it twice.
@@ -162,6 +166,9 @@ private:
     cErrorMessageHost* mMessageHost = nullptr;
     // A failed save was told and no save has worked since.
     bool mSaveFailureTold = false;
+    // The start's box was closed by a signal or not shown: the start was not finished, and no
+    // file is written or dropped (Save, Discard, DeleteAllProfiles) until the next Load.
+    bool mBoxUnanswered = false;
     // The file on disk that holds what the database was read as, or saved as since: the
     // previous copy after a recovery. Empty when nothing was read or saved.
     std::string mSource;

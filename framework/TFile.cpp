@@ -2,6 +2,7 @@
 #include "TPathResolver.h"
 #include "kvWriteDbg.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +28,107 @@ void Changed() {
 bool StatOf(const std::string& name, struct stat& st) {
     std::string path;
     return TPathResolver::Resolve(name, TPathResolver::kForRead, path) && ::stat(path.c_str(), &st) == 0;
+}
+
+// Writes data to a new file at temp and flushes it to disk (a simulated full disk fails here).
+// False, errno set and temp removed, when that fails.
+bool WriteTemporary(const std::string& temp, const void* data, size_t size) {
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const char* bytes = static_cast<const char*>(data);
+    size_t done = 0;
+    bool ok = true;
+    while (done < size) {
+        size_t chunk = size - done;
+        if (gFullDiskAfter >= 0) {
+            if (done >= size_t(gFullDiskAfter)) {
+                errno = ENOSPC;
+                ok = false;
+                break;
+            }
+            chunk = std::min(chunk, size_t(gFullDiskAfter) - done);
+        }
+        const ssize_t n = ::write(fd, bytes + done, chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        done += size_t(n);
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    const int savedErrno = errno;
+    if (::close(fd) != 0 && ok) ok = false;
+    else errno = savedErrno;
+    if (!ok) {
+        const int failure = errno;
+        ::unlink(temp.c_str());
+        errno = failure;
+    }
+    return ok;
+}
+
+// The bytes of the file at path; false when it cannot be read.
+bool ReadPath(const std::string& path, std::string& out) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::string data;
+    char buffer[65536];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        data.append(buffer, size_t(n));
+    }
+    const int failure = errno;
+    ::close(fd);
+    errno = failure;
+    if (n < 0) return false;
+    out.swap(data);
+    return true;
+}
+
+// Renames from to to, never over a file that is there.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the no-replace flag: check, then rename.
+    if (::access(to.c_str(), F_OK) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// Makes a rename in path's folder durable.
+void SyncFolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    const int dfd = ::open(dir.empty() ? "/" : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+// The old file at path kept as prevTemp, to be renamed ".prev" once the new one is in place: a
+// second name of it, or, where links are refused, a copy of its bytes. False (errno set) when
+// neither could be made.
+bool KeepPrevious(const std::string& path, const std::string& prevTemp) {
+    if (!gNoLinks && ::link(path.c_str(), prevTemp.c_str()) == 0) return true;
+    std::string old;
+    return ReadPath(path, old) && WriteTemporary(prevTemp, old.data(), old.size());
+}
+
+// What names the record of a move made at once (MoveLater), after the name moved.
+constexpr const char* kMovedTo = ".moved-to-";
+
+// The part of an engine name after its folder ("prefsdb.dat" of "user:prefsdb.dat").
+std::string OwnName(const std::string& name) {
+    const size_t end = name.find_last_of("/:");
+    return end == std::string::npos ? name : name.substr(end + 1);
 }
 } // namespace
 
@@ -94,6 +196,9 @@ bool TFile::Identify(const std::string& name, Identity& out) {
     if (!StatOf(name, st)) return false;
     out.device = static_cast<unsigned long long>(st.st_dev);
     out.inode = static_cast<unsigned long long>(st.st_ino);
+    out.size = static_cast<long long>(st.st_size);
+    out.modifiedSeconds = static_cast<long long>(st.st_mtim.tv_sec);
+    out.modifiedNanoseconds = static_cast<long>(st.st_mtim.tv_nsec);
     return true;
 }
 
@@ -142,67 +247,29 @@ bool TFile::WriteAtomic(const std::string& name, const void* data, size_t size, 
 
 bool TFile::WriteAtomicToPath(const std::string& path, const void* data, size_t size, bool keepPrevious) {
     const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    const char* bytes = static_cast<const char*>(data);
-    size_t done = 0;
-    bool ok = true;
-    while (done < size) {
-        size_t chunk = size - done;
-        if (gFullDiskAfter >= 0) {
-            if (done >= size_t(gFullDiskAfter)) {
-                errno = ENOSPC;
-                ok = false;
-                break;
-            }
-            chunk = std::min(chunk, size_t(gFullDiskAfter) - done);
-        }
-        const ssize_t n = ::write(fd, bytes + done, chunk);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        done += size_t(n);
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    const int savedErrno = errno;
-    if (::close(fd) != 0 && ok) ok = false;
-    else errno = savedErrno;
-    if (!ok) {
-        const int failure = errno;
-        ::unlink(temp.c_str());
-        errno = failure;
-        return false;
-    }
-    // The old file is linked aside first and becomes ".prev" only once the new one is in
-    // place: a rename that fails leaves the previous copy as it was.
+    if (!WriteTemporary(temp, data, size)) return false;
+    // The old file is kept aside first and becomes ".prev" only once the new one is in place: a
+    // rename that fails leaves the previous copy as it was.
     const std::string prev = path + ".prev";
     const std::string prevTemp = prev + ".tmp";
-    bool linked = false;
+    bool kept = false;
     if (keepPrevious && ::access(path.c_str(), F_OK) == 0) {
         ::unlink(prevTemp.c_str());
-        linked = ::link(path.c_str(), prevTemp.c_str()) == 0;
-        if (!linked) kvWriteDbgLine(path + ": could not keep the previous copy: " + std::strerror(errno));
+        kept = KeepPrevious(path, prevTemp);
+        if (!kept) kvWriteDbgLine(path + ": could not keep the previous copy: " + std::strerror(errno));
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         const int failure = errno;
         ::unlink(temp.c_str());
-        if (linked) ::unlink(prevTemp.c_str());
+        if (kept) ::unlink(prevTemp.c_str());
         errno = failure;
         return false;
     }
-    if (linked && ::rename(prevTemp.c_str(), prev.c_str()) != 0) {
+    if (kept && ::rename(prevTemp.c_str(), prev.c_str()) != 0) {
         kvWriteDbgLine(path + ": could not keep the previous copy: " + std::strerror(errno));
         ::unlink(prevTemp.c_str());
     }
-    // Make the rename itself durable.
-    const std::string dir = path.substr(0, path.find_last_of('/'));
-    const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    SyncFolderOf(path);
     Changed();
     return true;
 }
@@ -214,15 +281,29 @@ bool TFile::MoveTo(const std::string& name, const std::string& newName) {
     if (!TPathResolver::Resolve(name, TPathResolver::kForRead, path) ||
         !TPathResolver::Resolve(newName, TPathResolver::kForWrite, target))
         return false;
-    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
-        if (errno != EINVAL && errno != ENOSYS) return false;
-        // A file system without the no-replace flag: check, then rename.
-        if (::access(target.c_str(), F_OK) == 0) {
-            errno = EEXIST;
-            return false;
-        }
-        if (std::rename(path.c_str(), target.c_str()) != 0) return false;
+    if (!RenameNoReplace(path, target)) return false;
+    Changed();
+    return true;
+}
+
+bool TFile::CopyTo(const std::string& name, const std::string& newName) {
+    std::string target;
+    if (!TPathResolver::Resolve(newName, TPathResolver::kForWrite, target)) return false;
+    if (::access(target.c_str(), F_OK) == 0) {
+        errno = EEXIST;
+        return false;
     }
+    std::string data;
+    if (!ReadAll(name, data)) return false;
+    const std::string temp = target + ".tmp";
+    if (!WriteTemporary(temp, data.data(), data.size())) return false;
+    if (!RenameNoReplace(temp, target)) {
+        const int failure = errno;
+        ::unlink(temp.c_str());
+        errno = failure;
+        return false;
+    }
+    SyncFolderOf(target);
     Changed();
     return true;
 }
@@ -246,10 +327,24 @@ bool TFile::RemoveIfSame(const std::string& name, const Identity& identity) {
 }
 
 bool TFile::MoveLater(const std::string& name, const std::string& newName, std::vector<OldName>& later) {
-    Identity identity;
-    if (!Identify(name, identity)) return false;
-    if (!LinkTo(name, newName)) return MoveTo(name, newName);
-    later.push_back({name, identity});
+    if (!Exists(name) || Exists(newName)) return false;
+    if (LinkTo(name, newName) || CopyTo(name, newName)) {
+        // Taken now that the new name is given: what the old name must still be when it goes.
+        Identity identity;
+        if (Identify(name, identity)) later.push_back({name, identity});
+        return true;
+    }
+    // Neither a second name nor a copy (a file that cannot be read, a full disk): the file moves
+    // at once. The record goes first, so that whoever ends before GiveUp leaves the move to be
+    // taken back by the next TakeBackMoves; an empty file needs no room for bytes.
+    const std::string record = name + kMovedTo + OwnName(newName);
+    const bool recorded = WriteAtomic(record, "", 0);
+    if (!MoveTo(name, newName)) {
+        if (recorded) Remove(record);
+        return false;
+    }
+    if (!recorded || !RemoveLater(record, later))
+        kvWriteDbgLine(name + ": moved to " + newName + " with no record of the move");
     return true;
 }
 
@@ -262,6 +357,32 @@ bool TFile::RemoveLater(const std::string& name, std::vector<OldName>& later) {
 
 void TFile::GiveUp(const std::vector<OldName>& names) {
     for (const OldName& old : names) RemoveIfSame(old.name, old.identity);
+}
+
+void TFile::TakeBackMoves(const std::string& name) {
+    const std::string prefix = name + kMovedTo;
+    std::string path;
+    if (!TPathResolver::Resolve(prefix, TPathResolver::kForWrite, path)) return;
+    const size_t slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    const std::string ownPrefix = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::vector<std::string> records;
+    if (DIR* folder = ::opendir(dir.empty() ? "/" : dir.c_str())) {
+        while (const dirent* entry = ::readdir(folder)) {
+            const std::string own = entry->d_name;
+            if (own.size() > ownPrefix.size() && own.compare(0, ownPrefix.size(), ownPrefix) == 0)
+                records.push_back(own);
+        }
+        ::closedir(folder);
+    }
+    std::sort(records.begin(), records.end());
+    const std::string folderName = name.substr(0, name.size() - OwnName(name).size());
+    for (const std::string& own : records) {
+        const std::string moved = folderName + own.substr(ownPrefix.size());
+        if (!Exists(name) && IsRegularFile(moved) && MoveTo(moved, name))
+            kvWriteDbgLine(name + ": moved back from " + moved + ", where a move never finished had left it");
+        Remove(folderName + own);
+    }
 }
 
 bool TFile::Remove(const std::string& name) {

@@ -337,20 +337,24 @@ bool TPrefsDB::Parse(const std::string& data, Contents& out, std::string& error)
     return true;
 }
 
-std::string TPrefsDB::KeepAsCorrupt(const std::string& name) {
+std::string TPrefsDB::KeepAsCorrupt(const std::string& name, const std::string* bytes) {
     TFile::Identity identity;
     if (!TFile::Identify(name, identity)) return std::string();
     // Earlier bad copies are kept too: the first suffix not in use, unless a name before it
-    // is this very file, given by a load that ended before FinishLoad (names are taken in
-    // order and never freed): one file under two names is kept once, and named as before.
+    // already keeps this very file, given by a load that ended before FinishLoad (names are taken
+    // in order and never freed): this file under a second name, or its bytes copied there where
+    // links are refused. One file is kept once, and named as before.
     std::string kept;
     bool given = false;
     for (int n = 1; n < 1000 && kept.empty(); ++n) {
         const std::string candidate = name + ".corrupt" + (n == 1 ? std::string() : std::to_string(n));
         TFile::Identity other;
+        std::string held;
         if (!TFile::Exists(candidate)) {
             kept = candidate;
-        } else if (TFile::Identify(candidate, other) && other == identity) {
+        } else if ((TFile::Identify(candidate, other) && other == identity) ||
+                   (bytes && TFile::IsRegularFile(candidate) && other.size == static_cast<long long>(bytes->size()) &&
+                    TFile::ReadAll(candidate, held) && held == *bytes)) {
             kept = candidate;
             given = true;
         }
@@ -360,13 +364,14 @@ std::string TPrefsDB::KeepAsCorrupt(const std::string& name) {
         mOldNames.push_back({name, identity});
         return kept;
     }
-    // Where the file system or the file's owner refuses a link, the file moves at once: the
-    // name reported is then true already.
+    // A second name or a copy where the file system allows one; else the file moves at once, with
+    // a record that the next load takes it back by: the name reported is true either way.
     return TFile::MoveLater(name, kept, mOldNames) ? kept : std::string();
 }
 
-void TPrefsDB::SetAside(const std::string& name, const std::string& error, FileReport& report) {
-    report.setAsideAs = KeepAsCorrupt(name);
+void TPrefsDB::SetAside(const std::string& name, const std::string& error, FileReport& report,
+                        const std::string* bytes) {
+    report.setAsideAs = KeepAsCorrupt(name, bytes);
     report.fate = report.setAsideAs.empty() ? FileFate::kLeftInPlace : FileFate::kSetAside;
     kvWriteDbgLine(name + ": " + error + "; " +
                    (report.setAsideAs.empty() ? std::string("could not move it aside")
@@ -376,7 +381,9 @@ void TPrefsDB::SetAside(const std::string& name, const std::string& error, FileR
 std::vector<std::string> TPrefsDB::GetSetAside() const {
     std::vector<std::string> names;
     for (const FileReport* report : {&mFileReport, &mCopyReport})
-        if (report->fate == FileFate::kSetAside) names.push_back(report->setAsideAs);
+        if (report->fate == FileFate::kSetAside &&
+            std::find(names.begin(), names.end(), report->setAsideAs) == names.end())
+            names.push_back(report->setAsideAs);
     return names;
 }
 
@@ -413,7 +420,15 @@ bool TPrefsDB::ReadCopy(std::string& data, Contents& contents) {
         mCopyReport.fate = FileFate::kRead;
         return true;
     }
-    SetAside(prev, error, mCopyReport);
+    // The bytes of the file set aside (a file copied over both names): kept once, there.
+    std::string fileBytes;
+    if (mFileReport.fate == FileFate::kSetAside && TFile::ReadAll(mFileReport.setAsideAs, fileBytes) &&
+        fileBytes == data && TFile::RemoveLater(prev, mOldNames)) {
+        mCopyReport = mFileReport;
+        kvWriteDbgLine(prev + ": " + error + "; the same bytes as " + mFileReport.setAsideAs + ", kept there");
+        return false;
+    }
+    SetAside(prev, error, mCopyReport, &data);
     return false;
 }
 
@@ -432,6 +447,11 @@ void TPrefsDB::Load() {
     mFileReport = FileReport();
     mCopyReport = FileReport();
     const std::string prev = mFileName + ".prev";
+    // A load that ended before FinishLoad and had to move a file at once (where neither a second
+    // name nor a copy could be made) left a record of it: the file goes back, to be read, set
+    // aside and told of again as it was then.
+    TFile::TakeBackMoves(mFileName);
+    TFile::TakeBackMoves(prev);
     std::string data;
     Contents contents;
     std::string error;
@@ -468,7 +488,7 @@ void TPrefsDB::Load() {
         mLoadResult = LoadResult::kLoaded;
         mFileReport.fate = FileFate::kRead;
     } else {
-        SetAside(mFileName, error, mFileReport);
+        SetAside(mFileName, error, mFileReport, &data);
     }
 
     if (mLoadResult != LoadResult::kLoaded) {

@@ -32,15 +32,17 @@ namespace GX50 {
 // not read) and does not parse or cannot be read is set aside as "<file>.prev.corrupt", as
 // the file is; beside a file that was read it is left for the next save to replace.
 //
-// The load writes over no file and, where the file system allows hard links, changes no name,
-// so that a caller may tell the player first and a start that ends before it is done (a kill
-// while its box is open) leaves the next one the same files to read and tell of. A file is set
-// aside in two steps: the load gives it its new name as a second name (a hard link; where links
-// are refused it is moved at once), and FinishLoad gives up the old one. A file met again under both names (a start that ended between
-// the steps) is known by its identity and keeps the name it was given. A copy read in a
-// recovery is written back in the file's place by FinishLoad too. What the load did with each of
-// the two files is reported (GetFileReport, GetCopyReport), so that a caller can tell the player
-// without looking again.
+// The load writes over no file and changes no name, so that a caller may tell the player first
+// and a start that ends before it is done (a kill, or a signal, while its box is open) leaves the
+// next one the same files to read and tell of. A file is set aside in two steps: the load gives
+// it its new name (a second name of it, or, where the file system refuses links, a copy of its
+// bytes), and FinishLoad gives up the old one. A file met again under both names (a start that
+// ended between the steps) is known by its identity or its bytes and keeps the name it was given.
+// Only a file that can be neither linked nor copied (unreadable, a full disk) moves at once, with
+// a record that the next load takes it back by (TFile::MoveLater). A damaged copy of the same
+// bytes as the file set aside is kept there once. A copy read in a recovery is written back in
+// the file's place by FinishLoad too. What the load did with each of the two files is reported
+// (GetFileReport, GetCopyReport), so that a caller can tell the player without looking again.
 class TPrefsDB {
 public:
     static constexpr int kCurrentUser = -2;
@@ -122,7 +124,7 @@ public:
     // read); ReadPreviousCopy updates the copy's.
     const FileReport& GetFileReport() const { return mFileReport; }
     const FileReport& GetCopyReport() const { return mCopyReport; }
-    // The files set aside, the file's own first ("user:prefsdb.dat.corrupt").
+    // The files set aside, the file's own first ("user:prefsdb.dat.corrupt"), each once.
     std::vector<std::string> GetSetAside() const;
     // Replaces the contents with those of another file (a kept copy); saves still go to this
     // database's own file. False, contents untouched, when that file cannot be read or parsed.
@@ -164,11 +166,14 @@ private:
     // Reads the previous copy into data and contents, setting one that does not parse or cannot
     // be read aside; fills the copy report. True when it parsed (an empty copy is not read).
     bool ReadCopy(std::string& data, Contents& contents);
-    // Sets a file that did not parse aside, logging why, and reports where it went.
-    void SetAside(const std::string& name, const std::string& error, FileReport& report);
-    // The name a file is kept under as a damaged one ("" when it cannot be): the name it has
-    // already, when a load that ended before FinishLoad gave it one, else a new one.
-    std::string KeepAsCorrupt(const std::string& name);
+    // Sets a file that did not parse aside, logging why, and reports where it went. bytes: what
+    // the file holds, when it could be read.
+    void SetAside(const std::string& name, const std::string& error, FileReport& report,
+                  const std::string* bytes = nullptr);
+    // The name a file is kept under as a damaged one ("" when it cannot be): the name that keeps
+    // it already (the same file, or its bytes), when a load that ended before FinishLoad gave it
+    // one, else a new one.
+    std::string KeepAsCorrupt(const std::string& name, const std::string* bytes);
     const Section* FindSection(int user) const;
     Section* FindSectionForWrite(int user, const std::string& name);
     const Value* Find(const std::string& name, int user, Value::Type type) const;

@@ -879,7 +879,12 @@ TEST_F(GameRun, ATerminationSignalEndsTheGameWhileAMessageBoxStandsOpen) {
             EXPECT_FALSE(TestEnv::ReadFile(folder + "/prefsdb.dat").empty());
             break;
         case kDamagedSetAside:
+            // The box was closed unanswered: the files stay as it found them, for the next start
+            // to tell of again, and the exit writes over none of them.
             EXPECT_EQ(TestEnv::ReadFile(folder + "/prefsdb.dat.corrupt"), damaged);
+            EXPECT_EQ(TestEnv::ReadFile(folder + "/prefsdb.dat"), damaged);
+            EXPECT_EQ(TestEnv::ReadFile(folder + "/prefsdb.dat.prev"), "not a database");
+            EXPECT_EQ(TestEnv::ReadFile(folder + "/prefsdb.dat.prev.corrupt"), "not a database");
             break;
         case kPrefsUnchanged:
             EXPECT_EQ(ChangedFiles(prefsFiles(before), prefsFiles(FolderContents(folder))), std::vector<std::string>{});

@@ -8,11 +8,13 @@
 #include "framework/TPrefsDB.h"
 #include "framework/TPathResolver.h"
 #include "framework/TStringTable.h"
+#include "framework/TTermination.h"
 #include "support/TestEnv.h"
 
 #include <fcntl.h>
 #include <linux/capability.h>  // capset: a root test that cannot read past a file's mode
 #include <linux/fs.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -654,6 +656,27 @@ public:
     bool Has(const std::string& path) const {
         return std::any_of(mEntries.begin(), mEntries.end(), [&](const Entry& e) { return e.path == path; });
     }
+    // What the folder held, name by name: a folder, or a file's mode, size and a digest of its
+    // bytes, and the other names of that one file.
+    std::map<std::string, std::string> Summary() const {
+        std::map<std::string, std::string> out;
+        for (const Entry& e : mEntries) {
+            if (e.folder) {
+                out[e.path] = "a folder";
+                continue;
+            }
+            const std::string& first = e.linkOf.empty() ? e.path : e.linkOf;
+            std::string what;
+            for (const Entry& f : mEntries) {
+                if (f.path == first)
+                    what = "mode " + std::to_string(f.mode) + ", " + std::to_string(f.bytes.size()) + " bytes #" +
+                           std::to_string(std::hash<std::string>()(f.bytes) % 100000);
+                if (f.path != e.path && !f.folder && (f.path == first || f.linkOf == first)) what += " | also " + f.path;
+            }
+            out[e.path] = what;
+        }
+        return out;
+    }
     // Puts the files back where the folder holds none of them. The files nobody may read.
     std::vector<std::string> Restore() const {
         std::vector<std::string> closed;
@@ -685,13 +708,38 @@ private:
     bool mTaken = false;
 };
 
+// SIGTERM and SIGINT taken by the game's own handler (TTermination) while this lives, as the game
+// takes them, and handed back after; the request is forgotten at both ends.
+class TerminationSignals {
+public:
+    TerminationSignals() {
+        ::sigaction(SIGTERM, nullptr, &mTerm);
+        ::sigaction(SIGINT, nullptr, &mInt);
+        GX50::TTermination::Watch();
+    }
+    ~TerminationSignals() {
+        GX50::TTermination::Watch();
+        ::sigaction(SIGTERM, &mTerm, nullptr);
+        ::sigaction(SIGINT, &mInt, nullptr);
+    }
+    TerminationSignals(const TerminationSignals&) = delete;
+    TerminationSignals& operator=(const TerminationSignals&) = delete;
+    // A system shutdown asks the game to end.
+    void Raise() const { ::raise(SIGTERM); }
+    void Forget() const { GX50::TTermination::Watch(); }
+
+private:
+    struct sigaction mTerm {}, mInt {};
+};
+
 // Every way a start can load the players (read, then dropped when another version wrote them,
 // as the game's start does), with what it loads, what it keeps where, and what it tells: a start
 // whose players are not those of the last save says so in one box, naming the files that keep
 // what it did not load (a missing file leaves none; where nothing could be kept, the folder).
 // A save follows, as the game's first one does: it tells of its own failure where nothing said
 // so already, and leaves every file kept as it was. Each row runs with the demo's string table
-// and without one (the English the game falls back on), which must say the same.
+// and without one (the English the game falls back on), which must say the same, and where the
+// file system refuses hard links (a full disk then moves at once what it cannot copy).
 TEST_F(PrefsTest, EveryWayAStartLoadsThePlayersIsToldWhenTheyAreNotThoseOfTheLastSave) {
     MakeFile({"Anna"});
     const std::string anna = TestEnv::ReadFile(Path());
@@ -899,8 +947,11 @@ TEST_F(PrefsTest, EveryWayAStartLoadsThePlayersIsToldWhenTheyAreNotThoseOfTheLas
     };
 
     const std::string demo = TestEnv::DataDir() + "/../../demo";
-    for (const bool demoStrings : {false, true}) {
-        SCOPED_TRACE(demoStrings ? "the demo's strings" : "no string table");
+    // The English without a string table, the demo's strings, and the English where the file
+    // system refuses hard links.
+    for (const int pass : {0, 1, 2}) {
+        const bool demoStrings = pass == 1;
+        SCOPED_TRACE(pass == 0 ? "no string table" : pass == 1 ? "the demo's strings" : "no hard links");
         GX50::TPathResolver::SetGameFolder(demoStrings ? demo : TestEnv::DataDir());
         TPlatform::GetStringTable()->Load("strings.xml", "english");
         if (demoStrings) {
@@ -908,6 +959,7 @@ TEST_F(PrefsTest, EveryWayAStartLoadsThePlayersIsToldWhenTheyAreNotThoseOfTheLas
         }
         for (const Row& row : rows) {
             SCOPED_TRACE(row.what);
+            GX50::TFile::SimulateNoLinks(pass == 2);
             RemoveFiles();
             if (row.main == kFolderInPlace) {
                 std::filesystem::create_directory(Path());
@@ -957,6 +1009,7 @@ TEST_F(PrefsTest, EveryWayAStartLoadsThePlayersIsToldWhenTheyAreNotThoseOfTheLas
                 }
         }
     }
+    GX50::TFile::SimulateNoLinks(false);
     GX50::TPathResolver::SetGameFolder(TestEnv::DataDir());
     TPlatform::GetStringTable()->Load("strings.xml", "english");
 }
@@ -969,12 +1022,15 @@ TEST_F(PrefsTest, EveryWayAStartLoadsThePlayersIsToldWhenTheyAreNotThoseOfTheLas
 // and: every player either file held is loaded or in a file the box names, at the start and after
 // the exit; a file that held anything was loaded or its bytes are in a file the box names; no two
 // files beside the new one hold the same bytes; the files the box names are there while it is
-// open; and the exit changes no file the box names. A start killed while its box is open leaves
-// the next start the same files to tell of: that one shows the same box, and every player is
-// loaded or in a file it names; killed after any change it makes on disk, every player is loaded
-// by the next start or named by a box. Each row runs with the demo's string table and without one
-// (the English the game falls back on), which must say the same, and on a file system without
-// hard links, where what is set aside moves at once.
+// open; the exit changes no file the box names; and where the exit's save replaces a file, that
+// file is the previous copy afterwards. A start that ends at its box unanswered leaves the next
+// start the same files to tell of, also on a file system without hard links: killed while the box
+// is open, that one shows the same box and every player is loaded or in a file it names; closed by
+// a signal (a logout, a shutdown), or not shown because the signal came first, the files stay as
+// the box found them through the exit, and every next start shows the same box until one is
+// answered; killed after any change it makes on disk, every player is loaded by the next start or
+// named by a box. Each row runs with the demo's string table and without one (the English the
+// game falls back on), which must say the same, and on a file system without hard links.
 TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
     const auto saved = [](const std::vector<std::string>& names, const char* version, int music) {
         RemoveFiles();
@@ -1183,6 +1239,7 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
         {kDamaged, kCopyFolder, false, none, setAside(without), {{dat, np}, {prev, dirIn}, {corrupt, xf}}},
         {kDamaged, kCopyUnreadable, false, none, both(corrupt, prevCorrupt),
          {{dat, np}, {corrupt, xf}, {prevCorrupt, u}}},
+        {kDamaged, kSameBytes, false, none, setAside(without), {{dat, np}, {corrupt, xf}}},
 
         {kSizeOff, kAbsent, false, none, checkFailed(without), {{dat, np}, {bak, zf}}},
         {kSizeOff, kSamePlayers, false, annaBob, checkFailed(withCopy), {{dat, s}, {prev, s}, {bak, zf}}},
@@ -1272,40 +1329,63 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
             TestEnv::WriteFile(path, bytesOf(state));
         }
     };
-    // A start killed where the files are as snapshot holds them, and the next start run in full:
-    // what it tells, and the players it loads or names.
-    struct Restart {
-        std::vector<std::string> told, accounted;
+    // How a start ends at its box: answered, or closed unanswered by a signal that asks the game
+    // to end, while the box is open or before it is shown.
+    enum class End { kAnswered, kSignalAtBox, kSignalBeforeBox };
+    const TerminationSignals signals;
+    struct Started {
+        std::vector<std::string> told, accounted;  // what it tells; the players it loads or names
+        FolderSnapshot atBox, after;                // the files at its box, and after it
     };
-    const auto restart = [&](const FolderSnapshot& snapshot) {
+    // A start on the files snapshot holds (as a start killed or ended by a signal left them), run
+    // in full. Ended by a signal, the exit follows at once, as the game's does: a save, then the
+    // store dropped when no player is left.
+    const auto startOn = [&](const FolderSnapshot& snapshot, End end) {
         RemoveFiles();
         UnreadableFiles stillUnreadable(dir);
         for (const std::string& path : snapshot.Restore()) stillUnreadable.Add(path);
+        Started out;
         ToldMessages told;
+        told.onShow = [&] {
+            if (!out.atBox.Taken()) out.atBox.Take(dir);
+            if (end == End::kSignalAtBox) signals.Raise();
+        };
         cPrefs prefs;
         prefs.SetMessageHost(&told);
+        signals.Forget();
+        if (end == End::kSignalBeforeBox) signals.Raise();
         EXPECT_TRUE(stillUnreadable.Run([&] {
             prefs.Load();
             if (!prefs.IsVersionCurrent()) prefs.DeleteAllProfiles();
+            for (int i = 0; i < prefs.GetDatabase()->GetNumUsers(); ++i)
+                out.accounted.push_back(prefs.GetProfileName(i));
+            if (end != End::kAnswered) {
+                prefs.Save();
+                prefs.Discard(true);
+            }
+            out.after.Take(dir);
         })) << "a file meant to be unreadable could be read";
-        Restart out{told.texts, {}};
-        for (int i = 0; i < prefs.GetDatabase()->GetNumUsers(); ++i) out.accounted.push_back(prefs.GetProfileName(i));
+        signals.Forget();
+        out.told = told.texts;
         for (const std::string& path : namedIn(told.texts)) {
             const std::vector<std::string> held = read(path).players;
             out.accounted.insert(out.accounted.end(), held.begin(), held.end());
         }
         return out;
     };
+    const auto accountsFor = [](const std::vector<std::string>& accounted, const std::string& player) {
+        return std::count(accounted.begin(), accounted.end(), player) > 0;
+    };
 
     struct Pass {
         const char* what;
         bool demoStrings;
-        bool noLinks;       // the file system refuses hard links: what is set aside moves at once
-        bool killAtChanges;  // also a start killed after each change it makes on disk
+        bool noLinks;  // the file system refuses hard links (or the file is another owner's)
+        bool ends;     // also every other way a start can end at or before its box
     };
     const Pass passes[] = {{"no string table", false, false, true},
                            {"the demo's strings", true, false, false},
-                           {"no hard links", false, true, false}};
+                           {"no hard links", false, true, true}};
     const std::string demo = TestEnv::DataDir() + "/../../demo";
     for (const Pass& pass : passes) {
         SCOPED_TRACE(pass.what);
@@ -1321,8 +1401,17 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
             if (row.copy == kSameBytes) TestEnv::WriteFile(Path(".prev"), TestEnv::ReadFile(Path()));
             else put(Path(".prev"), copyStates[row.copy]);
             if (row.earlierBackup) TestEnv::WriteFile(Path(".bak"), TestEnv::ReadFile(Path()));
-            if (row.file == kUnreadable) unreadable.Add(Path());
-            if (row.copy == kCopyUnreadable) unreadable.Add(Path(".prev"));
+            std::vector<std::string> closed;
+            if (row.file == kUnreadable) closed.push_back(Path());
+            if (row.copy == kCopyUnreadable) closed.push_back(Path(".prev"));
+            // The files as the start finds them, those the game cannot read included.
+            FolderSnapshot initial;
+            for (const std::string& path : closed) ::chmod(path.c_str(), 0);
+            initial.Take(dir);
+            for (const std::string& path : closed) {
+                ::chmod(path.c_str(), 0644);
+                unreadable.Add(path);
+            }
             // What the start finds: the players of each file, and the bytes of each that holds any.
             std::vector<std::string> before;
             std::vector<std::pair<std::string, Read>> found;
@@ -1340,7 +1429,7 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
             };
             // The files after each change of the start, and whether its box was shown by then.
             std::vector<std::pair<FolderSnapshot, bool>> atChanges;
-            if (pass.killAtChanges)
+            if (pass.ends)
                 GX50::TFile::SetChangeHook([&] {
                     atChanges.emplace_back();
                     atChanges.back().first.Take(dir);
@@ -1396,17 +1485,27 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
             }
             // The exit outside a game, as the game's own: a save, then the store dropped when no
             // player is left. It adds no box of its own to one that said saves fail, and it changes
-            // none of the files named.
+            // none of the files named. Where the save keeps the file it replaces (a good one, with
+            // no folder in the way of its copy), that is the previous copy afterwards, also where
+            // links are refused.
             std::map<std::string, std::string> namedBefore;
             for (const std::string& path : named)
                 if (std::filesystem::is_regular_file(path)) namedBefore[path] = TestEnv::ReadFile(path);
+            const bool lastSaveGood = std::filesystem::is_regular_file(Path()) &&
+                                      std::filesystem::file_size(Path()) > 0 && read(Path()).readable &&
+                                      !std::filesystem::is_directory(Path(".prev"));
+            const std::string lastSave = lastSaveGood ? TestEnv::ReadFile(Path()) : std::string();
+            bool saved = false;
             EXPECT_TRUE(unreadable.Run([&] {
-                prefs.Save();
+                saved = prefs.Save();
                 prefs.Discard(true);
             })) << "a file meant to be unreadable could be read at the exit";
             EXPECT_EQ(told.texts.size(), row.told.empty() ? 0u : 1u);
             for (const auto& [path, bytes] : namedBefore) EXPECT_EQ(TestEnv::ReadFile(path), bytes) << path;
             if (row.file != kGood) noTwoAlike();
+            if (saved && lastSaveGood && !players.empty()) {
+                EXPECT_EQ(TestEnv::ReadFile(Path(".prev")), lastSave) << "the previous copy is not the last save's";
+            }
             // After the whole run every player is in the file the next start reads (its copy while
             // a folder stands in its place) or in a file the box named. Beside a good file, only
             // that file's players: its copy is the previous save's, for the saves to replace.
@@ -1416,24 +1515,44 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
                 EXPECT_TRUE(std::count(next.begin(), next.end(), player) ||
                             std::count(namedPlayers.begin(), namedPlayers.end(), player))
                     << player << " is in no file after the exit: " << ::testing::PrintToString(files());
+            if (!pass.ends) continue;
 
             // The start killed while its box was open: the next one, run in full, tells the same
-            // and loads or names every player the first one found. Where links are refused, what
-            // was set aside moved before the box, and the next start cannot know it.
-            if (atBox.Taken() && !pass.noLinks) {
+            // and loads or names every player the first one found.
+            if (atBox.Taken()) {
                 SCOPED_TRACE("the start killed at its box");
-                const Restart next = restart(atBox);
+                const Started next = startOn(atBox, End::kAnswered);
                 EXPECT_EQ(next.told, std::vector<std::string>{told.texts[0]});
                 for (const std::string& player : before)
-                    EXPECT_TRUE(std::count(next.accounted.begin(), next.accounted.end(), player))
+                    EXPECT_TRUE(accountsFor(next.accounted, player))
                         << player << " is neither loaded nor in a file the box names: "
                         << ::testing::PrintToString(files());
             }
+            // A signal (a logout, a shutdown, Ctrl+C) closes the box unanswered, or comes before it
+            // so that it is not shown: the files stay as the box found them through the exit, and
+            // each next start shows the same box until one is answered, which loads or names every
+            // player the first start found.
+            if (!row.told.empty())
+                for (const End end : {End::kSignalAtBox, End::kSignalBeforeBox}) {
+                    SCOPED_TRACE(end == End::kSignalAtBox ? "a signal closes the box" : "a signal before the box");
+                    const Started first = startOn(initial, end);
+                    EXPECT_EQ(first.told, told.texts);
+                    EXPECT_EQ(first.after.Summary(), first.atBox.Summary()) << "the exit changed the files of the box";
+                    const Started second = startOn(first.after, end);
+                    EXPECT_EQ(second.told, told.texts);
+                    EXPECT_EQ(second.after.Summary(), second.atBox.Summary());
+                    const Started answered = startOn(second.after, End::kAnswered);
+                    EXPECT_EQ(answered.told, told.texts);
+                    for (const std::string& player : before)
+                        EXPECT_TRUE(accountsFor(answered.accounted, player))
+                            << player << " is neither loaded nor in a file the box names: "
+                            << ::testing::PrintToString(files());
+                }
             // Killed after any change on disk: every player is loaded by the next start or in a
             // file its box names, or one the first box named before.
             for (size_t change = 0; change < atChanges.size(); ++change) {
                 SCOPED_TRACE("the start killed after its change " + std::to_string(change + 1));
-                const Restart next = restart(atChanges[change].first);
+                const Started next = startOn(atChanges[change].first, End::kAnswered);
                 EXPECT_LE(next.told.size(), 1u);
                 std::vector<std::string> accounted = next.accounted;
                 if (atChanges[change].second)
@@ -1442,7 +1561,7 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
                         accounted.insert(accounted.end(), held.begin(), held.end());
                     }
                 for (const std::string& player : before)
-                    EXPECT_TRUE(std::count(accounted.begin(), accounted.end(), player))
+                    EXPECT_TRUE(accountsFor(accounted, player))
                         << player << " is neither loaded nor in a file a box names: "
                         << ::testing::PrintToString(files());
             }
@@ -1451,6 +1570,49 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
     GX50::TFile::SimulateNoLinks(false);
     GX50::TPathResolver::SetGameFolder(TestEnv::DataDir());
     TPlatform::GetStringTable()->Load("strings.xml", "english");
+}
+
+// A name the start gives up after its box (a copy whose bytes a backup holds; the file whose
+// bytes were copied aside where links are refused) goes only while it is still the file the start
+// left: saved over in place while the box is open, as a file given the freed inode number would
+// be, it stays with what was saved.
+TEST_F(PrefsTest, ANameGivenUpAfterTheBoxStaysWhenSavedOverWhileTheBoxIsOpen) {
+    MakeFile({"Anna", "Bob"});
+    {
+        TPrefsDB db(true);
+        db.SetInt("prefsdb_size", db.GetInt("prefsdb_size", 0, TPrefsDB::kSharedUser) + 1, TPrefsDB::kSharedUser);
+        ASSERT_TRUE(db.SavePrefs());
+    }
+    const std::string sizeOff = TestEnv::ReadFile(Path());
+    struct Case {
+        const char* what;
+        std::string main, prev;  // "": none
+        bool noLinks;
+        const char* givenUp;  // the suffix of the name given up after the box
+    };
+    const Case cases[] = {
+        {"the size off beside a copy of its bytes: the copy", sizeOff, sizeOff, false, ".prev"},
+        {"damaged, no copy, links refused: the file", "not a database", "", true, ""},
+    };
+    const std::string saved = "saved by another program";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PutFiles(c.main, c.prev);
+        GX50::TFile::SimulateNoLinks(c.noLinks);
+        ToldMessages told;
+        told.onShow = [&] {
+            const int fd = ::open(Path(c.givenUp).c_str(), O_WRONLY | O_TRUNC);
+            ASSERT_GE(fd, 0);
+            EXPECT_EQ(::write(fd, saved.data(), saved.size()), ssize_t(saved.size()));
+            ::close(fd);
+        };
+        cPrefs prefs;
+        prefs.SetMessageHost(&told);
+        prefs.Load();
+        GX50::TFile::SimulateNoLinks(false);
+        EXPECT_EQ(told.texts.size(), 1u);
+        EXPECT_EQ(TestEnv::ReadFile(Path(c.givenUp)), saved);
+    }
 }
 
 // An exit without a player (a first run ended before a name is given, however often) leaves

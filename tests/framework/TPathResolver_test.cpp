@@ -3,7 +3,9 @@
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>  // chmod
+#include <fcntl.h>
+#include <sys/stat.h>  // chmod, futimens
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -120,13 +122,28 @@ TEST_F(PathResolverTest, FileReadsSeeksAndMeasures) {
     EXPECT_EQ(f.Size(), -1);
 }
 
+// Each save keeps the file it replaces as ".prev", also where the file system refuses hard links
+// (a copy then): the previous copy is always the file before the last save, never an older one
+// brought from elsewhere.
 TEST_F(PathResolverTest, AtomicWriteKeepsThePreviousCopy) {
     const std::string path = TestEnv::UserDir() + "/atomic.dat";
-    ASSERT_TRUE(TFile::WriteAtomic("user:atomic.dat", "first", 5, true));
-    ASSERT_TRUE(TFile::WriteAtomic("user:atomic.dat", "second", 6, true));
-    EXPECT_EQ(TestEnv::ReadFile(path), "second");
-    EXPECT_EQ(TestEnv::ReadFile(path + ".prev"), "first");
-    EXPECT_FALSE(TestEnv::FileExists(path + ".tmp"));
+    for (const bool noLinks : {false, true}) {
+        SCOPED_TRACE(noLinks ? "links refused" : "links");
+        TestEnv::WriteFile(path, "first");
+        TestEnv::WriteFile(path + ".prev", "from elsewhere");
+        TFile::SimulateNoLinks(noLinks);
+        std::string last = "first";
+        for (const std::string text : {"second", "third"}) {
+            EXPECT_TRUE(TFile::WriteAtomic("user:atomic.dat", text.data(), text.size(), true));
+            EXPECT_EQ(TestEnv::ReadFile(path), text);
+            EXPECT_EQ(TestEnv::ReadFile(path + ".prev"), last);
+            last = text;
+        }
+        TFile::SimulateNoLinks(false);
+        EXPECT_FALSE(TestEnv::FileExists(path + ".tmp"));
+        EXPECT_FALSE(TestEnv::FileExists(path + ".prev.tmp"));
+        for (const char* name : {"", ".prev"}) std::filesystem::remove(path + name);
+    }
 }
 
 } // namespace
@@ -206,6 +223,130 @@ TEST_F(PathResolverTest, ALinkNeverReplacesAFileAndTheOldNameGoesOnlyWhileItIsTh
     EXPECT_EQ(TestEnv::ReadFile(file), "third");
     EXPECT_FALSE(TFile::RemoveIfSame("user:nothing.dat", identity));
     for (const char* name : {"", ".kept", ".new"}) std::filesystem::remove(file + name);
+}
+
+// A name left for later (the second step of a move, or a removal) goes only while it is still the
+// file that was left: not after something saved over it, by a rename or in place (the same inode,
+// as a file given a freed inode number would have). Where links are refused a move copies the
+// bytes to the new name, and the old name stays until then too.
+TEST_F(PathResolverTest, ANameLeftForLaterGoesOnlyWhileItIsTheFileLeft) {
+    const std::string file = TestEnv::UserDir() + "/later.dat";
+    enum Step { kMove, kMoveNoLinks, kRemove };
+    enum Change { kNone, kRenamedOver, kInPlaceOtherSize, kInPlaceSameSizeLater };
+    struct Case {
+        Step step;
+        Change change;
+    };
+    // A move where links are allowed leaves one file under both names: saved over in place, both
+    // change, and that is no longer a file the move left.
+    const Case cases[] = {
+        {kMove, kNone},        {kMove, kRenamedOver},        {kMoveNoLinks, kNone},
+        {kMoveNoLinks, kRenamedOver}, {kMoveNoLinks, kInPlaceOtherSize}, {kMoveNoLinks, kInPlaceSameSizeLater},
+        {kRemove, kNone},      {kRemove, kRenamedOver},      {kRemove, kInPlaceOtherSize},
+        {kRemove, kInPlaceSameSizeLater},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.step) + " " + std::to_string(c.change));
+        for (const char* name : {"", ".kept"}) std::filesystem::remove(file + name);
+        TestEnv::WriteFile(file, "the file left");
+        std::vector<TFile::OldName> later;
+        TFile::SimulateNoLinks(c.step == kMoveNoLinks);
+        if (c.step == kRemove) ASSERT_TRUE(TFile::RemoveLater("user:later.dat", later));
+        else ASSERT_TRUE(TFile::MoveLater("user:later.dat", "user:later.dat.kept", later));
+        TFile::SimulateNoLinks(false);
+        // Both names until the old one is given up.
+        EXPECT_EQ(TestEnv::ReadFile(file), "the file left");
+        if (c.step != kRemove) {
+            EXPECT_EQ(TestEnv::ReadFile(file + ".kept"), "the file left");
+        }
+        std::string now = "the file left";
+        if (c.change == kRenamedOver) {
+            now = "saved anew";
+            ASSERT_TRUE(TFile::WriteAtomic("user:later.dat", now.data(), now.size()));
+        } else if (c.change != kNone) {
+            now = c.change == kInPlaceOtherSize ? "saved in place" : "THE FILE LEFT";
+            const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC);
+            if (fd < 0) {
+                ADD_FAILURE() << "the old name is gone already";
+                continue;
+            }
+            EXPECT_EQ(::write(fd, now.data(), now.size()), ssize_t(now.size()));
+            // A save a moment later: the clock may not have moved since the file was left.
+            const timespec times[2] = {{0, UTIME_OMIT}, {1700000000, 0}};
+            EXPECT_EQ(::futimens(fd, times), 0);
+            ::close(fd);
+        }
+        TFile::GiveUp(later);
+        if (c.change == kNone) {
+            EXPECT_FALSE(TestEnv::FileExists(file));
+        } else {
+            EXPECT_EQ(TestEnv::ReadFile(file), now);
+        }
+        if (c.step != kRemove) {
+            EXPECT_EQ(TestEnv::ReadFile(file + ".kept"), "the file left");
+        }
+    }
+    for (const char* name : {"", ".kept"}) std::filesystem::remove(file + name);
+}
+
+// Where neither a second name nor a copy can be made (links refused and a full disk, or a file
+// that cannot be read), a move in two steps moves the file at once and leaves a record of it: until
+// the record is given up with the old name, TakeBackMoves puts the file back where it was. A record
+// left without its move (ended between the two) or beside a file in the old place moves nothing.
+TEST_F(PathResolverTest, AMoveMadeAtOnceIsTakenBackUntilItIsGivenUp) {
+    const std::string file = TestEnv::UserDir() + "/atonce.dat";
+    const std::string record = file + ".moved-to-atonce.dat.kept";
+    const auto clear = [&] {
+        for (const std::string& path : {file, file + ".kept", record}) std::filesystem::remove(path);
+    };
+    for (const bool givenUp : {false, true}) {
+        SCOPED_TRACE(givenUp ? "given up" : "never given up");
+        clear();
+        TestEnv::WriteFile(file, "the file");
+        std::vector<TFile::OldName> later;
+        TFile::SimulateNoLinks(true);
+        TFile::SimulateFullDiskAfter(0);
+        ASSERT_TRUE(TFile::MoveLater("user:atonce.dat", "user:atonce.dat.kept", later));
+        TFile::SimulateFullDiskAfter(-1);
+        TFile::SimulateNoLinks(false);
+        EXPECT_FALSE(TestEnv::FileExists(file));
+        EXPECT_EQ(TestEnv::ReadFile(file + ".kept"), "the file");
+        EXPECT_TRUE(TestEnv::FileExists(record));
+        if (givenUp) TFile::GiveUp(later);
+        LogCapture log;
+        TFile::TakeBackMoves("user:atonce.dat");
+        EXPECT_FALSE(TestEnv::FileExists(record));
+        if (givenUp) {
+            EXPECT_FALSE(TestEnv::FileExists(file));
+            EXPECT_EQ(TestEnv::ReadFile(file + ".kept"), "the file");
+        } else {
+            EXPECT_EQ(TestEnv::ReadFile(file), "the file");
+            EXPECT_FALSE(TestEnv::FileExists(file + ".kept"));
+            EXPECT_TRUE(log.Contains("user:atonce.dat: moved back from user:atonce.dat.kept"));
+        }
+    }
+    // A record whose move was not made, and one beside a file in the old place: both names stay.
+    for (const bool keptThere : {false, true}) {
+        clear();
+        TestEnv::WriteFile(file, "in its place");
+        if (keptThere) TestEnv::WriteFile(file + ".kept", "kept");
+        TestEnv::WriteFile(record, "");
+        TFile::TakeBackMoves("user:atonce.dat");
+        EXPECT_FALSE(TestEnv::FileExists(record));
+        EXPECT_EQ(TestEnv::ReadFile(file), "in its place");
+        EXPECT_EQ(TestEnv::FileExists(file + ".kept"), keptThere);
+    }
+    // A copy is never written over a file.
+    clear();
+    TestEnv::WriteFile(file, "the file");
+    TestEnv::WriteFile(file + ".kept", "kept earlier");
+    EXPECT_FALSE(TFile::CopyTo("user:atonce.dat", "user:atonce.dat.kept"));
+    EXPECT_EQ(TestEnv::ReadFile(file + ".kept"), "kept earlier");
+    std::filesystem::remove(file + ".kept");
+    EXPECT_TRUE(TFile::CopyTo("user:atonce.dat", "user:atonce.dat.kept"));
+    EXPECT_EQ(TestEnv::ReadFile(file + ".kept"), "the file");
+    EXPECT_FALSE(TestEnv::FileExists(file + ".kept.tmp"));
+    clear();
 }
 
 TEST_F(PathResolverTest, FoldersAreNotFiles) {

@@ -23,7 +23,10 @@ namespace {
 class PrefsDBTest : public ::testing::Test {
 protected:
     void SetUp() override { RemoveFiles(); }
-    void TearDown() override { RemoveFiles(); }
+    void TearDown() override {
+        TFile::SimulateNoLinks(false);
+        RemoveFiles();
+    }
 
     static void RemoveFiles() {
         for (const auto& entry : fs::directory_iterator(TestEnv::UserDir()))
@@ -517,7 +520,8 @@ TEST_F(PrefsDBTest, NoCrashDuringARecoveryLosesThePlayers) {
 
 // A load changes no name and writes over no file until FinishLoad, so that one ending before it
 // (killed while its caller tells the player) leaves every file readable under its old name, and
-// the next load reads and names them the same. FinishLoad writes over nothing saved since, and
+// the next load reads and names them the same; also where the file system refuses hard links (the
+// file set aside is then a copy of its bytes). FinishLoad writes over nothing saved since, and
 // puts back no copy the caller dropped.
 TEST_F(PrefsDBTest, ALoadIsFinishedByFinishLoadAndOnlyOverWhatItLeft) {
     {
@@ -541,12 +545,14 @@ TEST_F(PrefsDBTest, ALoadIsFinishedByFinishLoadAndOnlyOverWhatItLeft) {
         {"saved before it was finished", [](TPrefsDB& db) { EXPECT_TRUE(db.SavePrefs()); }, true, "saved"},
         {"cleared before it was finished", [](TPrefsDB& db) { db.Clear(); }, true, nullptr},
     };
+    for (const bool noLinks : {false, true})
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(std::string(c.what) + (noLinks ? ", links refused" : ""));
         RemoveFiles();
         TestEnv::WriteFile(Path(), damaged);
         TestEnv::WriteFile(Path(".prev"), good);
         std::string saved;
+        TFile::SimulateNoLinks(noLinks);
         {
             TPrefsDB db(true);
             EXPECT_EQ(db.GetSetAside(), std::vector<std::string>{"user:prefsdb.dat.corrupt"});
@@ -567,8 +573,35 @@ TEST_F(PrefsDBTest, ALoadIsFinishedByFinishLoadAndOnlyOverWhatItLeft) {
         TPrefsDB next(true);
         ExpectFilled(next, "old");
         next.FinishLoad();
+        TFile::SimulateNoLinks(false);
         EXPECT_FALSE(TestEnv::FileExists(Path(".corrupt2")));
         if (HasFatalFailure()) return;
+    }
+}
+
+// A damaged file beside a copy of the same bytes (a file copied over both names) is kept once,
+// under the file's name set aside; the copy's name is given up with the file's at FinishLoad.
+TEST_F(PrefsDBTest, ADamagedFileBesideACopyOfTheSameBytesIsKeptOnce) {
+    for (const bool noLinks : {false, true}) {
+        SCOPED_TRACE(noLinks ? "links refused" : "links");
+        RemoveFiles();
+        TestEnv::WriteFile(Path(), "damaged bytes, twice");
+        TestEnv::WriteFile(Path(".prev"), "damaged bytes, twice");
+        TFile::SimulateNoLinks(noLinks);
+        {
+            TPrefsDB db(true);
+            EXPECT_EQ(db.GetLoadResult(), TPrefsDB::LoadResult::kReset);
+            EXPECT_EQ(db.GetSetAside(), std::vector<std::string>{"user:prefsdb.dat.corrupt"});
+            EXPECT_EQ(db.GetCopyReport().setAsideAs, "user:prefsdb.dat.corrupt");
+            db.FinishLoad();
+        }
+        TFile::SimulateNoLinks(false);
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(TestEnv::UserDir()))
+            if (entry.path().filename().string().rfind("prefsdb.dat", 0) == 0)
+                names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"prefsdb.dat.corrupt"});
+        EXPECT_EQ(TestEnv::ReadFile(Path(".corrupt")), "damaged bytes, twice");
     }
 }
 
