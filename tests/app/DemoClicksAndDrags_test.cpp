@@ -297,6 +297,12 @@ cObject* DraggedUnder(cObject* object, stPoint p, int depth = 0) {
 
 class DemoFocusLostInADrag : public DemoQuickHands, public ::testing::WithParamInterface<DragRow> {
 protected:
+    // The input asks the application whether the window is active: the left button is deaf
+    // while it is not.
+    void SetUp() override {
+        DemoQuickHands::SetUp();
+        input.SetHost(&app);
+    }
     const stDragged& Row() const { return std::get<0>(GetParam()); }
     cObject* Object() const {
         if (*Row().object) return Find(Row().location, Row().object);
