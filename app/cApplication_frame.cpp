@@ -46,7 +46,9 @@ bool cApplication::HandleEvent(const GX50::TEvent& event) {
             mSoundManager->PauseAll(true, true, true);
             UpdateSound(*this);
         }
-        if (mInputManager) mInputManager->ResetState();
+        // Not a plain reset: a button held as the focus goes is let go of there, or the drag it
+        // holds would never end (the window hears no release while inactive).
+        if (mInputManager) mInputManager->ReleaseOnFocusChange();
         break;
     default:
         if (mInputManager) mInputManager->HandleEvent(event);

@@ -2,6 +2,7 @@
 
 #include "framework/TEvent.h"
 #include "framework/TPlatform.h"
+#include "framework/kvWriteDbg.h"
 #include "media/cInputHost.h"
 
 #include <algorithm>
@@ -117,6 +118,8 @@ void cInputManager::UpdateMouseButtonStates() {
     mRawMouseButtons[4] = 0;
     for (int i = 0; i < kMouseButtonCount; ++i)
         mMouseButtonStates[i] = NextState(mMouseButtonStates[i], mRawMouseButtons[i] != 0);
+    // The game has seen the changes the events held back were waiting for.
+    ApplyHeldBack();
 }
 
 void cInputManager::ResetState() {
@@ -124,6 +127,20 @@ void cInputManager::ResetState() {
     std::fill(std::begin(mMouseButtonStates), std::end(mMouseButtonStates), 0);
     std::fill(std::begin(mRawKeys), std::end(mRawKeys), 0);
     std::fill(std::begin(mRawMouseButtons), std::end(mRawMouseButtons), 0);
+    for (const stHeldBackEvent& event : mHeldBack) {
+        if (event.kind != stHeldBackEvent::kMove) continue;
+        mMouseX = event.x;
+        mMouseY = event.y;
+    }
+    mHeldBack.clear();
+}
+
+void cInputManager::ReleaseOnFocusChange() {
+    std::fill(std::begin(mKeyStates), std::end(mKeyStates), 0);
+    std::fill(std::begin(mRawKeys), std::end(mRawKeys), 0);
+    // The button states stay: a release the game has not seen yet is still to be seen, and a
+    // button held down goes up as a release does, so that a drag it holds ends here and now.
+    ApplyOrHoldBack({stHeldBackEvent::kLetGoAll});
 }
 
 bool cInputManager::IsAnyMouseButtonPressed() const {
@@ -135,6 +152,82 @@ void cInputManager::PressMouseButton(int button) {
     mRawMouseButtons[button] = kDown;
     if (mMouseButtonStates[button] != kPressed && mMouseButtonStates[button] != kHeld)
         mMouseButtonStates[button] = kPressed;
+}
+
+// A press or a release of the button that no game update has seen yet: a press shows as
+// pressed until the next update; a release shows as held until it, then as released until the
+// one after.
+bool cInputManager::ChangeUnseen(int button) const {
+    const int state = mMouseButtonStates[button];
+    return state == kPressed || state == kReleased || (state == kHeld && !mRawMouseButtons[button]);
+}
+
+bool cInputManager::ReleaseUnseen(int button) const {
+    const int state = mMouseButtonStates[button];
+    return state == kReleased || ((state == kPressed || state == kHeld) && !mRawMouseButtons[button]);
+}
+
+bool cInputManager::CanApply(const stHeldBackEvent& event) const {
+    switch (event.kind) {
+    case stHeldBackEvent::kMove:
+        // A move now would put the unseen press or release where the pointer went.
+        for (int b = 0; b < kTrackedButtons; ++b)
+            if (ChangeUnseen(b)) return false;
+        return true;
+    case stHeldBackEvent::kDown:
+        // A press now would hide the release before it: no click, and a drag that never ends.
+        return !ReleaseUnseen(event.button);
+    case stHeldBackEvent::kUp:
+    case stHeldBackEvent::kLetGoAll:
+        return true;
+    }
+    return true;
+}
+
+void cInputManager::Apply(const stHeldBackEvent& event) {
+    switch (event.kind) {
+    case stHeldBackEvent::kMove:
+        mMouseX = event.x;
+        mMouseY = event.y;
+        break;
+    case stHeldBackEvent::kDown:
+        PressMouseButton(event.button);
+        break;
+    case stHeldBackEvent::kUp:
+        mRawMouseButtons[event.button] = 0;
+        break;
+    case stHeldBackEvent::kLetGoAll:
+        for (int b = 0; b < kTrackedButtons; ++b) mRawMouseButtons[b] = 0;
+        break;
+    }
+}
+
+void cInputManager::ApplyOrHoldBack(const stHeldBackEvent& event) {
+    // In order: nothing passes what waits before it.
+    if (mHeldBack.empty() && CanApply(event)) {
+        Apply(event);
+        return;
+    }
+    // Only the last of several moves in a row matters.
+    if (event.kind == stHeldBackEvent::kMove && !mHeldBack.empty() && mHeldBack.back().kind == stHeldBackEvent::kMove) {
+        mHeldBack.back() = event;
+        return;
+    }
+    if (mHeldBack.size() >= kMaxHeldBack) {
+        if (!mHeldBackOverflowLogged)
+            kvWriteDbg("input: more than %zu mouse events wait for the game to see a button change; the rest are dropped",
+                       kMaxHeldBack);
+        mHeldBackOverflowLogged = true;
+        return;
+    }
+    mHeldBack.push_back(event);
+}
+
+void cInputManager::ApplyHeldBack() {
+    size_t done = 0;
+    while (done < mHeldBack.size() && CanApply(mHeldBack[done])) Apply(mHeldBack[done++]);
+    mHeldBack.erase(mHeldBack.begin(), mHeldBack.begin() + std::ptrdiff_t(done));
+    if (mHeldBack.empty()) mHeldBackOverflowLogged = false;
 }
 
 void cInputManager::HandleEvent(const GX50::TEvent& event) {
@@ -158,8 +251,8 @@ void cInputManager::HandleEvent(const GX50::TEvent& event) {
             x = static_cast<double>(event.mX);
             y = static_cast<double>(event.mY);
         }
-        mMouseX = FloorToInt(x);
-        mMouseY = FloorToInt(y);
+        ApplyOrHoldBack({stHeldBackEvent::kMove, 0, FloorToInt(x), FloorToInt(y)});
+        // The cursor shown follows the hand at once, whatever the game waits for.
         if (IsSystemCursorActive()) {
             RefreshSystemCursor();
             ShowSystemCursor(true);
@@ -167,22 +260,22 @@ void cInputManager::HandleEvent(const GX50::TEvent& event) {
         break;
     }
     case TEvent::kMouseDown:
-        if (IsWindowActive()) PressMouseButton(0);
+        if (IsWindowActive()) ApplyOrHoldBack({stHeldBackEvent::kDown, 0});
         if (IsSystemCursorActive()) {
             StartCursorAnimation();
             RefreshSystemCursor();
         }
         break;
     case TEvent::kMouseUp:
-        if (IsWindowActive()) mRawMouseButtons[0] = 0;
+        if (IsWindowActive()) ApplyOrHoldBack({stHeldBackEvent::kUp, 0});
         if (IsSystemCursorActive()) RefreshSystemCursor();
         break;
     case TEvent::kMouseButton:
         switch (event.mButton) {
-        case TEvent::kRightDown: PressMouseButton(1); break;
-        case TEvent::kRightUp: mRawMouseButtons[1] = 0; break;
-        case TEvent::kMiddleDown: PressMouseButton(2); break;
-        case TEvent::kMiddleUp: mRawMouseButtons[2] = 0; break;
+        case TEvent::kRightDown: ApplyOrHoldBack({stHeldBackEvent::kDown, 1}); break;
+        case TEvent::kRightUp: ApplyOrHoldBack({stHeldBackEvent::kUp, 1}); break;
+        case TEvent::kMiddleDown: ApplyOrHoldBack({stHeldBackEvent::kDown, 2}); break;
+        case TEvent::kMiddleUp: ApplyOrHoldBack({stHeldBackEvent::kUp, 2}); break;
         case TEvent::kWheelUp: PressMouseButton(3); break;
         case TEvent::kWheelDown: PressMouseButton(4); break;
         default: break;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "framework/TMat4.h"
 
@@ -32,7 +33,14 @@ struct stIntPoint {
 //
 // Per frame the application copies the mouse position into the previous one, then calls
 // UpdateKeyStates, UpdateMouseButtonStates and Update (dt); it hands every event to
-// HandleEvent, calls ResetState when the window's activation changes and Draw last.
+// HandleEvent, calls ReleaseOnFocusChange when the window's activation changes and Draw last.
+//
+// Every change of the left, right and middle buttons is seen by one game update at the place
+// where it happened, however the events of a frame fall: a pointer move (or a press of a button
+// whose release is not yet seen) that comes after a press or a release the game has not seen is
+// held back, in order, and applied by UpdateMouseButtonStates once that change has been seen.
+// Without this a release followed by a move within a frame was seen only where the pointer had
+// gone, and the click on the object it was released over was lost.
 class cInputManager {
 public:
     static constexpr int kKeyCount = 256;
@@ -66,7 +74,13 @@ public:
     void HandleEvent(const GX50::TEvent& event);
     void UpdateKeyStates();
     void UpdateMouseButtonStates();
+    // Clears every key and mouse-button state and raw flag; events held back are dropped, but the
+    // pointer goes where they last moved it.
     void ResetState();
+    // The window gained or lost the focus: keys are reset, and a left, right or middle button
+    // held down is let go of where the pointer is, as its release would be (an inactive window
+    // never hears it). The game sees that release at its next update, before any later move.
+    void ReleaseOnFocusChange();
     bool IsAnyMouseButtonPressed() const;
     void ShowCursor(bool show);
 
@@ -101,8 +115,29 @@ protected:
     bool GetDrawDefaultPointer() const;
 
 private:
+    // A pointer or button event that waits for the game to see the button change before it.
+    struct stHeldBackEvent {
+        enum Kind { kMove, kDown, kUp, kLetGoAll };
+        Kind kind = kMove;
+        int button = 0;
+        int x = 0;  // kMove: the game pixel
+        int y = 0;
+    };
+    // More held back than any hand makes: the rest is dropped (and logged once) until it drains.
+    static constexpr size_t kMaxHeldBack = 64;
+    // The buttons whose changes are held apart: left, right, middle (the wheel has no release).
+    static constexpr int kTrackedButtons = 3;
+
     static int NextState(int state, bool down);
     void PressMouseButton(int button);
+    bool ChangeUnseen(int button) const;
+    bool ReleaseUnseen(int button) const;
+    bool CanApply(const stHeldBackEvent& event) const;
+    void Apply(const stHeldBackEvent& event);
+    void ApplyOrHoldBack(const stHeldBackEvent& event);
+    void ApplyHeldBack();
 
     cInputHost* mHost = nullptr;
+    std::vector<stHeldBackEvent> mHeldBack;
+    bool mHeldBackOverflowLogged = false;
 };

@@ -23,11 +23,13 @@
 #include "framework/TEvent.h"
 #include "framework/TPlatform.h"
 #include "game/cGameController.h"
+#include "media/cInputManager.h"
 #include "scene/cObject.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -159,20 +161,39 @@ protected:
         return !object->GetBoundingRect(true).IsEmpty();
     }
 
+    // Whether the game's pointer is on the window pixel (x, y), as the input maps it.
+    bool PointerAt(int x, int y) const {
+        const cInputManager* input = app->mInputManager;
+        const GX50::TMat4& m = app->mDisplayMatrix;
+        return input && input->mMouseX == int(std::floor((double(x) + 0.5 - m[12]) / m[0])) &&
+               input->mMouseY == int(std::floor((double(y) + 0.5 - m[13]) / m[5]));
+    }
+    // n frames, and more until the update of the last one had the pointer at (x, y): a move
+    // that follows a quick click reaches the game only once it has seen the click's release,
+    // and what the mouse is over is read only where the game has seen it.
+    void FramesSeeingPointerAt(int n, int x, int y) {
+        bool seen = false;
+        for (int i = 0; i < n || (!seen && i < n + 4); ++i) {
+            seen = PointerAt(x, y);
+            Frame();
+        }
+    }
     // A press at one point and a release at another, the mouse moved between them in segments.
     stHeard Press(GX50::TVec2 from, GX50::TVec2 to, const stInput& in, stHeard::Kind kind) {
         stHeard heard;
         heard.kind = kind;
         Send(GX50::TEvent::kMouseMove, int(from.x), int(from.y));
-        Frames(in.settle);
+        FramesSeeingPointerAt(in.settle, int(from.x), int(from.y));
         heard.at = Hovered();
         Send(GX50::TEvent::kMouseDown, int(from.x), int(from.y));
         Frames(in.hold);
         const int segments = kind == stHeard::kDrag ? in.segments : 0;
         for (int i = 1; i <= segments; ++i) {
-            Send(GX50::TEvent::kMouseMove, int(from.x + (to.x - from.x) * float(i) / float(segments)),
-                 int(from.y + (to.y - from.y) * float(i) / float(segments)));
-            Frames(1);
+            const int x = int(from.x + (to.x - from.x) * float(i) / float(segments));
+            const int y = int(from.y + (to.y - from.y) * float(i) / float(segments));
+            Send(GX50::TEvent::kMouseMove, x, y);
+            if (i < segments) Frames(1);
+            else FramesSeeingPointerAt(1, x, y);
         }
         heard.to = Hovered();
         Send(GX50::TEvent::kMouseUp, int(to.x), int(to.y));

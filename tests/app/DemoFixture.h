@@ -98,8 +98,9 @@ protected:
         GX50::TPathResolver::SetGameFolder(TestEnv::DataDir());
     }
 
-    // Runs frames 1..last, handing each frame's replayed events to the input manager first,
-    // as the main loop does, then updating and drawing; returns the location of every frame.
+    // Runs frames 1..last, handing each frame's replayed events to the input manager first
+    // (the focus to the application), as the main loop does, then updating and drawing;
+    // returns the location of every frame.
     std::vector<std::string> Replay(const std::string& script, unsigned last) {
         GX50::TEventReplay replay;
         replay.Parse(script, "walk");
@@ -107,7 +108,11 @@ protected:
         for (unsigned frame = 1; frame <= last; ++frame) {
             std::vector<GX50::TEvent> events;
             replay.TakeEvents(frame, events);
-            for (const GX50::TEvent& e : events) input.HandleEvent(e);
+            for (const GX50::TEvent& e : events) {
+                // The window's focus goes through the application, which tells the input.
+                if (e.mType == GX50::TEvent::kActivate) app.HandleEvent(e);
+                else input.HandleEvent(e);
+            }
             app.Update(0.016f);
             // Drawing belongs to the frame: a sliding location is moved into place there.
             app.Draw();

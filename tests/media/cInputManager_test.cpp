@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -175,8 +177,7 @@ TEST(cInputManager, LeftButtonIgnoredWhileWindowInactive) {
     EXPECT_EQ(input.mMouseButtonStates[0], 0);
     EXPECT_EQ(input.mMouseButtonStates[1], 2);
 
-    // A press while active whose release comes while inactive stays down until the reset that
-    // the activation change brings.
+    // A press while active whose release comes while inactive stays down until it is reset.
     host.active = true;
     input.HandleEvent(Mouse(TEvent::kMouseDown));
     host.active = false;
@@ -287,4 +288,201 @@ TEST(cInputManager, CursorScaleIsClampedAndShowCursorActsOnChange) {
     input.ShowCursor(true);
     EXPECT_EQ(input.calls, (std::vector<std::string>{"hide", "show"}));
     EXPECT_TRUE(input.mCursorVisible);
+}
+
+namespace {
+
+// A person's hand on the mouse and the window's focus, played into the input manager as the
+// main loop does: events, then, while the window is active, one game update that reads the
+// states and the pointer, then the input update. What each update sees is written down.
+class FramePlayer {
+public:
+    FramePlayer() { input.SetHost(&host); }
+
+    void Move(int x, int y) { input.HandleEvent(Mouse(TEvent::kMouseMove, 0, x, y)); }
+    void Down() { input.HandleEvent(Mouse(TEvent::kMouseDown)); }
+    void Up() { input.HandleEvent(Mouse(TEvent::kMouseUp)); }
+    void RightDown() { input.HandleEvent(Mouse(TEvent::kMouseButton, TEvent::kRightDown)); }
+    void RightUp() { input.HandleEvent(Mouse(TEvent::kMouseButton, TEvent::kRightUp)); }
+    // As the application takes the activation event.
+    void Focus(bool active) {
+        host.active = active;
+        input.ReleaseOnFocusChange();
+    }
+    // The game is frozen while the window is inactive: no update reads or moves the states.
+    void Frame() {
+        if (!host.active) return;
+        for (int b = 0; b < 2; ++b) {
+            const int state = input.mMouseButtonStates[b];
+            if (state == cInputManager::kPressed || state == cInputManager::kReleased)
+                seen[b] += std::string(state == cInputManager::kPressed ? "press" : "release") + "@" +
+                           std::to_string(input.mMouseX) + "," + std::to_string(input.mMouseY) + " ";
+        }
+        input.Frame();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+
+    RecordingInputManager input;
+    FakeHost host;
+    std::string seen[2];  // left, right: each change an update saw, with where the pointer was
+};
+
+struct stTimingRow {
+    const char* name;
+    const char* play;  // m x y, d, u, D, U (right), f0 f1 (focus), | ends a frame
+    const char* left;
+    const char* right;
+    stIntPoint pointer;  // where the pointer is once all has been seen
+};
+
+void Play(FramePlayer& player, const std::string& script) {
+    std::istringstream words(script);
+    for (std::string w; words >> w;) {
+        if (w == "|") player.Frame();
+        else if (w == "m") {
+            int x = 0, y = 0;
+            words >> x >> y;
+            player.Move(x, y);
+        } else if (w == "d") player.Down();
+        else if (w == "u") player.Up();
+        else if (w == "D") player.RightDown();
+        else if (w == "U") player.RightUp();
+        else if (w == "f0" || w == "f1") player.Focus(w == "f1");
+        else ADD_FAILURE() << "bad word " << w;
+    }
+}
+
+} // namespace
+
+// However the events of a frame fall, every press is seen where it was pressed and every
+// release where it was released, each by an update of its own; a pointer that moves on at once
+// does not take a release with it (which lost the click on what it was released over). The
+// focus going while a button is held lets it go there: the drag it holds ends, and the moves
+// that came after wait until the game has seen that release.
+TEST(cInputManager, EveryButtonChangeIsSeenWhereItHappened) {
+    const stTimingRow rows[] = {
+        {"a release, then the pointer away two frames later", "m 5 5 | d | | u | | m 90 90 |", "press@5,5 release@5,5 ",
+         "", {90, 90}},
+        {"a release, then the pointer away a frame later", "m 5 5 | d | | u | m 90 90 |", "press@5,5 release@5,5 ", "",
+         {90, 90}},
+        {"a release and the pointer away in one frame", "m 5 5 | d | | u m 90 90 |", "press@5,5 release@5,5 ", "",
+         {90, 90}},
+        {"onto it, press, release and away in one frame", "m 9 9 | m 5 5 d u m 90 90 |", "press@5,5 release@5,5 ", "",
+         {90, 90}},
+        {"a press and the pointer away in one frame", "m 5 5 | d m 90 90 | | u |", "press@5,5 release@90,90 ", "",
+         {90, 90}},
+        {"two clicks in one frame, the second elsewhere", "m 5 5 d u m 40 40 d u m 90 90 |",
+         "press@5,5 release@5,5 press@40,40 release@40,40 ", "", {90, 90}},
+        {"a right click and the pointer away in one frame", "m 5 5 | D U m 90 90 |", "", "press@5,5 release@5,5 ",
+         {90, 90}},
+        {"both buttons, released apart, the pointer between", "m 5 5 | d D | u m 20 20 U m 90 90 |",
+         "press@5,5 release@5,5 ", "press@5,5 release@20,20 ", {90, 90}},
+        {"the focus goes during a drag; the release and moves come later", "m 5 5 | d | m 30 30 | | f0 m 60 60 u | f1 m 90 90 |",
+         "press@5,5 release@30,30 ", "", {90, 90}},
+        {"the focus goes in the frame of a move of the drag", "m 5 5 | d | m 30 30 f0 | u f1 m 90 90 |",
+         "press@5,5 release@30,30 ", "", {90, 90}},
+        {"the focus goes before the release was seen", "m 5 5 | d | u f0 m 60 60 | f1 m 90 90 |",
+         "press@5,5 release@5,5 ", "", {90, 90}},
+        {"the focus goes and comes back in one frame during a drag", "m 5 5 | d | m 30 30 | f0 f1 m 90 90 |",
+         "press@5,5 release@30,30 ", "", {90, 90}},
+        {"a right drag loses the focus", "m 5 5 | D | m 30 30 | f0 | U f1 m 90 90 |", "", "press@5,5 release@30,30 ",
+         {90, 90}},
+        {"the focus goes with no button down: moves are not held", "m 5 5 | f0 m 60 60 | f1 | m 90 90 | d u |",
+         "press@90,90 release@90,90 ", "", {90, 90}},
+        // The left button is deaf while the window is inactive; a press that focuses the window
+        // after its activation counts.
+        {"a click while inactive", "f0 m 5 5 d u | f1 | m 7 7 d | u |", "press@7,7 release@7,7 ", "", {7, 7}},
+    };
+    int failed = 0;
+    for (const stTimingRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        FramePlayer player;
+        Play(player, row.play);
+        if (!player.host.active) player.Focus(true);
+        player.Frames(4);
+        const bool ok = player.seen[0] == row.left && player.seen[1] == row.right &&
+                        player.input.mMouseX == row.pointer.x && player.input.mMouseY == row.pointer.y;
+        failed += !ok;
+        EXPECT_EQ(player.seen[0], row.left);
+        EXPECT_EQ(player.seen[1], row.right);
+        EXPECT_EQ((stIntPoint{player.input.mMouseX, player.input.mMouseY}), row.pointer);
+    }
+    EXPECT_EQ(failed, 0) << "rows failed of " << std::size(rows);
+}
+
+// Random hands: moves, presses and releases of both buttons, the focus going and coming, and
+// frames, in any mix. What must always hold: each button's changes are seen in the order they
+// were made, each where the pointer was when it was made (the focus going counts as the release
+// of a held button), and once the hand rests the pointer is where it was last moved to.
+TEST(cInputManager, RandomHandsAreSeenChangeByChangeWhereTheyHappened) {
+    int failedSeeds = 0;
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        auto roll = [&random](unsigned n) { return unsigned(random() % n); };
+        FramePlayer player;
+        std::string made[2];       // each change the game was told of, and where
+        bool gameDown[2] = {};     // the game's idea of each button
+        bool handDown[2] = {};
+        bool active = true;
+        int x = 0, y = 0;
+        std::string trace;
+        auto change = [&](int b, bool down) {
+            made[b] += std::string(down ? "press" : "release") + "@" + std::to_string(x) + "," + std::to_string(y) + " ";
+            gameDown[b] = down;
+        };
+        for (int step = 0; step < 160; ++step) {
+            const unsigned what = roll(100);
+            if (what < 35) {
+                trace += "| ";
+                player.Frame();
+            } else if (what < 65) {
+                x = int(roll(100));
+                y = int(roll(100));
+                trace += "m " + std::to_string(x) + " " + std::to_string(y) + " ";
+                player.Move(x, y);
+            } else if (what < 94) {
+                const int b = what < 84 ? 0 : 1;
+                handDown[b] = !handDown[b];
+                trace += b == 0 ? (handDown[b] ? "d " : "u ") : (handDown[b] ? "D " : "U ");
+                // The left button is deaf while the window is inactive.
+                if ((b == 1 || active) && gameDown[b] != handDown[b]) change(b, handDown[b]);
+                if (b == 0) handDown[b] ? player.Down() : player.Up();
+                else handDown[b] ? player.RightDown() : player.RightUp();
+            } else {
+                active = !active;
+                trace += active ? "f1 " : "f0 ";
+                for (int b = 0; b < 2; ++b)
+                    if (gameDown[b]) change(b, false);
+                player.Focus(active);
+            }
+        }
+        // The hand lets go and rests, the window active.
+        if (!active) {
+            player.Focus(true);
+            for (int b = 0; b < 2; ++b)
+                if (gameDown[b]) change(b, false);
+        }
+        if (handDown[0]) {
+            if (gameDown[0]) change(0, false);
+            player.Up();
+        }
+        if (handDown[1]) {
+            if (gameDown[1]) change(1, false);
+            player.RightUp();
+        }
+        // Each change held back takes a frame of its own to be seen.
+        player.Frames(200);
+        SCOPED_TRACE("played: " + trace);
+        const bool ok = player.seen[0] == made[0] && player.seen[1] == made[1] && player.input.mMouseX == x &&
+                        player.input.mMouseY == y;
+        if (!ok && ++failedSeeds <= 3) {
+            EXPECT_EQ(player.seen[0], made[0]);
+            EXPECT_EQ(player.seen[1], made[1]);
+            EXPECT_EQ((stIntPoint{player.input.mMouseX, player.input.mMouseY}), (stIntPoint{x, y}));
+        }
+    }
+    EXPECT_EQ(failedSeeds, 0) << "of 300 seeds";
 }
