@@ -2,6 +2,7 @@
 // sends the calendar "$next_week" (the cellar's calendar steps its month and day alone, so it
 // shows no weekday), and the cellar's puzzle still opens its chest on the fifth of March.
 #include "DemoFixture.h"
+#include "DemoLocationFiles.h"
 
 #include "core/XmlHelpers.h"
 #include "scene/cGraphics.h"
@@ -44,20 +45,9 @@ class DemoCalendar : public DemoGameInEnglish {};
 TEST_F(DemoCalendar, ACalendarShowsAWeekdayOnlyWhereSomethingStepsIt) {
     std::vector<stCalendarInData> calendars;
     std::vector<std::string> weekSteps;
-    stXmlDoc list;
-    XmlLoadDocument(&list, "locations.xml");
-    ASSERT_TRUE(list.loaded && list.document);
-    TiXmlElement* root = list.document->FirstChildElement("root");
-    for (TiXmlElement* l = root ? root->FirstChildElement("location") : nullptr; l; l = l->NextSiblingElement("location")) {
-        std::string id, source;
-        XmlAttrString(l, "id", &id);
-        XmlAttrString(l, "source", &source);
-        stXmlDoc doc;
-        XmlLoadDocument(&doc, source.c_str());
-        if (doc.loaded && doc.document) CollectCalendars(id, doc.document, &calendars, &weekSteps, 0);
-        XmlFreeDocument(&doc);
-    }
-    XmlFreeDocument(&list);
+    ASSERT_TRUE(ForEachDemoLocationFile([&](const std::string& id, TiXmlDocument* document) {
+        CollectCalendars(id, document, &calendars, &weekSteps, 0);
+    }));
     ASSERT_FALSE(calendars.empty()) << "no calendar in the demo";
     for (const stCalendarInData& c : calendars) {
         const bool stepped = std::find(weekSteps.begin(), weekSteps.end(), c.location + "/" + c.name) != weekSteps.end();

@@ -10,6 +10,7 @@
 // where the pointer was as the focus went, exactly as a release there ends it, and once the
 // focus is back nothing follows the pointer.
 #include "DemoFixture.h"
+#include "DemoLocationFiles.h"
 
 #include "core/XmlHelpers.h"
 #include "gui/cDraggedObject.h"
@@ -251,19 +252,8 @@ void CollectDragged(const std::string& location, TiXmlNode* node, std::set<std::
 
 std::set<std::string> DraggedInTheDemo() {
     std::set<std::string> found;
-    stXmlDoc list;
-    XmlLoadDocument(&list, "locations.xml");
-    TiXmlElement* root = list.loaded && list.document ? list.document->FirstChildElement("root") : nullptr;
-    for (TiXmlElement* l = root ? root->FirstChildElement("location") : nullptr; l; l = l->NextSiblingElement("location")) {
-        std::string id, source;
-        XmlAttrString(l, "id", &id);
-        XmlAttrString(l, "source", &source);
-        stXmlDoc doc;
-        XmlLoadDocument(&doc, source.c_str());
-        if (doc.loaded && doc.document) CollectDragged(id, doc.document, &found, 0);
-        XmlFreeDocument(&doc);
-    }
-    XmlFreeDocument(&list);
+    ForEachDemoLocationFile(
+        [&](const std::string& id, TiXmlDocument* document) { CollectDragged(id, document, &found, 0); });
     return found;
 }
 

@@ -6,6 +6,7 @@
 // scripts act. The cellar's lever, dragged round its corner and let go of short of its end, at
 // it or past it, opens the hatch exactly when its gauge reads 100%.
 #include "DemoFixture.h"
+#include "DemoLocationFiles.h"
 
 #include "core/MathHelpers.h"
 #include "core/XmlHelpers.h"
@@ -51,20 +52,8 @@ void CollectRoutes(const std::string& location, TiXmlNode* node, std::vector<stR
 // Every route object of every location the demo lists.
 std::vector<stRouteInData> RoutesOfTheDemo() {
     std::vector<stRouteInData> routes;
-    stXmlDoc list;
-    XmlLoadDocument(&list, "locations.xml");
-    if (!list.loaded || !list.document) return routes;
-    TiXmlElement* root = list.document->FirstChildElement("root");
-    for (TiXmlElement* l = root ? root->FirstChildElement("location") : nullptr; l; l = l->NextSiblingElement("location")) {
-        std::string id, source;
-        XmlAttrString(l, "id", &id);
-        XmlAttrString(l, "source", &source);
-        stXmlDoc doc;
-        XmlLoadDocument(&doc, source.c_str());
-        if (doc.loaded && doc.document) CollectRoutes(id, doc.document, &routes, 0);
-        XmlFreeDocument(&doc);
-    }
-    XmlFreeDocument(&list);
+    ForEachDemoLocationFile(
+        [&](const std::string& id, TiXmlDocument* document) { CollectRoutes(id, document, &routes, 0); });
     return routes;
 }
 
