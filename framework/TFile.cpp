@@ -102,11 +102,16 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
+// The folder of a path on disk: "." for a bare name, "/" for one at the root.
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
 // Makes a rename in path's folder durable.
 void SyncFolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    const std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-    const int dfd = ::open(dir.empty() ? "/" : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dfd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
@@ -363,11 +368,9 @@ void TFile::TakeBackMoves(const std::string& name) {
     const std::string prefix = name + kMovedTo;
     std::string path;
     if (!TPathResolver::Resolve(prefix, TPathResolver::kForWrite, path)) return;
-    const size_t slash = path.find_last_of('/');
-    const std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-    const std::string ownPrefix = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string ownPrefix = path.substr(path.find_last_of('/') + 1);
     std::vector<std::string> records;
-    if (DIR* folder = ::opendir(dir.empty() ? "/" : dir.c_str())) {
+    if (DIR* folder = ::opendir(FolderOf(path).c_str())) {
         while (const dirent* entry = ::readdir(folder)) {
             const std::string own = entry->d_name;
             if (own.size() > ownPrefix.size() && own.compare(0, ownPrefix.size(), ownPrefix) == 0)

@@ -45,6 +45,11 @@ cGameState* StateBelow(const cGameState* overlay, int previousId) {
     return state == overlay ? nullptr : state;
 }
 
+bool IsOverGameInPlay(const cGameState* overlay, int previousId) {
+    const cGameState* below = StateBelow(overlay, previousId);
+    return below && below->IsInGame();
+}
+
 bool RenderStateBelow(const cGameState* overlay, int previousId) {
     if (sBelowRunning) return false;
     cGameState* below = StateBelow(overlay, previousId);

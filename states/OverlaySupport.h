@@ -12,6 +12,9 @@ class TiXmlElement;
 // the slot is empty, or the slot holds the overlay itself. An overlay entered without its
 // opening callback (a script's "SetGameState", a loaded game) has no state below it.
 cGameState* StateBelow(const cGameState* overlay, int previousId);
+// The state below (StateBelow) is a game in play: the game's end should close the overlay, so
+// that the game is saved with what was done on it.
+bool IsOverGameInPlay(const cGameState* overlay, int previousId);
 // Renders / updates the state below (StateBelow). Only one level deep per call chain: two
 // overlays that name each other as the state below draw and update each other once, never
 // endlessly. False when nothing ran.

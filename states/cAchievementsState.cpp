@@ -243,10 +243,7 @@ void cAchievementsState::Update(float dt) {
     ReturnToPreviousState();
 }
 
-bool cAchievementsState::NeedsReturnOnExit() const {
-    const cGameState* below = StateBelow(this, mPreviousStateId);
-    return below && below->IsInGame();
-}
+bool cAchievementsState::NeedsReturnOnExit() const { return IsOverGameInPlay(this, mPreviousStateId); }
 
 void cAchievementsState::ReturnOnExit() {
     if (NeedsReturnOnExit()) ReturnToPreviousState();

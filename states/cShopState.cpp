@@ -244,10 +244,7 @@ void cShopState::Update(float dt) {
     if (controller) controller->UpdateGameplay(dt);
 }
 
-bool cShopState::NeedsReturnOnExit() const {
-    const cGameState* below = StateBelow(this, mPreviousStateId);
-    return below && below->IsInGame();
-}
+bool cShopState::NeedsReturnOnExit() const { return IsOverGameInPlay(this, mPreviousStateId); }
 
 void cShopState::ReturnOnExit() {
     if (NeedsReturnOnExit()) ReturnToPreviousState();

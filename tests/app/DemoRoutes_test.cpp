@@ -97,6 +97,23 @@ protected:
         script += ReplayLine(f + 2, "up", int(std::lround(last.x)), int(std::lround(last.y)));
         Replay(script, f + 5);
     }
+    // A fresh game entered in the cellar; its lever, or null with a failure.
+    cRouteObject* CellarLeverAnew() {
+        TearDown();
+        SetUp();
+        Enter("cellar");
+        if (HasFatalFailure()) return nullptr;
+        auto* lever = dynamic_cast<cRouteObject*>(controller->GetLocationRoot("cellar")->FindChild("lever", true));
+        EXPECT_NE(lever, nullptr);
+        return lever;
+    }
+    std::string CellarLeverGauge() const {
+        return controller->GetLocationRoot("cellar")
+            ->FindChild("lever_gauge", true)
+            ->FindGraphics("text")
+            ->GetTextPart()
+            ->GetShownText();
+    }
     std::string Shown(const stRouteInData& data) const {
         cObject* root = controller->GetLocationRoot(data.location);
         cObject* indicator = root ? root->FindChild(data.indicator, true) : nullptr;
@@ -201,17 +218,12 @@ TEST_F(DemoRoutes, TheCellarsLeverOpensTheHatchExactlyWhenItsGaugeReadsAHundred)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE("let go of at " + std::to_string(int(row.letGo.x)) + "," + std::to_string(int(row.letGo.y)));
-        TearDown();
-        SetUp();
-        ASSERT_NO_FATAL_FAILURE(Enter("cellar"));
-        cObject* root = controller->GetLocationRoot("cellar");
-        auto* lever = dynamic_cast<cRouteObject*>(root->FindChild("lever", true));
+        cRouteObject* lever = CellarLeverAnew();
         ASSERT_NE(lever, nullptr);
         const std::vector<GX50::TVec2> hand{{300, 252}, {360, 254}, {400, 256}, {425, 260}, {436, 270},
                                             {440, 290}, {441, 320}, {441, 335}, row.letGo};
         DragThrough({240, 250}, hand);
-        const std::string gauge =
-            root->FindChild("lever_gauge", true)->FindGraphics("text")->GetTextPart()->GetShownText();
+        const std::string gauge = CellarLeverGauge();
         EXPECT_EQ(controller->GetFlag("hatch_opened"), row.opens) << gauge;
         EXPECT_EQ(gauge == "Lever: 100%", row.opens) << gauge;
         if (row.opens) {
@@ -236,11 +248,7 @@ TEST_F(DemoRoutes, TheCellarsLeverPlacedDirectlyOpensTheHatchExactlyWhenItsGauge
         for (const auto& place : places) {
             SCOPED_TRACE(std::string(how == How::kScriptMove ? "moved by a script" : "from a saved place") + " " +
                          std::to_string(place.shortBy) + " units short of the end");
-            TearDown();
-            SetUp();
-            ASSERT_NO_FATAL_FAILURE(Enter("cellar"));
-            cObject* root = controller->GetLocationRoot("cellar");
-            auto* lever = dynamic_cast<cRouteObject*>(root->FindChild("lever", true));
+            cRouteObject* lever = CellarLeverAnew();
             ASSERT_NE(lever, nullptr);
             const float length = lever->GetTotalLength();
             ASSERT_NEAR(length, 310.0f, 1e-3f);
@@ -259,8 +267,7 @@ TEST_F(DemoRoutes, TheCellarsLeverPlacedDirectlyOpensTheHatchExactlyWhenItsGauge
                 lever->LoadState(saved);
             }
             Replay("", 5);
-            const std::string gauge =
-                root->FindChild("lever_gauge", true)->FindGraphics("text")->GetTextPart()->GetShownText();
+            const std::string gauge = CellarLeverGauge();
             EXPECT_EQ(controller->GetFlag("hatch_opened"), place.opens) << gauge << ", place " << lever->GetValue();
             EXPECT_EQ(gauge == "Lever: 100%", place.opens) << gauge << ", place " << lever->GetValue();
             EXPECT_EQ(lever->GetValue() == 1.0f, place.opens) << lever->GetValue();
