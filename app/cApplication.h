@@ -167,6 +167,11 @@ public:
     void Shutdown();
     // Saves at exit: the game in play, else only the preferences (dropped when no profile exists).
     void SaveAtExit(bool inGame);
+    // The game's end closes the screens that stand over a game in play, the top one first, each
+    // as its close would, until the current state needs no return (a screen's return may reach
+    // another screen below it). Each state returns once at most; a return that leaves the same
+    // state current ends the walk.
+    void ReturnToGameAtExit();
 
     // cDisplayInfo
     bool IsDesktopWide() const override;

@@ -16,6 +16,9 @@
 #include "scene/cRenderTargetManager.h"
 #include "states/cGameState.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 template <class T>
@@ -38,15 +41,8 @@ void cApplication::Shutdown() {
     if (mGameController) mGameController->SendMessage(mGameController->mGuiRoot, "$game_exiting", false);
 
     // 3.
-    if (mCurrentState) {
-        if (mCurrentState->NeedsReturnOnExit()) {
-            mCurrentState->ReturnOnExit();
-            SwitchGameState();
-        }
-        SaveAtExit(mCurrentState && mCurrentState->IsInGame());
-    } else {
-        SaveAtExit(false);
-    }
+    ReturnToGameAtExit();
+    SaveAtExit(mCurrentState && mCurrentState->IsInGame());
 
     // 4-6.
     LeaveState(mCurrentState);
@@ -74,6 +70,21 @@ void cApplication::Shutdown() {
     GX50::TPlatform::OrphanTextureRefreshListener(&gImageReloader);
     cRenderTargetManager::Get().ReleaseAll();
     cFontManager::Instance().Clear();
+}
+
+void cApplication::ReturnToGameAtExit() {
+    // One return is not enough: the shop over the match-three board closes to the board, which
+    // returns to its room, and only that room is a game to save with what was bought. Each state
+    // returns once at most: screens that name each other as the state below would go round.
+    std::vector<cGameState*> returned;
+    while (mCurrentState && mCurrentState->NeedsReturnOnExit() &&
+           std::find(returned.begin(), returned.end(), mCurrentState) == returned.end()) {
+        cGameState* returning = mCurrentState;
+        returned.push_back(returning);
+        returning->ReturnOnExit();
+        SwitchGameState();
+        if (mCurrentState == returning) break;
+    }
 }
 
 void cApplication::SaveAtExit(bool inGame) {

@@ -45,9 +45,23 @@ cGameState* StateBelow(const cGameState* overlay, int previousId) {
     return state == overlay ? nullptr : state;
 }
 
+cGameState* StateClosedTo(const cGameState* overlay, int previousId) {
+    if (cGameState* below = StateBelow(overlay, previousId)) return below;
+    if (!gApplication || gApplication->mStateHistory.empty()) return nullptr;
+    cGameState* newest = gApplication->mStateHistory.back();
+    return newest == overlay ? nullptr : newest;
+}
+
 bool IsOverGameInPlay(const cGameState* overlay, int previousId) {
-    const cGameState* below = StateBelow(overlay, previousId);
-    return below && below->IsInGame();
+    // Screens that name each other as the state below would ask each other without end.
+    static int sDepth = 0;
+    if (sDepth >= StateId::kCount) return false;
+    const cGameState* below = StateClosedTo(overlay, previousId);
+    if (!below) return false;
+    ++sDepth;
+    const bool inPlay = below->IsInGame() || below->NeedsReturnOnExit();
+    --sDepth;
+    return inPlay;
 }
 
 bool RenderStateBelow(const cGameState* overlay, int previousId) {

@@ -12,8 +12,14 @@ class TiXmlElement;
 // the slot is empty, or the slot holds the overlay itself. An overlay entered without its
 // opening callback (a script's "SetGameState", a loaded game) has no state below it.
 cGameState* StateBelow(const cGameState* overlay, int previousId);
-// The state below (StateBelow) is a game in play: the game's end should close the overlay, so
-// that the game is saved with what was done on it.
+// The state the overlay's close goes back to: the state below (StateBelow), else, for an
+// overlay entered without its opening callback, the newest entry of the state history; null
+// when neither is known (a close would then fall back to the play state, which need not hold a
+// game).
+cGameState* StateClosedTo(const cGameState* overlay, int previousId);
+// The state the close goes back to (StateClosedTo) is a game in play or returns to one at the
+// game's end (a board, a puzzle, another screen over a game): the game's end should close the
+// overlay, so that the game is saved with what was done on it.
 bool IsOverGameInPlay(const cGameState* overlay, int previousId);
 // Renders / updates the state below (StateBelow). Only one level deep per call chain: two
 // overlays that name each other as the state below draw and update each other once, never

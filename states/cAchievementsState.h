@@ -35,6 +35,9 @@ public:
     int GetId() const override { return StateId::kAchievements; }
     std::string GetName() const override { return "achievements"; }
     void Enter() override;
+    // Run by a script's "SetGameState": no remembered state below (one kept from an earlier
+    // opening would be stale).
+    void PreInit() override { mPreviousStateId = StateId::kNone; }
     void Leave() override;
     // Reads the settings block once until Reset: the screen, its tooltip and the award table.
     void LoadGui() override;
@@ -46,8 +49,8 @@ public:
     void Load(cSaveDocument& document) override;
     void Reset() override;
     bool IsInGame() const override { return false; }
-    // Over a game in play the game's end closes the screen as its close button does, so that
-    // the game below is saved at exit.
+    // Over a game in play, or over what returns to one at the game's end (IsOverGameInPlay), the
+    // game's end closes the screen as its close button does, so that the game is saved at exit.
     bool NeedsReturnOnExit() const override;
     void ReturnOnExit() override;
 

@@ -269,10 +269,9 @@ void cCollectionsState::RestoreGuiVisibility() {
 
 void cCollectionsState::ReturnOnExit() {
     RestoreGuiVisibility();
-    if (mPreviousStateId != StateId::kNone && gApplication) {
-        gApplication->mPendingStateId = mPreviousStateId;
-        mPreviousStateId = StateId::kNone;
-    }
+    // As the close goes back (entered by a script, through the history), but never to the play
+    // state for want of anything known below.
+    if (StateClosedTo(this, mPreviousStateId)) ReturnToPreviousState();
 }
 
 void cCollectionsState::Render() {

@@ -204,6 +204,7 @@ void cShopState::LoadGui() {
 }
 
 void cShopState::PreInit() {
+    mPreviousStateId = StateId::kNone;
     if (cObject* screen = mScreen.Get()) screen->Activate();
 }
 

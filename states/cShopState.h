@@ -33,7 +33,8 @@ public:
     int GetId() const override { return StateId::kShop; }
     std::string GetName() const override { return "shop"; }
     void Enter() override;
-    // Activates the screen.
+    // Activates the screen. Run by a script's "SetGameState": the shop then has no remembered
+    // state below (one kept from an earlier opening would be stale).
     void PreInit() override;
     void Leave() override;
     // Reads the settings block once until Reset.
@@ -48,8 +49,10 @@ public:
     void Reset() override;
     bool IsInGame() const override { return false; }
     bool IsOverlayState() const override { return true; }
-    // Over a game in play the game's end closes the shop as its close button does, so that the
-    // game below is saved at exit with what was bought (a purchase does not save by itself).
+    // Over a game in play, or over what returns to one at the game's end (a board, a puzzle,
+    // another screen: IsOverGameInPlay), the game's end closes the shop as its close button
+    // does, so that the game is saved at exit with what was bought (a purchase does not save by
+    // itself).
     bool NeedsReturnOnExit() const override;
     void ReturnOnExit() override;
 

@@ -76,7 +76,10 @@ protected:
     void Frame() {
         GX50::TWindowManager::GetInstance()->Update(0.016f);
         app->Update(0.016f);
-        AppDraw();
+        if (drawEvery <= 1 || ++framesUndrawn >= drawEvery) {
+            AppDraw();
+            framesUndrawn = 0;
+        }
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
@@ -154,4 +157,8 @@ protected:
     }
 
     std::unique_ptr<cApplication> app;
+    // Long walks draw only every so many frames: drawing is nearly all of a frame's cost, and
+    // the game's own state moves on in its update.
+    int drawEvery = 1;
+    int framesUndrawn = 0;
 };

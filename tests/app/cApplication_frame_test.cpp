@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -261,6 +262,53 @@ TEST_F(AppShutdown, ReturnsSavesLeavesEachEnteredStateOnceAndDeletesEverything) 
 
     app.OpenPublisherUrl();  // once per run
     EXPECT_EQ(CountCalls("OpenBrowser https://example.org/survey"), 1u);
+}
+
+// Screens stacked over a game: each returns in turn, top first, until a state that needs no
+// return is current; that one decides what is saved. Returns that go round in a circle, or that
+// leave the same state current, end the walk.
+TEST_F(AppShutdown, EveryScreenReturnsInTurnDownToTheStateThatNeedsNone) {
+    const struct {
+        const char* what;
+        std::vector<int> returns;  // the states entered, each returning to the next; the last returns to nothing
+        int current;               // the index of the state current at the exit
+        bool lastInGame;
+        Journal returned;
+    } rows[] = {
+        {"two screens over the play state", {StateId::kShop, StateId::kMatchThree, StateId::kPlay}, 0, true,
+         {"return shop", "return matchthree"}},
+        {"one screen", {StateId::kShop, StateId::kPlay}, 0, true, {"return shop"}},
+        {"a screen over the menu", {StateId::kShop, StateId::kMainMenu}, 0, false, {"return shop"}},
+        {"a circle", {StateId::kShop, StateId::kAchievements, StateId::kShop}, 0, false,
+         {"return shop", "return achievements"}},
+        {"a return to itself", {StateId::kShop, StateId::kShop}, 0, false, {"return shop"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        app.DeleteStates();
+        std::map<int, cProbeState*> states;
+        const char* names[StateId::kCount] = {};
+        names[StateId::kShop] = "shop";
+        names[StateId::kMatchThree] = "matchthree";
+        names[StateId::kPlay] = "play";
+        names[StateId::kMainMenu] = "main_menu";
+        names[StateId::kAchievements] = "achievements";
+        for (int id : row.returns)
+            if (!states.count(id)) states[id] = Add(id, names[id]);
+        for (size_t i = 0; i + 1 < row.returns.size(); ++i)
+            if (states[row.returns[i]]->mReturnTo < 0) states[row.returns[i]]->mReturnTo = row.returns[i + 1];
+        states[row.returns.back()]->mInGame = row.lastInGame;
+        SwitchTo(row.returns[size_t(row.current)]);
+        journal.clear();
+        app.ReturnToGameAtExit();
+        Journal returned;
+        for (const std::string& line : journal)
+            if (line.rfind("return ", 0) == 0) returned.push_back(line);
+        EXPECT_EQ(returned, row.returned);
+        ASSERT_NE(app.mCurrentState, nullptr);
+        EXPECT_EQ(app.mCurrentState->IsInGame(), row.lastInGame);
+    }
+    app.Shutdown();
 }
 
 TEST_F(AppShutdown, OutsideAGameOnlyThePreferencesAreSavedAndDroppedWithoutProfiles) {

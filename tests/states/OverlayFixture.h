@@ -35,11 +35,17 @@ public:
         if (mBelowId != StateId::kNone) UpdateStateBelow(this, mBelowId, dt);
     }
     void PreInit() override { ++mPreInits; }
+    // A board or a puzzle: returns to the state of mReturnTo at the game's end.
+    bool NeedsReturnOnExit() const override { return mReturnTo != StateId::kNone; }
+    void ReturnOnExit() override {
+        if (gApplication) gApplication->mPendingStateId = mReturnTo;
+    }
 
     int mRenders = 0;
     int mUpdates = 0;
     int mPreInits = 0;
     int mBelowId = StateId::kNone;
+    int mReturnTo = StateId::kNone;
 
 private:
     int mId;

@@ -7,6 +7,11 @@
 #include "gui/cStaticText.h"
 #include "scene/cAnimator.h"
 #include "states/cAchievementsState.h"
+#include "states/cCollectionsState.h"
+
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -218,49 +223,103 @@ TEST_F(Shop, TheScriptActionPaysFromTheObjectThatGaveTheMoney) {
     EXPECT_NE(MessageCounter()->mDrawHook, nullptr);
 }
 
-// The game's end over the shop or the awards screen: over a game in play the overlay goes back
-// to it, so that the state current at the exit is in the game and the game is saved; over a
-// state out of the game (the menu, a replayed scene), or entered without its opener, it stays
-// (only the preferences are saved, as before).
-TEST_F(Shop, OverAGameInPlayTheGamesEndClosesTheOverlaySoThatTheGameIsSaved) {
-    Place(new cBelowState(StateId::kHog, "hog", true));
-    Place(new cBelowState(StateId::kHogPairs, "hog_pairs", false));  // a replay: not in the game
-    Place(new cBelowState(StateId::kMainMenu, "main_menu", false));
+// The game's end with an overlay open (the shop, the awards, the collections), however it was
+// opened (its button's callback, a script's "SetGameState") and whatever stands below it: over a
+// game in play, or over a board or a screen that returns to one at the game's end, every screen
+// goes back as its close would, one after the other, until a game in play is current and is
+// saved. Over a state out of the game (the menu, a replayed scene) no game is current at the
+// end: only the preferences are saved.
+class OverlaysAtExit : public OverlayTest::Overlays {
+protected:
+    OverlaysAtExit() {
+        Place(new cBelowState(StateId::kPlay, "play", true));
+        Place(new cBelowState(StateId::kHog, "hog", true));
+        Place(new cBelowState(StateId::kHogPairs, "hog_pairs", false));  // a replay: not in the game
+        Place(new cBelowState(StateId::kMainMenu, "main_menu", false));
+        // A board and a puzzle: out of the game themselves, back to the play state at the end.
+        Place(new cBelowState(StateId::kMatchThree, "matchthree", false))->mReturnTo = StateId::kPlay;
+        Place(new cBelowState(StateId::kCollectionPuzzle, "collection_puzzle", false))->mReturnTo = StateId::kPlay;
+        Place(new cAchievementsState);
+        Place(new cShopState);
+        Place(new cCollectionsState);
+        EXPECT_TRUE(gc().LoadConfig());
+    }
+    // Opens the overlay by its button's callback, or by a script's "SetGameState".
+    void Open(const std::string& opener, const std::string& name, bool byScript) {
+        if (byScript) {
+            ASSERT_TRUE(SetGameStateByName(name));
+        } else {
+            ASSERT_TRUE(env.app.mCurrentState->CallGlobal(opener, 0, nullptr, nullptr));
+        }
+        Frame();
+        ASSERT_EQ(env.app.mCurrentState->GetName(), name);
+    }
+};
+
+TEST_F(OverlaysAtExit, EveryScreenOverAGameInPlayGoesBackDownToTheGame) {
     const struct {
         const char* opener;
-        cGameState* overlay;
-    } overlays[] = {{"ShowShop", shop}, {"ShowAchievements", achievements}};
+        const char* name;
+    } overlays[] = {{"ShowShop", "shop"}, {"ShowAchievements", "achievements"}, {"ShowCollections", "collections"}};
     const struct {
-        int id;  // none: entered by a script's "SetGameState", with no state below
-        bool inGame;
-    } belows[] = {{StateId::kPlay, true}, {StateId::kHog, true}, {StateId::kHogPairs, false},
-                  {StateId::kMainMenu, false}, {StateId::kNone, false}};
-    for (const auto& o : overlays)
+        const char* what;
+        std::vector<int> path;  // the states entered before the overlay, the last one below it
+        int under;              // another overlay opened between them: its index in overlays, or -1
+        bool byScript;
+        int end;  // the state current once the returns are done (kNone: the overlay itself)
+    } belows[] = {
+        {"the play state", {StateId::kPlay}, -1, false, StateId::kPlay},
+        {"a hidden-object scene", {StateId::kPlay, StateId::kHog}, -1, false, StateId::kHog},
+        {"the match-three board", {StateId::kPlay, StateId::kMatchThree}, -1, false, StateId::kPlay},
+        {"the collection puzzle", {StateId::kPlay, StateId::kCollectionPuzzle}, -1, false, StateId::kPlay},
+        {"a replayed scene", {StateId::kMainMenu, StateId::kHogPairs}, -1, false, StateId::kNone},
+        {"the main menu", {StateId::kMainMenu}, -1, false, StateId::kNone},
+        {"the play state, entered by a script", {StateId::kPlay}, -1, true, StateId::kPlay},
+        {"the main menu, entered by a script", {StateId::kMainMenu}, -1, true, StateId::kNone},
+        {"another screen over the board", {StateId::kPlay, StateId::kMatchThree}, 0, false, StateId::kPlay},
+        {"another screen over the main menu", {StateId::kMainMenu}, 1, false, StateId::kNone},
+    };
+    for (size_t o = 0; o < std::size(overlays); ++o)
         for (const auto& b : belows) {
-            SCOPED_TRACE(std::string(o.opener) + " over state " + std::to_string(b.id));
-            SwitchTo(StateId::kPlay);
-            if (b.id == StateId::kNone) {
-                ASSERT_TRUE(SetGameStateByName(o.overlay->GetName()));
-            } else {
-                SwitchTo(b.id);
-                ASSERT_TRUE(env.app.mCurrentState->CallGlobal(o.opener, 0, nullptr, nullptr));
+            const auto& overlay = overlays[o];
+            // The other screen is never the overlay itself.
+            const int under = b.under < 0 ? -1 : int((size_t(b.under) + (size_t(b.under) == o ? 1 : 0)) % std::size(overlays));
+            SCOPED_TRACE(std::string(overlay.name) + " over " + b.what);
+            env.app.mStateHistory.clear();
+            for (int id : b.path) SwitchTo(id);
+            if (under >= 0) {
+                ASSERT_NO_FATAL_FAILURE(Open(overlays[under].opener, overlays[under].name, false));
             }
-            Frame();
-            ASSERT_EQ(env.app.mCurrentState, o.overlay);
-            EXPECT_EQ(o.overlay->NeedsReturnOnExit(), b.inGame);
-            // Step 3 of the shutdown.
-            if (o.overlay->NeedsReturnOnExit()) {
-                o.overlay->ReturnOnExit();
-                env.app.SwitchGameState();
-            }
+            ASSERT_NO_FATAL_FAILURE(Open(overlay.opener, overlay.name, b.byScript));
+            cGameState* top = env.app.mCurrentState;
+
+            env.app.ReturnToGameAtExit();
             ASSERT_NE(env.app.mCurrentState, nullptr);
-            EXPECT_EQ(env.app.mCurrentState->IsInGame(), b.inGame);
-            EXPECT_EQ(env.app.mCurrentState == o.overlay, !b.inGame);
-            if (b.inGame) {
-                EXPECT_EQ(env.app.mCurrentState->GetId(), b.id);
-                EXPECT_FALSE(o.overlay->IsActive());
+            const bool gameEnds = b.end != StateId::kNone;
+            EXPECT_EQ(env.app.mCurrentState->IsInGame(), gameEnds) << env.app.mCurrentState->GetName();
+            if (gameEnds) {
+                EXPECT_EQ(env.app.mCurrentState->GetId(), b.end);
+                EXPECT_FALSE(top->IsActive());
+            } else if (overlay.name != std::string("collections") && under < 0) {
+                // Nothing to go back to: the screen stays (the collections go back to the state
+                // below, which decides alone).
+                EXPECT_EQ(env.app.mCurrentState, top);
             }
+            // What is current needs no further return.
+            EXPECT_FALSE(env.app.mCurrentState->NeedsReturnOnExit() && env.app.mCurrentState->IsInGame());
+            env.app.mPendingStateId = StateId::kNone;
         }
+}
+
+TEST_F(OverlaysAtExit, ScreensThatNameEachOtherAsTheStateBelowEndTheReturns) {
+    SwitchTo(StateId::kMainMenu);
+    ASSERT_NO_FATAL_FAILURE(Open("ShowShop", "shop", false));
+    ASSERT_NO_FATAL_FAILURE(Open("ShowAchievements", "achievements", false));
+    ASSERT_NO_FATAL_FAILURE(Open("ShowShop", "shop", false));  // the shop over the awards over the shop
+    EXPECT_FALSE(env.app.mCurrentState->NeedsReturnOnExit());
+    env.app.ReturnToGameAtExit();
+    ASSERT_NE(env.app.mCurrentState, nullptr);
+    EXPECT_FALSE(env.app.mCurrentState->IsInGame());
 }
 
 } // namespace
