@@ -232,7 +232,9 @@ TEST_P(DemoToolInHandAtExit, TheNextStartHasNothingInHandAndTheSpyglassDoesNotRe
     ASSERT_TRUE(SavedDocument("game_flags", flags));
     EXPECT_EQ(flags.FindValue("ability_lens"), nullptr);
     EXPECT_EQ(flags.FindValue("inscription_read"), nullptr);
-    if (row.olderSaveFlag) ASSERT_NO_FATAL_FAILURE(GiveTheSaveTheMagnifiersFlag());
+    if (row.olderSaveFlag) {
+        ASSERT_NO_FATAL_FAILURE(GiveTheSaveTheMagnifiersFlag());
+    }
 
     ASSERT_NO_FATAL_FAILURE(NewStart());
     ASSERT_EQ(Controller()->GetCurrentLocationName(), "workshop");
