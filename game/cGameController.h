@@ -391,10 +391,14 @@ public:
     // "save" ("save_ce" in the bonus game) and writes the preferences file once. A failed write
     // is logged and leaves the previous file whole. Nothing without a preferences database.
     void Save();
-    // "game_flags" (true flags without "$" and "inv_" names) and "game_int_vars" (variables
-    // other than 0, without "$" names), both written even when empty. In memory only: the
-    // next file write of the preferences takes them.
+    // "game_flags" (true flags without "$" and "inv_" names, and without the flags of the
+    // things that can be in hand: IsInHandFlag) and "game_int_vars" (variables other than 0,
+    // without "$" names), both written even when empty. In memory only: the next file write of
+    // the preferences takes them.
     void SaveFlags();
+    // A name of the items file or of the abilities file: its flag says only that the thing is
+    // on the cursor now, which no save carries over (nothing is in hand at a load).
+    bool IsInHandFlag(const std::string& name) const;
     // The block of every in-game state entered at least once, under its name (+ "_ce"); the
     // match-three state's too, which keeps the counts collected on each board.
     void SaveStates();
@@ -409,7 +413,9 @@ public:
     // save. Always true.
     bool LoadSave();
     // Reads "game_flags" (boolean members) and "game_int_vars" (integer members); members of
-    // another type are ignored and nothing is cleared first.
+    // another type are ignored and nothing is cleared first, except the flags of the things that
+    // can be in hand: a member naming one is skipped (logged), and such a flag left set is
+    // cleared unless its thing is on the cursor.
     void LoadFlags();
     // Each state's saved block (the main menu's never; the cutscene's only when the saved state
     // is the cutscene). Always true.

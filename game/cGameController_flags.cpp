@@ -35,6 +35,10 @@ void cGameController::ModifyIntVar(const std::string& name, int value, int opera
     vars[name] = int(result);
 }
 
+bool cGameController::IsInHandFlag(const std::string& name) const {
+    return mInventory.FindItemDef(name) || mAbilities.HasAbility(name);
+}
+
 void cGameController::ClearFlags() {
     for (auto& [name, value] : mFlags)
         if (name.empty() || name[0] != '$') value = false;

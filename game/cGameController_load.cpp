@@ -9,6 +9,7 @@
 #include "game/cHint.h"
 #include "game/cTaskBoard.h"
 #include "media/cMusicManager.h"
+#include "scene/cGraphics.h"
 #include "scene/cObject.h"
 #include "states/cGameState.h"
 
@@ -73,9 +74,24 @@ void cGameController::LoadFlags() {
     cSaveDocument flags;
     if (ReadDocument("game_flags", flags)) {
         if (const cSaveDocument::Value* members = flags.GetCurrentObject(); members && members->IsObject())
-            for (const auto& member : members->GetObject())
-                if (member.value.IsBool()) SetFlag(member.name.GetString(), member.value.GetBool());
+            for (const auto& member : members->GetObject()) {
+                if (!member.value.IsBool()) continue;
+                const std::string name = member.name.GetString();
+                // Nothing is in hand at a load: such a flag (an older build saved the tool in hand)
+                // would let the game act as if the tool were still held.
+                if (IsInHandFlag(name)) {
+                    if (member.value.GetBool())
+                        kvWriteDbgLine("game_flags: \"" + name +
+                                       "\" names an item or ability, which is never in hand at a load; left unset");
+                    continue;
+                }
+                SetFlag(name, member.value.GetBool());
+            }
     }
+    // Nor may one stay set from before, but for what is on the cursor now.
+    const std::string inHand = mActiveItem ? mActiveItem->GetName() : std::string();
+    for (auto& [name, value] : Flags())
+        if (value && name != inHand && IsInHandFlag(name)) value = false;
     cSaveDocument variables;
     if (ReadDocument("game_int_vars", variables)) {
         if (const cSaveDocument::Value* members = variables.GetCurrentObject(); members && members->IsObject())

@@ -221,9 +221,11 @@ void cGameController::SaveStates() {
 
 void cGameController::SaveFlags() {
     // Both documents are written even when empty: an earlier game's values must not survive.
+    // The game is saved as with nothing in hand: the next start has nothing on the cursor.
     cSaveDocument flags;
     for (const auto& [name, value] : mFlags)
-        if (value && !BeginsWith(name, "$") && !BeginsWith(name, "inv_")) flags.PutBool(name, true);
+        if (value && !BeginsWith(name, "$") && !BeginsWith(name, "inv_") && !IsInHandFlag(name))
+            flags.PutBool(name, true);
     StoreDocument("game_flags", flags);
     cSaveDocument variables;
     for (const auto& [name, value] : mIntVars)
