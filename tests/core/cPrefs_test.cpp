@@ -1601,17 +1601,22 @@ TEST_F(PrefsTest, ANameGivenUpAfterTheBoxStaysWhenSavedOverWhileTheBoxIsOpen) {
         bool noLinks;
         bool noRoom;          // links refused and no room until the box: the file kept moves at once
         const char* givenUp;  // the suffix of the name saved over while the box is open
-        bool told;            // the log says why the file saved there stays
+        const char* why;      // what the log says of the file saved there; nullptr: nothing
     };
+    const char* kept = "prefsdb.dat: another file took its place while the start's box was open";
+    const char* recovered = "prefsdb.dat: another file took its place since the load";
     const Case cases[] = {
-        {"the size off beside a copy of its bytes: the copy", sizeOff, sizeOff, false, false, ".prev", false},
-        {"damaged, no copy, links refused: the file", "not a database", "", true, false, "", false},
-        {"the size off, no copy: the file it empties", sizeOff, "", false, false, "", true},
-        {"the size off, a good copy: the file it puts the copy back over", sizeOff, good, false, false, "", true},
-        {"another version, no copy: the file it empties", older, "", false, false, "", true},
-        {"another version, a good copy: the file it puts the copy back over", older, good, false, false, "", true},
+        {"the size off beside a copy of its bytes: the copy", sizeOff, sizeOff, false, false, ".prev", nullptr},
+        {"damaged, no copy, links refused: the file", "not a database", "", true, false, "", nullptr},
+        {"the size off, no copy: the file it empties", sizeOff, "", false, false, "", kept},
+        {"the size off, a good copy: the file it puts the copy back over", sizeOff, good, false, false, "", kept},
+        {"another version, no copy: the file it empties", older, "", false, false, "", kept},
+        {"another version, a good copy: the file it puts the copy back over", older, good, false, false, "", kept},
         {"the size off, a good copy, moved at once: the place it puts the copy back in", sizeOff, good, true, true,
-         "", true},
+         "", kept},
+        // The copy a recovery reads goes back in the file's place only over what the load left there.
+        {"damaged, a good copy: the file set aside", "not a database", good, false, false, "", recovered},
+        {"missing, a good copy: the empty place", "", good, false, false, "", recovered},
     };
     const std::string saved = "saved by another program";
     for (const bool renamed : {false, true})
@@ -1642,8 +1647,8 @@ TEST_F(PrefsTest, ANameGivenUpAfterTheBoxStaysWhenSavedOverWhileTheBoxIsOpen) {
             GX50::TFile::SimulateFullDiskAfter(-1);
             EXPECT_EQ(told.texts.size(), 1u);
             EXPECT_EQ(TestEnv::ReadFile(Path(c.givenUp)), saved);
-            if (c.told) {
-                EXPECT_TRUE(log.Contains("prefsdb.dat: another file took its place while the start's box was open"));
+            if (c.why) {
+                EXPECT_TRUE(log.Contains(c.why));
             }
         }
 }
