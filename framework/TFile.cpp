@@ -407,13 +407,16 @@ std::vector<std::string> TFile::TakeBackMoves(const std::string& name, std::vect
         const std::string moved = folderName + own.substr(ownPrefix.size());
         const std::string record = folderName + own;
         if (IsRegularFile(moved)) {
-            if (!Exists(name) && MoveTo(moved, name)) {
+            const bool taken = Exists(name);
+            if (!taken && MoveTo(moved, name)) {
                 kvWriteDbgLine(name + ": moved back from " + moved + ", where a move never finished had left it");
             } else {
-                // Another file has taken the old name since: the file moved stays where it is, and
-                // is named by whoever asked, until the record is given up.
+                // Another file has taken the old name since (or the folder refuses the move): the
+                // file moved stays where it is, and is named by whoever asked, until the record is
+                // given up.
                 kvWriteDbgLine(name + ": cannot be moved back from " + moved +
-                               ", where a move never finished had left it: another file has taken its place");
+                               ", where a move never finished had left it: " +
+                               (taken ? std::string("another file has taken its place") : std::strerror(errno)));
                 stayed.push_back(moved);
                 if (RemoveLater(record, later)) continue;
             }

@@ -104,9 +104,10 @@ public:
     static void GiveUp(const std::vector<OldName>& names);
     // Undoes each move of a file named name that MoveLater made at once and whose record was never
     // given up (whoever moved it ended before GiveUp): the file goes back under name while that is
-    // free, and the record goes. A move it cannot undo (another file has taken name since) leaves
-    // the file under its new name: those names are returned, for the caller to tell of, and their
-    // records are left in later, so that whoever ends before GiveUp leaves them to be told again.
+    // free, and the record goes. A move it cannot undo (another file has taken name since, or the
+    // folder refuses the rename) leaves the file under its new name: those names are returned, for
+    // the caller to tell of, and their records are left in later, so that whoever ends before
+    // GiveUp leaves them to be told again.
     static std::vector<std::string> TakeBackMoves(const std::string& name, std::vector<OldName>& later);
     // Deletes a file (never a folder). False when the name is refused or nothing was deleted.
     static bool Remove(const std::string& name);
