@@ -191,6 +191,13 @@ constexpr const char* kNotKeptCopySetAside =
     "Their copy from before their last save could not be used either and was set aside as\n%s\n"
     "The game starts without them.";
 
+// Files an earlier start moved aside and could not take back, another file having taken their
+// place since: said alone, or after the box of this start.
+constexpr const char* kKeptEarlier = "A start of the game that did not finish set saved players aside as\n%s\n"
+                                     "They stay there; the game does not read them.";
+constexpr const char* kKeptEarlierToo =
+    "A start of the game that did not finish also set saved players aside as\n%s";
+
 // The previous copy holds something a recovery would read in place of an empty file.
 bool PrevHoldsData() {
     std::string data;
@@ -225,6 +232,14 @@ struct cPrefs::StartReport {
     // Names of files kept under another, given up after the box: until then a start that ends
     // leaves the next one the same files to tell of.
     OldNames oldNames;
+    // Files an earlier start moved aside that stay there unread (TPrefsDB::GetKeptEarlier).
+    std::vector<std::string> earlier;
+    // The bytes of the copy used, to go back in the file's place after the box.
+    std::string putBack;
+    // What stood in the file's place when the box opened: the writes after the box replace only
+    // that, never a file another program saved there while the box was open.
+    bool fileLeft = false;
+    TFile::Identity fileLeftIdentity;
 
     static Outcome From(const TPrefsDB::FileReport& report, bool isFile) {
         using Read = TPrefsDB::FileFate;
@@ -257,17 +272,20 @@ void cPrefs::Load() {
     StartReport start;
     start.file = StartReport::From(mDatabase->GetFileReport(), true);
     start.copy = StartReport::From(mDatabase->GetCopyReport(), false);
+    start.earlier = mDatabase->GetKeptEarlier();
     // A damaged copy of the file's own bytes, kept under the file's name: that name holds both.
     if (start.copy.fate == StartReport::Fate::kSetAside && start.copy.kept == start.file.kept) start.copy = {};
+    bool lastSave = false;
     if (mDatabase->GetLoadResult() == TPrefsDB::LoadResult::kLoaded) {
         const Check check = CheckRead(kFileName);
         if (check == Check::kPassed) {
             // The last save, as it was: its copy waits for the next save.
             mFileValid = true;
             mSource = kFileName;
-            return;
+            lastSave = true;
+        } else {
+            RejectFile(start, check);
         }
-        RejectFile(start, check);
     } else if (mDatabase->GetLoadResult() == TPrefsDB::LoadResult::kRecovered) {
         const Check check = CheckRead(PreviousCopyName());
         if (check == Check::kPassed) {
@@ -278,6 +296,9 @@ void cPrefs::Load() {
             RejectCopy(start, check);
         }
     }
+    // The last save read tells nothing, unless files an earlier start moved aside stay unread.
+    if (lastSave && start.earlier.empty()) return;
+    start.fileLeft = TFile::Identify(kFileName, start.fileLeftIdentity);
     // A box closed by a signal (a logout, a shutdown), or not shown because one came first, was
     // not answered: the start stops where the box found it, and nothing is written until the
     // process ends, so that the next start meets the same files and shows the same box.
@@ -290,7 +311,7 @@ void cPrefs::Load() {
         FinishStart(start);
     }
     // Nothing read is used: a new database, whose first profile takes the desktop's shape.
-    if (!start.copy.Used() && mDisplay) SetWidescreenMode(mDisplay->IsDesktopWide());
+    if (!lastSave && !start.copy.Used() && mDisplay) SetWidescreenMode(mDisplay->IsDesktopWide());
 }
 
 cPrefs::Check cPrefs::CheckRead(const std::string& name) const {
@@ -331,6 +352,9 @@ void cPrefs::RejectFile(StartReport& start, Check check) {
     if (copyUsed) {
         mFileValid = true;
         mSource = prev;
+        // What goes back in the file's place after the box: the bytes checked, whatever is saved
+        // over the copy meanwhile.
+        if (!TFile::ReadAll(prev, start.putBack)) start.putBack.clear();
         start.copy.fate = StartReport::UsedFate(mDatabase->GetNumUsers());
         return;
     }
@@ -443,15 +467,26 @@ bool cPrefs::TellStart(const StartReport& start) {
         }
         return std::string();
     };
+    // Files an earlier start moved aside that this box does not name already, each on a line.
+    std::string earlier;
+    for (const std::string& kept : start.earlier)
+        if (kept != start.file.kept && kept != start.copy.kept)
+            earlier += (earlier.empty() ? "" : "\n") + DiskPath(kept);
+    std::string text;
     for (const Box& box : kBoxes) {
         if (box.file != start.file.fate || box.copy != copy) continue;
-        Tell(box.id, box.fallback, named(box.first), named(box.second));
+        text = Text(box.id, box.fallback, named(box.first), named(box.second));
         // A box that says no save works while the folder is there: the first failing save
         // needs none of its own.
         if (start.file.fate == Fate::kFolder) mSaveFailureTold = mMessageHost != nullptr;
-        return true;
+        break;
     }
-    return false;
+    if (!earlier.empty())
+        text = text.empty() ? Text("prefs_kept_earlier", kKeptEarlier, earlier)
+                            : text + "\n" + Text("prefs_kept_earlier_too", kKeptEarlierToo, earlier);
+    if (text.empty()) return false;
+    if (mMessageHost) mMessageHost->ShowErrorMessage(text);
+    return true;
 }
 
 void cPrefs::FinishStart(const StartReport& start) {
@@ -461,16 +496,24 @@ void cPrefs::FinishStart(const StartReport& start) {
     mDatabase->FinishLoad();
     const bool fileKept = start.file.fate == Fate::kSizeOff || start.file.fate == Fate::kOtherVersion;
     const bool copyUsed = start.copy.Used();
+    // What follows writes over the file kept only while it is still the file the start left: one
+    // saved in its place while the box was open (a sync tool, a copy by hand) is not the file kept.
+    TFile::Identity now;
+    const bool there = TFile::Identify(kFileName, now);
+    const bool asLeft = there == start.fileLeft && (!there || now == start.fileLeftIdentity);
+    if (fileKept && !asLeft)
+        kvWriteDbgLine(std::string(kFileName) +
+                       ": another file took its place while the start's box was open; it is left as it is" +
+                       (copyUsed ? ", the previous copy is not put back" : ", not emptied"));
     // The copy goes back in the file's place, so that a start before the next save finds it
     // too; without a backup the file it would replace is left alone.
-    std::string data;
-    if (copyUsed && fileKept && TFile::ReadAll(PreviousCopyName(), data))
-        TFile::WriteAtomic(kFileName, data.data(), data.size());
+    if (copyUsed && fileKept && asLeft && !start.putBack.empty())
+        TFile::WriteAtomic(kFileName, start.putBack.data(), start.putBack.size());
     TFile::GiveUp(start.oldNames);
     // Nothing read is used. The file kept as a backup would become the previous copy at the
     // next save: kept twice. It is emptied instead, unless a copy that holds something is
     // still beside it (an empty file there is recovered from).
-    if (!copyUsed && fileKept && TFile::IsRegularFile(kFileName) && !PrevHoldsData())
+    if (!copyUsed && fileKept && asLeft && TFile::IsRegularFile(kFileName) && !PrevHoldsData())
         TFile::WriteAtomic(kFileName, "", 0);
 }
 
@@ -519,12 +562,15 @@ bool cPrefs::Save() {
     return false;
 }
 
-void cPrefs::Tell(const char* id, const char* fallback, const std::string& path, const std::string& second) const {
-    if (!mMessageHost) return;
+std::string cPrefs::Text(const char* id, const char* fallback, const std::string& path, const std::string& second) {
     // A game without the string still tells the player, in English.
     GX50::TStringTable* strings = GX50::TPlatform::GetStringTable();
     const GX50::str format = strings && strings->StringExists(id) ? strings->GetString(id) : GX50::str(fallback);
-    mMessageHost->ShowErrorMessage(GX50::kvStrFormat::ProcessFormat(format, {GX50::str(path), GX50::str(second)}).std_string());
+    return GX50::kvStrFormat::ProcessFormat(format, {GX50::str(path), GX50::str(second)}).std_string();
+}
+
+void cPrefs::Tell(const char* id, const char* fallback, const std::string& path, const std::string& second) const {
+    if (mMessageHost) mMessageHost->ShowErrorMessage(Text(id, fallback, path, second));
 }
 
 bool cPrefs::IsVersionCurrent() const {

@@ -38,8 +38,10 @@ extern stOptions gDefaultOptions;
 // Before its box a start only adds files: a file moved is given its new name first (a second
 // name, or a copy of its bytes where the file system refuses links) and loses the old one after
 // the box, a copy without players is removed after it, and the copy used is put back, or a file
-// kept emptied, after it too. A start that ends while its box is open (killed, the machine
-// stopped) so leaves the next start the same files, which it tells of in the same box. So does a
+// kept emptied, after it too, while the file in that place is still the one the start left (one
+// saved there by another program while the box was open stays, logged). A start that ends while
+// its box is open (killed, the machine stopped) so leaves the next start the same files, which it
+// tells of in the same box. So does a
 // box closed by a signal that asks the game to end (a logout, a shutdown, Ctrl+C), or not shown
 // because one came first: the start is not finished, and nothing is saved or dropped until the
 // process ends.
@@ -49,8 +51,10 @@ extern stOptions gDefaultOptions;
 // folder, set aside as which file, left in place), the checks add what they kept, and that
 // report alone picks the one box: whether the game starts with the previous copy or without
 // the players (so also when the copy used holds none), naming the files that keep what was not
-// loaded; where no copy could be kept the box says so and names the folder. A first run, and a
-// start that read the last save, say nothing.
+// loaded; where no copy could be kept the box says so and names the folder. A file an earlier
+// start moved aside and could not move back (another file has taken its place since) is named
+// too, alone or after that box. A first run, and a start that read the last save, say nothing
+// else.
 //
 // Every write of the file by this class is one atomic write whose "prefsdb_size" already
 // holds the final size, so no crash or full disk can leave a file that fails the size check.
@@ -152,11 +156,15 @@ private:
     bool TellStart(const StartReport& start);
     // After the box: the database finishes its load, files moved give up their old names, and
     // the copy used goes back in the file's place, or a file whose players were kept elsewhere
-    // is emptied, so that the next saves do not keep it twice.
+    // is emptied, so that the next saves do not keep it twice: each only while the file in that
+    // place is still the one the start left.
     void FinishStart(const StartReport& start);
     bool WriteFile();
-    // Shows the string id, or fallback in English when the string table lacks it, with the
-    // files or folders named in place of its "%s".
+    // The string id, or fallback in English when the string table lacks it, with the files or
+    // folders named in place of its "%s".
+    static std::string Text(const char* id, const char* fallback, const std::string& path,
+                            const std::string& second = std::string());
+    // Shows Text(id, fallback, path, second).
     void Tell(const char* id, const char* fallback, const std::string& path,
               const std::string& second = std::string()) const;
 

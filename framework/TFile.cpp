@@ -258,22 +258,44 @@ bool TFile::WriteAtomicToPath(const std::string& path, const void* data, size_t 
     const std::string prev = path + ".prev";
     const std::string prevTemp = prev + ".tmp";
     bool kept = false;
+    // The old file could not be kept (links refused and no room for a copy): the ".prev" of an
+    // earlier save waits aside to go once the new file is in place, or to come back should the
+    // write fail. Left there it would pass for the file before this save.
+    bool older = false;
     if (keepPrevious && ::access(path.c_str(), F_OK) == 0) {
         ::unlink(prevTemp.c_str());
         kept = KeepPrevious(path, prevTemp);
-        if (!kept) kvWriteDbgLine(path + ": could not keep the previous copy: " + std::strerror(errno));
+        if (!kept) {
+            kvWriteDbgLine(path + ": could not keep the previous copy: " + std::strerror(errno) +
+                           "; no older one stays in its place");
+            struct stat st;
+            if (::lstat(prev.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+                if (::rename(prev.c_str(), prevTemp.c_str()) != 0) {
+                    const int failure = errno;
+                    ::unlink(temp.c_str());
+                    errno = failure;
+                    return false;
+                }
+                older = true;
+            }
+        }
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         const int failure = errno;
         ::unlink(temp.c_str());
         if (kept) ::unlink(prevTemp.c_str());
+        if (older) ::rename(prevTemp.c_str(), prev.c_str());
         errno = failure;
         return false;
     }
     if (kept && ::rename(prevTemp.c_str(), prev.c_str()) != 0) {
         kvWriteDbgLine(path + ": could not keep the previous copy: " + std::strerror(errno));
         ::unlink(prevTemp.c_str());
+        // Not a copy of the file before this save: gone rather than taken for one.
+        struct stat st;
+        if (::lstat(prev.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(prev.c_str());
     }
+    if (older) ::unlink(prevTemp.c_str());
     SyncFolderOf(path);
     Changed();
     return true;
@@ -364,10 +386,11 @@ void TFile::GiveUp(const std::vector<OldName>& names) {
     for (const OldName& old : names) RemoveIfSame(old.name, old.identity);
 }
 
-void TFile::TakeBackMoves(const std::string& name) {
+std::vector<std::string> TFile::TakeBackMoves(const std::string& name, std::vector<OldName>& later) {
+    std::vector<std::string> stayed;
     const std::string prefix = name + kMovedTo;
     std::string path;
-    if (!TPathResolver::Resolve(prefix, TPathResolver::kForWrite, path)) return;
+    if (!TPathResolver::Resolve(prefix, TPathResolver::kForWrite, path)) return stayed;
     const std::string ownPrefix = path.substr(path.find_last_of('/') + 1);
     std::vector<std::string> records;
     if (DIR* folder = ::opendir(FolderOf(path).c_str())) {
@@ -382,10 +405,25 @@ void TFile::TakeBackMoves(const std::string& name) {
     const std::string folderName = name.substr(0, name.size() - OwnName(name).size());
     for (const std::string& own : records) {
         const std::string moved = folderName + own.substr(ownPrefix.size());
-        if (!Exists(name) && IsRegularFile(moved) && MoveTo(moved, name))
-            kvWriteDbgLine(name + ": moved back from " + moved + ", where a move never finished had left it");
-        Remove(folderName + own);
+        const std::string record = folderName + own;
+        if (IsRegularFile(moved)) {
+            const bool taken = Exists(name);
+            if (!taken && MoveTo(moved, name)) {
+                kvWriteDbgLine(name + ": moved back from " + moved + ", where a move never finished had left it");
+            } else {
+                // Another file has taken the old name since (or the folder refuses the move): the
+                // file moved stays where it is, and is named by whoever asked, until the record is
+                // given up.
+                kvWriteDbgLine(name + ": cannot be moved back from " + moved +
+                               ", where a move never finished had left it: " +
+                               (taken ? std::string("another file has taken its place") : std::strerror(errno)));
+                stayed.push_back(moved);
+                if (RemoveLater(record, later)) continue;
+            }
+        }
+        Remove(record);
     }
+    return stayed;
 }
 
 bool TFile::Remove(const std::string& name) {

@@ -61,7 +61,9 @@ public:
     // over the old one, so a crash leaves the old or the new file, never half of one.
     // With keepPrevious the old file is kept as name + ".prev" (a second name of it, or a copy of
     // its bytes where the file system refuses links); a write that fails leaves both the file and
-    // its ".prev" as they were.
+    // its ".prev" as they were. Where neither a link nor a copy can be made (links refused and no
+    // room for the copy) the write goes on and the ".prev" of an earlier write goes with it: after a
+    // write ".prev" is the file that write replaced, or absent, never an older one.
     static bool WriteAtomic(const std::string& name, const void* data, size_t size, bool keepPrevious = false);
     // The same for a path on disk that is already resolved (desktop exports outside the game).
     // Logs nothing; errno tells why it failed.
@@ -102,8 +104,11 @@ public:
     static void GiveUp(const std::vector<OldName>& names);
     // Undoes each move of a file named name that MoveLater made at once and whose record was never
     // given up (whoever moved it ended before GiveUp): the file goes back under name while that is
-    // free, and the record goes.
-    static void TakeBackMoves(const std::string& name);
+    // free, and the record goes. A move it cannot undo (another file has taken name since, or the
+    // folder refuses the rename) leaves the file under its new name: those names are returned, for
+    // the caller to tell of, and their records are left in later, so that whoever ends before
+    // GiveUp leaves them to be told again.
+    static std::vector<std::string> TakeBackMoves(const std::string& name, std::vector<OldName>& later);
     // Deletes a file (never a folder). False when the name is refused or nothing was deleted.
     static bool Remove(const std::string& name);
     // suffix, or suffix followed by 2, 3, ...: the first that names no file beside name yet;

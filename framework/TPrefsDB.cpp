@@ -446,12 +446,15 @@ void TPrefsDB::Load() {
     mLoadResult = LoadResult::kNew;
     mFileReport = FileReport();
     mCopyReport = FileReport();
+    mKeptEarlier.clear();
     const std::string prev = mFileName + ".prev";
     // A load that ended before FinishLoad and had to move a file at once (where neither a second
     // name nor a copy could be made) left a record of it: the file goes back, to be read, set
     // aside and told of again as it was then.
-    TFile::TakeBackMoves(mFileName);
-    TFile::TakeBackMoves(prev);
+    // Where another file has taken the old name since, the file stays where it was moved, and the
+    // caller names it.
+    mKeptEarlier = TFile::TakeBackMoves(mFileName, mOldNames);
+    for (std::string& kept : TFile::TakeBackMoves(prev, mOldNames)) mKeptEarlier.push_back(std::move(kept));
     std::string data;
     Contents contents;
     std::string error;
@@ -527,7 +530,10 @@ void TPrefsDB::FinishLoad() {
         const bool placeFree = !TFile::Exists(mFileName) || setAsideHere ||
                                (mFileReport.fate == FileFate::kEmpty && TFile::IsRegularFile(mFileName) &&
                                 TFile::ReadAll(mFileName, standing) && standing.empty());
-        if (placeFree && !TFile::WriteAtomic(mFileName, mPutBack.data(), mPutBack.size()))
+        if (!placeFree)
+            kvWriteDbgLine(mFileName + ": another file took its place since the load; it is left as it is, and " +
+                           mFileName + ".prev is not put back");
+        else if (!TFile::WriteAtomic(mFileName, mPutBack.data(), mPutBack.size()))
             kvWriteDbgLine(mFileName + ": could not be put back from " + mFileName +
                            ".prev; the next start reads that copy again");
         mPutBack.clear();

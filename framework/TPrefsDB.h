@@ -39,10 +39,12 @@ namespace GX50 {
 // bytes), and FinishLoad gives up the old one. A file met again under both names (a start that
 // ended between the steps) is known by its identity or its bytes and keeps the name it was given.
 // Only a file that can be neither linked nor copied (unreadable, a full disk) moves at once, with
-// a record that the next load takes it back by (TFile::MoveLater). A damaged copy of the same
-// bytes as the file set aside is kept there once. A copy read in a recovery is written back in
-// the file's place by FinishLoad too. What the load did with each of the two files is reported
-// (GetFileReport, GetCopyReport), so that a caller can tell the player without looking again.
+// a record that the next load takes it back by (TFile::MoveLater), or, where another file has
+// taken its old name since, reports (GetKeptEarlier). A damaged copy of the same bytes as the
+// file set aside is kept there once. A copy read in a recovery is written back in the file's
+// place by FinishLoad too, unless another file has taken that place since the load. What the
+// load did with each of the two files is reported (GetFileReport, GetCopyReport), so that a
+// caller can tell the player without looking again.
 class TPrefsDB {
 public:
     static constexpr int kCurrentUser = -2;
@@ -126,6 +128,11 @@ public:
     const FileReport& GetCopyReport() const { return mCopyReport; }
     // The files set aside, the file's own first ("user:prefsdb.dat.corrupt"), each once.
     std::vector<std::string> GetSetAside() const;
+    // Files an earlier load (or its caller) moved aside at once and could not take back: another
+    // file has taken the old name since (TFile::TakeBackMoves). Each stays under the name it was
+    // given, unread; a caller tells of it. Their records go at FinishLoad, so that until then a
+    // later load reports them again.
+    const std::vector<std::string>& GetKeptEarlier() const { return mKeptEarlier; }
     // Replaces the contents with those of another file (a kept copy); saves still go to this
     // database's own file. False, contents untouched, when that file cannot be read or parsed.
     bool ReadFrom(const std::string& name);
@@ -194,6 +201,7 @@ private:
     std::vector<TFile::OldName> mOldNames;
     bool mPutBackPending = false;
     std::string mPutBack;
+    std::vector<std::string> mKeptEarlier;
 };
 
 } // namespace GX50

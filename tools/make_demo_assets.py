@@ -883,6 +883,8 @@ STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <string id="prefs_check_failed_previous_no_players" english="The saved players failed the check of their file and were kept as&#10;%s&#10;Their copy from before their last save holds no players.&#10;The game starts without them."/>
   <string id="prefs_other_version_previous_no_players" english="The saved players were written by another version of the game and were kept as&#10;%s&#10;Their copy from before their last save holds no players.&#10;The game starts without them."/>
   <string id="prefs_not_kept_previous_no_players" english="The saved players could not be used, and no copy of them could be kept in the player folder&#10;%s&#10;Their copy from before their last save holds no players.&#10;The game starts without them."/>
+  <string id="prefs_kept_earlier" english="A start of the game that did not finish set saved players aside as&#10;%s&#10;They stay there; the game does not read them."/>
+  <string id="prefs_kept_earlier_too" english="A start of the game that did not finish also set saved players aside as&#10;%s"/>
   <string id="demo_goal_lamp" english="Light the lamp"/>
   <string id="demo_goal_lamp_full" english="Light the lamp in the hall"/>
   <string id="demo_goal_lamp_done" english="The lamp is lit"/>

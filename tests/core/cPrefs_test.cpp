@@ -1575,8 +1575,14 @@ TEST_F(PrefsTest, EveryPairOfTheFileAndItsCopyLoadsOrNamesEveryPlayer) {
 // A name the start gives up after its box (a copy whose bytes a backup holds; the file whose
 // bytes were copied aside where links are refused) goes only while it is still the file the start
 // left: saved over in place while the box is open, as a file given the freed inode number would
-// be, it stays with what was saved.
+// be, or renamed over, it stays with what was saved. So does the file in the place of one whose
+// players were kept as a backup, which the start otherwise replaces after its box (the copy used
+// put back, or the file emptied), also where the start had moved it at once, leaving the place
+// empty: a file another program saved there meanwhile is not the file kept.
 TEST_F(PrefsTest, ANameGivenUpAfterTheBoxStaysWhenSavedOverWhileTheBoxIsOpen) {
+    MakeFile({"Anna"});
+    const std::string good = TestEnv::ReadFile(Path());
+    RemoveFiles();
     MakeFile({"Anna", "Bob"});
     {
         TPrefsDB db(true);
@@ -1584,34 +1590,183 @@ TEST_F(PrefsTest, ANameGivenUpAfterTheBoxStaysWhenSavedOverWhileTheBoxIsOpen) {
         ASSERT_TRUE(db.SavePrefs());
     }
     const std::string sizeOff = TestEnv::ReadFile(Path());
+    RemoveFiles();
+    TPlatform::SetConfig(TPlatform::kGameVersion, "0.00");
+    MakeFile({"Anna", "Bob"});
+    const std::string older = TestEnv::ReadFile(Path());
+    TPlatform::SetConfig(TPlatform::kGameVersion, "0.01");
     struct Case {
         const char* what;
         std::string main, prev;  // "": none
         bool noLinks;
-        const char* givenUp;  // the suffix of the name given up after the box
+        bool noRoom;          // links refused and no room until the box: the file kept moves at once
+        const char* givenUp;  // the suffix of the name saved over while the box is open
+        const char* why;      // what the log says of the file saved there; nullptr: nothing
     };
+    const char* kept = "prefsdb.dat: another file took its place while the start's box was open";
+    const char* recovered = "prefsdb.dat: another file took its place since the load";
     const Case cases[] = {
-        {"the size off beside a copy of its bytes: the copy", sizeOff, sizeOff, false, ".prev"},
-        {"damaged, no copy, links refused: the file", "not a database", "", true, ""},
+        {"the size off beside a copy of its bytes: the copy", sizeOff, sizeOff, false, false, ".prev", nullptr},
+        {"damaged, no copy, links refused: the file", "not a database", "", true, false, "", nullptr},
+        {"the size off, no copy: the file it empties", sizeOff, "", false, false, "", kept},
+        {"the size off, a good copy: the file it puts the copy back over", sizeOff, good, false, false, "", kept},
+        {"another version, no copy: the file it empties", older, "", false, false, "", kept},
+        {"another version, a good copy: the file it puts the copy back over", older, good, false, false, "", kept},
+        {"the size off, a good copy, moved at once: the place it puts the copy back in", sizeOff, good, true, true,
+         "", kept},
+        // The copy a recovery reads goes back in the file's place only over what the load left there.
+        {"damaged, a good copy: the file set aside", "not a database", good, false, false, "", recovered},
+        {"missing, a good copy: the empty place", "", good, false, false, "", recovered},
     };
     const std::string saved = "saved by another program";
+    for (const bool renamed : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (renamed ? ", renamed over" : ", in place"));
+            PutFiles(c.main, c.prev);
+            GX50::TFile::SimulateNoLinks(c.noLinks);
+            if (c.noRoom) GX50::TFile::SimulateFullDiskAfter(16);
+            ToldMessages told;
+            told.onShow = [&] {
+                GX50::TFile::SimulateFullDiskAfter(-1);
+                const std::string path = Path(c.givenUp);
+                if (renamed) {
+                    TestEnv::WriteFile(path + ".saving", saved);
+                    ASSERT_EQ(::rename((path + ".saving").c_str(), path.c_str()), 0);
+                    return;
+                }
+                const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                ASSERT_GE(fd, 0);
+                EXPECT_EQ(::write(fd, saved.data(), saved.size()), ssize_t(saved.size()));
+                ::close(fd);
+            };
+            LogCapture log;
+            cPrefs prefs;
+            prefs.SetMessageHost(&told);
+            prefs.Load();
+            GX50::TFile::SimulateNoLinks(false);
+            GX50::TFile::SimulateFullDiskAfter(-1);
+            EXPECT_EQ(told.texts.size(), 1u);
+            EXPECT_EQ(TestEnv::ReadFile(Path(c.givenUp)), saved);
+            if (c.why) {
+                EXPECT_TRUE(log.Contains(c.why));
+            }
+        }
+}
+
+// A file that a start moved aside at once (links refused and no room for a copy) goes back at the
+// next start, unless another file has taken its old name since (a start whose box a signal closed,
+// then a file saved there by another program): the file stays under the name it was given, and
+// the next start names it in its box, alone or after what it tells of its own, until a start is
+// finished.
+TEST_F(PrefsTest, AFileMovedAsideThatCannotGoBackIsNamedInTheBox) {
+    const auto fileOf = [&](const std::vector<std::string>& names, const char* version) {
+        RemoveFiles();
+        TPlatform::SetConfig(TPlatform::kGameVersion, version);
+        MakeFile(names);
+        TPlatform::SetConfig(TPlatform::kGameVersion, "0.01");
+        const std::string bytes = TestEnv::ReadFile(Path());
+        RemoveFiles();
+        return bytes;
+    };
+    const std::string older = fileOf({"Anna", "Bob"}, "0.00"), cleo = fileOf({"Cleo"}, "0.01");
+    const std::string damaged = "not a database", alsoDamaged = "not a database either";
+    const std::string dir = TestEnv::UserDir() + "/";
+    const std::string earlier = "A start of the game that did not finish set saved players aside as\n";
+    const std::string earlierToo = "\nA start of the game that did not finish also set saved players aside as\n";
+    const std::string stay = "\nThey stay there; the game does not read them.";
+    struct Case {
+        const char* what;
+        std::string main, prev;    // what the first start finds ("": none)
+        std::string savedAs;       // the suffix of the name another program saves a file in since
+        std::string saved;         // what it saves there
+        std::vector<std::string> players;  // what the next start loads
+        std::string told;          // what the next start tells
+        std::map<std::string, std::string> left;  // prefsdb files after it: the players of a
+                                                  // database, the bytes of any other
+    };
+    const Case cases[] = {
+        {"damaged, set aside; a good file saved in its place", damaged, "", "", cleo, {"Cleo"},
+         earlier + dir + "prefsdb.dat.corrupt" + stay, {{"prefsdb.dat", "Cleo"}, {"prefsdb.dat.corrupt", damaged}}},
+        {"another version, kept; a good file saved in its place", older, "", "", cleo, {"Cleo"},
+         earlier + dir + "prefsdb.dat.bak" + stay, {{"prefsdb.dat", "Cleo"}, {"prefsdb.dat.bak", "Anna, Bob"}}},
+        {"damaged, set aside; a damaged file saved in its place", damaged, "", "", alsoDamaged, {},
+         "The saved players could not be read. They were set aside as\n" + dir +
+             "prefsdb.dat.corrupt2\nThe game starts without them." + earlierToo + dir + "prefsdb.dat.corrupt",
+         {{"prefsdb.dat", "no players"}, {"prefsdb.dat.corrupt", damaged}, {"prefsdb.dat.corrupt2", alsoDamaged}}},
+        {"damaged, set aside; the same bytes saved in its place", damaged, "", "", damaged, {},
+         "The saved players could not be read. They were set aside as\n" + dir +
+             "prefsdb.dat.corrupt\nThe game starts without them.",
+         {{"prefsdb.dat", "no players"}, {"prefsdb.dat.corrupt", damaged}}},
+        {"both damaged, set aside; a good copy saved in the copy's place", damaged, alsoDamaged, ".prev", cleo,
+         {"Cleo"},
+         "The saved players could not be read. They were set aside as\n" + dir +
+             "prefsdb.dat.corrupt\nThe game starts with the copy from before their last save." + earlierToo + dir +
+             "prefsdb.dat.prev.corrupt",
+         {{"prefsdb.dat", "Cleo"},
+          {"prefsdb.dat.prev", "Cleo"},
+          {"prefsdb.dat.corrupt", damaged},
+          {"prefsdb.dat.prev.corrupt", alsoDamaged}}},
+    };
+    const TerminationSignals signals;
+    const auto folder = [] {
+        std::map<std::string, std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(TestEnv::UserDir())) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("prefsdb", 0) != 0) continue;
+            std::string& what = found[name] = TestEnv::ReadFile(entry.path().string());
+            TPrefsDB db(false, "user:" + name);
+            if (!db.ReadFrom("user:" + name)) continue;
+            what = db.GetNumUsers() ? std::string() : "no players";
+            for (int i = 0; i < db.GetNumUsers(); ++i) what += (i ? ", " : "") + db.GetStr("name", "", i);
+        }
+        return found;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PutFiles(c.main, c.prev);
-        GX50::TFile::SimulateNoLinks(c.noLinks);
+        // The first start moves what it keeps at once, and a signal closes its box.
+        {
+            ToldMessages told;
+            told.onShow = [&] { signals.Raise(); };
+            GX50::TFile::SimulateNoLinks(true);
+            GX50::TFile::SimulateFullDiskAfter(0);
+            signals.Forget();
+            cPrefs prefs;
+            prefs.SetMessageHost(&told);
+            prefs.Load();
+            if (!prefs.IsVersionCurrent()) prefs.DeleteAllProfiles();
+            prefs.Save();
+            prefs.Discard(true);
+            GX50::TFile::SimulateFullDiskAfter(-1);
+            GX50::TFile::SimulateNoLinks(false);
+            signals.Forget();
+            ASSERT_EQ(told.texts.size(), 1u);
+        }
+        TestEnv::WriteFile(Path(c.savedAs), c.saved);
+        // Each next start whose box a signal closes tells the same; an answered one finishes.
+        for (const bool answered : {false, false, true}) {
+            SCOPED_TRACE(answered ? "answered" : "closed by a signal");
+            ToldMessages told;
+            told.onShow = [&] {
+                if (!answered) signals.Raise();
+            };
+            signals.Forget();
+            cPrefs prefs;
+            prefs.SetMessageHost(&told);
+            prefs.Load();
+            if (!prefs.IsVersionCurrent()) prefs.DeleteAllProfiles();
+            std::vector<std::string> players;
+            for (int i = 0; i < prefs.GetDatabase()->GetNumUsers(); ++i) players.push_back(prefs.GetProfileName(i));
+            EXPECT_EQ(players, c.players);
+            EXPECT_EQ(told.texts, std::vector<std::string>{c.told});
+            signals.Forget();
+        }
+        EXPECT_EQ(folder(), c.left);
+        cPrefs finished;
         ToldMessages told;
-        told.onShow = [&] {
-            const int fd = ::open(Path(c.givenUp).c_str(), O_WRONLY | O_TRUNC);
-            ASSERT_GE(fd, 0);
-            EXPECT_EQ(::write(fd, saved.data(), saved.size()), ssize_t(saved.size()));
-            ::close(fd);
-        };
-        cPrefs prefs;
-        prefs.SetMessageHost(&told);
-        prefs.Load();
-        GX50::TFile::SimulateNoLinks(false);
-        EXPECT_EQ(told.texts.size(), 1u);
-        EXPECT_EQ(TestEnv::ReadFile(Path(c.givenUp)), saved);
+        finished.SetMessageHost(&told);
+        finished.Load();
+        EXPECT_EQ(told.texts, std::vector<std::string>{}) << "a finished start's box is not told again";
     }
 }
 

@@ -123,8 +123,8 @@ TEST_F(PathResolverTest, FileReadsSeeksAndMeasures) {
 }
 
 // Each save keeps the file it replaces as ".prev", also where the file system refuses hard links
-// (a copy then): the previous copy is always the file before the last save, never an older one
-// brought from elsewhere.
+// (a copy then): the previous copy is always the file before the last save, or none, never an
+// older one brought from elsewhere or left from a save before.
 TEST_F(PathResolverTest, AtomicWriteKeepsThePreviousCopy) {
     const std::string path = TestEnv::UserDir() + "/atomic.dat";
     for (const bool noLinks : {false, true}) {
@@ -140,6 +140,41 @@ TEST_F(PathResolverTest, AtomicWriteKeepsThePreviousCopy) {
             last = text;
         }
         TFile::SimulateNoLinks(false);
+        EXPECT_FALSE(TestEnv::FileExists(path + ".tmp"));
+        EXPECT_FALSE(TestEnv::FileExists(path + ".prev.tmp"));
+        for (const char* name : {"", ".prev"}) std::filesystem::remove(path + name);
+    }
+    // Short of room: a second name needs none, a copy needs room beside the new file. Where neither
+    // can be made the write still works, and the copy of an earlier write goes rather than pass for
+    // the file this one replaced; a write that fails leaves both as they were.
+    struct Case {
+        const char* what;
+        bool noLinks;
+        long room;         // bytes each write may put on the disk; -1: no limit
+        bool written;
+        const char* prev;  // ".prev" after the write; nullptr: none
+    };
+    const std::string before = "the file before this write", text = "the new file";
+    const Case cases[] = {
+        {"links, room for the new file only", false, long(text.size()), true, "the file before this write"},
+        {"links refused, room for both", true, -1, true, "the file before this write"},
+        {"links refused, room for the new file only", true, long(text.size()), true, nullptr},
+        {"links refused, no room for the new file", true, 4, false, "two writes before"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestEnv::WriteFile(path, before);
+        TestEnv::WriteFile(path + ".prev", "two writes before");
+        TFile::SimulateNoLinks(c.noLinks);
+        TFile::SimulateFullDiskAfter(c.room);
+        EXPECT_EQ(TFile::WriteAtomic("user:atomic.dat", text.data(), text.size(), true), c.written);
+        TFile::SimulateFullDiskAfter(-1);
+        TFile::SimulateNoLinks(false);
+        EXPECT_EQ(TestEnv::ReadFile(path), c.written ? text : before);
+        EXPECT_EQ(TestEnv::FileExists(path + ".prev"), c.prev != nullptr);
+        if (c.prev) {
+            EXPECT_EQ(TestEnv::ReadFile(path + ".prev"), c.prev);
+        }
         EXPECT_FALSE(TestEnv::FileExists(path + ".tmp"));
         EXPECT_FALSE(TestEnv::FileExists(path + ".prev.tmp"));
         for (const char* name : {"", ".prev"}) std::filesystem::remove(path + name);
@@ -292,7 +327,9 @@ TEST_F(PathResolverTest, ANameLeftForLaterGoesOnlyWhileItIsTheFileLeft) {
 // Where neither a second name nor a copy can be made (links refused and a full disk, or a file
 // that cannot be read), a move in two steps moves the file at once and leaves a record of it: until
 // the record is given up with the old name, TakeBackMoves puts the file back where it was. A record
-// left without its move (ended between the two) or beside a file in the old place moves nothing.
+// left without its move (ended between the two) moves nothing and goes. One whose old name another
+// file has taken since moves nothing either: the file moved stays, named to the caller, and the
+// record waits in the names left for later, so that it is named again until they are given up.
 TEST_F(PathResolverTest, AMoveMadeAtOnceIsTakenBackUntilItIsGivenUp) {
     const std::string file = TestEnv::UserDir() + "/atonce.dat";
     const std::string record = file + ".moved-to-atonce.dat.kept";
@@ -314,7 +351,9 @@ TEST_F(PathResolverTest, AMoveMadeAtOnceIsTakenBackUntilItIsGivenUp) {
         EXPECT_TRUE(TestEnv::FileExists(record));
         if (givenUp) TFile::GiveUp(later);
         LogCapture log;
-        TFile::TakeBackMoves("user:atonce.dat");
+        std::vector<TFile::OldName> again;
+        EXPECT_EQ(TFile::TakeBackMoves("user:atonce.dat", again), std::vector<std::string>{});
+        EXPECT_TRUE(again.empty());
         EXPECT_FALSE(TestEnv::FileExists(record));
         if (givenUp) {
             EXPECT_FALSE(TestEnv::FileExists(file));
@@ -327,13 +366,21 @@ TEST_F(PathResolverTest, AMoveMadeAtOnceIsTakenBackUntilItIsGivenUp) {
     }
     // A record whose move was not made, and one beside a file in the old place: both names stay.
     for (const bool keptThere : {false, true}) {
+        SCOPED_TRACE(keptThere ? "another file in the old place" : "the move not made");
         clear();
         TestEnv::WriteFile(file, "in its place");
         if (keptThere) TestEnv::WriteFile(file + ".kept", "kept");
         TestEnv::WriteFile(record, "");
-        TFile::TakeBackMoves("user:atonce.dat");
+        for (int start = 0; start < 2; ++start) {
+            std::vector<TFile::OldName> later;
+            EXPECT_EQ(TFile::TakeBackMoves("user:atonce.dat", later),
+                      keptThere ? std::vector<std::string>{"user:atonce.dat.kept"} : std::vector<std::string>{});
+            EXPECT_EQ(TestEnv::FileExists(record), keptThere);
+            EXPECT_EQ(TestEnv::ReadFile(file), "in its place");
+            EXPECT_EQ(TestEnv::FileExists(file + ".kept"), keptThere);
+            if (start == 1) TFile::GiveUp(later);
+        }
         EXPECT_FALSE(TestEnv::FileExists(record));
-        EXPECT_EQ(TestEnv::ReadFile(file), "in its place");
         EXPECT_EQ(TestEnv::FileExists(file + ".kept"), keptThere);
     }
     // A copy is never written over a file.
