@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -71,6 +72,12 @@ void BenchRatios::TakeCosts(std::vector<benchmark::BenchmarkReporter::Run>& runs
             it = run.counters.erase(it);
         }
     }
+}
+
+void BenchRatios::LeaveOutCosts(std::vector<benchmark::BenchmarkReporter::Run>& runs) {
+    for (benchmark::BenchmarkReporter::Run& run : runs)
+        for (auto it = run.counters.begin(); it != run.counters.end();)
+            it = it->first.rfind(kCounterPrefix, 0) == 0 ? run.counters.erase(it) : std::next(it);
 }
 
 double BenchRatios::Median(std::vector<double> v) {

@@ -8,7 +8,7 @@
 // and reports none of those trial runs; a cost kept on every call took them in too. So a cost
 // rides in its run as a counter of its own, and the program's reporter (BenchReporter) hands the
 // costs of the runs it is given to their tables (TakeCosts) and takes those counters out of
-// what it shows.
+// everything it shows (LeaveOutCosts where the runs were counted already).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -59,6 +59,9 @@ public:
     // benchmark's costs are the library's median of its repetitions where runs hold one, else
     // its runs' own (one repetition, where the library reports no median).
     static void TakeCosts(std::vector<benchmark::BenchmarkReporter::Run>& runs);
+    // Takes the counters of the costs out of runs without counting them (runs shown a second
+    // time, in --benchmark_out's file).
+    static void LeaveOutCosts(std::vector<benchmark::BenchmarkReporter::Run>& runs);
 
     // The middle value (the upper of the two middle ones for an even count); 0 when empty.
     static double Median(std::vector<double> v);

@@ -2,18 +2,60 @@
 
 #include "BenchRatios.h"
 
-BenchReporter::BenchReporter(bool json, bool color) {
-    if (json) mShown = std::make_unique<benchmark::JSONReporter>();
-    else
-        mShown = std::make_unique<benchmark::ConsoleReporter>(color ? benchmark::ConsoleReporter::OO_Color
-                                                                    : benchmark::ConsoleReporter::OO_None);
+namespace {
+
+std::FILE* gLines = nullptr;
+
+} // namespace
+
+BenchReporter::BenchReporter(benchmark::BenchmarkReporter* shown, std::unique_ptr<benchmark::BenchmarkReporter> owned,
+                             bool takesCosts)
+    : mShown(shown), mOwned(std::move(owned)), mTakesCosts(takesCosts) {}
+
+std::unique_ptr<BenchReporter> BenchReporter::ForDisplay() {
+    // The library keeps the reporter it makes here for the program's life.
+    return std::unique_ptr<BenchReporter>(new BenchReporter(benchmark::CreateDefaultDisplayReporter(), nullptr, true));
 }
 
-bool BenchReporter::ReportContext(const Context& context) { return mShown->ReportContext(context); }
+std::unique_ptr<BenchReporter> BenchReporter::ForFile(const std::string& format) {
+    std::unique_ptr<benchmark::BenchmarkReporter> shown;
+    if (format == "console") {
+        shown = std::make_unique<benchmark::ConsoleReporter>(benchmark::ConsoleReporter::OO_None);
+    } else if (format == "json") {
+        shown = std::make_unique<benchmark::JSONReporter>();
+    } else if (format == "csv") {
+        // Marked deprecated, but still one of the formats the library offers on its command line.
+        BENCHMARK_DISABLE_DEPRECATED_WARNING
+        shown = std::make_unique<benchmark::CSVReporter>();
+        BENCHMARK_RESTORE_DEPRECATED_WARNING
+    } else {
+        return nullptr;
+    }
+    benchmark::BenchmarkReporter* raw = shown.get();
+    return std::unique_ptr<BenchReporter>(new BenchReporter(raw, std::move(shown), false));
+}
+
+bool BenchReporter::ShowsTable() const { return dynamic_cast<benchmark::ConsoleReporter*>(mShown) != nullptr; }
+
+std::FILE* BenchReporter::Lines() { return gLines ? gLines : stdout; }
+
+void BenchReporter::SetLines(std::FILE* lines) { gLines = lines; }
+
+void BenchReporter::PassStreams() {
+    mShown->SetOutputStream(&GetOutputStream());
+    mShown->SetErrorStream(&GetErrorStream());
+}
+
+bool BenchReporter::ReportContext(const Context& context) {
+    // The library sets the streams before the context, the first thing reported.
+    PassStreams();
+    return mShown->ReportContext(context);
+}
 
 void BenchReporter::ReportRuns(const std::vector<Run>& runs) {
     std::vector<Run> shown = runs;
-    BenchRatios::TakeCosts(shown);
+    if (mTakesCosts) BenchRatios::TakeCosts(shown);
+    else BenchRatios::LeaveOutCosts(shown);
     mShown->ReportRuns(shown);
 }
 

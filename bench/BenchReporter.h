@@ -1,22 +1,46 @@
 #pragma once
-// The benchmark program's reporter: shows the runs as the library's own console (or, with
-// --benchmark_format=json, JSON) reporter does, after handing the size-ratio costs riding in
-// them to their tables (BenchRatios::TakeCosts). It is given exactly the runs the library
-// reports, never the trial runs that find a benchmark's iteration count.
+// The benchmark program's reporters: each shows the runs through one of the library's own
+// reporters (the console's table, JSON or CSV), without the counters that carry the size-ratio
+// costs (BenchRatios). The display's reporter also hands those costs to their tables
+// (BenchRatios::TakeCosts); the one of --benchmark_out's file only leaves them out. Either is
+// given exactly the runs the library reports, never the trial runs that find a benchmark's
+// iteration count.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 class BenchReporter : public benchmark::BenchmarkReporter {
 public:
-    // json: JSON instead of the console's table; color: the console's colours.
-    BenchReporter(bool json, bool color);
+    // The reporter of standard output: the one the library itself would show there
+    // (--benchmark_format, --benchmark_color, --benchmark_counters_tabular), taking the costs.
+    static std::unique_ptr<BenchReporter> ForDisplay();
+    // The reporter of --benchmark_out's file in format ("console", "json" or "csv", as
+    // --benchmark_out_format), as the library writes it (no colours); nullptr for another name.
+    static std::unique_ptr<BenchReporter> ForFile(const std::string& format);
+
+    // Whether the runs are shown as the console's table (not a document: JSON, CSV).
+    bool ShowsTable() const;
+
+    // Where the program's own result lines (the size ratios) go: standard output by default,
+    // standard error where standard output carries a JSON or CSV document, which they would spoil.
+    static std::FILE* Lines();
+    static void SetLines(std::FILE* lines);
 
     bool ReportContext(const Context& context) override;
     void ReportRuns(const std::vector<Run>& runs) override;
     void Finalize() override;
 
 private:
-    std::unique_ptr<benchmark::BenchmarkReporter> mShown;
+    // shown: the library's reporter, owned by the library (the display's) or by owned.
+    BenchReporter(benchmark::BenchmarkReporter* shown, std::unique_ptr<benchmark::BenchmarkReporter> owned,
+                  bool takesCosts);
+    // The library points this reporter at its streams (the file's); the shown one writes there.
+    void PassStreams();
+
+    benchmark::BenchmarkReporter* mShown;
+    std::unique_ptr<benchmark::BenchmarkReporter> mOwned;
+    bool mTakesCosts;
 };

@@ -8,6 +8,7 @@
 // touches only the brush's box). Run with --benchmark_repetitions=5
 // --benchmark_report_aggregates_only=true; the ratios of the medians are printed at the end.
 #include "BenchRatios.h"
+#include "BenchReporter.h"
 #include "minigames/cEraseMask.h"
 
 #include <benchmark/benchmark.h>
@@ -40,8 +41,9 @@ std::vector<uint32_t> Picture(const stSize& size) {
 // 1 large).
 BenchRatios gRatios(0, 1, [](const std::string& pass, double s, double l) {
     const bool stamp = pass == "stamp";
-    std::printf("Erase mask %s: %.3f ns %s on 128 x 128, %.3f ns on 1366 x 768, ratio %.2f (bar %d)\n", pass.c_str(),
-                s * 1e9, stamp ? "per stamp" : "per pixel", l * 1e9, s > 0 ? l / s : 0.0, stamp ? 2 : 4);
+    std::fprintf(BenchReporter::Lines(),
+                 "Erase mask %s: %.3f ns %s on 128 x 128, %.3f ns on 1366 x 768, ratio %.2f (bar %d)\n", pass.c_str(),
+                 s * 1e9, stamp ? "per stamp" : "per pixel", l * 1e9, s > 0 ? l / s : 0.0, stamp ? 2 : 4);
 });
 
 template <class Prepare, class Body>

@@ -18,6 +18,7 @@
 // drawn in turn within each iteration (BM_Frame), so no interleaving flag is needed.
 #include "BenchDisplay.h"
 #include "BenchRatios.h"
+#include "BenchReporter.h"
 #include "core/XmlHelpers.h"
 #include "framework/TPlatform.h"
 #include "framework/TRenderer.h"
@@ -188,8 +189,9 @@ std::string Pass(const Screen& screen, int n) { return std::to_string(n) + " spr
 
 // Seconds per frame by screen and sprite count: key 0 the bare loop, key 1 the game.
 BenchRatios gRatios(0, 1, [](const std::string& pass, double bare, double game) {
-    std::printf("Frame of %s: game %.3f ms, bare loop %.3f ms, ratio %.2f (bar 1.2)\n", pass.c_str(), game * 1e3,
-                bare * 1e3, bare > 0 ? game / bare : 0.0);
+    std::fprintf(BenchReporter::Lines(),
+                 "Frame of %s: game %.3f ms, bare loop %.3f ms, ratio %.2f (bar 1.2)\n", pass.c_str(), game * 1e3,
+                 bare * 1e3, bare > 0 ? game / bare : 0.0);
 });
 
 double Seconds(std::chrono::steady_clock::time_point since) {

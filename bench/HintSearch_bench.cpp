@@ -7,6 +7,7 @@
 // doors). Run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; the ratios
 // of the medians are printed at the end.
 #include "BenchRatios.h"
+#include "BenchReporter.h"
 #include "app/cApplication.h"
 #include "core/XmlHelpers.h"
 #include "game/cGameController.h"
@@ -21,8 +22,9 @@
 namespace {
 
 BenchRatios gRatios(16, 64, [](const std::string& pass, double s, double l) {
-    std::printf("Hint search, %s: %.2f us on 16 locations, %.2f us on 64, ratio %.2f (bar 8)\n", pass.c_str(),
-                s * 1e6, l * 1e6, s > 0 ? l / s : 0.0);
+    std::fprintf(BenchReporter::Lines(),
+                 "Hint search, %s: %.2f us on 16 locations, %.2f us on 64, ratio %.2f (bar 8)\n", pass.c_str(),
+                 s * 1e6, l * 1e6, s > 0 ? l / s : 0.0);
 });
 
 std::string Id(int row, int column) { return "loc_" + std::to_string(row) + "_" + std::to_string(column); }

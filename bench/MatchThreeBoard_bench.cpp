@@ -9,6 +9,7 @@
 // board's side). Run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true;
 // the ratios of the medians are printed at the end of the run.
 #include "BenchRatios.h"
+#include "BenchReporter.h"
 #include "framework/TRandom.h"
 #include "scenes/cMatchThreeBoard.h"
 
@@ -46,8 +47,9 @@ cMatchThreeBoard BottomHalfEmpty(int side) {
 
 // Seconds per cell, by pass and side.
 BenchRatios gRatios(16, 256, [](const std::string& pass, double s, double l) {
-    std::printf("Match-three %s: %.2f ns per cell on 16 x 16, %.2f ns per cell on 256 x 256, ratio %.2f (bar 4)\n",
-                pass.c_str(), s * 1e9, l * 1e9, s > 0 ? l / s : 0.0);
+    std::fprintf(BenchReporter::Lines(),
+                 "Match-three %s: %.2f ns per cell on 16 x 16, %.2f ns per cell on 256 x 256, ratio %.2f (bar 4)\n",
+                 pass.c_str(), s * 1e9, l * 1e9, s > 0 ? l / s : 0.0);
 });
 
 // Times body alone; prepare runs before each timing and is not counted.

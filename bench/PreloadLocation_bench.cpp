@@ -10,6 +10,7 @@
 // are printed at the end.
 #include "BenchAssets.h"
 #include "BenchRatios.h"
+#include "BenchReporter.h"
 #include "app/cApplication.h"
 #include "game/cGameController.h"
 #include "scene/cObject.h"
@@ -34,8 +35,9 @@ BenchRatios& RatiosFor(int objects) {
     std::unique_ptr<BenchRatios>& r = Ratios()[objects];
     if (!r)
         r = std::make_unique<BenchRatios>(0, 1, [objects](const std::string&, double parse, double preload) {
-            std::printf("PreloadLocation, %d objects: %.3f us per object, TinyXML Parse %.3f us, ratio %.2f (bar 2)\n",
-                        objects, preload * 1e6, parse * 1e6, parse > 0 ? preload / parse : 0.0);
+            std::fprintf(BenchReporter::Lines(),
+                         "PreloadLocation, %d objects: %.3f us per object, TinyXML Parse %.3f us, ratio %.2f (bar 2)\n",
+                         objects, preload * 1e6, parse * 1e6, parse > 0 ? preload / parse : 0.0);
         });
     return *r;
 }

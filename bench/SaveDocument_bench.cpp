@@ -9,6 +9,7 @@
 // --benchmark_report_aggregates_only=true; the ratio of the medians and the memory figures are
 // printed at the end.
 #include "BenchRatios.h"
+#include "BenchReporter.h"
 #include "core/cSaveDocument.h"
 
 #include <benchmark/benchmark.h>
@@ -31,8 +32,9 @@ constexpr int kObjects = 5000;
 
 // Key 0 is the reference, key 1 Serialize.
 BenchRatios gRatios(0, 1, [](const std::string& pass, double reference, double serialize) {
-    std::printf("Save document %s: %.3f ms, RapidJSON Writer + compress2 %.3f ms, ratio %.2f (bar 1.2)\n",
-                pass.c_str(), serialize * 1e3, reference * 1e3, reference > 0 ? serialize / reference : 0.0);
+    std::fprintf(BenchReporter::Lines(),
+                 "Save document %s: %.3f ms, RapidJSON Writer + compress2 %.3f ms, ratio %.2f (bar 1.2)\n",
+                 pass.c_str(), serialize * 1e3, reference * 1e3, reference > 0 ? serialize / reference : 0.0);
 });
 
 // The document content, as the savers put it: one object per scene object.
@@ -161,8 +163,10 @@ struct stResidentGrowth {
     double first = 0.0, last = 0.0;
     ~stResidentGrowth() {
         if (first > 0.0)
-            std::printf("Save and load: resident %.1f MB after the first cycle, %.1f MB after 50, growth %.2f MB (bar 2)\n",
-                        first, last, last - first);
+            std::fprintf(BenchReporter::Lines(),
+                         "Save and load: resident %.1f MB after the first cycle, %.1f MB after 50, growth %.2f MB "
+                         "(bar 2)\n",
+                         first, last, last - first);
     }
 } gResident;
 

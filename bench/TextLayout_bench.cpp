@@ -16,6 +16,7 @@
 // measured under the same load rather than minutes apart.
 #include "BenchDisplay.h"
 #include "BenchRatios.h"
+#include "BenchReporter.h"
 #include "core/XmlHelpers.h"
 #include "framework/TFile.h"
 #include "framework/TFontRegistry.h"
@@ -155,16 +156,18 @@ constexpr unsigned kTargetW = 1440, kTargetH = 1080;
 
 // Key 0: SDL_ttf's path; key 1: the text graphic's. Each line: both medians and their ratio.
 BenchRatios gChangeRatios(0, 1, [](const std::string& pass, double sdl, double ours) {
-    std::printf("TrueType text change, %s: %.1f us, SDL_ttf wrapped render + texture + copy %.1f us, ratio %.2f "
-                "(bar 2)\n",
-                pass.c_str(), ours * 1e6, sdl * 1e6, sdl > 0 ? ours / sdl : 0.0);
+    std::fprintf(BenchReporter::Lines(),
+                 "TrueType text change, %s: %.1f us, SDL_ttf wrapped render + texture + copy %.1f us, ratio %.2f "
+                 "(bar 2)\n",
+                 pass.c_str(), ours * 1e6, sdl * 1e6, sdl > 0 ? ours / sdl : 0.0);
 });
 
 // Key 0: SDL_ttf's path (the same measure as above); key 2: the graphics element's.
 BenchRatios gGraphicsChangeRatios(0, 2, [](const std::string& pass, double sdl, double ours) {
-    std::printf("Text graphics change, %s: %.1f us, SDL_ttf wrapped render + texture + copy %.1f us, ratio %.2f "
-                "(bar 2)\n",
-                pass.c_str(), ours * 1e6, sdl * 1e6, sdl > 0 ? ours / sdl : 0.0);
+    std::fprintf(BenchReporter::Lines(),
+                 "Text graphics change, %s: %.1f us, SDL_ttf wrapped render + texture + copy %.1f us, ratio %.2f "
+                 "(bar 2)\n",
+                 pass.c_str(), ours * 1e6, sdl * 1e6, sdl > 0 ? ours / sdl : 0.0);
 });
 
 std::string ChangePass(const ChangingText& t, float scale) {
@@ -288,9 +291,10 @@ BENCHMARK(BM_TextGraphicsChange)->ArgsProduct({{0, 1, 2}, {0, 1}})->UseManualTim
 constexpr int kBatch = 100;
 
 BenchRatios gBatchRatios(0, 1, [](const std::string& pass, double sdl, double ours) {
-    std::printf("TrueType text change in a batch of %d, %s: %.1f us a change, SDL_ttf wrapped render + texture + "
-                "copy %.1f us, ratio %.2f (bar 2)\n",
-                kBatch, pass.c_str(), ours * 1e6, sdl * 1e6, sdl > 0 ? ours / sdl : 0.0);
+    std::fprintf(BenchReporter::Lines(),
+                 "TrueType text change in a batch of %d, %s: %.1f us a change, SDL_ttf wrapped render + texture + "
+                 "copy %.1f us, ratio %.2f (bar 2)\n",
+                 kBatch, pass.c_str(), ours * 1e6, sdl * 1e6, sdl > 0 ? ours / sdl : 0.0);
 });
 
 void BM_TrueTypeTextChangeBatch(benchmark::State& state) {
@@ -353,8 +357,9 @@ BENCHMARK(BM_SdlTtfTextChangeBatch)->ArgsProduct({{0, 1, 2}, {0, 1}})->UseManual
 // characters in short words does. Bar: a character of the 65,536-character word costs at most
 // 1.5 x one of the 8,192-character word; the ratios are printed at the end.
 BenchRatios gLongWordRatios(8192, 65536, [](const std::string& pass, double small, double large) {
-    std::printf("TrueType layout, %s: %.3f us a character at 8,192, %.3f us at 65,536, ratio %.2f (bar 1.5)\n",
-                pass.c_str(), small * 1e6, large * 1e6, small > 0 ? large / small : 0.0);
+    std::fprintf(BenchReporter::Lines(),
+                 "TrueType layout, %s: %.3f us a character at 8,192, %.3f us at 65,536, ratio %.2f (bar 1.5)\n",
+                 pass.c_str(), small * 1e6, large * 1e6, small > 0 ? large / small : 0.0);
 });
 
 void BM_TrueTypeLongWordLayout(benchmark::State& state) {
@@ -382,8 +387,10 @@ BENCHMARK(BM_TrueTypeLongWordLayout)
 // most 3 x one of the 2-line text (the lines near the target are found by bisection; the rest is
 // the memory the long layout takes); the ratios are printed at the end.
 BenchRatios gManyLinesRatios(2, 65281, [](const std::string& pass, double small, double large) {
-    std::printf("TrueType text of two lines shown, %s: %.1f us with 2 lines, %.1f us with 65,281, ratio %.2f (bar 3)\n",
-                pass.c_str(), small * 1e6, large * 1e6, small > 0 ? large / small : 0.0);
+    std::fprintf(BenchReporter::Lines(),
+                 "TrueType text of two lines shown, %s: %.1f us with 2 lines, %.1f us with 65,281, ratio %.2f "
+                 "(bar 3)\n",
+                 pass.c_str(), small * 1e6, large * 1e6, small > 0 ? large / small : 0.0);
 });
 
 void BM_TrueTypeManyLinesShown(benchmark::State& state) {

@@ -7,6 +7,7 @@
 // --benchmark_repetitions=5 for medians.
 #include "BenchDisplay.h"
 #include "BenchRatios.h"
+#include "BenchReporter.h"
 #include "core/XmlHelpers.h"
 #include "framework/TRenderer.h"
 #include "framework/TTexture.h"
@@ -51,8 +52,9 @@ std::unique_ptr<Kind> LoadKind(const std::string& xml) {
 // The mask's re-apply against the plain lock, write and unlock (key 0 plain, key 1 mask), per
 // pixel. The bar: the re-apply costs at most 2 times the plain work; printed at the end.
 BenchRatios gMaskRatio(0, 1, [](const std::string&, double plain, double mask) {
-    std::printf("Alpha mask re-apply: %.3f ns per pixel, plain lock/write/unlock %.3f ns, ratio %.2f (bar 2)\n",
-                mask * 1e9, plain * 1e9, plain > 0 ? mask / plain : 0.0);
+    std::fprintf(BenchReporter::Lines(),
+                 "Alpha mask re-apply: %.3f ns per pixel, plain lock/write/unlock %.3f ns, ratio %.2f (bar 2)\n",
+                 mask * 1e9, plain * 1e9, plain > 0 ? mask / plain : 0.0);
 });
 
 void BM_PlainLockWriteUnlock(benchmark::State& state) {

@@ -7,6 +7,7 @@
 // --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; the ratio of the medians
 // is printed at the end.
 #include "BenchRatios.h"
+#include "BenchReporter.h"
 #include "core/cSaveDocument.h"
 #include "scene/cObject.h"
 
@@ -23,8 +24,9 @@ namespace {
 constexpr int kCounts[2] = {300, 3000};
 
 BenchRatios gRatios(0, 1, [](const std::string& pass, double s, double l) {
-    std::printf("Object tree %s: %.3f us per object at 300 objects, %.3f us at 3,000, ratio %.2f (bar 1.5)\n",
-                pass.c_str(), s * 1e6, l * 1e6, s > 0 ? l / s : 0.0);
+    std::fprintf(BenchReporter::Lines(),
+                 "Object tree %s: %.3f us per object at 300 objects, %.3f us at 3,000, ratio %.2f (bar 1.5)\n",
+                 pass.c_str(), s * 1e6, l * 1e6, s > 0 ? l / s : 0.0);
 });
 
 std::unique_ptr<cObject> MakeTree(int children) {

@@ -10,7 +10,12 @@ cd "$root"
 bash tools/install-deps.sh
 
 export SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengles2 SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# intercept_tls_get_addr=0: GCC's AddressSanitizer runtime (up to 13) takes some of glibc's dynamic
+# TLS blocks (the GL driver's threads have them) for ones with a header glibc no longer writes,
+# and the leak check's tracer then crashes now and then scanning them at exit. The leak check
+# itself stays on.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # KV_WERROR=ON (as CI sets it) makes a warning in the project's own code fail the build, and
 # the clang check below with it (the libraries' headers are system includes, whose warnings the
