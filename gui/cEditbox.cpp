@@ -31,11 +31,13 @@ int ReturnState(const cInputManager* input) {
 }
 
 // Return is down, or went down and the key states have not caught up yet (they are updated
-// at the end of the frame), or went up again before the frame that sees it pressed.
+// at the end of the frame; a tap within a frame is up again by then), or went up again before
+// the frame that sees it pressed.
 bool ReturnDown(const cInputManager* input) {
     if (!input) return false;
     const int state = ReturnState(input);
-    return input->mRawKeys[cInputManager::GetKeyIndex(GX50::TEvent::kEnter)] != 0 || state == cInputManager::kPressed ||
+    const int index = cInputManager::GetKeyIndex(GX50::TEvent::kEnter);
+    return input->mRawKeys[index] != 0 || input->IsKeyPressUnseen(index) || state == cInputManager::kPressed ||
            state == cInputManager::kHeld;
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -101,14 +102,57 @@ int cInputManager::GetKeyCode(int index) {
 
 void cInputManager::SetCursorScale(float factor) { mCursorScale = std::clamp(factor, 0.0f, 1.0f); }
 
+bool cInputManager::IsDown(int state) { return state == kPressed || state == kHeld; }
+
 int cInputManager::NextState(int state, bool down) {
-    bool wasDown = state == kPressed || state == kHeld;
+    const bool wasDown = IsDown(state);
     if (down) return wasDown ? kHeld : kPressed;
     return wasDown ? kReleased : kUp;
 }
 
 void cInputManager::UpdateKeyStates() {
-    for (int i = 0; i < kKeyCount; ++i) mKeyStates[i] = NextState(mKeyStates[i], mRawKeys[i] != 0);
+    bool waiting = false;
+    for (int i = 0; i < kKeyCount; ++i) {
+        bool down = mRawKeys[i] != 0;
+        // More than one change since the last update: this one shows the first still unseen,
+        // the next update the one after, so that a tap within a frame is seen pressed, then
+        // released.
+        if (mKeyChangesUnseen[i] > 1) {
+            down = !IsDown(mKeyStates[i]);
+            --mKeyChangesUnseen[i];
+            waiting = waiting || mKeyChangesUnseen[i] > 1;
+        } else {
+            mKeyChangesUnseen[i] = 0;
+        }
+        mKeyStates[i] = NextState(mKeyStates[i], down);
+    }
+    if (!waiting) mKeyOverflowLogged = false;
+}
+
+void cInputManager::SetRawKey(int index, bool down) {
+    if ((mRawKeys[index] != 0) == down) return;  // a repeat, or a key-up of a key not down
+    mRawKeys[index] = down ? kDown : 0;
+    if (mKeyChangesUnseen[index] < kMaxKeyChangesUnseen) {
+        ++mKeyChangesUnseen[index];
+        return;
+    }
+    // Past what a hand makes within a frame the newest tap goes whole, its press with its
+    // release, so that the key still ends as the hand left it.
+    --mKeyChangesUnseen[index];
+    if (!mKeyOverflowLogged)
+        kvWriteDbg("input: more than %d changes of a key wait for the game to see them; whole taps past them are dropped",
+                   kMaxKeyChangesUnseen);
+    mKeyOverflowLogged = true;
+}
+
+bool cInputManager::IsKeyPressUnseen(int index) const {
+    if (index < 0 || index >= kKeyCount) return false;
+    // The changes since the last update go by turns from what it saw: a press is among them
+    // when the first is one, or when there are two or more. (A raw flag set directly counts as
+    // one change.)
+    const bool seenDown = IsDown(mKeyStates[index]);
+    const int changes = mKeyChangesUnseen[index] > 0 ? mKeyChangesUnseen[index] : int((mRawKeys[index] != 0) != seenDown);
+    return changes >= 2 || (changes == 1 && !seenDown);
 }
 
 void cInputManager::UpdateMouseButtonStates() {
@@ -127,6 +171,7 @@ void cInputManager::ResetState() {
     std::fill(std::begin(mMouseButtonStates), std::end(mMouseButtonStates), 0);
     std::fill(std::begin(mRawKeys), std::end(mRawKeys), 0);
     std::fill(std::begin(mRawMouseButtons), std::end(mRawMouseButtons), 0);
+    std::fill(std::begin(mKeyChangesUnseen), std::end(mKeyChangesUnseen), 0);
     for (const stHeldBackEvent& event : mHeldBack) {
         if (event.kind != stHeldBackEvent::kMove) continue;
         mMouseX = event.x;
@@ -136,8 +181,14 @@ void cInputManager::ResetState() {
 }
 
 void cInputManager::ReleaseOnFocusChange() {
-    std::fill(std::begin(mKeyStates), std::end(mKeyStates), 0);
-    std::fill(std::begin(mRawKeys), std::end(mRawKeys), 0);
+    // A key still down is forgotten without a release, and with it a press no update has shown
+    // yet; what the hand did before (a tap, a release) is still to be seen.
+    for (int i = 0; i < kKeyCount; ++i) {
+        if (!mRawKeys[i]) continue;
+        if (mKeyChangesUnseen[i] > 0) --mKeyChangesUnseen[i];
+        else mKeyStates[i] = kUp;
+        mRawKeys[i] = 0;
+    }
     // The button states stay: a release the game has not seen yet is still to be seen, and a
     // button held down goes up as a release does, so that a drag it holds ends here and now.
     ApplyOrHoldBack({stHeldBackEvent::kLetGoAll});
@@ -213,14 +264,72 @@ void cInputManager::ApplyOrHoldBack(const stHeldBackEvent& event) {
         mHeldBack.back() = event;
         return;
     }
-    if (mHeldBack.size() >= kMaxHeldBack) {
-        if (!mHeldBackOverflowLogged)
-            kvWriteDbg("input: more than %zu mouse events wait for the game to see a button change; the rest are dropped",
-                       kMaxHeldBack);
-        mHeldBackOverflowLogged = true;
+    if (mHeldBack.size() < kMaxHeldBack) {
+        mHeldBack.push_back(event);
         return;
     }
-    mHeldBack.push_back(event);
+    if (!mHeldBackOverflowLogged)
+        kvWriteDbg("input: more than %zu mouse events wait for the game to see a button change; whole clicks past them "
+                   "are dropped",
+                   kMaxHeldBack);
+    mHeldBackOverflowLogged = true;
+    HoldBackPastTheCap(event);
+}
+
+// Past the cap only what changes how the hand leaves the buttons is kept: a press (until its
+// release comes, when the two go together), a release or a let-go of a press from before the
+// cap, and the moves between them. So a release is never dropped alone, and the queue grows by a
+// few events at most whatever comes.
+void cInputManager::HoldBackPastTheCap(const stHeldBackEvent& event) {
+    switch (event.kind) {
+    case stHeldBackEvent::kMove:
+        mHeldBack.push_back(event);  // not after a move: moves in a row were merged
+        return;
+    case stHeldBackEvent::kDown:
+        if (IsDownAfterHeldBack(event.button)) return;  // changes nothing
+        mHeldBack.push_back(event);
+        mHeldBack.back().pastCap = true;
+        return;
+    case stHeldBackEvent::kUp:
+        if (DropPressPastTheCap(event.button)) return;  // the whole click goes
+        if (IsDownAfterHeldBack(event.button)) mHeldBack.push_back(event);
+        return;
+    case stHeldBackEvent::kLetGoAll: {
+        bool anyDown = false;
+        for (int b = 0; b < kTrackedButtons; ++b) {
+            DropPressPastTheCap(b);
+            anyDown = anyDown || IsDownAfterHeldBack(b);
+        }
+        if (anyDown) mHeldBack.push_back(event);
+        return;
+    }
+    }
+}
+
+// The last event held back that sets the button, or none.
+const cInputManager::stHeldBackEvent* cInputManager::LastHeldBackFor(int button) const {
+    for (auto it = mHeldBack.rbegin(); it != mHeldBack.rend(); ++it) {
+        if (it->kind == stHeldBackEvent::kLetGoAll) return &*it;
+        if ((it->kind == stHeldBackEvent::kDown || it->kind == stHeldBackEvent::kUp) && it->button == button) return &*it;
+    }
+    return nullptr;
+}
+
+bool cInputManager::IsDownAfterHeldBack(int button) const {
+    const stHeldBackEvent* last = LastHeldBackFor(button);
+    return last ? last->kind == stHeldBackEvent::kDown : mRawMouseButtons[button] != 0;
+}
+
+bool cInputManager::DropPressPastTheCap(int button) {
+    const stHeldBackEvent* last = LastHeldBackFor(button);
+    if (!last || last->kind != stHeldBackEvent::kDown || !last->pastCap) return false;
+    auto at = mHeldBack.begin() + (last - mHeldBack.data());
+    at = mHeldBack.erase(at);
+    // The moves on either side of it are now one.
+    if (at != mHeldBack.begin() && at != mHeldBack.end() && at->kind == stHeldBackEvent::kMove &&
+        std::prev(at)->kind == stHeldBackEvent::kMove)
+        mHeldBack.erase(std::prev(at));
+    return true;
 }
 
 void cInputManager::ApplyHeldBack() {
@@ -285,15 +394,14 @@ void cInputManager::HandleEvent(const GX50::TEvent& event) {
     case TEvent::kKeyDown: {
         int index = GetKeyIndex(event.mKey);
         if (index == 0) break;
-        mRawKeys[index] = kDown;
-        if (event.mKey != TEvent::kShiftKey && (event.mModifiers & TEvent::kShiftModifier))
-            mRawKeys[kShiftIndex] = kDown;
+        SetRawKey(index, true);
+        if (event.mKey != TEvent::kShiftKey && (event.mModifiers & TEvent::kShiftModifier)) SetRawKey(kShiftIndex, true);
         break;
     }
     case TEvent::kKeyUp: {
         int index = GetKeyIndex(event.mKey);
-        if (index != 0) mRawKeys[index] = 0;
-        mRawKeys[kShiftIndex] = 0;
+        if (index != 0) SetRawKey(index, false);
+        SetRawKey(kShiftIndex, false);
         break;
     }
     default:

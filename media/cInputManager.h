@@ -31,6 +31,11 @@ struct stIntPoint {
 // The wheel has no release: its buttons are momentary, reading 2, then 1, then 0 over the
 // updates that follow a notch.
 //
+// Every change of a key is seen by an update of its own, as a button's is: a key pressed and
+// released between two updates reads pressed after the first and released after the next.
+// Reading the raw flags once an update, such a tap was never seen (Return at a name prompt in a
+// stalled frame made no player).
+//
 // Per frame the application copies the mouse position into the previous one, then calls
 // UpdateKeyStates, UpdateMouseButtonStates and Update (dt); it hands every event to
 // HandleEvent, calls ReleaseOnFocusChange when the window's activation changes and Draw last.
@@ -40,7 +45,8 @@ struct stIntPoint {
 // whose release is not yet seen) that comes after a press or a release the game has not seen is
 // held back, in order, and applied by UpdateMouseButtonStates once that change has been seen.
 // Without this a release followed by a move within a frame was seen only where the pointer had
-// gone, and the click on the object it was released over was lost.
+// gone, and the click on the object it was released over was lost. Past a cap (a burst of clicks
+// in a stalled frame) whole clicks are dropped, never a release alone, so no button is left held.
 class cInputManager {
 public:
     static constexpr int kKeyCount = 256;
@@ -74,12 +80,16 @@ public:
     void HandleEvent(const GX50::TEvent& event);
     void UpdateKeyStates();
     void UpdateMouseButtonStates();
+    // The key went down since the last update and no update has shown that press yet (it may be
+    // up again: a tap within a frame).
+    bool IsKeyPressUnseen(int index) const;
     // Clears every key and mouse-button state and raw flag; events held back are dropped, but the
     // pointer goes where they last moved it.
     void ResetState();
-    // The window gained or lost the focus: keys are reset, and a left, right or middle button
-    // held down is let go of where the pointer is, as its release would be (an inactive window
-    // never hears it). The game sees that release at its next update, before any later move.
+    // The window gained or lost the focus: a key held down is forgotten without a release (an
+    // inactive window never hears it go up), while taps and releases made before are still seen;
+    // a left, right or middle button held down is let go of where the pointer is, as its release
+    // would be. The game sees that release at its next update, before any later move.
     void ReleaseOnFocusChange();
     bool IsAnyMouseButtonPressed() const;
     void ShowCursor(bool show);
@@ -122,22 +132,36 @@ private:
         int button = 0;
         int x = 0;  // kMove: the game pixel
         int y = 0;
+        bool pastCap = false;  // kDown: came past the cap; dropped with its release
     };
-    // More held back than any hand makes: the rest is dropped (and logged once) until it drains.
+    // More held back than any hand makes: past it whole clicks are dropped (logged once until it
+    // drains), never a release alone.
     static constexpr size_t kMaxHeldBack = 64;
+    // Changes of one key between two updates beyond any hand's: past it whole taps are dropped.
+    static constexpr int kMaxKeyChangesUnseen = 16;
     // The buttons whose changes are held apart: left, right, middle (the wheel has no release).
     static constexpr int kTrackedButtons = 3;
 
+    static bool IsDown(int state);
     static int NextState(int state, bool down);
+    void SetRawKey(int index, bool down);
     void PressMouseButton(int button);
     bool ChangeUnseen(int button) const;
     bool ReleaseUnseen(int button) const;
     bool CanApply(const stHeldBackEvent& event) const;
     void Apply(const stHeldBackEvent& event);
     void ApplyOrHoldBack(const stHeldBackEvent& event);
+    void HoldBackPastTheCap(const stHeldBackEvent& event);
+    const stHeldBackEvent* LastHeldBackFor(int button) const;
+    bool IsDownAfterHeldBack(int button) const;
+    bool DropPressPastTheCap(int button);
     void ApplyHeldBack();
 
     cInputHost* mHost = nullptr;
     std::vector<stHeldBackEvent> mHeldBack;
     bool mHeldBackOverflowLogged = false;
+    // Per key, how many times it went down or up since the last update (by turns from what that
+    // update saw).
+    uint8_t mKeyChangesUnseen[kKeyCount] = {};
+    bool mKeyOverflowLogged = false;
 };

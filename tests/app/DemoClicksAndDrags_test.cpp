@@ -9,6 +9,8 @@
 // files), held by the button when the window loses the focus before the release: the drag ends
 // where the pointer was as the focus went, exactly as a release there ends it, and once the
 // focus is back nothing follows the pointer.
+//
+// A burst: many quick clicks arriving before one frame leave no button held.
 #include "DemoFixture.h"
 #include "DemoLocationFiles.h"
 
@@ -441,6 +443,63 @@ INSTANTIATE_TEST_SUITE_P(Rows, DemoFocusLostInADrag,
                          [](const ::testing::TestParamInfo<DragRow>& info) {
                              return RowName(std::get<0>(info.param)) + Name(std::get<1>(info.param));
                          });
+
+// --- A burst of clicks ---
+
+// Quick clicks on the hall's drawer all arriving before one frame, as during a stalled frame:
+// each a move onto it, a press, a move of a pixel and a release. Then the hand moves right over
+// the fireplace with the button up: whatever the clicks did, nothing follows it.
+struct stBurst {
+    const char* name;
+    int clicks;
+    stDesktop desktop;
+};
+
+const stBurst kBursts[] = {
+    {"TenClicks", 10, kDesktops[0]},
+    {"ThirtyClicks", 30, kDesktops[0]},
+    {"AHundredClicksOnA1920x1080Desktop", 100, kDesktops[1]},
+};
+
+void PrintTo(const stBurst& b, std::ostream* os) { *os << b.name; }
+
+class DemoClickBurst : public DemoQuickHands, public ::testing::WithParamInterface<stBurst> {};
+
+TEST_P(DemoClickBurst, NothingFollowsTheHandOnceTheButtonIsUp) {
+    ASSERT_NO_FATAL_FAILURE(ShowOn(GetParam().desktop));
+    ASSERT_NO_FATAL_FAILURE(Open("hall"));
+    cObject* drawer = Find("hall", "drawer");
+    ASSERT_NE(drawer, nullptr);
+    auto placement = [&] {
+        drawer->InvalidateTransform();
+        std::ostringstream s;
+        s << "at " << drawer->GetPosition().x << "," << drawer->GetPosition().y;
+        for (cGraphics* g : drawer->GetGraphics()) {
+            const GX50::TRect& r = g->GetScreenRect();
+            s << "; " << g->GetName() << " [" << r.left << "," << r.top << "]";
+        }
+        s << "; pressed " << (controller->mPressedObject ? controller->mPressedObject->name : "-");
+        s << "; held " << (controller->mHeldObject ? controller->mHeldObject->name : "-");
+        return s.str();
+    };
+    std::string burst = Line(1, "move", {300, 200});
+    for (int i = 0; i < GetParam().clicks; ++i) {
+        const stPoint at{120 + i % 2, 335}, by{at.x + 1, at.y};
+        burst += Line(3, "move", at) + Line(3, "down", at) + Line(3, "move", by) + Line(3, "up", by);
+    }
+    // The burst, and the frames it takes the game to see it click by click.
+    Replay(burst, 160);
+    const std::string rest = placement();
+    EXPECT_EQ(controller->mPressedObject, nullptr);
+    std::string away;
+    for (int step = 1; step <= 8; ++step) away += Line(unsigned(2 * step), "move", {122 + 20 * step, 335});
+    Replay(away, 30);
+    EXPECT_EQ(placement(), rest) << "after the hand moved on with the button up";
+    EXPECT_EQ(input.mMouseButtonStates[0], cInputManager::kUp);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DemoClickBurst, ::testing::ValuesIn(kBursts),
+                         [](const ::testing::TestParamInfo<stBurst>& info) { return std::string(info.param.name); });
 
 // The table above has a row for every object of a dragging kind that the demo shows.
 TEST_F(DemoQuickHands, EveryObjectTheDemoDragsHasARow) {

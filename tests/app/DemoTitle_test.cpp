@@ -136,17 +136,45 @@ TEST_F(DemoTitle, AnEmptyNameIsToldAndTheDialogStaysByReturnAndByOk) {
     EXPECT_FALSE(Shown("name_needed"));
 }
 
+// Enter at the first run's name prompt makes the player however briefly it is down: held for
+// frames, or pressed and released within one frame (a stalled frame: a slow machine, a location
+// loading).
+struct stKeyRow {
+    const char* name;
+    const char* replay;
+};
+
+void PrintTo(const stKeyRow& row, std::ostream* os) { *os << row.name; }
+
+class DemoTitleEnter : public DemoTitle, public ::testing::WithParamInterface<stKeyRow> {};
+
+TEST_P(DemoTitleEnter, MakesThePlayer) {
+    Enter("main_menu");
+    ASSERT_TRUE(Shown("new_player_dlg"));
+    Type("Ada");
+    Replay(GetParam().replay, 12);
+    EXPECT_EQ(ProfileNames(), std::vector<std::string>{"Ada"});
+    EXPECT_FALSE(Shown("new_player_dlg"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DemoTitleEnter,
+                         ::testing::Values(stKeyRow{"HeldThreeFrames", "1 keydown Enter\n4 keyup Enter\n"},
+                                           stKeyRow{"TappedWithinAFrame", "1 keydown Enter\n1 keyup Enter\n"}),
+                         [](const ::testing::TestParamInfo<stKeyRow>& info) { return std::string(info.param.name); });
+
 class DemoTitleWithPlayers : public DemoTitle {
 protected:
     std::vector<std::string> StartProfiles() const override { return {"Ann"}; }
 };
 
-// New in the players' list leads back there by Cancel or Escape; a taken name is told.
+// New in the players' list leads back there by Cancel or Escape (also Escape pressed and released
+// within one frame); a taken name is told.
 TEST_F(DemoTitleWithPlayers, NewOffersCancelAndEscapeBackToThePlayers) {
     Enter("main_menu");
     ASSERT_FALSE(Shown("new_player_dlg"));
-    for (const bool byEscape : {false, true}) {
-        SCOPED_TRACE(byEscape ? "Escape" : "Cancel");
+    enum { kCancel, kEscape, kEscapeTapped };
+    for (const int how : {kCancel, kEscape, kEscapeTapped}) {
+        SCOPED_TRACE(how == kCancel ? "Cancel" : how == kEscape ? "Escape" : "Escape tapped within a frame");
         Click(kPlayersX, kPlayersY);
         ASSERT_TRUE(Shown("profiles_dlg"));
         Click(kNewX, kNewY);
@@ -154,7 +182,8 @@ TEST_F(DemoTitleWithPlayers, NewOffersCancelAndEscapeBackToThePlayers) {
         EXPECT_FALSE(Shown("profiles_dlg"));
         EXPECT_TRUE(Shown("cancel_btn"));
         Type("Bob");
-        if (byEscape) Key("Escape");
+        if (how == kEscape) Key("Escape");
+        else if (how == kEscapeTapped) Replay("1 keydown Escape\n1 keyup Escape\n", 10);
         else Click(kCancelX, kCancelY);
         EXPECT_FALSE(Shown("new_player_dlg"));
         EXPECT_FALSE(Shown("player_name"));

@@ -134,11 +134,15 @@ TEST_F(AppFrame, ASwitchRequestedByTheStatesUpdateHappensInTheSameFrame) {
 TEST_F(AppFrame, SoundsPauseOnceOnFocusLossAndResumeOnceOnReturn) {
     cSoundManager sounds;
     app.mSoundManager = &sounds;
-    input.mKeyStates[GX50::TEvent::kEnter] = 3;
+    const int enter = cInputManager::GetKeyIndex(GX50::TEvent::kEnter);
+    input.mKeyStates[enter] = cInputManager::kHeld;
+    input.mRawKeys[enter] = cInputManager::kDown;
     EXPECT_TRUE(app.HandleEvent(Activate(0)));
     EXPECT_FALSE(app.mWindowActive);
     EXPECT_TRUE(sounds.mFocusPaused);
-    EXPECT_EQ(input.mKeyStates[GX50::TEvent::kEnter], 0);  // input state reset
+    // A key held as the focus goes is forgotten.
+    EXPECT_EQ(input.mKeyStates[enter], cInputManager::kUp);
+    EXPECT_EQ(input.mRawKeys[enter], 0);
     app.HandleEvent(Activate(0));
     app.FollowForeground(false);  // the draw callback while still in the background
     EXPECT_TRUE(sounds.mFocusPaused);

@@ -170,6 +170,7 @@ TEST_F(Editbox, OnePressOfReturnHasOneAnswer) {
         std::vector<Step> before;   // before the press
         std::vector<Step> during;   // once the key is down, before the frame that sees it go down
         std::vector<std::string> first, second;  // the answers of this press and of the next
+        bool tapped = false;  // each press released before the frame that sees it go down
     };
     const Row rows[] = {
         {"a box in a modal window with an Ok button",
@@ -236,6 +237,29 @@ TEST_F(Editbox, OnePressOfReturnHasOneAnswer) {
          {},
          {"ok_btn:OnMouseClick"},
          {"ok_btn:OnMouseClick"}},
+        // Return pressed and released within a frame (a stalled frame) is one press as well.
+        {"a box in a modal window with an Ok button, Return tapped within a frame",
+         R"(<object name="dialog" modal="true" visible="false"><object type="editbox" name="name_box" visible="false">)" +
+             box + "</object>" + okButton + "</object>",
+         {{Step::kShowAll, "dialog"}, {Step::kType, "name_box", "Ann"}},
+         {},
+         {"name_box:OnSuccess"},
+         {"name_box:OnSuccess"},
+         true},
+        {"a box shown after a tap of Return, before the frame that sees it",
+         R"(<object type="editbox" name="late_box" visible="false">)" + box + "</object>",
+         {},
+         {{Step::kShow, "late_box"}, {Step::kType, "late_box", "Ann"}},
+         {},
+         {"late_box:OnSuccess"},
+         true},
+        {"no box, a modal window with an Ok button, Return tapped within a frame",
+         R"(<object name="dialog" modal="true" visible="false">)" + okButton + "</object>",
+         {{Step::kShow, "dialog"}},
+         {},
+         {"ok_btn:OnMouseClick"},
+         {"ok_btn:OnMouseClick"},
+         true},
     };
     const auto run = [this](const std::vector<Step>& steps) {
         for (const Step& step : steps) {
@@ -270,20 +294,28 @@ TEST_F(Editbox, OnePressOfReturnHasOneAnswer) {
         LocationTest::Journal().clear();
         key.mType = GX50::TEvent::kKeyDown;
         input.HandleEvent(key);
+        const auto release = [&] {
+            key.mType = GX50::TEvent::kKeyUp;
+            input.HandleEvent(key);
+        };
+        if (row.tapped) release();
         run(row.during);
-        Frames(3);
-        key.mType = GX50::TEvent::kKeyUp;
-        input.HandleEvent(key);
-        Frames(3);
+        if (!row.tapped) {
+            Frames(3);
+            release();
+        }
+        Frames(4);
         EXPECT_EQ(answers(), row.first);
 
         LocationTest::Journal().clear();
         key.mType = GX50::TEvent::kKeyDown;
         input.HandleEvent(key);
-        Frames(3);
-        key.mType = GX50::TEvent::kKeyUp;
-        input.HandleEvent(key);
-        Frames(3);
+        if (row.tapped) release();
+        else {
+            Frames(3);
+            release();
+        }
+        Frames(4);
         EXPECT_EQ(answers(), row.second);
     }
     gc().mModalObjects.clear();
