@@ -59,6 +59,18 @@ protected:
 
     cGameController& gc() { return *env.controller; }
 
+    // Takes the slot of the state's id; the state it held is deleted, and forgotten as the
+    // current state and in the history.
+    template <class T>
+    T* Place(T* state) {
+        cGameState*& slot = env.app.mStates[state->GetId()];
+        if (slot == env.app.mCurrentState) env.app.mCurrentState = nullptr;
+        std::erase(env.app.mStateHistory, slot);
+        delete slot;
+        slot = state;
+        return state;
+    }
+
     // Registers the fixture's list and enters its start location.
     void StartGame() {
         gc().LoadLocationList("game/locations/locations.xml", false);

@@ -95,15 +95,6 @@ protected:
         menu = Place(new cSavingState(StateId::kMainMenu, "main_menu", false));
         cutscene = Place(new cSavingState(StateId::kCutscene, "cutscene", true));
     }
-    // Takes the state's slot, deleting a state that held it.
-    cSavingState* Place(cSavingState* state) {
-        cGameState*& slot = env.app.mStates[state->GetId()];
-        if (slot == env.app.mCurrentState) env.app.mCurrentState = nullptr;
-        std::erase(env.app.mStateHistory, slot);
-        delete slot;
-        slot = state;
-        return state;
-    }
 
     // Enters a location the way the game does, the frame carrying out the state switch.
     void Enter(const std::string& id) {

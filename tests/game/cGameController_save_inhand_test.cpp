@@ -75,19 +75,10 @@ protected:
 
     // The real overlay screens and the collection puzzle, over the fixture's play state.
     void PlaceOverlays() {
-        Take(new cAchievementsState);
-        Take(new cCollectionsState);
-        Take(new cShopState);
-        puzzle = Take(new cCollectionPuzzle);
-    }
-    template <class T>
-    T* Take(T* state) {
-        cGameState*& slot = env.app.mStates[state->GetId()];
-        if (slot == env.app.mCurrentState) env.app.mCurrentState = nullptr;
-        std::erase(env.app.mStateHistory, slot);
-        delete slot;
-        slot = state;
-        return state;
+        Place(new cAchievementsState);
+        Place(new cCollectionsState);
+        Place(new cShopState);
+        puzzle = Place(new cCollectionPuzzle);
     }
 
     cObject* Gui(const std::string& name) { return gc().mGuiRoot ? gc().mGuiRoot->FindChild(name, true) : nullptr; }

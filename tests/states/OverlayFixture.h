@@ -73,16 +73,6 @@ protected:
             if (entry.path().filename().string().rfind("prefsdb", 0) == 0) std::filesystem::remove(entry.path());
     }
 
-    // Takes the slot of the state's id (the state it held is deleted).
-    template <class T>
-    T* Place(T* state) {
-        cGameState*& slot = env.app.mStates[state->GetId()];
-        if (slot == env.app.mCurrentState) env.app.mCurrentState = nullptr;
-        std::erase(env.app.mStateHistory, slot);
-        delete slot;
-        slot = state;
-        return state;
-    }
     // Makes the state current through the switcher.
     void SwitchTo(int id) {
         env.app.mPendingStateId = id;
