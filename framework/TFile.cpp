@@ -30,6 +30,12 @@ bool StatOf(const std::string& name, struct stat& st) {
     return TPathResolver::Resolve(name, TPathResolver::kForRead, path) && ::stat(path.c_str(), &st) == 0;
 }
 
+// A regular file at a path on disk, itself and not a link to one.
+bool IsRegularPath(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 // Writes data to a new file at temp and flushes it to disk (a simulated full disk fails here).
 // False, errno set and temp removed, when that fails.
 bool WriteTemporary(const std::string& temp, const void* data, size_t size) {
@@ -268,8 +274,7 @@ bool TFile::WriteAtomicToPath(const std::string& path, const void* data, size_t 
         if (!kept) {
             kvWriteDbgLine(path + ": could not keep the previous copy: " + std::strerror(errno) +
                            "; no older one stays in its place");
-            struct stat st;
-            if (::lstat(prev.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            if (IsRegularPath(prev)) {
                 if (::rename(prev.c_str(), prevTemp.c_str()) != 0) {
                     const int failure = errno;
                     ::unlink(temp.c_str());
@@ -292,8 +297,7 @@ bool TFile::WriteAtomicToPath(const std::string& path, const void* data, size_t 
         kvWriteDbgLine(path + ": could not keep the previous copy: " + std::strerror(errno));
         ::unlink(prevTemp.c_str());
         // Not a copy of the file before this save: gone rather than taken for one.
-        struct stat st;
-        if (::lstat(prev.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(prev.c_str());
+        if (IsRegularPath(prev)) ::unlink(prev.c_str());
     }
     if (older) ::unlink(prevTemp.c_str());
     SyncFolderOf(path);
