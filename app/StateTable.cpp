@@ -178,6 +178,7 @@ bool SetGameStateByName(const std::string& name) {
     // Of all lookups, only this one asks the custom-minigame state for another minigame.
     if (auto* custom = dynamic_cast<cCustomMGState*>(state)) custom->RequestMinigame(name);
     state->PreInit();
+    if (state != gApplication->mCurrentState) state->PrepareScriptEntry();
     gApplication->mPendingStateId = state->GetId();
     return true;
 }

@@ -39,9 +39,9 @@ cGameState* GetActiveState();
 // The newest entry of the history; null when it is empty.
 cGameState* GetPreviousGameState();
 
-// "SetGameState": the state of that name gets its PreInit and its id is requested (for a
-// minigame the current custom-minigame state hosts, that minigame too). False (nothing
-// requested) when no state has the name.
+// "SetGameState": the state of that name gets its PreInit (and, unless it is current, its
+// PrepareScriptEntry) and its id is requested (for a minigame the current custom-minigame state
+// hosts, that minigame too). False (nothing requested) when no state has the name.
 bool SetGameStateByName(const std::string& name);
 // "ResetGameState": the state of that name is reset (for a minigame the custom-minigame state
 // hosts, that minigame). False when no state has the name.

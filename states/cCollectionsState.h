@@ -34,9 +34,9 @@ public:
     int GetId() const override { return StateId::kCollections; }
     std::string GetName() const override { return "collections"; }
     void Enter() override;
-    // Run by a script's "SetGameState": no remembered state below (one kept from an earlier
+    // Entered by a script's "SetGameState": no remembered state below (one kept from an earlier
     // opening would be stale).
-    void PreInit() override { mPreviousStateId = StateId::kNone; }
+    void PrepareScriptEntry() override { mPreviousStateId = StateId::kNone; }
     void Leave() override;
     // Reads the settings block once until Reset.
     void LoadGui() override;

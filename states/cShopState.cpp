@@ -204,7 +204,6 @@ void cShopState::LoadGui() {
 }
 
 void cShopState::PreInit() {
-    mPreviousStateId = StateId::kNone;
     if (cObject* screen = mScreen.Get()) screen->Activate();
 }
 

@@ -33,9 +33,11 @@ public:
     int GetId() const override { return StateId::kShop; }
     std::string GetName() const override { return "shop"; }
     void Enter() override;
-    // Activates the screen. Run by a script's "SetGameState": the shop then has no remembered
-    // state below (one kept from an earlier opening would be stale).
+    // Activates the screen.
     void PreInit() override;
+    // Entered by a script's "SetGameState": no remembered state below (one kept from an earlier
+    // opening would be stale).
+    void PrepareScriptEntry() override { mPreviousStateId = StateId::kNone; }
     void Leave() override;
     // Reads the settings block once until Reset.
     void LoadGui() override;
