@@ -165,12 +165,13 @@ public:
     // Tells the game it exits, saves, leaves every active state once, opens the publisher
     // page, and deletes the controller, the managers and the states, in that order.
     void Shutdown();
-    // Saves at exit: the game in play, else only the preferences (dropped when no profile exists).
+    // Saves at exit: the game (inGame: the current state's SavesGameAtExit), else only the
+    // preferences (dropped when no profile exists).
     void SaveAtExit(bool inGame);
-    // The game's end closes the screens that stand over a game in play, the top one first, each
-    // as its close would, until the current state needs no return (a screen's return may reach
-    // another screen below it). Each state returns once at most; a return that leaves the same
-    // state current ends the walk.
+    // The game's end closes the screens that stand over a game, the top one first, each as its
+    // close would, until the current state needs no return (a screen's return may reach another
+    // screen below it). Each state returns twice at most; a return that leaves the same state
+    // current ends the walk.
     void ReturnToGameAtExit();
 
     // cDisplayInfo

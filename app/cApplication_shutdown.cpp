@@ -42,7 +42,7 @@ void cApplication::Shutdown() {
 
     // 3.
     ReturnToGameAtExit();
-    SaveAtExit(mCurrentState && mCurrentState->IsInGame());
+    SaveAtExit(mCurrentState && mCurrentState->SavesGameAtExit());
 
     // 4-6.
     LeaveState(mCurrentState);
@@ -74,11 +74,13 @@ void cApplication::Shutdown() {
 
 void cApplication::ReturnToGameAtExit() {
     // One return is not enough: the shop over the match-three board closes to the board, which
-    // returns to its room, and only that room is a game to save with what was bought. Each state
-    // returns once at most: screens that name each other as the state below would go round.
+    // returns to its room, and only that room is a game to save with what was bought. A screen
+    // returns twice at most: to the state it was opened over, and once more, through the history,
+    // when a screen over it opened it again (its close forgot the state below). States that
+    // name each other without forgetting would go round.
     std::vector<cGameState*> returned;
     while (mCurrentState && mCurrentState->NeedsReturnOnExit() &&
-           std::find(returned.begin(), returned.end(), mCurrentState) == returned.end()) {
+           std::count(returned.begin(), returned.end(), mCurrentState) < 2) {
         cGameState* returning = mCurrentState;
         returned.push_back(returning);
         returning->ReturnOnExit();
@@ -88,8 +90,8 @@ void cApplication::ReturnToGameAtExit() {
 }
 
 void cApplication::SaveAtExit(bool inGame) {
-    // A game in play is saved whole (the preferences are written with it); outside a game only
-    // the preferences are written, and an empty store is dropped.
+    // A game is saved whole, as the in-game menu's Quit saves it (the preferences are written
+    // with it); outside a game only the preferences are written, and an empty store is dropped.
     if (inGame && mGameController) {
         mGameController->Save();
         return;

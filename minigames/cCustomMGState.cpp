@@ -50,6 +50,10 @@ void cCustomMGState::Update(float dt) {
 
 bool cCustomMGState::IsInGame() const { return mCurrentMinigame ? mCurrentMinigame->IsInGame() : true; }
 
+bool cCustomMGState::SavesGameAtExit() const {
+    return mCurrentMinigame ? mCurrentMinigame->SavesGameAtExit() : true;
+}
+
 bool cCustomMGState::NeedsReturnOnExit() const {
     return mCurrentMinigame ? mCurrentMinigame->NeedsReturnOnExit() : false;
 }

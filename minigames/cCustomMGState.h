@@ -34,6 +34,7 @@ public:
     // Deletes every minigame (the embedded one is reset first).
     void Reset() override;
     bool IsInGame() const override;
+    bool SavesGameAtExit() const override;
     bool NeedsReturnOnExit() const override;
     // The hosted minigame's answer.
     bool HasOpenTask() const override;

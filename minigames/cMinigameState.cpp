@@ -23,6 +23,11 @@ namespace {
 cCustomMGState* CurrentCustomState() {
     return gApplication ? dynamic_cast<cCustomMGState*>(gApplication->mCurrentState) : nullptr;
 }
+// Played from the minigame replay screen.
+bool IsMinigameReplayRun() {
+    const cGameState* previous = GetPreviousGameState();
+    return previous && previous->GetId() == StateId::kMinigameCollector;
+}
 } // namespace
 
 cMinigameState* cMinigameState::GetRunning() {
@@ -201,11 +206,9 @@ void cMinigameState::ResetBase() {
 
 void cMinigameState::Reset() { ResetBase(); }
 
-bool cMinigameState::IsInGame() const {
-    const cGameState* previous = GetPreviousGameState();
-    if (previous && previous->GetId() == StateId::kMinigameCollector) return false;
-    return mSavingEnabled;
-}
+bool cMinigameState::IsInGame() const { return mSavingEnabled && !IsMinigameReplayRun(); }
+
+bool cMinigameState::SavesGameAtExit() const { return IsInGame() || IsMinigameReplayRun(); }
 
 float cMinigameState::QuerySkipTime() const {
     const cGameController* controller = mGameController ? mGameController : GetGameController();

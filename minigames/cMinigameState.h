@@ -52,6 +52,8 @@ public:
     // "saving_enabled", except that a minigame replayed from the minigame replay screen is
     // never saved.
     bool IsInGame() const override;
+    // Also while replayed from the minigame replay screen: the game's own board is saved then.
+    bool SavesGameAtExit() const override;
     virtual void ShowMinigameGui(bool show);
 
     // The minigame the callbacks act on: the current state, or the minigame the custom-minigame

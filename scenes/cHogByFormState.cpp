@@ -226,6 +226,8 @@ void cHogByFormState::Save(cSaveDocument& document) {
 
 bool cHogByFormState::IsInGame() const { return mSavingEnabled && !IsHoReplayRun(); }
 
+bool cHogByFormState::SavesGameAtExit() const { return IsInGame() || IsHoReplayRun(); }
+
 void cHogByFormState::Reset() {
     cGameState::Reset();
     mHintedLocations.Clear();

@@ -62,6 +62,8 @@ public:
     void Reset() override;
     // "saving_enabled", and never while started from the replay screen.
     bool IsInGame() const override;
+    // Also while started from the replay screen: the game's own rooms are saved then.
+    bool SavesGameAtExit() const override;
 
     virtual void CollectPickables(cObject* object);
     virtual void CollectTools(cObject* object);

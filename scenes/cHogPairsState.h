@@ -49,6 +49,8 @@ public:
     void Reset() override;
     // Never while started from the replay screen.
     bool IsInGame() const override;
+    // Always: started from the replay screen, the game's own rooms are saved.
+    bool SavesGameAtExit() const override { return true; }
 
     // A click on object: it joins the choice (or, in the unique phase, the unique object is
     // found), and a full choice is judged.

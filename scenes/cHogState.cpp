@@ -216,6 +216,8 @@ void cHogState::Save(cSaveDocument& document) {
 
 bool cHogState::IsInGame() const { return mSavingEnabled && !IsHoReplayRun(); }
 
+bool cHogState::SavesGameAtExit() const { return IsInGame() || IsHoReplayRun(); }
+
 void cHogState::Reset() {
     cGameState::Reset();
     mHintedLocations.Clear();

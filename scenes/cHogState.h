@@ -69,6 +69,8 @@ public:
     void Reset() override;
     // "saving_enabled", and never while started from the replay screen.
     bool IsInGame() const override;
+    // Also while started from the replay screen: the game's own rooms are saved then.
+    bool SavesGameAtExit() const override;
     // Appends object when it is a tool, then its children in order.
     virtual void CollectTools(cObject* object);
 

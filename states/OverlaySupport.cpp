@@ -53,14 +53,21 @@ cGameState* StateClosedTo(const cGameState* overlay, int previousId) {
 }
 
 bool IsOverGameInPlay(const cGameState* overlay, int previousId) {
-    // Screens that name each other as the state below would ask each other without end.
-    static int sDepth = 0;
-    if (sDepth >= StateId::kCount) return false;
-    const cGameState* below = StateClosedTo(overlay, previousId);
-    if (!below) return false;
-    ++sDepth;
-    const bool inPlay = below->IsInGame() || below->NeedsReturnOnExit();
-    --sDepth;
+    // The question follows the closes as they would go, one after the other. A close forgets the
+    // screen's state below, and the states entered and left on the way are no longer in the
+    // history: a screen reached again (the shop over the awards over the shop) goes back through
+    // what is left of the history. The walk ends, but a bound keeps it so whatever the states
+    // answer.
+    static std::vector<const cGameState*> sWalk;
+    if (!gApplication || sWalk.size() >= size_t(2 * StateId::kCount)) return false;
+    const bool again = std::find(sWalk.begin(), sWalk.end(), overlay) != sWalk.end();
+    const cGameState* below = again ? nullptr : StateBelow(overlay, previousId);
+    for (auto it = gApplication->mStateHistory.rbegin(); !below && it != gApplication->mStateHistory.rend(); ++it)
+        if (std::find(sWalk.begin(), sWalk.end(), *it) == sWalk.end()) below = *it;
+    if (!below || below == overlay) return false;
+    sWalk.push_back(overlay);
+    const bool inPlay = below->SavesGameAtExit() || below->NeedsReturnOnExit();
+    sWalk.pop_back();
     return inPlay;
 }
 

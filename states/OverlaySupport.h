@@ -17,9 +17,11 @@ cGameState* StateBelow(const cGameState* overlay, int previousId);
 // when neither is known (a close would then fall back to the play state, which need not hold a
 // game).
 cGameState* StateClosedTo(const cGameState* overlay, int previousId);
-// The state the close goes back to (StateClosedTo) is a game in play or returns to one at the
-// game's end (a board, a puzzle, another screen over a game): the game's end should close the
-// overlay, so that the game is saved with what was done on it.
+// The state the close goes back to (StateClosedTo) is one the game's end saves the game from
+// (SavesGameAtExit: a game in play, a replayed room, a replay screen) or returns to one at the
+// game's end (a board, a puzzle, another screen over a game, followed as the closes would go one
+// after the other): the game's end should close the overlay, so that the game is saved with what
+// was done on it.
 bool IsOverGameInPlay(const cGameState* overlay, int previousId);
 // Renders / updates the state below (StateBelow). Only one level deep per call chain: two
 // overlays that name each other as the state below draw and update each other once, never

@@ -37,6 +37,10 @@ public:
     virtual void Enter();
     // Run by "SetGameState" on the state before its id is requested.
     virtual void PreInit() {}
+    // Run by "SetGameState" after PreInit when the state is not the current one: it is about to
+    // be entered by a script rather than by its own opener. (PreInit alone also runs on a
+    // current state, and on the state below an overlay at the overlay's request.)
+    virtual void PrepareScriptEntry() {}
     virtual void OnLocationChanged() {}
     // False for states that run outside the location they were started from; the switch
     // hook of the controller asks it of the state being left.
@@ -53,8 +57,14 @@ public:
     // Back to the never-entered condition (a restarted game): not entered, not active, not
     // paused.
     virtual void Reset();
-    // Whether the state belongs to a game in play (saved with the game, saved at exit).
+    // Whether the state belongs to a game in play (its block saved with the game).
     virtual bool IsInGame() const { return true; }
+    // Whether the game's end, with this state current once the screens over it are closed, saves
+    // the game as the in-game menu's Quit does: a game in play, but also a room or board
+    // replayed from a replay screen and the replay screens themselves, whose purchases and
+    // other gains belong to the game (the save writes the game's own rooms, not the replay's).
+    // False leaves only the preferences to save.
+    virtual bool SavesGameAtExit() const { return IsInGame(); }
     virtual bool UpdatesWhenInactive() const { return false; }
     virtual bool IsOverlayState() const { return false; }
     virtual bool NeedsReturnOnExit() const { return false; }

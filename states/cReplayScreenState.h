@@ -28,6 +28,8 @@ public:
     // Scene (unless paused), then gameplay.
     void Update(float dt) override;
     bool IsInGame() const override { return false; }
+    // Reached only from a game: the game's end saves it, continued at this screen.
+    bool SavesGameAtExit() const override { return true; }
 
     // Builds the launcher for button (whose name is the key in the template file) and fires
     // its events. False, with the old launcher left as it was, when the template file or its

@@ -22,6 +22,7 @@ public:
     }
     bool UpdatesWhenInactive() const override { return mUpdatesWhenInactive; }
     bool IsInGame() const override { return mInGame; }
+    bool SavesGameAtExit() const override { return mInGame || mSavesAtExit; }
     bool NeedsReturnOnExit() const override { return mReturnTo >= 0; }
     void ReturnOnExit() override {
         Note("return");
@@ -33,6 +34,8 @@ public:
     int mReturnTo = -1;
     bool mUpdatesWhenInactive = false;
     bool mInGame = false;
+    // Out of the game, yet the end saves the game from it (a replay screen, a replayed room).
+    bool mSavesAtExit = false;
     int mOptionsCalls = 0;
 
 private:

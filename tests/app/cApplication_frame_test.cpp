@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -269,8 +270,9 @@ TEST_F(AppShutdown, ReturnsSavesLeavesEachEnteredStateOnceAndDeletesEverything) 
 }
 
 // Screens stacked over a game: each returns in turn, top first, until a state that needs no
-// return is current; that one decides what is saved. Returns that go round in a circle, or that
-// leave the same state current, end the walk.
+// return is current; that one decides what is saved. A state returns twice at most (a screen
+// reached again goes back through the history): returns that go round in a circle, or that leave
+// the same state current, end the walk.
 TEST_F(AppShutdown, EveryScreenReturnsInTurnDownToTheStateThatNeedsNone) {
     const struct {
         const char* what;
@@ -284,7 +286,7 @@ TEST_F(AppShutdown, EveryScreenReturnsInTurnDownToTheStateThatNeedsNone) {
         {"one screen", {StateId::kShop, StateId::kPlay}, 0, true, {"return shop"}},
         {"a screen over the menu", {StateId::kShop, StateId::kMainMenu}, 0, false, {"return shop"}},
         {"a circle", {StateId::kShop, StateId::kAchievements, StateId::kShop}, 0, false,
-         {"return shop", "return achievements"}},
+         {"return shop", "return achievements", "return shop", "return achievements"}},
         {"a return to itself", {StateId::kShop, StateId::kShop}, 0, false, {"return shop"}},
     };
     for (const auto& row : rows) {
@@ -321,6 +323,46 @@ TEST_F(AppShutdown, OutsideAGameOnlyThePreferencesAreSavedAndDroppedWithoutProfi
     app.Shutdown();
     EXPECT_EQ(std::filesystem::file_size(Prefs()), 0u);
 }
+
+// What the end saves is decided by the state current once the returns are done: a game wherever
+// the end saves one (a game in play, and a replay screen or a room replayed from it, which are not
+// in the game themselves), else only the preferences, dropped without profiles.
+struct stEndRow {
+    const char* name;
+    bool inGame, savesAtExit;
+    bool overlay;  // a screen over it returns to it first
+    bool gameSaved;
+};
+void PrintTo(const stEndRow& row, std::ostream* os) { *os << row.name; }
+
+class AppShutdownSaves : public AppShutdown, public ::testing::WithParamInterface<stEndRow> {};
+
+TEST_P(AppShutdownSaves, TheStateLeftCurrentDecidesWhetherTheGameIsSaved) {
+    const stEndRow& row = GetParam();
+    cProbeState* below = Add(StateId::kHogPairs, "hog_pairs");
+    below->mInGame = row.inGame;
+    below->mSavesAtExit = row.savesAtExit;
+    SwitchTo(StateId::kHogPairs);
+    if (row.overlay) {
+        Add(StateId::kShop, "shop")->mReturnTo = StateId::kHogPairs;
+        SwitchTo(StateId::kShop);
+    }
+    journal.clear();
+    app.Shutdown();
+    EXPECT_EQ(journal.front(), row.overlay ? "return shop" : "leave hog_pairs");
+    // Without profiles, a save of the game keeps the store; the preferences alone drop it.
+    EXPECT_EQ(std::filesystem::file_size(Prefs()) > 0u, row.gameSaved);
+}
+
+const stEndRow kEndRows[] = {
+    {"AGameInPlay", true, true, false, true},
+    {"AReplayScreenOrAReplayedRoom", false, true, false, true},
+    {"AScreenOverAReplayedRoom", false, true, true, true},
+    {"TheMainMenu", false, false, false, false},
+    {"AScreenOverTheMainMenu", false, false, true, false},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, AppShutdownSaves, ::testing::ValuesIn(kEndRows),
+                         [](const ::testing::TestParamInfo<stEndRow>& info) { return std::string(info.param.name); });
 
 TEST_F(AppShutdown, ThePublisherPageOpensOnlyForWebAddresses) {
     LogCapture log;

@@ -25,6 +25,7 @@ public:
     int GetId() const override { return mId; }
     std::string GetName() const override { return mName; }
     bool IsInGame() const override { return mInGame; }
+    bool SavesGameAtExit() const override { return mSavesAtExit || mInGame; }
     void Render() override {
         ++mRenders;
         // An overlay below an overlay reaches further down the way the overlays do.
@@ -46,6 +47,8 @@ public:
     int mPreInits = 0;
     int mBelowId = StateId::kNone;
     int mReturnTo = StateId::kNone;
+    // Out of the game but saves it at the end (a room replayed from its card).
+    bool mSavesAtExit = false;
 
 private:
     int mId;

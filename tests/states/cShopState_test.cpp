@@ -225,16 +225,17 @@ TEST_F(Shop, TheScriptActionPaysFromTheObjectThatGaveTheMoney) {
 
 // The game's end with an overlay open (the shop, the awards, the collections), however it was
 // opened (its button's callback, a script's "SetGameState") and whatever stands below it: over a
-// game in play, or over a board or a screen that returns to one at the game's end, every screen
-// goes back as its close would, one after the other, until a game in play is current and is
-// saved. Over a state out of the game (the menu, a replayed scene) no game is current at the
-// end: only the preferences are saved.
+// game, or over a board or a screen that returns to one at the game's end, every screen goes back
+// as its close would, one after the other, until a state the end saves the game from is current.
+// A room replayed from its card is one: not in the game itself, the end saves the game's own
+// rooms from there. Over a state out of the game (the menu) only the preferences are saved.
 class OverlaysAtExit : public OverlayTest::Overlays {
 protected:
     OverlaysAtExit() {
         Place(new cBelowState(StateId::kPlay, "play", true));
         Place(new cBelowState(StateId::kHog, "hog", true));
-        Place(new cBelowState(StateId::kHogPairs, "hog_pairs", false));  // a replay: not in the game
+        // A room replayed from its card: out of the game, but the end saves the game from it.
+        Place(new cBelowState(StateId::kHogPairs, "hog_pairs", false))->mSavesAtExit = true;
         Place(new cBelowState(StateId::kMainMenu, "main_menu", false));
         // A board and a puzzle: out of the game themselves, back to the play state at the end.
         Place(new cBelowState(StateId::kMatchThree, "matchthree", false))->mReturnTo = StateId::kPlay;
@@ -245,81 +246,148 @@ protected:
         EXPECT_TRUE(gc().LoadConfig());
     }
     // Opens the overlay by its button's callback, or by a script's "SetGameState".
-    void Open(const std::string& opener, const std::string& name, bool byScript) {
+    void Open(const std::string& name, bool byScript = false) {
         if (byScript) {
             ASSERT_TRUE(SetGameStateByName(name));
         } else {
-            ASSERT_TRUE(env.app.mCurrentState->CallGlobal(opener, 0, nullptr, nullptr));
+            ASSERT_TRUE(env.app.mCurrentState->CallGlobal(Opener(name), 0, nullptr, nullptr));
         }
         Frame();
         ASSERT_EQ(env.app.mCurrentState->GetName(), name);
     }
+    static std::string Opener(const std::string& name) {
+        if (name == "shop") return "ShowShop";
+        if (name == "achievements") return "ShowAchievements";
+        return "ShowCollections";
+    }
+    // A fresh walk: no history, the states entered in turn.
+    void Walk(const std::vector<int>& path) {
+        env.app.mStateHistory.clear();
+        for (int id : path) SwitchTo(id);
+    }
+    // The returns of the game's end; then what is current, and whether the end saves the game.
+    void ExpectTheEnd(const std::string& end, bool saves) {
+        env.app.ReturnToGameAtExit();
+        ASSERT_NE(env.app.mCurrentState, nullptr);
+        EXPECT_EQ(env.app.mCurrentState->GetName(), end);
+        EXPECT_EQ(env.app.mCurrentState->SavesGameAtExit(), saves);
+        // What is current needs no further return.
+        EXPECT_FALSE(env.app.mCurrentState->NeedsReturnOnExit());
+        env.app.mPendingStateId = StateId::kNone;
+    }
 };
 
-TEST_F(OverlaysAtExit, EveryScreenOverAGameInPlayGoesBackDownToTheGame) {
-    const struct {
-        const char* opener;
-        const char* name;
-    } overlays[] = {{"ShowShop", "shop"}, {"ShowAchievements", "achievements"}, {"ShowCollections", "collections"}};
+TEST_F(OverlaysAtExit, EveryScreenOverAGameGoesBackDownToTheGame) {
+    const char* const overlays[] = {"shop", "achievements", "collections"};
     const struct {
         const char* what;
         std::vector<int> path;  // the states entered before the overlay, the last one below it
-        int under;              // another overlay opened between them: its index in overlays, or -1
         bool byScript;
-        int end;  // the state current once the returns are done (kNone: the overlay itself)
+        const char* end;  // the state current once the returns are done (null: none saves a game)
     } belows[] = {
-        {"the play state", {StateId::kPlay}, -1, false, StateId::kPlay},
-        {"a hidden-object scene", {StateId::kPlay, StateId::kHog}, -1, false, StateId::kHog},
-        {"the match-three board", {StateId::kPlay, StateId::kMatchThree}, -1, false, StateId::kPlay},
-        {"the collection puzzle", {StateId::kPlay, StateId::kCollectionPuzzle}, -1, false, StateId::kPlay},
-        {"a replayed scene", {StateId::kMainMenu, StateId::kHogPairs}, -1, false, StateId::kNone},
-        {"the main menu", {StateId::kMainMenu}, -1, false, StateId::kNone},
-        {"the play state, entered by a script", {StateId::kPlay}, -1, true, StateId::kPlay},
-        {"the main menu, entered by a script", {StateId::kMainMenu}, -1, true, StateId::kNone},
-        {"another screen over the board", {StateId::kPlay, StateId::kMatchThree}, 0, false, StateId::kPlay},
-        {"another screen over the main menu", {StateId::kMainMenu}, 1, false, StateId::kNone},
+        {"the play state", {StateId::kPlay}, false, "play"},
+        {"a hidden-object scene", {StateId::kPlay, StateId::kHog}, false, "hog"},
+        {"the match-three board", {StateId::kPlay, StateId::kMatchThree}, false, "play"},
+        {"the collection puzzle", {StateId::kPlay, StateId::kCollectionPuzzle}, false, "play"},
+        {"a room replayed from its card", {StateId::kPlay, StateId::kHogPairs}, false, "hog_pairs"},
+        {"the main menu", {StateId::kMainMenu}, false, nullptr},
+        {"the play state, entered by a script", {StateId::kPlay}, true, "play"},
+        {"the main menu, entered by a script", {StateId::kMainMenu}, true, nullptr},
     };
-    for (size_t o = 0; o < std::size(overlays); ++o)
+    for (const char* overlay : overlays)
         for (const auto& b : belows) {
-            const auto& overlay = overlays[o];
-            // The other screen is never the overlay itself.
-            const int under = b.under < 0 ? -1 : int((size_t(b.under) + (size_t(b.under) == o ? 1 : 0)) % std::size(overlays));
-            SCOPED_TRACE(std::string(overlay.name) + " over " + b.what);
-            env.app.mStateHistory.clear();
-            for (int id : b.path) SwitchTo(id);
-            if (under >= 0) {
-                ASSERT_NO_FATAL_FAILURE(Open(overlays[under].opener, overlays[under].name, false));
-            }
-            ASSERT_NO_FATAL_FAILURE(Open(overlay.opener, overlay.name, b.byScript));
+            SCOPED_TRACE(std::string(overlay) + " over " + b.what);
+            Walk(b.path);
+            ASSERT_NO_FATAL_FAILURE(Open(overlay, b.byScript));
             cGameState* top = env.app.mCurrentState;
-
-            env.app.ReturnToGameAtExit();
-            ASSERT_NE(env.app.mCurrentState, nullptr);
-            const bool gameEnds = b.end != StateId::kNone;
-            EXPECT_EQ(env.app.mCurrentState->IsInGame(), gameEnds) << env.app.mCurrentState->GetName();
-            if (gameEnds) {
-                EXPECT_EQ(env.app.mCurrentState->GetId(), b.end);
+            // With no game below, the shop and the awards stay; the collections go back to the
+            // state below all the same, which decides alone.
+            const std::string below = env.app.mStates[b.path.back()]->GetName();
+            const std::string stays = std::string(overlay) == "collections" ? below : std::string(overlay);
+            ASSERT_NO_FATAL_FAILURE(ExpectTheEnd(b.end ? b.end : stays, b.end != nullptr));
+            if (b.end) {
                 EXPECT_FALSE(top->IsActive());
-            } else if (overlay.name != std::string("collections") && under < 0) {
-                // Nothing to go back to: the screen stays (the collections go back to the state
-                // below, which decides alone).
-                EXPECT_EQ(env.app.mCurrentState, top);
             }
-            // What is current needs no further return.
-            EXPECT_FALSE(env.app.mCurrentState->NeedsReturnOnExit() && env.app.mCurrentState->IsInGame());
-            env.app.mPendingStateId = StateId::kNone;
         }
 }
 
-TEST_F(OverlaysAtExit, ScreensThatNameEachOtherAsTheStateBelowEndTheReturns) {
-    SwitchTo(StateId::kMainMenu);
-    ASSERT_NO_FATAL_FAILURE(Open("ShowShop", "shop", false));
-    ASSERT_NO_FATAL_FAILURE(Open("ShowAchievements", "achievements", false));
-    ASSERT_NO_FATAL_FAILURE(Open("ShowShop", "shop", false));  // the shop over the awards over the shop
-    EXPECT_FALSE(env.app.mCurrentState->NeedsReturnOnExit());
-    env.app.ReturnToGameAtExit();
-    ASSERT_NE(env.app.mCurrentState, nullptr);
-    EXPECT_FALSE(env.app.mCurrentState->IsInGame());
+// Screens opened over each other by their callbacks, as scripts may open them (the demo's are
+// modal): each close goes back to the screen it was opened over, which forgets its own state
+// below once it has closed, so a screen reached again goes back through the history.
+TEST_F(OverlaysAtExit, ScreensOverEachOtherCloseInTurnDownToTheGame) {
+    const struct {
+        const char* what;
+        std::vector<int> path;
+        std::vector<const char*> screens;  // opened in turn, each over the one before
+        const char* end;
+        bool saves;
+    } rows[] = {
+        {"two screens over the play state", {StateId::kPlay}, {"shop", "achievements"}, "play", true},
+        {"two screens over the board", {StateId::kPlay, StateId::kMatchThree}, {"shop", "collections"}, "play", true},
+        {"the shop over the awards over the shop, over the play state", {StateId::kPlay},
+         {"shop", "achievements", "shop"}, "play", true},
+        {"the awards over the shop over the awards, over the play state", {StateId::kPlay},
+         {"achievements", "shop", "achievements"}, "play", true},
+        {"the collections over the shop over the collections, over the play state", {StateId::kPlay},
+         {"collections", "shop", "collections"}, "play", true},
+        {"the shop over the collections over the shop, over a room replayed from its card",
+         {StateId::kPlay, StateId::kHogPairs}, {"shop", "collections", "shop"}, "hog_pairs", true},
+        // No game below: the screens above the first close only as far as a screen that stays.
+        {"two screens over the main menu", {StateId::kMainMenu}, {"shop", "achievements"}, "achievements", false},
+        {"the shop over the awards over the shop, over the main menu", {StateId::kMainMenu},
+         {"shop", "achievements", "shop"}, "shop", false},
+        {"the collections over the shop over the collections, over the main menu", {StateId::kMainMenu},
+         {"collections", "shop", "collections"}, "main_menu", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Walk(row.path);
+        for (const char* screen : row.screens) ASSERT_NO_FATAL_FAILURE(Open(screen));
+        ASSERT_NO_FATAL_FAILURE(ExpectTheEnd(row.end, row.saves));
+    }
+}
+
+// The state below a screen is forgotten only when a script's "SetGameState" enters the screen:
+// not when the awards send their PreInit to the screen below them, nor when a script names the
+// screen that is current already. The screen then still draws the room below it and its close
+// goes back there.
+TEST_F(OverlaysAtExit, OnlyAnEntryByAScriptForgetsTheStateBelow) {
+    auto* play = static_cast<cBelowState*>(env.app.mStates[StateId::kPlay]);
+    for (const char* screen : {"shop", "collections"}) {
+        SCOPED_TRACE(std::string("the awards over the ") + screen + ", their PreInit sent below");
+        Walk({StateId::kPlay});
+        ASSERT_NO_FATAL_FAILURE(Open(screen));
+        ASSERT_NO_FATAL_FAILURE(Open("achievements"));
+        ASSERT_TRUE(env.app.mCurrentState->CallLocal("SendPreInitToPrevState", 0, nullptr, nullptr));
+        cAchievementsState::Get()->GetScreen()->SetVisible(false, 0.0f, false);
+        Frames(3);
+        ASSERT_EQ(env.app.mCurrentState->GetName(), screen);
+        const int renders = play->mRenders;
+        env.app.Draw();
+        EXPECT_EQ(play->mRenders, renders + 1) << "the room below is drawn";
+        ASSERT_NO_FATAL_FAILURE(ExpectTheEnd("play", true));
+    }
+    for (const char* screen : {"shop", "achievements", "collections"}) {
+        SCOPED_TRACE(std::string("a script names the ") + screen + ", current already");
+        Walk({StateId::kPlay});
+        ASSERT_NO_FATAL_FAILURE(Open(screen));
+        ASSERT_TRUE(SetGameStateByName(screen));
+        Frame();
+        ASSERT_EQ(env.app.mCurrentState->GetName(), screen);
+        const int renders = play->mRenders;
+        env.app.Draw();
+        EXPECT_EQ(play->mRenders, renders + 1) << "the room below is drawn";
+        ASSERT_NO_FATAL_FAILURE(ExpectTheEnd("play", true));
+    }
+    // An entry by a script over another state forgets a state below kept from an earlier opening.
+    Walk({StateId::kPlay});
+    ASSERT_NO_FATAL_FAILURE(Open("shop"));
+    SwitchTo(StateId::kMainMenu);  // left without its close: the shop still remembers the play state
+    ASSERT_EQ(cShopState::Get()->GetPreviousStateId(), StateId::kPlay);
+    Walk({StateId::kMainMenu});
+    ASSERT_NO_FATAL_FAILURE(Open("shop", true));
+    EXPECT_EQ(cShopState::Get()->GetPreviousStateId(), StateId::kNone);
+    ASSERT_NO_FATAL_FAILURE(ExpectTheEnd("shop", false));
 }
 
 } // namespace
