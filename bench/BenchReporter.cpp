@@ -10,7 +10,11 @@ std::FILE* gLines = nullptr;
 
 BenchReporter::BenchReporter(benchmark::BenchmarkReporter* shown, std::unique_ptr<benchmark::BenchmarkReporter> owned,
                              bool takesCosts)
-    : mShown(shown), mOwned(std::move(owned)), mTakesCosts(takesCosts) {}
+    : mShown(shown), mOwned(std::move(owned)), mTakesCosts(takesCosts) {
+    BENCHMARK_DISABLE_DEPRECATED_WARNING
+    mReportsOnce = dynamic_cast<benchmark::CSVReporter*>(mShown) != nullptr;
+    BENCHMARK_RESTORE_DEPRECATED_WARNING
+}
 
 std::unique_ptr<BenchReporter> BenchReporter::ForDisplay() {
     // The library keeps the reporter it makes here for the program's life.
@@ -43,7 +47,7 @@ void BenchReporter::SetLines(std::FILE* lines) { gLines = lines; }
 
 void BenchReporter::PassStreams() {
     mShown->SetOutputStream(&GetOutputStream());
-    mShown->SetErrorStream(&GetErrorStream());
+    mShown->SetErrorStream(mReportsOnce && !mTakesCosts ? &mNowhere : &GetErrorStream());
 }
 
 bool BenchReporter::ReportContext(const Context& context) {
@@ -56,7 +60,19 @@ void BenchReporter::ReportRuns(const std::vector<Run>& runs) {
     std::vector<Run> shown = runs;
     if (mTakesCosts) BenchRatios::TakeCosts(shown);
     else BenchRatios::LeaveOutCosts(shown);
-    mShown->ReportRuns(shown);
+    if (!mReportsOnce) {
+        mShown->ReportRuns(shown);
+        return;
+    }
+    for (Run& run : shown) {
+        // Points into the library's runner, which may be gone at the end; CSV shows no memory.
+        run.memory_result = nullptr;
+        mHeld.push_back(std::move(run));
+    }
 }
 
-void BenchReporter::Finalize() { mShown->Finalize(); }
+void BenchReporter::Finalize() {
+    if (!mHeld.empty()) mShown->ReportRuns(mHeld);
+    mHeld.clear();
+    mShown->Finalize();
+}

@@ -5,10 +5,17 @@
 // (BenchRatios::TakeCosts); the one of --benchmark_out's file only leaves them out. Either is
 // given exactly the runs the library reports, never the trial runs that find a benchmark's
 // iteration count.
+//
+// The library's CSV reporter makes its header from the counters of the runs of its first report,
+// and checks every later run against it (Debian's library aborts there; a build without the
+// check drops the counters missing from the header). Runs of one report may differ: the header
+// has the counters of all of them, and a run without one of them an empty cell. So a CSV reporter
+// is given every run in one report, at the end (Finalize).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,7 +25,8 @@ public:
     // (--benchmark_format, --benchmark_color, --benchmark_counters_tabular), taking the costs.
     static std::unique_ptr<BenchReporter> ForDisplay();
     // The reporter of --benchmark_out's file in format ("console", "json" or "csv", as
-    // --benchmark_out_format), as the library writes it (no colours); nullptr for another name.
+    // --benchmark_out_format), as the library writes it (no colours), but for CSV's context, left
+    // out so that the file is CSV alone; nullptr for another name.
     static std::unique_ptr<BenchReporter> ForFile(const std::string& format);
 
     // Whether the runs are shown as the console's table (not a document: JSON, CSV).
@@ -43,4 +51,10 @@ private:
     benchmark::BenchmarkReporter* mShown;
     std::unique_ptr<benchmark::BenchmarkReporter> mOwned;
     bool mTakesCosts;
+    // CSV: the runs held for the one report at the end.
+    bool mReportsOnce;
+    std::vector<Run> mHeld;
+    // Where the context of the file's CSV goes: nowhere. The library writes it to the file,
+    // before the header, which makes the file no CSV; the display's reporter shows it already.
+    std::ostream mNowhere{nullptr};
 };
