@@ -15,7 +15,9 @@ namespace GX50 {
 //   kKeyDown (7), kKeyUp (8)  mKey (key code below), mModifiers (bit 0 shift, 1 control, 2 alt);
 //                          a key held down repeats its kKeyDown.
 //   kActivate (12)         mValue 1 when the window became active, 0 when it lost focus.
-//   kToggleFullscreen (13) Alt+Enter (no key events are sent for that Enter).
+//   kToggleFullscreen (13) Alt+Enter: sent for the press of Enter while Alt is down, in place of
+//                          its kKeyDown (a repeat of Enter under Alt sends nothing); the
+//                          release of Enter is a kKeyUp as any key's.
 //   kResize (14)           the window's size changed (the window system resized it, or gave
 //                          it another size than a mode asked for): (mX, mY) the new size.
 //   kTextInput (20)        mText: UTF-8 text typed (after keyboard layout and dead keys).

@@ -134,9 +134,12 @@ bool TEventTranslator::Translate(const SDL_Event& sdl, TEvent& out) {
         const bool down = sdl.type == SDL_KEYDOWN;
         const unsigned mods = sdl.key.keysym.mod;
         const int key = KeyCode(sdl.key.keysym.sym, mods);
-        // Alt+Enter switches between window and fullscreen instead of typing Enter.
-        if (key == TEvent::kEnter && (mods & KMOD_ALT)) {
-            if (!down || sdl.key.repeat) return false;
+        // Alt+Enter switches between window and fullscreen instead of typing Enter: the press
+        // goes no further, nor do its repeats. A release always does: Enter may have gone down
+        // before Alt, and a release dropped left it down for the game, its next press unseen (a
+        // release of a key never seen down changes nothing).
+        if (key == TEvent::kEnter && down && (mods & KMOD_ALT)) {
+            if (sdl.key.repeat) return false;
             out.mType = TEvent::kToggleFullscreen;
             return true;
         }

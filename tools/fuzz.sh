@@ -12,7 +12,7 @@ command -v clang++ >/dev/null || { echo "clang is not installed (apt-get install
 
 export SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengles2 SDL_AUDIODRIVER=dummy
 # intercept_tls_get_addr=0: the leak check's tracer otherwise crashes now and then at exit on the
-# GL driver's dynamic TLS (see fuzz/SanitizerOptions.cpp); the leak check itself stays on.
+# GL driver's dynamic TLS (see tools/SanitizerOptions.cpp); the leak check itself stays on.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 CC=clang CXX=clang++ KV_TARGETS="fuzz_$target" bash "$root/tools/build.sh" "$root/build-fuzz" \

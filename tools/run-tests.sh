@@ -10,7 +10,8 @@ cd "$root"
 bash tools/install-deps.sh
 
 export SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengles2 SDL_AUDIODRIVER=dummy
-# intercept_tls_get_addr=0: GCC's AddressSanitizer runtime (up to 13) takes some of glibc's dynamic
+# intercept_tls_get_addr=0 (also every program's own default, tools/SanitizerOptions.cpp): GCC's
+# (up to 13) and clang's (up to 16) AddressSanitizer runtimes alike take some of glibc's dynamic
 # TLS blocks (the GL driver's threads have them) for ones with a header glibc no longer writes,
 # and the leak check's tracer then crashes now and then scanning them at exit. The leak check
 # itself stays on.

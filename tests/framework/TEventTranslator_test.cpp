@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 using GX50::TEvent;
 using GX50::TEventTranslator;
 
@@ -56,16 +60,6 @@ TEST(EventTranslator, EventTypes) {
     ASSERT_TRUE(TEventTranslator::Translate(e, out));
     EXPECT_EQ(out.mButton, TEvent::kWheelDown);
 
-    // Alt+Enter toggles fullscreen and types nothing.
-    e = SDL_Event{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = SDLK_RETURN;
-    e.key.keysym.mod = KMOD_LALT;
-    ASSERT_TRUE(TEventTranslator::Translate(e, out));
-    EXPECT_EQ(out.mType, TEvent::kToggleFullscreen);
-    e.type = SDL_KEYUP;
-    EXPECT_FALSE(TEventTranslator::Translate(e, out));
-
     e = SDL_Event{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = SDLK_q;
@@ -96,6 +90,67 @@ TEST(EventTranslator, EventTypes) {
     e.type = SDL_QUIT;
     ASSERT_TRUE(TEventTranslator::Translate(e, out));
     EXPECT_EQ(out.mType, TEvent::kQuit);
+}
+
+// A hand on Enter and Alt, one SDL key event after another (the modifiers as SDL reports them
+// with each event), and what each one becomes: only the press of Enter that switches the mode is
+// taken, a release always goes on, or Enter would stay down for the game and its next press be lost.
+TEST(EventTranslator, AltEnterTakesOnlyThePressThatSwitches) {
+    struct Key {
+        bool down;
+        int sym;
+        unsigned mods;
+        bool repeat = false;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Key> keys;
+        const char* expected;  // per event: "switch", "+<key>" down, "-<key>" up, "." nothing
+    };
+    constexpr int E = SDLK_RETURN, A = SDLK_LALT;
+    constexpr unsigned alt = KMOD_LALT;
+    const Case cases[] = {
+        {"Alt, Enter, Alt up, Enter up", {{true, A, alt}, {true, E, alt}, {false, A, 0}, {false, E, 0}},
+         "+18 switch -18 -13"},
+        {"Alt, Enter, Enter up, Alt up", {{true, A, alt}, {true, E, alt}, {false, E, alt}, {false, A, 0}},
+         "+18 switch -13 -18"},
+        {"Enter, Alt, Enter up, Alt up", {{true, E, 0}, {true, A, alt}, {false, E, alt}, {false, A, 0}},
+         "+13 +18 -13 -18"},
+        {"Enter, Alt, Alt up, Enter up", {{true, E, 0}, {true, A, alt}, {false, A, 0}, {false, E, 0}},
+         "+13 +18 -18 -13"},
+        // Held: the switch's repeats switch nothing and type nothing; a held Enter's repeats under
+        // Alt add nothing to a key already down.
+        {"Alt+Enter held", {{true, A, alt}, {true, E, alt}, {true, E, alt, true}, {false, E, alt}, {false, A, 0}},
+         "+18 switch . -13 -18"},
+        {"Enter held, then Alt", {{true, E, 0}, {true, E, 0, true}, {true, A, alt}, {true, E, alt, true}, {false, E, alt}},
+         "+13 +13 +18 . -13"},
+        {"the right Alt and the keypad's Enter", {{true, SDLK_RALT, KMOD_RALT}, {true, SDLK_KP_ENTER, KMOD_RALT | KMOD_NUM},
+         {false, SDLK_KP_ENTER, KMOD_RALT | KMOD_NUM}},
+         "+18 switch -13"},
+        {"Enter, Ctrl+Enter", {{true, E, 0}, {false, E, 0}, {true, E, KMOD_LCTRL}, {false, E, KMOD_LCTRL}},
+         "+13 -13 +13 -13"},
+    };
+    int failed = 0;
+    for (const Case& c : cases) {
+        std::string seen;
+        for (const Key& k : c.keys) {
+            SDL_Event e{};
+            e.type = k.down ? SDL_KEYDOWN : SDL_KEYUP;
+            e.key.keysym.sym = k.sym;
+            e.key.keysym.mod = Uint16(k.mods);
+            e.key.repeat = k.repeat ? 1 : 0;
+            TEvent out;
+            if (!seen.empty()) seen += ' ';
+            if (!TEventTranslator::Translate(e, out)) seen += '.';
+            else if (out.mType == TEvent::kToggleFullscreen) seen += "switch";
+            else seen += (out.mType == TEvent::kKeyDown ? "+" : "-") + std::to_string(out.mKey);
+        }
+        if (seen != c.expected) {
+            ++failed;
+            ADD_FAILURE() << c.name << ": " << seen << ", expected " << c.expected;
+        }
+    }
+    EXPECT_EQ(failed, 0) << "rows failed of " << std::size(cases);
 }
 
 } // namespace

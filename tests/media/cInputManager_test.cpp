@@ -1,13 +1,16 @@
 #include "media/cInputManager.h"
 
 #include "framework/TEvent.h"
+#include "framework/TEventTranslator.h"
 #include "media/cInputHost.h"
 #include "support/TestEnv.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <random>
 #include <set>
 #include <sstream>
@@ -636,6 +639,55 @@ TEST(cInputManager, ABurstOfClicksBeforeOneUpdateLeavesNoButtonHeld) {
     EXPECT_EQ(failed, 0) << "rows failed of " << rows;
     EXPECT_EQ(cutAfter, (std::set<std::string>{"let-go", "move", "press", "release"}));
     EXPECT_TRUE(cutOn.count("let-go")) << "no burst is cut at a let-go";
+}
+
+// Enter and Alt in every order a hand can press and let go of them, each SDL event translated as
+// the main loop does and followed by an update, then a tap of Enter alone. Enter is seen pressed
+// only where it went down without Alt (with Alt it switches the display mode instead), never
+// stays held once let go of, whatever Alt did meanwhile; its release without a press seen changes
+// nothing; and the next tap is seen.
+TEST(cInputManager, EnterAndAltInAnyOrderLeaveEnterAsTheHandLeftIt) {
+    struct Case {
+        const char* hand;      // A/a Alt down/up, E/e Enter down/up
+        const char* expected;  // Enter's state after each update, then after the tap's two and one more
+    };
+    const Case cases[] = {
+        {"AEae", "0000 210"}, {"AEea", "0000 210"}, {"AaEe", "0021 210"},
+        {"EAae", "2331 210"}, {"EAea", "2310 210"}, {"EeAa", "2100 210"},
+    };
+    const int enter = cInputManager::GetKeyIndex(TEvent::kEnter);
+    const int alt = cInputManager::GetKeyIndex(TEvent::kAltKey);
+    int failed = 0;
+    for (const Case& c : cases) {
+        RecordingInputManager input;
+        bool altDown = false;
+        std::string seen;
+        const auto send = [&](bool down, int sym) {
+            if (sym == SDLK_LALT) altDown = down;
+            SDL_Event sdl{};
+            sdl.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            sdl.key.keysym.sym = sym;
+            sdl.key.keysym.mod = Uint16(altDown ? KMOD_LALT : KMOD_NONE);
+            TEvent event;
+            if (GX50::TEventTranslator::Translate(sdl, event) && event.mType != TEvent::kToggleFullscreen)
+                input.HandleEvent(event);
+            input.Frame();
+            seen += std::to_string(input.mKeyStates[enter]);
+        };
+        for (const char* k = c.hand; *k; ++k)
+            send(*k == 'A' || *k == 'E', *k == 'A' || *k == 'a' ? SDLK_LALT : SDLK_RETURN);
+        seen += ' ';
+        send(true, SDLK_RETURN);
+        send(false, SDLK_RETURN);
+        input.Frame();
+        seen += std::to_string(input.mKeyStates[enter]);
+        if (seen != c.expected || input.mKeyStates[alt] != cInputManager::kUp) {
+            ++failed;
+            ADD_FAILURE() << c.hand << ": Enter " << seen << ", expected " << c.expected << "; Alt "
+                          << input.mKeyStates[alt];
+        }
+    }
+    EXPECT_EQ(failed, 0) << "rows failed of " << std::size(cases);
 }
 
 // A key tapped over and over within one frame: each tap is seen, pressed by one update and

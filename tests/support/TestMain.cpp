@@ -6,11 +6,6 @@
 
 #include <cstdlib>
 
-// Read by AddressSanitizer at start-up (unused in other builds). Its tracking of dynamic TLS
-// blocks records garbage ranges for the GL driver's TLS on this platform, and the leak check at
-// exit then crashes while scanning them; the engine keeps nothing in dynamic TLS.
-extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
-
 int main(int argc, char** argv) {
     // Headless by default; a caller's own settings win.
     ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
