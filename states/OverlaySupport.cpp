@@ -9,6 +9,7 @@
 #include "states/cGameState.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
