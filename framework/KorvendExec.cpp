@@ -29,6 +29,17 @@ void HandleDeviceEvents(const SDL_Event& e) {
 
 bool kvGXInit() { return TPlatform::InitDisplay(); }
 
+bool kvQueueQuitOnTermination(std::vector<TEvent>& events, bool& posted, unsigned frame) {
+    // SIGTERM or SIGINT ends the game as a quit does, before anything else of the frame.
+    if (posted || !TTermination::Requested()) return false;
+    posted = true;
+    kvWriteDbg("main loop: a signal asked the game to end (frame %u)", frame);
+    TEvent quit;
+    quit.mType = TEvent::kQuit;
+    events.insert(events.begin(), quit);
+    return true;
+}
+
 int KorvendExec(void* /*instance*/, void* /*previousInstance*/, const char* commandLine, int /*showFlag*/,
                 KvInitCallback init, KvEventCallback event, KvFrameCallback draw, KvFrameCallback update,
                 KvShutdownCallback shutdown, int /*reserved*/) {
@@ -71,14 +82,7 @@ int KorvendExec(void* /*instance*/, void* /*previousInstance*/, const char* comm
             TEvent translated;
             if (TEventTranslator::Translate(e, translated)) pending.push_back(std::move(translated));
         }
-        // SIGTERM or SIGINT ends the game as a quit does, before anything else of the frame.
-        if (TTermination::Requested() && !quitPosted) {
-            quitPosted = true;
-            kvWriteDbg("main loop: a signal asked the game to end (frame %u)", frame);
-            TEvent quit;
-            quit.mType = TEvent::kQuit;
-            pending.insert(pending.begin(), quit);
-        }
+        kvQueueQuitOnTermination(pending, quitPosted, frame);
         replay.TakeEvents(frame, pending);
         for (const TEvent& ev : pending) {
             if (ev.mType == TEvent::kActivate) TPlatform::SetForeground(ev.mValue == 1);

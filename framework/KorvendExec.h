@@ -1,6 +1,8 @@
 #pragma once
 #include "TEvent.h"
 
+#include <vector>
+
 // The framework's entry points: kvGXInit brings up SDL, the window (hidden until the loop starts
 // or SetDisplay shows it) and the renderer; KorvendExec runs the main loop.
 //
@@ -27,3 +29,8 @@ bool kvGXInit();
 int KorvendExec(void* instance, void* previousInstance, const char* commandLine, int showFlag,
                 KvInitCallback init, KvEventCallback event, KvFrameCallback draw,
                 KvFrameCallback update, KvShutdownCallback shutdown, int reserved);
+
+// The loop's step for SIGTERM and SIGINT (TTermination): once a signal asked the game to end, a
+// quit event goes before the frame's other events, once a run (posted, false at the run's start,
+// remembers it), with a log line naming the frame. True when it put the quit there.
+bool kvQueueQuitOnTermination(std::vector<GX50::TEvent>& events, bool& posted, unsigned frame);

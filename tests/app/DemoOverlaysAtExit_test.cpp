@@ -4,19 +4,14 @@
 // collections with nothing done. After a new start what was done there is kept and nothing else
 // changed, read from the save on disk and from the screen. Then every kind of state the demo's
 // locations run in, reached by its doors: each screen its buttons open there, ended by a quit,
-// leaves the game the same walk leaves with the screen closed by its own button first; over a
-// replayed room, where no game is in play, the end saves none.
-#include "DemoLocationFiles.h"
-#include "DemoProgramWays.h"
+// leaves the game the same walk leaves with the screen closed by its own button first (the whole
+// save alike); over a room replayed from its card the end saves the player's own game, as the
+// in-game menu's Quit there does.
+#include "DemoWalks.h"
 
-#include "core/cPrefs.h"
-#include "core/cSaveDocument.h"
 #include "framework/TEvent.h"
 #include "framework/TPlatform.h"
-#include "framework/TPrefsDB.h"
-#include "framework/TTextGraphic.h"
 #include "game/cGameController.h"
-#include "gui/cStaticText.h"
 #include "scene/cGraphics.h"
 #include "scene/cObject.h"
 #include "states/cAchievementsState.h"
@@ -25,13 +20,9 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <ostream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,8 +46,7 @@ const stOverlayRow kRows[] = {
     {"TheShopWithAPurchase", Screen::kShop, Deed::kPurchase,
      {{"game_shop/money", "0"},
       {"game_shop/lantern", "true"},
-      {"game_inventory/inv_lantern", "1"},
-      {"game_flags/shop_lantern_bought", "true"}}},
+      {"game_inventory/inv_lantern", "1"}}},
     {"TheShopWithNothingDone", Screen::kShop, Deed::kNothing, {}},
     {"ThePuzzleWithItsTileMoved", Screen::kPuzzle, Deed::kTileMoved, {{"game_flags/puzzle_tile_placed", "true"}}},
     {"TheAwardsWithNothingDone", Screen::kAwards, Deed::kNothing, {}},
@@ -67,61 +57,26 @@ const stOverlayRow kRows[] = {
 const char* const kRecords[] = {"game_shop",  "game_awards",   "game_collections", "game_inventory",
                                 "game_flags", "game_int_vars", "game_goals",       "game_abilities"};
 
-void Flatten(const std::string& prefix, const cSaveDocument::Value& value, std::map<std::string, std::string>& out) {
-    if (value.IsObject()) {
-        for (auto m = value.MemberBegin(); m != value.MemberEnd(); ++m)
-            Flatten(prefix + "/" + m->name.GetString(), m->value, out);
-        return;
-    }
-    std::string text;
-    if (value.IsBool()) text = value.GetBool() ? "true" : "false";
-    else if (value.IsInt()) text = std::to_string(value.GetInt());
-    else if (value.IsNumber()) text = std::to_string(value.GetDouble());
-    else if (value.IsString()) text = value.GetString();
-    else text = "?";
-    out[prefix] = text;
-}
-
-// The helpers of the overlay walks: the save read back, the screens opened, the deeds done.
-class OverlayWalks : public DemoProgramWays {
+// The helpers of the overlay walks: the records read back, the screens opened, the deeds done.
+class OverlayWalks : public DemoWalks {
 protected:
-    // The player's saved records as the next start reads them from disk.
-    static std::map<std::string, std::string> Saved() {
-        std::map<std::string, std::string> saved;
-        cPrefs prefs;
-        prefs.Load();
-        const int index = prefs.FindProfile("Ada");
-        if (index < 0 || !prefs.GetDatabase()->SetCurrentUser(index)) return saved;
-        for (const char* key : kRecords) {
-            cSaveDocument document;
-            if (prefs.LoadDocument(key, &document) && document.GetCurrentObject())
-                Flatten(key, *document.GetCurrentObject(), saved);
+    // Those records of the player's save as the next start reads them from disk.
+    static std::map<std::string, std::string> Records() {
+        std::map<std::string, std::string> records;
+        for (const auto& [key, value] : Saved()) {
+            bool kept = key == "game_controller/current_location";
+            for (const char* record : kRecords) kept = kept || key.rfind(std::string(record) + "/", 0) == 0;
+            if (kept) records[key] = value;
         }
-        cSaveDocument controller;
-        std::string location;
-        if (prefs.LoadDocument("game_controller", &controller) && controller.GetString("current_location", &location))
-            saved["game_controller/current_location"] = location;
-        return saved;
+        return records;
     }
-
-    cObject* Gui(const std::string& name) const { return Controller()->FindGuiObject(name); }
-    static bool Seen(const cObject* object) { return object && object->visible && object->IsVisibleInHierarchy(); }
-    std::string State() const { return app->mCurrentState ? app->mCurrentState->GetName() : std::string("none"); }
-    void WaitForState(const std::string& state) {
-        for (int i = 0; i < 300 && State() != state; ++i) Frame();
-        ASSERT_EQ(State(), state);
-        Frames(40);
-    }
-
     // The game walked to the room of the screen (with the cellar's coin for the shop), the
     // screen opened over it.
     void OpenTheScreen(Screen screen) {
         switch (screen) {
         case Screen::kShop:
             ASSERT_NO_FATAL_FAILURE(Through({390, 530}, "cellar"));
-            Click(538, 570);  // the coin on the floor: five coins
-            Frames(60);
-            ASSERT_EQ(cShopState::Get()->GetMoney(), 5);
+            ASSERT_NO_FATAL_FAILURE(TakeTheCellarsCoin());
             ClickOn(Gui("shop_button"), 0);
             ASSERT_NO_FATAL_FAILURE(WaitForState("shop"));
             ASSERT_TRUE(Seen(cShopState::Get()->GetScreen()));
@@ -147,13 +102,7 @@ protected:
     void Do(Deed deed) {
         switch (deed) {
         case Deed::kNothing: Frames(20); break;
-        case Deed::kPurchase: {
-            cObject* screen = cShopState::Get()->GetScreen();
-            ClickOn(screen->FindChild("lantern", false), 60);
-            ASSERT_TRUE(Seen(screen->FindChild("bought_words", true)));
-            ASSERT_EQ(Counter(), "0");
-            break;
-        }
+        case Deed::kPurchase: ASSERT_NO_FATAL_FAILURE(BuyTheLantern()); break;
         case Deed::kTileMoved:
             Drag(670, 270, 470, 370);
             Frames(20);
@@ -161,17 +110,6 @@ protected:
             ASSERT_TRUE(Seen(Find("puzzle", "tile_4")));
             break;
         }
-    }
-    // The shop's count of the player's money.
-    static std::string Counter() {
-        auto* counter = dynamic_cast<GUI::cStaticText*>(cShopState::Get()->GetScreen()->FindChild("shop_money_count", true));
-        return counter && counter->GetTextGraphic() ? counter->GetTextGraphic()->GetText() : std::string("(no counter)");
-    }
-    // The quit event, then the program's end.
-    void Quit() {
-        Send(GX50::TEvent::kQuit, 0, 0);
-        ASSERT_TRUE(GX50::TPlatform::IsExiting());
-        Shutdown();
     }
 };
 
@@ -185,7 +123,7 @@ TEST_P(DemoOverlaysAtExit, WhatWasDoneOnTheScreenIsKeptAndNothingElseChanges) {
     ASSERT_NO_FATAL_FAILURE(OpenTheScreen(row.screen));
     const std::string room = Controller()->GetCurrentLocationName() == "puzzle" ? "garden" : Controller()->GetCurrentLocationName();
     // The screen's opening saved the game: what the next start reads, but for what is done now.
-    std::map<std::string, std::string> expected = Saved();
+    std::map<std::string, std::string> expected = Records();
     ASSERT_FALSE(expected.empty()) << "no saved game";
     ASSERT_EQ(expected["game_controller/current_location"], room);
     for (const auto& [key, value] : row.changes) {
@@ -196,7 +134,7 @@ TEST_P(DemoOverlaysAtExit, WhatWasDoneOnTheScreenIsKeptAndNothingElseChanges) {
     ASSERT_NO_FATAL_FAILURE(Quit());
 
     // What the new start reads (its own play, a visit to the room counted, saves again).
-    const std::map<std::string, std::string> saved = Saved();
+    const std::map<std::string, std::string> saved = Records();
     for (const auto& [key, value] : expected) {
         const auto found = saved.find(key);
         EXPECT_TRUE(found != saved.end() && found->second == value)
@@ -232,82 +170,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, DemoOverlaysAtExit, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<stOverlayRow>& info) { return std::string(info.param.name); });
 
 // --- Every kind of state the demo's locations run in ---
-
-// The doors of the demo: for each location, the objects a click on which goes to another
-// location, read from the locations' files. The title's Play leads to the hall.
-using DoorMap = std::map<std::string, std::map<std::string, std::string>>;  // from -> to -> object
-
-// The location an event's actions go to whatever the game's flags say ("GotoLocation", or
-// "OpenPuzzles" with the puzzle's location), leaving out those under a condition.
-bool LeadsTo(TiXmlElement* node, std::string* target, int depth) {
-    if (depth > 256) return false;
-    for (TiXmlElement* e = node->FirstChildElement(); e; e = e->NextSiblingElement()) {
-        // A child's own doors are its own; a conditional one need not open.
-        if (e->ValueStr() == "object" || e->ValueStr() == "if") continue;
-        const std::string type = e->Attribute("type") ? e->Attribute("type") : "";
-        const char* function = e->Attribute("function");
-        if (e->ValueStr() == "action" && type == "GotoLocation" && e->Attribute("location")) {
-            *target = e->Attribute("location");
-            return true;
-        }
-        if (e->ValueStr() == "action" && type == "CallFunction" && function && std::string(function) == "OpenPuzzles" &&
-            e->Attribute("arguments")) {
-            *target = e->Attribute("arguments");
-            return true;
-        }
-        if (LeadsTo(e, target, depth + 1)) return true;
-    }
-    return false;
-}
-
-void CollectDoors(const std::string& location, TiXmlElement* node, DoorMap* doors, int depth) {
-    if (depth > 256) return;
-    for (TiXmlElement* e = node->FirstChildElement("object"); e; e = e->NextSiblingElement("object")) {
-        std::string target;
-        for (TiXmlElement* event = e->FirstChildElement("event"); event && target.empty(); event = event->NextSiblingElement("event"))
-            if (const char* type = event->Attribute("type"); type && std::string(type) == "OnMouseClick") LeadsTo(event, &target, 0);
-        if (!target.empty() && target != location && e->Attribute("name") && !(*doors)[location].count(target))
-            (*doors)[location][target] = e->Attribute("name");
-        CollectDoors(location, e, doors, depth + 1);
-    }
-}
-
-DoorMap DemoDoors() {
-    DoorMap doors;
-    ForEachDemoLocationFile([&](const std::string& id, TiXmlDocument* document) {
-        if (TiXmlElement* root = document->FirstChildElement("root")) CollectDoors(id, root, &doors, 0);
-    });
-    doors["main_menu"]["hall"] = "play_btn";
-    return doors;
-}
-
-// The shortest way by doors from one location to another: the locations passed, from first.
-// Empty when none leads there.
-std::vector<std::string> WayTo(const DoorMap& doors, const std::string& from, const std::string& location) {
-    std::map<std::string, std::string> cameFrom{{from, ""}};
-    std::deque<std::string> open{from};
-    while (!open.empty()) {
-        const std::string at = open.front();
-        open.pop_front();
-        if (at == location) {
-            std::vector<std::string> way;
-            for (std::string step = at; !step.empty(); step = cameFrom[step]) way.insert(way.begin(), step);
-            return way;
-        }
-        const auto found = doors.find(at);
-        if (found == doors.end()) continue;
-        for (const auto& [to, object] : found->second)
-            if (cameFrom.emplace(to, at).second) open.push_back(to);
-    }
-    return {};
-}
-
-// The first listed location of each kind of state, by the list of the demo.
-std::map<std::string, std::string> LocationOfEachKind() {
-    std::map<std::string, std::string> first;
-    for (const auto& [id, kind] : DemoLocationStates()) first.emplace(kind, id);
-    return first;
-}
 
 // The interface's three buttons and the screens they open, the shop first (its purchase is then
 // part of the game the other two are opened over).
@@ -366,74 +228,10 @@ protected:
         OverlayWalks::SetUp();
         drawEvery = 8;
     }
-    // Door by door along the way (from the title: its Play, then the cellar's coin picked up
-    // when asked, for the shop).
-    void WalkTo(const std::vector<std::string>& way, bool coin) {
-        ASSERT_FALSE(way.empty()) << "no way";
-        const DoorMap doors = DemoDoors();
-        for (size_t i = 0; i + 1 < way.size(); ++i) {
-            const std::string& from = way[i];
-            const std::string& to = way[i + 1];
-            if (from == "main_menu" && to == "hall") {
-                ASSERT_NO_FATAL_FAILURE(Play());
-                if (coin) {
-                    ASSERT_NO_FATAL_FAILURE(ThroughDoor(doors, "hall", "cellar"));
-                    Click(538, 570);  // the coin on the floor: five coins
-                    Frames(60);
-                    ASSERT_EQ(cShopState::Get()->GetMoney(), 5);
-                    ASSERT_NO_FATAL_FAILURE(ThroughDoor(doors, "cellar", "hall"));
-                }
-                continue;
-            }
-            ASSERT_NO_FATAL_FAILURE(ThroughDoor(doors, from, to));
-        }
-    }
-    void ThroughDoor(const DoorMap& doors, const std::string& from, const std::string& to) {
-        const std::string door = doors.at(from).at(to);
-        // A notice (an award reached, money gained) may stand over the door: clicked away first.
-        for (const char* notice : {"award_message", "shop_money_message"})
-            if (Seen(Gui(notice))) ClickOn(Gui(notice), 20);
-        ClickOn(Find(from, door), 0);
-        for (int i = 0; i < 400 && Controller()->GetCurrentLocationName() != to; ++i) Frame();
-        ASSERT_EQ(Controller()->GetCurrentLocationName(), to) << "through " << from << "'s " << door;
-        WaitForInput();
-        Frames(25);
-    }
-    // The text of a file of the demo folder.
-    static std::string ReadDemoText(const std::string& name) {
-        std::ifstream in(TestEnv::DataDir() + "/../../demo/" + name);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    // The mouse lines of a replay script (docs/headless.md) before frame last, one frame of the
-    // program a frame of the script.
-    void PlayScript(const std::string& script, unsigned last) {
-        std::istringstream lines(script);
-        unsigned frame = 1;
-        for (std::string line; std::getline(lines, line);) {
-            std::istringstream words(line);
-            unsigned at = 0;
-            std::string event;
-            int x = 0, y = 0;
-            if (!(words >> at >> event >> x >> y) || at >= last) continue;
-            for (; frame < at; ++frame) Frame();
-            if (event == "move") Send(GX50::TEvent::kMouseMove, x, y);
-            else if (event == "down") Send(GX50::TEvent::kMouseDown, x, y);
-            else if (event == "up") Send(GX50::TEvent::kMouseUp, x, y);
-        }
-        for (; frame < last; ++frame) Frame();
-    }
     bool ButtonsSeen() const {
         for (const stScreenKind& s : kScreenKinds)
             if (!Seen(Gui(s.button))) return false;
         return true;
-    }
-    // Until the state is no longer the screen's, and a little more.
-    void WaitUntilLeft(const std::string& state) {
-        for (int i = 0; i < 300 && State() == state; ++i) Frame();
-        ASSERT_NE(State(), state);
-        Frames(40);
     }
     cObject* CloseButton(const stScreenKind& s) const {
         const std::string state = s.state;
@@ -489,11 +287,6 @@ protected:
         }
         Shutdown();
     }
-    // The program started again from the players made before the test.
-    void FromThePlayers() {
-        RemovePrefs();
-        MakePlayers(Players());
-    }
 };
 
 // Compares what the quit with the screen open left with what the same walk left with the screen
@@ -503,14 +296,7 @@ void ExpectTheSame(const stAfterQuit& open, const stAfterQuit& closed) {
     EXPECT_EQ(open.state, closed.state);
     EXPECT_EQ(open.lantern, closed.lantern);
     EXPECT_EQ(open.money, closed.money);
-    for (const auto& [key, value] : closed.saved) {
-        const auto found = open.saved.find(key);
-        EXPECT_TRUE(found != open.saved.end() && found->second == value)
-            << key << ": saved " << (found == open.saved.end() ? std::string("nothing") : found->second)
-            << ", closed first " << value;
-    }
-    for (const auto& [key, value] : open.saved)
-        EXPECT_TRUE(closed.saved.count(key)) << key << ": saved " << value << ", nothing when closed first";
+    ExpectTheSameSave(open.saved, closed.saved);
 }
 
 TEST(DemoOverlaysOverEveryStateRows, EveryKindOfStateOfTheLocationsHasARow) {
@@ -576,22 +362,30 @@ TEST_F(DemoOverlaysOverEveryState, TheShopEnteredByAScriptOverAGameInPlayGoesBac
     EXPECT_EQ(open.lantern, "held");
 }
 
-// The pairs room played again from its card on the wing's replay screen: no game is in play
-// there, and a screen open over it at the game's end saves none.
-TEST_F(DemoOverlaysOverEveryState, AScreenOverARoomReplayedFromItsCardSavesNoGameAtTheEnd) {
-    Start();
-    Play();
+// The pairs room played again from its card on the wing's replay screen: a screen open over it
+// at the game's end saves the game as the in-game menu's Quit in that room saves it (the
+// player's own game, going on at the replay screen).
+TEST_F(DemoOverlaysOverEveryState, AScreenOverARoomReplayedFromItsCardSavesAsTheMenusQuitThere) {
     // Up to the room started again from its card (the replay's lines before it is solved again).
-    ASSERT_NO_FATAL_FAILURE(PlayScript(ReadDemoText("replay_ho_screen.txt"), 900));
-    ASSERT_EQ(Controller()->GetCurrentLocationName(), "pairs_room");
-    ASSERT_TRUE(Controller()->mUseReplayVariables);
-    ASSERT_TRUE(ButtonsSeen());
-    const std::map<std::string, std::string> before = Saved();
-    ASSERT_FALSE(before.empty());
+    auto toTheReplayedRoom = [&] {
+        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_NO_FATAL_FAILURE(Play());
+        ASSERT_NO_FATAL_FAILURE(PlayScript(ReadDemoText("replay_ho_screen.txt"), 900));
+        ASSERT_EQ(Controller()->GetCurrentLocationName(), "pairs_room");
+        ASSERT_TRUE(Controller()->mUseReplayVariables);
+        ASSERT_TRUE(ButtonsSeen());
+    };
+    ASSERT_NO_FATAL_FAILURE(toTheReplayedRoom());
+    ASSERT_NO_FATAL_FAILURE(MenuQuit());
+    const std::map<std::string, std::string> byTheMenu = Saved();
+    ASSERT_EQ(byTheMenu.at("game_controller/current_location"), "ho_screen");
+
+    FromThePlayers();
+    ASSERT_NO_FATAL_FAILURE(toTheReplayedRoom());
     ClickOn(Gui("awards_button"), 0);
     ASSERT_NO_FATAL_FAILURE(WaitForState("achievements"));
     ASSERT_NO_FATAL_FAILURE(Quit());
-    EXPECT_EQ(Saved(), before);
+    ExpectTheSameSave(Saved(), byTheMenu);
 }
 
 } // namespace

@@ -186,6 +186,34 @@ TEST_F(MainLoopTest, ATerminationSignalEndsTheLoopAsAQuit) {
     EXPECT_FALSE(TTermination::Requested());
 }
 
+// The loop's step on its own: nothing until a signal asks; then the quit goes before the
+// frame's events, once a run, and a new run (posted false again) puts it there again.
+TEST_F(MainLoopTest, ATerminationRequestPutsOneQuitBeforeTheFramesEvents) {
+    TTermination::Watch();
+    TEvent move;
+    move.mType = TEvent::kMouseMove;
+    std::vector<TEvent> events{move};
+    bool posted = false;
+    EXPECT_FALSE(kvQueueQuitOnTermination(events, posted, 1));
+    EXPECT_FALSE(posted);
+    ASSERT_EQ(events.size(), 1u);
+
+    ::raise(SIGTERM);
+    EXPECT_TRUE(kvQueueQuitOnTermination(events, posted, 2));
+    EXPECT_TRUE(posted);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].mType, TEvent::kQuit);
+    EXPECT_EQ(events[1].mType, TEvent::kMouseMove);
+    EXPECT_FALSE(kvQueueQuitOnTermination(events, posted, 3));
+    EXPECT_EQ(events.size(), 2u);
+
+    std::vector<TEvent> nextRun;
+    bool postedInNextRun = false;
+    EXPECT_TRUE(kvQueueQuitOnTermination(nextRun, postedInNextRun, 1));
+    EXPECT_EQ(nextRun.size(), 1u);
+    TTermination::Watch();
+}
+
 TEST_F(MainLoopTest, AFailedInitSkipsTheLoopButStillShutsDown) {
     Settings(16, 5);
     auto failing = [](const char*) { return false; };

@@ -1,0 +1,568 @@
+// Every way the demo's game ends, in every state of the state table. Each state has a row: the
+// states a location of the demo runs in are reached by that location's doors, the cutscene and
+// the custom-minigame state by walks of their own; the overlays are screens over the other rows
+// (covered by DemoOverlaysAtExit, and here over the replayed rooms), and the splash and loading
+// screens are never met after Play. Each reachable row is ended by a quit event and by SIGTERM
+// (taken by the main loop's own step), and the file each end leaves is the one the player's own
+// way out of the same walk leaves: the in-game menu's Quit, on a replay screen that Quit in a
+// room replayed from it, on the title and the credits their own Quit (the preferences only).
+// Then the shop over a room or board replayed from its card, with the lantern bought, ended open,
+// closed and back on the replay screen: the purchase is kept and the player's own room or board
+// is left as it was.
+#include "DemoWalks.h"
+
+#include "framework/TPlatform.h"
+#include "game/cGameController.h"
+#include "minigames/cMinigameCoatOfArms.h"
+#include "scene/cGraphics.h"
+#include "scene/cObject.h"
+#include "scenes/cHogPairsState.h"
+#include "states/StateIds.h"
+#include "states/cShopState.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// How a state of the table is met after the title's Play, or why it is not.
+enum class Reach {
+    kLocation,      // a location of the demo runs in it: the first one listed, by its doors
+    kWalk,          // a walk of its own (how)
+    kScreenOver,    // a screen over the other rows, covered there (how: where)
+    kNotReachable,  // not met after Play (how: why)
+    kEmptySlot,     // the slot holds no state (how: why); the row's name is "slot <id>"
+};
+
+struct stStateRow {
+    const char* state;  // its name in the table
+    Reach reach;
+    const char* how;
+};
+
+void PrintTo(const stStateRow& row, std::ostream* os) { *os << row.state; }
+
+const char* const kOverlaysCovered =
+    "DemoOverlaysAtExit ends it open over every kind of state; DemoGameEnds over the replayed rooms";
+
+// In the order of the table's ids.
+const stStateRow kStateRows[] = {
+    {"play", Reach::kLocation, ""},
+    {"hog", Reach::kLocation, ""},
+    {"hog_by_form", Reach::kLocation, ""},
+    {"hog_pairs", Reach::kLocation, ""},
+    {"custom_mg_state", Reach::kWalk, "the ring vault from the games room"},
+    {"achievements", Reach::kScreenOver, kOverlaysCovered},
+    {"collections", Reach::kScreenOver, kOverlaysCovered},
+    {"main_menu", Reach::kLocation, ""},
+    {"cutscene", Reach::kWalk, "the hall's sign replays the intro cutscene"},
+    {"splash_screen", Reach::kNotReachable, "shown once as the program starts, before the title"},
+    {"mgcollector", Reach::kLocation, ""},
+    {"hocollector", Reach::kLocation, ""},
+    {"matchthree", Reach::kLocation, ""},
+    {"shop", Reach::kScreenOver, kOverlaysCovered},
+    {"credits", Reach::kLocation, ""},
+    {"collection_puzzle", Reach::kLocation, ""},
+    {"loading", Reach::kNotReachable, "loads the game between the splash screen and the title"},
+    {"minigame_stones", Reach::kLocation, ""},
+    {"minigame_coat_of_arms", Reach::kLocation, ""},
+    {"minigame_erasing", Reach::kLocation, ""},
+    {"minigame_devilslock", Reach::kLocation, ""},
+    {"minigame_hands_pawns", Reach::kLocation, ""},
+    {"minigame_hands_pawns_planarn", Reach::kLocation, ""},
+    {"minigamestones_destroyable", Reach::kLocation, ""},
+    {"minigame_coat_of_arms_multiple_stages", Reach::kLocation, ""},
+    {"minigame_round_balls", Reach::kLocation, ""},
+    {"minigame_puzzle_bear", Reach::kLocation, ""},
+};
+
+std::vector<stStateRow> ReachableRows() {
+    std::vector<stStateRow> rows;
+    for (const stStateRow& row : kStateRows)
+        if (row.reach == Reach::kLocation || row.reach == Reach::kWalk) rows.push_back(row);
+    return rows;
+}
+
+// A replay screen of the wing and its one card: the room or board it plays again, solved first by
+// the lines of the screen's own replay (which start in the hall) up to where they stand after it.
+struct stReplayScreen {
+    const char* state;     // the screen's state
+    const char* location;  // the screen's location
+    const char* script;    // its replay, in the demo folder
+    unsigned solvedBy;     // the replay's frame by which the card's room is solved and left
+    const char* solvedAt;  // where the replay stands then
+    const char* room;      // the location the card plays again
+    const char* solvedFlag;  // set by the room solved; also the card's name
+    // The documents of the player's own room or board, which a replay leaves as they were.
+    std::vector<std::string> own;
+};
+const stReplayScreen kReplayScreens[] = {
+    {"hocollector", "ho_screen", "replay_ho_screen.txt", 690, "wing", "pairs_room", "complete_pairs_room",
+     {"pairs_room"}},
+    {"mgcollector", "mg_screen", "replay_mg_screen.txt", 410, "hall", "arms", "minigame_coat_of_arms_complete",
+     {"arms", "minigame_coat_of_arms"}},
+};
+const stReplayScreen* ReplayScreenOf(const std::string& state) {
+    for (const stReplayScreen& screen : kReplayScreens)
+        if (state == screen.state) return &screen;
+    return nullptr;
+}
+
+enum class End { kQuit, kTermination, kOwnWay };
+
+// Where the game stands: the location and the state.
+struct stPlace {
+    std::string location;
+    int state = StateId::kNone;
+    bool operator==(const stPlace&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const stPlace& place) {
+    return os << place.location << " in state " << place.state;
+}
+
+// Where the walk ended the game (and the location it came from, where a state that returns at
+// the end goes back to), what the end left in the file, and where the next start's Play goes on.
+struct stEnded {
+    stPlace arrived;
+    std::string cameFrom;
+    bool returns = false;
+    std::map<std::string, std::string> saved;
+    stPlace next;
+};
+
+// The documents the player's own way out writes and the ends do not, by state. On the
+// match-three board the in-game menu's Quit saves while the board is current, which stores the
+// board's own location; the end (as the board's arrow) goes back to the cellar first, and the
+// board, no game in play itself, is left unsaved.
+const std::map<std::string, std::string> kOwnWayWritesAlso = {{"matchthree", "m3_cellar"}};
+
+class DemoEndWalks : public DemoWalks {
+protected:
+    void SetUp() override {
+        DemoWalks::SetUp();
+        drawEvery = 8;
+    }
+
+    stPlace Here() const { return {Controller()->GetCurrentLocationName(), app->GetCurrentStateId()}; }
+    int IdOf(const std::string& state) const {
+        for (int id = 0; id < StateId::kCount; ++id)
+            if (app->mStates[id] && app->mStates[id]->GetName() == state) return id;
+        return StateId::kNone;
+    }
+    // Through the object of the current location that leads there, up to it taking clicks.
+    void Leave(const std::string& object, const std::string& to) {
+        ClickOn(Find(Controller()->GetCurrentLocationName(), object), 0);
+        for (int i = 0; i < 400 && Controller()->GetCurrentLocationName() != to; ++i) Frame();
+        ASSERT_EQ(Controller()->GetCurrentLocationName(), to) << "by " << object;
+        WaitForInput();
+        Frames(25);
+    }
+
+    // From the title's Play (with the cellar's coin picked up first when asked): the replay
+    // screen's card room solved by the screen's own replay, then by the doors to the screen.
+    void ToTheReplayScreen(const stReplayScreen& screen, bool coin) {
+        const DoorMap doors = DemoDoors();
+        ASSERT_NO_FATAL_FAILURE(WalkTo({"main_menu", "hall"}, coin));
+        ASSERT_NO_FATAL_FAILURE(PlayScript(ReadDemoText(screen.script), screen.solvedBy));
+        for (int i = 0; i < 300 && Controller()->GetCurrentLocationName() != screen.solvedAt; ++i) Frame();
+        ASSERT_EQ(Controller()->GetCurrentLocationName(), screen.solvedAt);
+        ASSERT_TRUE(Controller()->GetFlag(screen.solvedFlag));
+        WaitForInput();
+        Frames(25);
+        ASSERT_NO_FATAL_FAILURE(WalkTo(WayTo(doors, screen.solvedAt, screen.location), false));
+        ASSERT_EQ(State(), screen.state);
+        ASSERT_TRUE(Find(screen.location, screen.solvedFlag)->enabled) << "the card is locked";
+    }
+    // On the replay screen: its card, up to the room or board played again.
+    void LaunchTheCard(const stReplayScreen& screen) {
+        ASSERT_NO_FATAL_FAILURE(Leave(screen.solvedFlag, screen.room));
+        ASSERT_TRUE(Controller()->mUseReplayVariables || Controller()->GetFlag("arms_replay")) << "not a replay";
+    }
+
+    // From the title to the row's state, there taking input; the location passed last before it.
+    void Arrive(const stStateRow& row, std::string* cameFrom) {
+        const std::string state = row.state;
+        if (state == "cutscene") {
+            ASSERT_NO_FATAL_FAILURE(Play());
+            ASSERT_EQ(Controller()->GetCurrentLocationName(), "hall");
+            ClickOn(Find("hall", "sign"), 0);
+            ASSERT_NO_FATAL_FAILURE(WaitForState("cutscene"));
+            *cameFrom = "hall";
+            return;
+        }
+        if (const stReplayScreen* screen = ReplayScreenOf(state)) {
+            ASSERT_NO_FATAL_FAILURE(ToTheReplayScreen(*screen, false));
+            *cameFrom = "wing";
+            return;
+        }
+        const std::string location = state == "custom_mg_state" ? "ring_vault" : LocationOfEachKind()[state];
+        ASSERT_FALSE(location.empty()) << "no location runs in " << state;
+        const std::vector<std::string> way = WayTo(DemoDoors(), "main_menu", location);
+        ASSERT_NO_FATAL_FAILURE(WalkTo(way, false));
+        *cameFrom = way.size() > 1 ? way[way.size() - 2] : location;
+        if (state == "custom_mg_state") {
+            ASSERT_EQ(app->GetCurrentStateId(), StateId::kCustomMinigame);
+        } else {
+            ASSERT_EQ(State(), state);
+        }
+    }
+
+    // The player's own way out of the row's state.
+    void OwnWayOut(const stStateRow& row) {
+        const std::string state = row.state;
+        if (state == "main_menu" || state == "credits") {
+            if (state == "credits") {
+                ASSERT_NO_FATAL_FAILURE(Leave("back_btn", "main_menu"));
+            }
+            ClickOn(Find("main_menu", "quit_btn"), 0);
+            ASSERT_TRUE(GX50::TPlatform::IsExiting());
+            Shutdown();
+            return;
+        }
+        if (const stReplayScreen* screen = ReplayScreenOf(state)) {
+            ASSERT_NO_FATAL_FAILURE(LaunchTheCard(*screen));
+        }
+        ASSERT_TRUE(Seen(Gui("menu_btn"))) << "no in-game menu in " << State();
+        ASSERT_NO_FATAL_FAILURE(MenuQuit());
+    }
+
+    // From the players made before the test: the walk to the row's state, the end, the file it
+    // left, and where the next start's Play goes on. The program is ended again afterwards.
+    void WalkAndEnd(const stStateRow& row, End end, stEnded* ended) {
+        FromThePlayers();
+        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_NO_FATAL_FAILURE(Arrive(row, &ended->cameFrom));
+        ended->arrived = Here();
+        ended->returns = app->mCurrentState->NeedsReturnOnExit();
+        if (end == End::kQuit) {
+            ASSERT_NO_FATAL_FAILURE(Quit());
+        } else if (end == End::kTermination) {
+            ASSERT_NO_FATAL_FAILURE(Terminate());
+        } else {
+            ASSERT_NO_FATAL_FAILURE(OwnWayOut(row));
+        }
+        ended->saved = Saved();
+        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_NO_FATAL_FAILURE(Play());
+        ended->next = Here();
+        EXPECT_TRUE(Seen(Controller()->GetCurrentLocationRoot())) << ended->next << " not shown";
+        Shutdown();
+    }
+};
+
+// --- The table ---
+
+class DemoGameEndsTable : public DemoEndWalks {};
+
+// Every id of the built table has a row, and every row names a state of it: a location of the
+// demo runs in each location row's state and in no other row's.
+TEST_F(DemoGameEndsTable, EveryStateOfTheTableHasARow) {
+    std::set<std::string> kinds;
+    for (const auto& [id, kind] : DemoLocationStates()) kinds.insert(kind);
+    ASSERT_FALSE(kinds.empty());
+    ASSERT_NO_FATAL_FAILURE(Start());
+    std::set<std::string> named;
+    for (int id = 0; id < StateId::kCount; ++id) {
+        const cGameState* state = app->mStates[id];
+        const std::string name = state ? state->GetName() : "slot " + std::to_string(id);
+        named.insert(name);
+        const stStateRow* row = nullptr;
+        for (const stStateRow& r : kStateRows)
+            if (name == r.state) row = &r;
+        EXPECT_NE(row, nullptr) << "state " << id << " (" << name << ") has no row";
+        if (!row) continue;
+        EXPECT_EQ(row->reach == Reach::kEmptySlot, state == nullptr) << name;
+        EXPECT_EQ(row->reach == Reach::kLocation, kinds.count(name) == 1)
+            << name << (kinds.count(name) ? ": a location runs in it" : ": no location runs in it");
+        EXPECT_TRUE(row->reach == Reach::kLocation || std::string(row->how) != "") << name << ": says not how";
+    }
+    for (const stStateRow& row : kStateRows) EXPECT_TRUE(named.count(row.state)) << row.state << ": no such state";
+    for (const std::string& kind : kinds)
+        EXPECT_TRUE(named.count(kind)) << kind << ": a location runs in it, the table has none";
+}
+
+// --- Every reachable state, ended each way ---
+
+class DemoGameEnds : public DemoEndWalks, public ::testing::WithParamInterface<stStateRow> {};
+
+// A quit event and SIGTERM leave the file the player's own way out of the same walk leaves (but
+// for what depends on the moment), and the next start goes on where that one does: in the room
+// or board, on the replay screen; a new game in the hall after the title and the credits, where
+// the end writes the preferences only.
+TEST_P(DemoGameEnds, AQuitAndSigtermLeaveWhatThePlayersOwnWayOutLeaves) {
+    const stStateRow& row = GetParam();
+    const std::string state = row.state;
+
+    stEnded own, quit, term;
+    const std::map<std::string, std::string> players = Saved();
+    if (state == "cutscene") {
+        // Input is locked: no way out of the player's own. The save the cutscene's start made
+        // stands for it, and the next start plays the cutscene again over the hall.
+        FromThePlayers();
+        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_NO_FATAL_FAILURE(Arrive(row, &own.cameFrom));
+        own.arrived = Here();
+        own.saved = Saved();
+        own.next = own.arrived;
+        Shutdown();
+        ASSERT_EQ(own.saved["game_controller/current_state"], std::to_string(StateId::kCutscene));
+        ASSERT_EQ(own.saved["cutscene/cutscene"], "true");
+        ASSERT_EQ(own.saved["cutscene/cutscene_time"], "0.000000");
+    } else {
+        SCOPED_TRACE("the player's own way out");
+        ASSERT_NO_FATAL_FAILURE(WalkAndEnd(row, End::kOwnWay, &own));
+    }
+    {
+        SCOPED_TRACE("a quit");
+        ASSERT_NO_FATAL_FAILURE(WalkAndEnd(row, End::kQuit, &quit));
+    }
+    {
+        SCOPED_TRACE("SIGTERM");
+        ASSERT_NO_FATAL_FAILURE(WalkAndEnd(row, End::kTermination, &term));
+    }
+    const auto also = kOwnWayWritesAlso.find(state);
+    if (also != kOwnWayWritesAlso.end()) {
+        for (auto it = own.saved.begin(); it != own.saved.end();)
+            it = it->first.rfind(also->second + "/", 0) == 0 ? own.saved.erase(it) : std::next(it);
+    }
+    for (const stEnded* ended : {&quit, &term}) {
+        SCOPED_TRACE(ended == &quit ? "a quit" : "SIGTERM");
+        EXPECT_EQ(ended->arrived, own.arrived);
+        ExpectTheSameSave(ended->saved, own.saved);
+        EXPECT_EQ(ended->next, own.next);
+    }
+
+    if (state == "main_menu" || state == "credits") {
+        // The preferences only: no document of a game; Play then starts a new game.
+        for (const auto& [key, value] : own.saved)
+            EXPECT_TRUE(key.find('/') == std::string::npos || players.count(key)) << key << " saved";
+        EXPECT_EQ(own.next, (stPlace{"hall", StateId::kPlay}));
+    } else if (own.returns) {
+        // A board or puzzle that goes back to its room at the end: the game goes on there.
+        EXPECT_EQ(own.next, (stPlace{own.cameFrom, StateId::kPlay}));
+    } else {
+        // The game goes on where it ended.
+        EXPECT_EQ(own.next, own.arrived);
+    }
+
+    if (state == "cutscene") {
+        // The cutscene plays again from its start, input locked; Escape ends it in the hall,
+        // where the game goes on as after the cutscene's first end.
+        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_NO_FATAL_FAILURE(Play());
+        ASSERT_EQ(State(), "cutscene");
+        EXPECT_FALSE(Controller()->mAllowInput);
+        Frames(30);  // Escape ends a cutscene once its bars are in
+        GX50::TEvent escape;
+        escape.mKey = GX50::TEvent::kEscape;
+        for (const GX50::TEvent::Type type : {GX50::TEvent::kKeyDown, GX50::TEvent::kKeyUp}) {
+            escape.mType = type;
+            AppEvent(escape);
+            Frames(3);
+        }
+        ASSERT_NO_FATAL_FAILURE(WaitForState("play"));
+        WaitForInput();
+        EXPECT_EQ(Controller()->GetCurrentLocationName(), "hall");
+        EXPECT_TRUE(Controller()->mAllowInput);
+        // The sign takes clicks again.
+        ClickOn(Find("hall", "sign"), 0);
+        EXPECT_NO_FATAL_FAILURE(WaitForState("cutscene"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(States, DemoGameEnds, ::testing::ValuesIn(ReachableRows()),
+                         [](const ::testing::TestParamInfo<stStateRow>& info) { return std::string(info.param.state); });
+
+// --- The shop over a room or board replayed from its card ---
+
+// Where the player is when the game ends, the lantern bought in the shop over the replayed room.
+enum class Left { kShopOpen, kShopClosed, kBackOnTheScreen };
+
+struct stReplayedRow {
+    const char* name;
+    const char* screen;  // the replay screen's state
+    Left left;
+};
+
+void PrintTo(const stReplayedRow& row, std::ostream* os) { *os << row.name; }
+
+const stReplayedRow kReplayedRows[] = {
+    {"TheParlourWithTheShopOpen", "hocollector", Left::kShopOpen},
+    {"TheParlourWithTheShopClosed", "hocollector", Left::kShopClosed},
+    {"TheParlourLeftForTheScreen", "hocollector", Left::kBackOnTheScreen},
+    {"TheWallWithTheShopOpen", "mgcollector", Left::kShopOpen},
+    {"TheWallWithTheShopClosed", "mgcollector", Left::kShopClosed},
+    {"TheWallLeftForTheScreen", "mgcollector", Left::kBackOnTheScreen},
+};
+
+class DemoGameEndsReplayed : public DemoEndWalks, public ::testing::WithParamInterface<stReplayedRow> {
+protected:
+    // The walk every end of the row starts from, made once: the cellar's coin, the card's room
+    // solved, the replay screen reached (which saved the game). The file then, and its save.
+    void WalkToTheScreenOnce(const stReplayScreen& screen) {
+        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_NO_FATAL_FAILURE(ToTheReplayScreen(screen, true));
+        std::ifstream in(Prefs(), std::ios::binary);
+        snapshot.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        beforeTheReplay = Saved();
+        ASSERT_EQ(beforeTheReplay["game_shop/money"], "5");
+        ASSERT_EQ(beforeTheReplay["game_controller/current_location"], screen.location);
+        Shutdown();
+    }
+    // The program started from that file, up to the game going on at the screen.
+    void FromTheScreen(const stReplayScreen& screen) {
+        RemovePrefs();
+        {
+            std::ofstream out(Prefs(), std::ios::binary | std::ios::trunc);
+            out << snapshot;
+        }
+        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_NO_FATAL_FAILURE(Play());
+        ASSERT_EQ(Here(), (stPlace{screen.location, IdOf(screen.state)}));
+    }
+    // The card's room or board played again, the lantern bought in the shop over it, and the
+    // player left where the row says.
+    void BuyInTheReplay(const stReplayScreen& screen, Left left) {
+        ASSERT_NO_FATAL_FAILURE(LaunchTheCard(screen));
+        ClickOn(Gui("shop_button"), 0);
+        ASSERT_NO_FATAL_FAILURE(WaitForState("shop"));
+        // For sale, the mouse on it shows its price.
+        ASSERT_NO_FATAL_FAILURE(Hover(cShopState::Get()->GetScreen()->FindChild("lantern", false)));
+        ASSERT_TRUE(Seen(cShopState::Get()->GetScreen()->FindChild("tooltip", true)));
+        ASSERT_NO_FATAL_FAILURE(BuyTheLantern());
+        if (left == Left::kShopOpen) return;
+        ClickOn(cShopState::Get()->GetScreen()->FindChild("close", true), 0);
+        ASSERT_NO_FATAL_FAILURE(WaitUntilLeft("shop"));
+        ASSERT_EQ(Controller()->GetCurrentLocationName(), screen.room);
+        if (left == Left::kShopClosed) return;
+        ASSERT_NO_FATAL_FAILURE(Leave("back", screen.location));
+        ASSERT_EQ(State(), screen.state);
+    }
+    // From the screen into the wing, where the shop opens again: the lantern shows sold, the
+    // mouse on it or on its name or price shows no price, a click says nothing of too few coins;
+    // the parlour's door is still boarded where the parlour was solved. Back on the screen.
+    void TheShopInTheWingShowsTheLanternSold(const stReplayScreen& screen) {
+        ASSERT_NO_FATAL_FAILURE(Leave("back", "wing"));
+        if (std::string(screen.room) == "pairs_room") {
+            cObject* door = Find("wing", "pairs_room");
+            EXPECT_FALSE(door->enabled);
+            EXPECT_TRUE(door->FindGraphics("closed")->IsVisible()) << "the parlour's door is not boarded";
+        }
+        ClickOn(Gui("shop_button"), 0);
+        ASSERT_NO_FATAL_FAILURE(WaitForState("shop"));
+        cObject* shop = cShopState::Get()->GetScreen();
+        EXPECT_TRUE(shop->FindChild("lantern", false)->FindGraphics("sold")->IsVisible());
+        EXPECT_TRUE(Seen(shop->FindChild("bought_words", true)));
+        EXPECT_EQ(Counter(), "0");
+        for (const char* part : {"lantern", "lantern_name", "lantern_price"}) {
+            SCOPED_TRACE(part);
+            cObject* object = shop->FindChild(part, true);
+            ASSERT_NO_FATAL_FAILURE(Hover(object));
+            EXPECT_FALSE(Seen(shop->FindChild("tooltip", true))) << "a price box";
+            ClickOn(object, 20);
+            EXPECT_FALSE(Seen(shop->FindChild("too_few_words", true))) << "too few coins";
+            Send(GX50::TEvent::kMouseMove, 400, 560);
+            Frames(10);
+        }
+        EXPECT_EQ(cShopState::Get()->GetMoney(), 0);
+        ClickOn(shop->FindChild("close", true), 0);
+        ASSERT_NO_FATAL_FAILURE(WaitUntilLeft("shop"));
+        ASSERT_NO_FATAL_FAILURE(Leave(screen.location, screen.location));
+    }
+    // The mouse come to rest on the object.
+    void Hover(cObject* object) {
+        ASSERT_NE(object, nullptr);
+        object->InvalidateTransform();
+        const GX50::TRect r = object->GetBoundingRect(true);
+        ASSERT_FALSE(r.IsEmpty()) << object->GetName();
+        Send(GX50::TEvent::kMouseMove, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        Frames(20);
+    }
+    // The card plays its room or board again from its start.
+    void TheCardPlaysItFromItsStart(const stReplayScreen& screen) {
+        ASSERT_NO_FATAL_FAILURE(LaunchTheCard(screen));
+        if (std::string(screen.room) == "pairs_room") {
+            auto* pairs = dynamic_cast<cHogPairsState*>(app->mStates[StateId::kHogPairs]);
+            ASSERT_NE(pairs, nullptr);
+            ASSERT_EQ(app->mCurrentState, pairs);
+            EXPECT_EQ(pairs->GetFoundSets(), 0);
+            EXPECT_FALSE(pairs->IsComplete());
+        } else {
+            auto* arms = dynamic_cast<cMinigameCoatOfArms*>(app->mStates[IdOf("minigame_coat_of_arms")]);
+            ASSERT_NE(arms, nullptr);
+            ASSERT_EQ(app->mCurrentState, arms);
+            EXPECT_FALSE(arms->IsComplete());
+        }
+    }
+
+    std::string snapshot;
+    std::map<std::string, std::string> beforeTheReplay;
+};
+
+// The lantern bought in the shop over the replayed room or board is kept whichever way the game
+// ends there, and the player's own room or board is saved as it was before the replay; the next
+// start goes on at the screen, the shop offers the lantern no more, and the card plays its room
+// or board from its start again.
+TEST_P(DemoGameEndsReplayed, ThePurchaseIsKeptAndThePlayersOwnRoomLeftAsItWas) {
+    const stReplayedRow& row = GetParam();
+    const stReplayScreen& screen = *ReplayScreenOf(row.screen);
+    ASSERT_NO_FATAL_FAILURE(WalkToTheScreenOnce(screen));
+
+    if (row.left == Left::kBackOnTheScreen) {
+        // No end yet: walked on into the wing, the shop already shows the lantern sold.
+        SCOPED_TRACE("without a new start");
+        ASSERT_NO_FATAL_FAILURE(FromTheScreen(screen));
+        ASSERT_NO_FATAL_FAILURE(BuyInTheReplay(screen, row.left));
+        ASSERT_NO_FATAL_FAILURE(TheShopInTheWingShowsTheLanternSold(screen));
+        Shutdown();
+    }
+    for (const End end : {End::kQuit, End::kTermination}) {
+        SCOPED_TRACE(end == End::kQuit ? "a quit" : "SIGTERM");
+        ASSERT_NO_FATAL_FAILURE(FromTheScreen(screen));
+        ASSERT_NO_FATAL_FAILURE(BuyInTheReplay(screen, row.left));
+        if (end == End::kQuit) {
+            ASSERT_NO_FATAL_FAILURE(Quit());
+        } else {
+            ASSERT_NO_FATAL_FAILURE(Terminate());
+        }
+
+        std::map<std::string, std::string> saved = Saved();
+        EXPECT_EQ(saved["game_shop/money"], "0");
+        EXPECT_EQ(saved["game_shop/lantern"], "true");
+        EXPECT_EQ(saved["game_inventory/inv_lantern"], "1");
+        EXPECT_EQ(saved["game_controller/current_location"], screen.location);
+        for (const std::string& document : screen.own) {
+            SCOPED_TRACE("the player's own " + document);
+            auto ofTheDocument = [&](const std::map<std::string, std::string>& all) {
+                std::map<std::string, std::string> part;
+                for (const auto& [key, value] : all)
+                    if (key.rfind(document + "/", 0) == 0) part.emplace(key, value);
+                return part;
+            };
+            const std::map<std::string, std::string> before = ofTheDocument(beforeTheReplay);
+            EXPECT_FALSE(before.empty());
+            ExpectTheSameSave(ofTheDocument(saved), before);
+        }
+
+        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_NO_FATAL_FAILURE(Play());
+        EXPECT_EQ(Here(), (stPlace{screen.location, IdOf(screen.state)}));
+        EXPECT_NE(Controller()->mInventory.FindHeldItemByName("inv_lantern"), nullptr);
+        EXPECT_TRUE(Controller()->GetFlag(screen.solvedFlag));
+        ASSERT_NO_FATAL_FAILURE(TheShopInTheWingShowsTheLanternSold(screen));
+        ASSERT_NO_FATAL_FAILURE(TheCardPlaysItFromItsStart(screen));
+        Shutdown();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DemoGameEndsReplayed, ::testing::ValuesIn(kReplayedRows),
+                         [](const ::testing::TestParamInfo<stReplayedRow>& info) { return std::string(info.param.name); });
+
+} // namespace
