@@ -170,7 +170,7 @@ protected:
     void ToTheReplayScreen(const stReplayScreen& screen, bool coin) {
         const DoorMap doors = DemoDoors();
         ASSERT_NO_FATAL_FAILURE(WalkTo({"main_menu", "hall"}, coin));
-        ASSERT_NO_FATAL_FAILURE(PlayScript(ReadDemoText(screen.script), screen.solvedBy));
+        ASSERT_NO_FATAL_FAILURE(PlayScript(ReadDemoFile(screen.script), screen.solvedBy));
         for (int i = 0; i < 300 && Controller()->GetCurrentLocationName() != screen.solvedAt; ++i) Frame();
         ASSERT_EQ(Controller()->GetCurrentLocationName(), screen.solvedAt);
         ASSERT_TRUE(Controller()->GetFlag(screen.solvedFlag));

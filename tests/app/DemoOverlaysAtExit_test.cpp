@@ -370,7 +370,7 @@ TEST_F(DemoOverlaysOverEveryState, AScreenOverARoomReplayedFromItsCardSavesAsThe
     auto toTheReplayedRoom = [&] {
         ASSERT_NO_FATAL_FAILURE(Start());
         ASSERT_NO_FATAL_FAILURE(Play());
-        ASSERT_NO_FATAL_FAILURE(PlayScript(ReadDemoText("replay_ho_screen.txt"), 900));
+        ASSERT_NO_FATAL_FAILURE(PlayScript(ReadDemoFile("replay_ho_screen.txt"), 900));
         ASSERT_EQ(Controller()->GetCurrentLocationName(), "pairs_room");
         ASSERT_TRUE(Controller()->mUseReplayVariables);
         ASSERT_TRUE(ButtonsSeen());

@@ -24,7 +24,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 class DemoProgram : public AppTest {
@@ -120,6 +122,14 @@ protected:
         }
         Send(GX50::TEvent::kMouseUp, toX, toY);
         Frames(10);
+    }
+
+    // The text of a file of the demo folder ("" when it cannot be read).
+    static std::string ReadDemoFile(const std::string& name) {
+        std::ifstream in(TestEnv::DataDir() + "/../../demo/" + name);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
     }
 
     cGameController* Controller() const { return app->mGameController; }

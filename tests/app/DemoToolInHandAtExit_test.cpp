@@ -102,13 +102,6 @@ protected:
         DemoProgram::TearDown();
     }
 
-    static std::string ReadDemoFile(const std::string& name) {
-        std::ifstream in(TestEnv::DataDir() + "/../../demo/" + name);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
     // The replay of the first run: the studio's card skipped, Play, then the workshop's replay
     // up to the magnifier on the cursor; a right click where nothing is, when asked; a quit.
     static std::string FirstRunReplay(const stInHandRow& row) {

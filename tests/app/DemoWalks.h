@@ -85,13 +85,6 @@ protected:
         ASSERT_EQ(cShopState::Get()->GetMoney(), 5);
     }
 
-    // The text of a file of the demo folder.
-    static std::string ReadDemoText(const std::string& name) {
-        std::ifstream in(TestEnv::DataDir() + "/../../demo/" + name);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
     // The mouse lines of a replay script (docs/headless.md) before frame last, one frame of the
     // program a frame of the script.
     void PlayScript(const std::string& script, unsigned last) {
