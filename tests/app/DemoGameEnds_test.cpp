@@ -22,7 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <ostream>
@@ -90,42 +89,7 @@ std::vector<stStateRow> ReachableRows() {
     return rows;
 }
 
-// A replay screen of the wing and its one card: the room or board it plays again, solved first by
-// the lines of the screen's own replay (which start in the hall) up to where they stand after it.
-struct stReplayScreen {
-    const char* state;     // the screen's state
-    const char* location;  // the screen's location
-    const char* script;    // its replay, in the demo folder
-    unsigned solvedBy;     // the replay's frame by which the card's room is solved and left
-    const char* solvedAt;  // where the replay stands then
-    const char* room;      // the location the card plays again
-    const char* solvedFlag;  // set by the room solved; also the card's name
-    // The documents of the player's own room or board, which a replay leaves as they were.
-    std::vector<std::string> own;
-};
-const stReplayScreen kReplayScreens[] = {
-    {"hocollector", "ho_screen", "replay_ho_screen.txt", 690, "wing", "pairs_room", "complete_pairs_room",
-     {"pairs_room"}},
-    {"mgcollector", "mg_screen", "replay_mg_screen.txt", 410, "hall", "arms", "minigame_coat_of_arms_complete",
-     {"arms", "minigame_coat_of_arms"}},
-};
-const stReplayScreen* ReplayScreenOf(const std::string& state) {
-    for (const stReplayScreen& screen : kReplayScreens)
-        if (state == screen.state) return &screen;
-    return nullptr;
-}
-
 enum class End { kQuit, kTermination, kOwnWay };
-
-// Where the game stands: the location and the state.
-struct stPlace {
-    std::string location;
-    int state = StateId::kNone;
-    bool operator==(const stPlace&) const = default;
-};
-std::ostream& operator<<(std::ostream& os, const stPlace& place) {
-    return os << place.location << " in state " << place.state;
-}
 
 // Where the walk ended the game (and the location it came from, where a state that returns at
 // the end goes back to), what the end left in the file, and where the next start's Play goes on.
@@ -148,42 +112,6 @@ protected:
     void SetUp() override {
         DemoWalks::SetUp();
         drawEvery = 8;
-    }
-
-    stPlace Here() const { return {Controller()->GetCurrentLocationName(), app->GetCurrentStateId()}; }
-    int IdOf(const std::string& state) const {
-        for (int id = 0; id < StateId::kCount; ++id)
-            if (app->mStates[id] && app->mStates[id]->GetName() == state) return id;
-        return StateId::kNone;
-    }
-    // Through the object of the current location that leads there, up to it taking clicks.
-    void Leave(const std::string& object, const std::string& to) {
-        ClickOn(Find(Controller()->GetCurrentLocationName(), object), 0);
-        for (int i = 0; i < 400 && Controller()->GetCurrentLocationName() != to; ++i) Frame();
-        ASSERT_EQ(Controller()->GetCurrentLocationName(), to) << "by " << object;
-        WaitForInput();
-        Frames(25);
-    }
-
-    // From the title's Play (with the cellar's coin picked up first when asked): the replay
-    // screen's card room solved by the screen's own replay, then by the doors to the screen.
-    void ToTheReplayScreen(const stReplayScreen& screen, bool coin) {
-        const DoorMap doors = DemoDoors();
-        ASSERT_NO_FATAL_FAILURE(WalkTo({"main_menu", "hall"}, coin));
-        ASSERT_NO_FATAL_FAILURE(PlayScript(ReadDemoFile(screen.script), screen.solvedBy));
-        for (int i = 0; i < 300 && Controller()->GetCurrentLocationName() != screen.solvedAt; ++i) Frame();
-        ASSERT_EQ(Controller()->GetCurrentLocationName(), screen.solvedAt);
-        ASSERT_TRUE(Controller()->GetFlag(screen.solvedFlag));
-        WaitForInput();
-        Frames(25);
-        ASSERT_NO_FATAL_FAILURE(WalkTo(WayTo(doors, screen.solvedAt, screen.location), false));
-        ASSERT_EQ(State(), screen.state);
-        ASSERT_TRUE(Find(screen.location, screen.solvedFlag)->enabled) << "the card is locked";
-    }
-    // On the replay screen: its card, up to the room or board played again.
-    void LaunchTheCard(const stReplayScreen& screen) {
-        ASSERT_NO_FATAL_FAILURE(Leave(screen.solvedFlag, screen.room));
-        ASSERT_TRUE(Controller()->mUseReplayVariables || Controller()->GetFlag("arms_replay")) << "not a replay";
     }
 
     // From the title to the row's state, there taking input; the location passed last before it.
@@ -409,8 +337,7 @@ protected:
     void WalkToTheScreenOnce(const stReplayScreen& screen) {
         ASSERT_NO_FATAL_FAILURE(Start());
         ASSERT_NO_FATAL_FAILURE(ToTheReplayScreen(screen, true));
-        std::ifstream in(Prefs(), std::ios::binary);
-        snapshot.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        snapshot = TheFile();
         beforeTheReplay = Saved();
         ASSERT_EQ(beforeTheReplay["game_shop/money"], "5");
         ASSERT_EQ(beforeTheReplay["game_controller/current_location"], screen.location);
@@ -418,12 +345,7 @@ protected:
     }
     // The program started from that file, up to the game going on at the screen.
     void FromTheScreen(const stReplayScreen& screen) {
-        RemovePrefs();
-        {
-            std::ofstream out(Prefs(), std::ios::binary | std::ios::trunc);
-            out << snapshot;
-        }
-        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_NO_FATAL_FAILURE(StartFrom(snapshot));
         ASSERT_NO_FATAL_FAILURE(Play());
         ASSERT_EQ(Here(), (stPlace{screen.location, IdOf(screen.state)}));
     }
