@@ -163,19 +163,15 @@ void cGameController::EnterPendingLocation() {
         maySave = recorded && recorded->IsInGame();
     }
 
-    // 3. Not into an overlay (it returns here); the save stores input as allowed, and a change
-    // to the main menu is no location of the game.
+    // 3. Not into an overlay (it returns here); the save stores input as allowed. A change to
+    // the title is no location of the game: the save itself records the location left.
     if (maySave) {
         cGameState* target = IsLocationChangePending() ? StateOf(mPendingLocation->second.game_state) : nullptr;
         if (!(target && target->IsOverlayState())) {
             mAllowInput = true;
             mAutoUnlockFullTime = mAutoUnlockCurrentTime = 0.0f;
             mInputStateSet = true;
-            const auto pending = mPendingLocation;
-            const bool toMenu = IsLocationChangePending() && pending->second.game_state == StateId::kMainMenu;
-            if (toMenu) mPendingLocation = mLocations.end();
             Save();
-            if (toMenu) mPendingLocation = pending;
         }
     }
 

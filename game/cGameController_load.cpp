@@ -167,13 +167,17 @@ void cGameController::ContinueGame(bool bonus) {
             controller.GetFloat("auto_unlock_current_time", &mAutoUnlockCurrentTime);
             controller.GetBool("gui_visibility", &guiVisible);
         }
-        // A saved location the game no longer has (an update renamed it, say) would leave the
-        // player on the title for good: the game goes on from its first location instead, with
-        // the rest of the save.
+        // A saved location the game no longer has (an update renamed it, say), or one outside
+        // any game (the title or the credits, which an earlier version saved for a game ended
+        // during the fade to the title), would leave the player on the title for good: the
+        // game goes on from its first location instead, with the rest of the save.
         const std::string first = bonus ? mStartLocationBonus : mStartLocation;
-        if (!mLocations.count(mCurrentLocationName) && mCurrentLocationName != first) {
-            kvWriteDbgLine("game_controller" + suffix + ": the saved location \"" + mCurrentLocationName +
-                           "\" is not one of the game's locations; the game continues at \"" + first + "\"");
+        const auto saved = mLocations.find(mCurrentLocationName);
+        const bool known = saved != mLocations.end();
+        if ((!known || StateId::IsOutsideGame(saved->second.game_state)) && mCurrentLocationName != first) {
+            kvWriteDbgLine("game_controller" + suffix + ": the saved location \"" + mCurrentLocationName + "\" " +
+                           (known ? "is outside the game" : "is not one of the game's locations") +
+                           "; the game continues at \"" + first + "\"");
             mCurrentLocationName = first;
             // The saved state was that location's.
             mPendingStateId = StateId::kNone;

@@ -143,12 +143,16 @@ void cGameController::PutBackHeldObject() {
 void cGameController::SaveControllerDocument() {
     cSaveDocument document;
     const bool pending = IsLocationChangePending();
+    // During a fade the save belongs to the location being entered, unless the change leads out
+    // of the game (to the title, the credits): a game continued there could never be played on,
+    // so it goes on where the player is leaving. Decided by the record, not by asking a state
+    // that is not current.
+    const bool entering = pending && !StateId::IsOutsideGame(mPendingLocation->second.game_state);
     cObject* currentRoot = mCurrentLocation ? mCurrentLocation->root.get() : nullptr;
-    if (pending || currentRoot) {
-        // During a fade the save belongs to the location being entered.
-        std::string location = pending ? mPendingLocation->first : currentRoot->GetName();
+    if (entering || currentRoot) {
+        std::string location = entering ? mPendingLocation->first : currentRoot->GetName();
         int state = StateId::kNone;
-        if (pending) state = mPendingLocation->second.game_state;
+        if (entering) state = mPendingLocation->second.game_state;
         else if (gApplication && gApplication->mCurrentState) state = gApplication->mCurrentState->GetId();
         // A replay's copy is no place of the game: it continues at the screen that launched it.
         auto screen = mLocations.find(mReplaySession.GetScreenLocation());

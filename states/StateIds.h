@@ -29,4 +29,8 @@ enum : int {
 
 // True for 0..26, the ids that name a slot of the table.
 inline bool IsValid(int id) { return id >= 0 && id < kCount; }
+
+// True for the title's and the credits' ids: a location played in one of them is outside any
+// game, no place for a saved game to go on at.
+inline bool IsOutsideGame(int id) { return id == kMainMenu || id == kCredits; }
 } // namespace StateId
