@@ -7,10 +7,8 @@
 // location with the rest of that game.
 #include "DemoWalks.h"
 
-#include "core/cPrefs.h"
 #include "core/cSaveDocument.h"
 #include "framework/TEvent.h"
-#include "framework/TPrefsDB.h"
 #include "game/cGameController.h"
 #include "scene/cObject.h"
 #include "states/StateIds.h"
@@ -207,19 +205,12 @@ class DemoFileAtTheTitle : public DemoWalks, public ::testing::WithParamInterfac
 protected:
     // The saved game's place written over, as an earlier build left it.
     static void SavedPlaceBecomes(const stOutsideRow& row) {
-        cPrefs prefs;
-        prefs.Load();
-        const int index = prefs.FindProfile("Ada");
-        ASSERT_GE(index, 0);
-        ASSERT_TRUE(prefs.GetDatabase()->SetCurrentUser(index));
-        cSaveDocument controller;
-        ASSERT_TRUE(prefs.LoadDocument("game_controller", &controller));
-        // Put adds a member: the old ones go first, or a reader would find them.
-        for (const char* key : {"current_location", "current_state"}) controller.GetCurrentObject()->RemoveMember(key);
-        controller.PutString("current_location", row.location);
-        controller.PutInt("current_state", row.state);
-        ASSERT_TRUE(prefs.SaveDocument("game_controller", &controller));
-        ASSERT_TRUE(prefs.Save());
+        ASSERT_TRUE(EditSavedDocument("Ada", "game_controller", [&](cSaveDocument& controller) {
+            // Put adds a member: the old ones go first, or a reader would find them.
+            for (const char* key : {"current_location", "current_state"}) controller.GetCurrentObject()->RemoveMember(key);
+            controller.PutString("current_location", row.location);
+            controller.PutInt("current_state", row.state);
+        }));
     }
 };
 

@@ -120,6 +120,20 @@ inline std::map<std::string, std::string> SavedOnDisk(const std::string& path, c
     return saved;
 }
 
+// A document of a player's save on disk changed by edit (given the document as read), and the
+// file written again: a save as another build of the game left it. False when the player or the
+// document is missing or the file is not written.
+template <class Edit>
+bool EditSavedDocument(const std::string& player, const std::string& key, Edit edit) {
+    cPrefs prefs;
+    prefs.Load();
+    const int index = prefs.FindProfile(player);
+    cSaveDocument document;
+    if (index < 0 || !prefs.GetDatabase()->SetCurrentUser(index) || !prefs.LoadDocument(key, &document)) return false;
+    edit(document);
+    return prefs.SaveDocument(key, &document) && prefs.Save();
+}
+
 namespace DemoSaveDetail {
 
 // Whether a key matches a pattern of its path, in which "*" stands for one name of the path or a

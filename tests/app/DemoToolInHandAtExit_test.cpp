@@ -5,6 +5,7 @@
 // does what it does when the magnifier was let go before the end: it does not read it. So too
 // after a save written with the magnifier's flag by an older build.
 #include "DemoProgramWays.h"
+#include "DemoSaveOnDisk.h"
 
 #include "core/XmlHelpers.h"
 #include "core/cPrefs.h"
@@ -163,16 +164,7 @@ protected:
     }
     // The save given the magnifier's flag, as a build that saved it wrote it.
     static void GiveTheSaveTheMagnifiersFlag() {
-        cPrefs prefs;
-        prefs.Load();
-        const int index = prefs.FindProfile("Ada");
-        ASSERT_GE(index, 0);
-        ASSERT_TRUE(prefs.GetDatabase()->SetCurrentUser(index));
-        cSaveDocument flags;
-        ASSERT_TRUE(prefs.LoadDocument("game_flags", &flags));
-        flags.PutBool("ability_lens", true);
-        ASSERT_TRUE(prefs.SaveDocument("game_flags", &flags));
-        ASSERT_TRUE(prefs.Save());
+        ASSERT_TRUE(EditSavedDocument("Ada", "game_flags", [](cSaveDocument& flags) { flags.PutBool("ability_lens", true); }));
     }
 
     // The program started again in this process, under the same version.

@@ -104,38 +104,29 @@ TEST_F(GameSave, TheMenuAndRootsWithSavingDisabledAreNeverWritten) {
     EXPECT_EQ(state, StateId::kMainMenu);
 }
 
-TEST_F(GameSave, DuringAFadeTheLocationBeingEnteredIsSaved) {
-    Enter("hall");
-    cObject* hall = Root();
-    gc().ChangeLocation("shelf", 1.0f, 1.0f, 0);
-    hall->SetPosition(GX50::TVec2(30.0f, 40.0f));
-    Frame(0.2f);
-    ASSERT_TRUE(gc().IsLocationChangePending());
-    gc().Save();
-    cSaveDocument controller;
-    ASSERT_TRUE(Stored("game_controller", controller));
-    std::string location;
-    int state = -1;
-    controller.GetString("current_location", &location);
-    controller.GetInt("current_state", &state);
-    EXPECT_EQ(location, "shelf");
-    EXPECT_EQ(state, StateId::kAchievements);
-    EXPECT_EQ(hall->GetPosition(), GX50::TVec2(0.0f, 0.0f));  // the left root is put back in place
-}
-
-// A change that leads out of the game (to the title or the credits, by the state its location
-// plays in) is no place to go on at: a save made during its fade (the end's, a script's) holds the
-// location being left, in its state, as the change's own save does (the left root put back in
-// place as for any change).
-TEST_F(GameSave, DuringAFadeOutOfTheGameTheLocationBeingLeftIsSaved) {
+// During a fade the save belongs to the location being entered, unless the change leads out of
+// the game (to the title or the credits, by the state its location plays in): a game continued
+// there could not be played on, so a save made then (the end's, a script's) holds the location
+// being left, in its state, as the change's own save does. Either way the left root is put back
+// in place.
+TEST_F(GameSave, DuringAFadeTheSaveHoldsWhereTheGameGoesOn) {
     Place(new cSavingState(StateId::kCredits, "credits", false));
     Record("closed").game_state = StateId::kCredits;
-    for (const char* to : {"menu", "closed"}) {
-        SCOPED_TRACE(to);
-        Enter("garden");
+    struct stRow {
+        const char* to;
+        const char* location;  // saved
+        int state;
+    };
+    const stRow rows[] = {
+        {"shelf", "shelf", StateId::kAchievements},
+        {"menu", "hall", StateId::kPlay},
+        {"closed", "hall", StateId::kPlay},  // the credits
+    };
+    for (const stRow& row : rows) {
+        SCOPED_TRACE(row.to);
         Enter("hall");
         cObject* hall = Root();
-        gc().ChangeLocation(to, 1.0f, 1.0f, 0);
+        gc().ChangeLocation(row.to, 1.0f, 1.0f, 0);
         hall->SetPosition(GX50::TVec2(30.0f, 40.0f));
         Frame(0.2f);
         ASSERT_TRUE(gc().IsLocationChangePending());
@@ -146,11 +137,11 @@ TEST_F(GameSave, DuringAFadeOutOfTheGameTheLocationBeingLeftIsSaved) {
         int state = -1;
         controller.GetString("current_location", &location);
         controller.GetInt("current_state", &state);
-        EXPECT_EQ(location, "hall");
-        EXPECT_EQ(state, StateId::kPlay);
+        EXPECT_EQ(location, row.location);
+        EXPECT_EQ(state, row.state);
         EXPECT_EQ(hall->GetPosition(), GX50::TVec2(0.0f, 0.0f));
         Frames(40);
-        ASSERT_EQ(gc().mCurrentLocation, &Record(to));
+        ASSERT_EQ(gc().mCurrentLocation, &Record(row.to));
     }
 }
 
