@@ -9,7 +9,7 @@
 // Then the shop over a room or board replayed from its card, with the lantern bought, ended open,
 // closed and back on the replay screen: the purchase is kept and the player's own room or board
 // is left as it was.
-#include "DemoWalks.h"
+#include "DemoReplayWalks.h"
 
 #include "framework/TPlatform.h"
 #include "game/cGameController.h"
@@ -90,42 +90,7 @@ std::vector<stStateRow> ReachableRows() {
     return rows;
 }
 
-// A replay screen of the wing and its one card: the room or board it plays again, solved first by
-// the lines of the screen's own replay (which start in the hall) up to where they stand after it.
-struct stReplayScreen {
-    const char* state;     // the screen's state
-    const char* location;  // the screen's location
-    const char* script;    // its replay, in the demo folder
-    unsigned solvedBy;     // the replay's frame by which the card's room is solved and left
-    const char* solvedAt;  // where the replay stands then
-    const char* room;      // the location the card plays again
-    const char* solvedFlag;  // set by the room solved; also the card's name
-    // The documents of the player's own room or board, which a replay leaves as they were.
-    std::vector<std::string> own;
-};
-const stReplayScreen kReplayScreens[] = {
-    {"hocollector", "ho_screen", "replay_ho_screen.txt", 690, "wing", "pairs_room", "complete_pairs_room",
-     {"pairs_room"}},
-    {"mgcollector", "mg_screen", "replay_mg_screen.txt", 410, "hall", "arms", "minigame_coat_of_arms_complete",
-     {"arms", "minigame_coat_of_arms"}},
-};
-const stReplayScreen* ReplayScreenOf(const std::string& state) {
-    for (const stReplayScreen& screen : kReplayScreens)
-        if (state == screen.state) return &screen;
-    return nullptr;
-}
-
 enum class End { kQuit, kTermination, kOwnWay };
-
-// Where the game stands: the location and the state.
-struct stPlace {
-    std::string location;
-    int state = StateId::kNone;
-    bool operator==(const stPlace&) const = default;
-};
-std::ostream& operator<<(std::ostream& os, const stPlace& place) {
-    return os << place.location << " in state " << place.state;
-}
 
 // Where the walk ended the game (and the location it came from, where a state that returns at
 // the end goes back to), what the end left in the file, and where the next start's Play goes on.
@@ -143,47 +108,11 @@ struct stEnded {
 // board, no game in play itself, is left unsaved.
 const std::map<std::string, std::string> kOwnWayWritesAlso = {{"matchthree", "m3_cellar"}};
 
-class DemoEndWalks : public DemoWalks {
+class DemoEndWalks : public DemoReplayWalks {
 protected:
     void SetUp() override {
-        DemoWalks::SetUp();
+        DemoReplayWalks::SetUp();
         drawEvery = 8;
-    }
-
-    stPlace Here() const { return {Controller()->GetCurrentLocationName(), app->GetCurrentStateId()}; }
-    int IdOf(const std::string& state) const {
-        for (int id = 0; id < StateId::kCount; ++id)
-            if (app->mStates[id] && app->mStates[id]->GetName() == state) return id;
-        return StateId::kNone;
-    }
-    // Through the object of the current location that leads there, up to it taking clicks.
-    void Leave(const std::string& object, const std::string& to) {
-        ClickOn(Find(Controller()->GetCurrentLocationName(), object), 0);
-        for (int i = 0; i < 400 && Controller()->GetCurrentLocationName() != to; ++i) Frame();
-        ASSERT_EQ(Controller()->GetCurrentLocationName(), to) << "by " << object;
-        WaitForInput();
-        Frames(25);
-    }
-
-    // From the title's Play (with the cellar's coin picked up first when asked): the replay
-    // screen's card room solved by the screen's own replay, then by the doors to the screen.
-    void ToTheReplayScreen(const stReplayScreen& screen, bool coin) {
-        const DoorMap doors = DemoDoors();
-        ASSERT_NO_FATAL_FAILURE(WalkTo({"main_menu", "hall"}, coin));
-        ASSERT_NO_FATAL_FAILURE(PlayScript(ReadDemoFile(screen.script), screen.solvedBy));
-        for (int i = 0; i < 300 && Controller()->GetCurrentLocationName() != screen.solvedAt; ++i) Frame();
-        ASSERT_EQ(Controller()->GetCurrentLocationName(), screen.solvedAt);
-        ASSERT_TRUE(Controller()->GetFlag(screen.solvedFlag));
-        WaitForInput();
-        Frames(25);
-        ASSERT_NO_FATAL_FAILURE(WalkTo(WayTo(doors, screen.solvedAt, screen.location), false));
-        ASSERT_EQ(State(), screen.state);
-        ASSERT_TRUE(Find(screen.location, screen.solvedFlag)->enabled) << "the card is locked";
-    }
-    // On the replay screen: its card, up to the room or board played again.
-    void LaunchTheCard(const stReplayScreen& screen) {
-        ASSERT_NO_FATAL_FAILURE(Leave(screen.solvedFlag, screen.room));
-        ASSERT_TRUE(Controller()->mUseReplayVariables || Controller()->GetFlag("arms_replay")) << "not a replay";
     }
 
     // From the title to the row's state, there taking input; the location passed last before it.
@@ -404,29 +333,6 @@ const stReplayedRow kReplayedRows[] = {
 
 class DemoGameEndsReplayed : public DemoEndWalks, public ::testing::WithParamInterface<stReplayedRow> {
 protected:
-    // The walk every end of the row starts from, made once: the cellar's coin, the card's room
-    // solved, the replay screen reached (which saved the game). The file then, and its save.
-    void WalkToTheScreenOnce(const stReplayScreen& screen) {
-        ASSERT_NO_FATAL_FAILURE(Start());
-        ASSERT_NO_FATAL_FAILURE(ToTheReplayScreen(screen, true));
-        std::ifstream in(Prefs(), std::ios::binary);
-        snapshot.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        beforeTheReplay = Saved();
-        ASSERT_EQ(beforeTheReplay["game_shop/money"], "5");
-        ASSERT_EQ(beforeTheReplay["game_controller/current_location"], screen.location);
-        Shutdown();
-    }
-    // The program started from that file, up to the game going on at the screen.
-    void FromTheScreen(const stReplayScreen& screen) {
-        RemovePrefs();
-        {
-            std::ofstream out(Prefs(), std::ios::binary | std::ios::trunc);
-            out << snapshot;
-        }
-        ASSERT_NO_FATAL_FAILURE(Start());
-        ASSERT_NO_FATAL_FAILURE(Play());
-        ASSERT_EQ(Here(), (stPlace{screen.location, IdOf(screen.state)}));
-    }
     // The card's room or board played again, the lantern bought in the shop over it, and the
     // player left where the row says.
     void BuyInTheReplay(const stReplayScreen& screen, Left left) {
@@ -502,8 +408,6 @@ protected:
         }
     }
 
-    std::string snapshot;
-    std::map<std::string, std::string> beforeTheReplay;
 };
 
 // The lantern bought in the shop over the replayed room or board is kept whichever way the game
@@ -513,7 +417,8 @@ protected:
 TEST_P(DemoGameEndsReplayed, ThePurchaseIsKeptAndThePlayersOwnRoomLeftAsItWas) {
     const stReplayedRow& row = GetParam();
     const stReplayScreen& screen = *ReplayScreenOf(row.screen);
-    ASSERT_NO_FATAL_FAILURE(WalkToTheScreenOnce(screen));
+    ASSERT_NO_FATAL_FAILURE(WalkToTheScreenOnce(screen, true));
+    ASSERT_EQ(beforeTheReplay["game_shop/money"], "5");
 
     if (row.left == Left::kBackOnTheScreen) {
         // No end yet: walked on into the wing, the shop already shows the lantern sold.
@@ -540,15 +445,9 @@ TEST_P(DemoGameEndsReplayed, ThePurchaseIsKeptAndThePlayersOwnRoomLeftAsItWas) {
         EXPECT_EQ(saved["game_controller/current_location"], screen.location);
         for (const std::string& document : screen.own) {
             SCOPED_TRACE("the player's own " + document);
-            auto ofTheDocument = [&](const std::map<std::string, std::string>& all) {
-                std::map<std::string, std::string> part;
-                for (const auto& [key, value] : all)
-                    if (key.rfind(document + "/", 0) == 0) part.emplace(key, value);
-                return part;
-            };
-            const std::map<std::string, std::string> before = ofTheDocument(beforeTheReplay);
+            const std::map<std::string, std::string> before = SavedUnder(beforeTheReplay, document);
             EXPECT_FALSE(before.empty());
-            ExpectTheSameSave(ofTheDocument(saved), before);
+            ExpectTheSameSave(SavedUnder(saved, document), before);
         }
 
         ASSERT_NO_FATAL_FAILURE(Start());
