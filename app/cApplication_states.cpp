@@ -16,6 +16,7 @@ void cApplication::SwitchGameState() {
         kvWriteDbg("SwitchGameState: state id %d is out of range; request dropped", pending);
         mPendingStateId = StateId::kNone;
         mBackFromStateId = StateId::kNone;
+        if (mGameController) mGameController->AfterStateSwitch();
         return;
     }
     if (mCurrentState && mCurrentState->GetId() == pending) {
@@ -24,6 +25,7 @@ void cApplication::SwitchGameState() {
         if (auto* custom = dynamic_cast<cCustomMGState*>(mCurrentState)) custom->SwitchToRequestedMinigame();
         mPendingStateId = StateId::kNone;
         mBackFromStateId = StateId::kNone;
+        if (mGameController) mGameController->AfterStateSwitch();
         return;
     }
     if (mCurrentState && mCurrentState->GetId() != mBackFromStateId) mStateHistory.push_back(mCurrentState);
@@ -46,6 +48,7 @@ void cApplication::SwitchGameState() {
     }
     mPendingStateId = StateId::kNone;
     mBackFromStateId = StateId::kNone;
+    if (mGameController) mGameController->AfterStateSwitch();
 }
 
 void cApplication::LeaveState(cGameState* state) {

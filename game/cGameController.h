@@ -226,6 +226,14 @@ public:
     // A game started, loaded or continued ends any replay first: what the session keeps goes
     // back, and the flags and variables are the game's own again (the replay maps emptied).
     void EndReplay();
+    // The replay ends as the player comes back from it, to its screen or to a place of the game
+    // (not one the replay loaded afresh): the state left, when the replay played it, reset and
+    // given back what it had at the launch; the game's own rooms, hint, flags and variables back.
+    void EndReplayBackFrom(cGameState* left);
+    // Set when a location entry leaves a replay for a place of the game; the replay ends once
+    // that place's state has been entered (the state switcher calls AfterStateSwitch).
+    bool mReplayLeft = false;
+    void AfterStateSwitch();
     // Set while the game save is written or the states' blocks are read back.
     bool mSaveLoadBusy = false;
 

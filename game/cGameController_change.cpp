@@ -235,6 +235,20 @@ void cGameController::EnterPendingLocation() {
     // only the entries that used a snapshot.
     if (!leftId.empty()) mPrevLocationName = leftId;
 
+    // A replay left for a place of the game is over: the place's own scripts below already run
+    // on the game's flags and variables, and the rest of the replay ends once the place's state
+    // has been entered. Its screen ends it on its own entry; a location the replay loaded
+    // afresh, and a screen over it, are still the replay's.
+    if (mReplaySession.IsOpen() && !leftId.empty()) {
+        const std::string& screen = mReplaySession.GetScreenLocation();
+        cGameState* reached = StateOf(record.game_state);
+        if (leftId != screen && id != screen && !mReplaySession.IsParked(id) && !(reached && reached->IsOverlayState())) {
+            mUseReplayVariables = false;
+            mReplaySession.GiveBackLaunchMarks(*this);
+            mReplayLeft = true;
+        }
+    }
+
     // 12-13.
     if (!HasRunningController(root)) root->Reset();
     if (!root->visible) root->SetVisible(true, 0.0f, false);
@@ -299,6 +313,9 @@ void cGameController::EnterPendingLocation() {
             mPendingStateId = StateId::kNone;
         }
     }
+
+    // No switch to come: the place's state is the one entered.
+    if (mReplayLeft && (!gApplication || gApplication->mPendingStateId == StateId::kNone)) AfterStateSwitch();
 
     // 29.
     if (record.game_state != StateId::kMainMenu) mCurrentLocationName = id;

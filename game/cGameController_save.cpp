@@ -226,14 +226,21 @@ void cGameController::SaveStates() {
 void cGameController::SaveFlags() {
     // Both documents are written even when empty: an earlier game's values must not survive.
     // The game is saved as with nothing in hand: the next start has nothing on the cursor.
+    // During a replay, what its launch changed is written as the game had it.
     cSaveDocument flags;
-    for (const auto& [name, value] : mFlags)
+    for (const auto& [name, live] : mFlags) {
+        bool value = live;
+        mReplaySession.GetKeptFlag(name, value);
         if (value && !BeginsWith(name, "$") && !BeginsWith(name, "inv_") && !IsInHandFlag(name))
             flags.PutBool(name, true);
+    }
     StoreDocument("game_flags", flags);
     cSaveDocument variables;
-    for (const auto& [name, value] : mIntVars)
+    for (const auto& [name, live] : mIntVars) {
+        int value = live;
+        mReplaySession.GetKeptIntVar(name, value);
         if (value != 0 && !BeginsWith(name, "$")) variables.PutInt(name, value);
+    }
     StoreDocument("game_int_vars", variables);
 }
 

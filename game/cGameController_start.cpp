@@ -1,5 +1,6 @@
 #include "game/cGameController.h"
 
+#include "app/StateTable.h"
 #include "app/cApplication.h"
 #include "core/cPrefs.h"
 #include "core/cSaveDocument.h"
@@ -39,9 +40,26 @@ void cGameController::EndReplay() {
     // The game's own rooms go back before anything resets or reads them; flags and variables
     // set or loaded from here on are the game's.
     mReplaySession.Close(*this, nullptr);
+    mReplayLeft = false;
     mUseReplayVariables = false;
     mReplayFlags.clear();
     mReplayIntVars.clear();
+}
+
+void cGameController::EndReplayBackFrom(cGameState* left) {
+    mReplayLeft = false;
+    mUseReplayVariables = false;
+    // A minigame is reset only on the way back from its replay: reached otherwise (a game
+    // continued at the screen from the title, a replay already ended), it holds the player's own
+    // progress.
+    const bool replayed = left && mReplaySession.IsOpen() && cReplaySession::KeepsState(left->GetId());
+    if (replayed) left->Reset();
+    mReplaySession.Close(*this, replayed ? left : nullptr);
+}
+
+void cGameController::AfterStateSwitch() {
+    // The state left last is the newest of the history, as on the replay screen's entry.
+    if (mReplayLeft) EndReplayBackFrom(GetPreviousGameState());
 }
 
 void cGameController::StartGame(bool readSaved, bool resetMain, bool resetBonus) {

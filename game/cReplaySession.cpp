@@ -58,6 +58,51 @@ void cReplaySession::Open(cGameController& controller, const std::string& screen
     }
 }
 
+void cReplaySession::BeginLaunch(const cGameController& controller) {
+    if (!mOpen) return;
+    mFlagsBefore = controller.mFlags;
+    mIntVarsBefore = controller.mIntVars;
+}
+
+void cReplaySession::EndLaunch(const cGameController& controller) {
+    if (!mOpen) return;
+    // Entries are never erased: what is new or different was changed by the launch. The engine's
+    // own "$" state is none of the game's saved values.
+    for (const auto& [name, value] : controller.mFlags) {
+        const auto before = mFlagsBefore.find(name);
+        const bool was = before != mFlagsBefore.end() && before->second;
+        if (value != was && name.rfind('$', 0) != 0) mFlagMarks.emplace(name, was);
+    }
+    for (const auto& [name, value] : controller.mIntVars) {
+        const auto before = mIntVarsBefore.find(name);
+        const int was = before != mIntVarsBefore.end() ? before->second : 0;
+        if (value != was && name.rfind('$', 0) != 0) mIntVarMarks.emplace(name, was);
+    }
+    mFlagsBefore.clear();
+    mIntVarsBefore.clear();
+}
+
+void cReplaySession::GiveBackLaunchMarks(cGameController& controller) {
+    for (const auto& [name, value] : mFlagMarks) controller.mFlags[name] = value;
+    for (const auto& [name, value] : mIntVarMarks) controller.mIntVars[name] = value;
+    mFlagMarks.clear();
+    mIntVarMarks.clear();
+}
+
+bool cReplaySession::GetKeptFlag(const std::string& name, bool& value) const {
+    const auto it = mFlagMarks.find(name);
+    if (it == mFlagMarks.end()) return false;
+    value = it->second;
+    return true;
+}
+
+bool cReplaySession::GetKeptIntVar(const std::string& name, int& value) const {
+    const auto it = mIntVarMarks.find(name);
+    if (it == mIntVarMarks.end()) return false;
+    value = it->second;
+    return true;
+}
+
 bool cReplaySession::Park(const std::string& id, stLocationRecord& record) {
     if (!mOpen || !record.root || mParked.count(id)) return false;
     stParked& parked = mParked[id];
@@ -141,6 +186,7 @@ void cReplaySession::Close(cGameController& controller, cGameState* replayed) {
     PutBack(controller);
     LoadKept(replayed);
     if (mHasHintCharge && controller.mHint) controller.mHint->SetCharge(mHintCharge);
+    GiveBackLaunchMarks(controller);
     ForgetLaunch();
     if (mParked.empty()) mScreenLocation.clear();
 }
@@ -157,6 +203,10 @@ void cReplaySession::Drop() {
 
 void cReplaySession::ForgetLaunch() {
     mStates.clear();
+    mFlagsBefore.clear();
+    mIntVarsBefore.clear();
+    mFlagMarks.clear();
+    mIntVarMarks.clear();
     mHasHintCharge = false;
     mMusic.clear();
     mOpen = false;

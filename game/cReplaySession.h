@@ -17,13 +17,18 @@ struct stLocationRecord;
 // plays on those fresh copies while the session keeps the game's own: the roots of the
 // locations reloaded (with the record's progress fields and the location's interface panel),
 // the saved state of every minigame, the hint's charge and the music at the launch. Coming back
-// to the screen puts them back. A game saved meanwhile is the game's own, continued at the
-// screen (the save asks the session for what it keeps).
+// to the screen, or leaving the replay for a place of the game, puts them back. A game saved
+// meanwhile is the game's own, continued at the screen (the save asks the session for what it
+// keeps).
 //
 // Owned by the game controller. A kept root is no location of the game until it is put back:
 // nothing finds, updates or draws it. A replayed location still on screen when the session
 // closes (a hidden-object scene solved hands the game back to the screen before the player
 // walks out of it) stays kept until the player leaves it.
+//
+// What the launcher's own scripts change in the game's flags and variables (a minigame replay
+// plays on the game's own, and its card marks it as replayed) is the replay's too: a save
+// meanwhile writes the values the game had, and the replay's end puts them back.
 class cReplaySession {
 public:
     cReplaySession();
@@ -41,6 +46,18 @@ public:
     // session stays as it is: a second launch before the screen is entered again must not take
     // the first replay's copies for the game's own.
     void Open(cGameController& controller, const std::string& screenLocation);
+    // Around the launcher's scripts of a launch (while open): the game's flags and variables
+    // before them, then each one they changed, with the value it had (false or 0 when absent).
+    // A second launch keeps the values the first one found.
+    void BeginLaunch(const cGameController& controller);
+    void EndLaunch(const cGameController& controller);
+    // The launches' changes undone in the game's flags and variables, and forgotten.
+    void GiveBackLaunchMarks(cGameController& controller);
+    // What a save writes for a flag or variable a launch changed; false (value untouched) for
+    // any other.
+    bool GetKeptFlag(const std::string& name, bool& value) const;
+    bool GetKeptIntVar(const std::string& name, int& value) const;
+
     // While open, takes the game's root of record id out of the record (which keeps no root)
     // together with its progress fields; false (nothing taken) when closed, without a root, or
     // when the game's root of id is kept already.
@@ -49,9 +66,10 @@ public:
     // false (the caller still owns panel) unless the root of id was parked and no panel is kept.
     bool KeepPanel(const std::string& id, cObject* panel);
     // Puts every kept root and panel back, the replay's destroyed, gives the replayed minigame
-    // state (null: none) the saved state it had at the launch and the hint its charge; then
-    // closes. A root whose location is the current one cannot be swapped under the player: it
-    // stays kept, still written by a save in place of the replay's copy, until PutBackLeft.
+    // state (null: none) the saved state it had at the launch, the hint its charge and the
+    // game's flags and variables what the launches changed; then closes. A root whose location
+    // is the current one cannot be swapped under the player: it stays kept, still written by a
+    // save in place of the replay's copy, until PutBackLeft.
     void Close(cGameController& controller, cGameState* replayed);
     // The location id has just been left: a root kept past the close goes back into its record
     // now, with the record's fields (not the state the replay ran the location in).
@@ -94,6 +112,11 @@ private:
 
     bool mOpen = false;
     std::string mScreenLocation;
+    // Between BeginLaunch and EndLaunch: the game's values; then what the launches changed.
+    std::map<std::string, bool> mFlagsBefore;
+    std::map<std::string, int> mIntVarsBefore;
+    std::map<std::string, bool> mFlagMarks;
+    std::map<std::string, int> mIntVarMarks;
     std::map<std::string, stParked> mParked;
     std::map<int, stKeptState> mStates;
     bool mHasHintCharge = false;

@@ -43,15 +43,9 @@ void cReplayScreenState::Enter() {
         mLauncher.Reset();
     }
 
-    // A minigame played from this screen starts afresh next time; the game's own state of it,
-    // and of every location the replay reloaded, comes back.
-    // A minigame is reset only on the way back from a replay: reached otherwise (a game continued
-    // here from the title, a replay already ended), it holds the player's own progress.
-    cGameState* previous = GetPreviousGameState();
-    const int id = previous ? previous->GetId() : StateId::kNone;
-    const bool replayed = previous && controller->mReplaySession.IsOpen() && cReplaySession::KeepsState(id);
-    if (replayed) previous->Reset();
-    controller->mReplaySession.Close(*controller, replayed ? previous : nullptr);
+    // Back from a replay: the minigame played from this screen starts afresh next time, and the
+    // game's own state of it, and of every location the replay reloaded, comes back.
+    controller->EndReplayBackFrom(GetPreviousGameState());
 }
 
 void cReplayScreenState::Leave() { cGameState::Leave(); }
@@ -105,8 +99,11 @@ bool cReplayScreenState::Launch(cObject* button) {
 
     // From here the launcher's scripts may reload the location and reset the minigame they
     // replay: the game's own are kept until the player is back on this screen.
-    if (cGameController* controller = mGameController ? mGameController : GetGameController())
+    cGameController* controller = mGameController ? mGameController : GetGameController();
+    if (controller) {
         controller->mReplaySession.Open(*controller, controller->GetCurrentLocationName());
+        controller->mReplaySession.BeginLaunch(*controller);
+    }
     BeforeBuilding();
     cObject* launcher = new cObject;
     launcher->Load(&doc, element);
@@ -123,6 +120,9 @@ bool cReplayScreenState::Launch(cObject* button) {
     templates->AddChild(launcher, true);
     mLauncher = cObjectHandle(launcher);
     AfterBuilding(launcher);
+    // What the launcher's scripts set in the game's own flags (the card's mark of a replay) is
+    // the replay's, not the game's.
+    if (controller) controller->mReplaySession.EndLaunch(*controller);
     XmlFreeDocument(&doc);
     return true;
 }

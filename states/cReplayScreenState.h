@@ -10,8 +10,9 @@ class cObject;
 // location whose buttons, one per scene or minigame, follow game flags, and a launch that
 // builds a launcher object from a template file under the screen's "templates" object, whose
 // scripts start the scene or minigame. Coming back from a replayed minigame resets it. A launch
-// opens the controller's replay session and coming back closes it, so that the replay leaves
-// the game's own locations and minigame as they were.
+// opens the controller's replay session and coming back closes it (as the controller does when
+// the player leaves the replay for another place), so that the replay leaves the game's own
+// locations and minigame as they were.
 //
 // The launcher belongs to "templates" (a parent owns its children); the state only holds it
 // weakly, so that a location reload that takes it along leaves nothing dangling. The state is

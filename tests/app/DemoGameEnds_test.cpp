@@ -9,7 +9,7 @@
 // Then the shop over a room or board replayed from its card, with the lantern bought, ended open,
 // closed and back on the replay screen: the purchase is kept and the player's own room or board
 // is left as it was.
-#include "DemoWalks.h"
+#include "DemoReplayWalks.h"
 
 #include "framework/TPlatform.h"
 #include "game/cGameController.h"
@@ -107,10 +107,10 @@ struct stEnded {
 // board, no game in play itself, is left unsaved.
 const std::map<std::string, std::string> kOwnWayWritesAlso = {{"matchthree", "m3_cellar"}};
 
-class DemoEndWalks : public DemoWalks {
+class DemoEndWalks : public DemoReplayWalks {
 protected:
     void SetUp() override {
-        DemoWalks::SetUp();
+        DemoReplayWalks::SetUp();
         drawEvery = 8;
     }
 
@@ -332,23 +332,6 @@ const stReplayedRow kReplayedRows[] = {
 
 class DemoGameEndsReplayed : public DemoEndWalks, public ::testing::WithParamInterface<stReplayedRow> {
 protected:
-    // The walk every end of the row starts from, made once: the cellar's coin, the card's room
-    // solved, the replay screen reached (which saved the game). The file then, and its save.
-    void WalkToTheScreenOnce(const stReplayScreen& screen) {
-        ASSERT_NO_FATAL_FAILURE(Start());
-        ASSERT_NO_FATAL_FAILURE(ToTheReplayScreen(screen, true));
-        snapshot = TheFile();
-        beforeTheReplay = Saved();
-        ASSERT_EQ(beforeTheReplay["game_shop/money"], "5");
-        ASSERT_EQ(beforeTheReplay["game_controller/current_location"], screen.location);
-        Shutdown();
-    }
-    // The program started from that file, up to the game going on at the screen.
-    void FromTheScreen(const stReplayScreen& screen) {
-        ASSERT_NO_FATAL_FAILURE(StartFrom(snapshot));
-        ASSERT_NO_FATAL_FAILURE(Play());
-        ASSERT_EQ(Here(), (stPlace{screen.location, IdOf(screen.state)}));
-    }
     // The card's room or board played again, the lantern bought in the shop over it, and the
     // player left where the row says.
     void BuyInTheReplay(const stReplayScreen& screen, Left left) {
@@ -424,8 +407,6 @@ protected:
         }
     }
 
-    std::string snapshot;
-    std::map<std::string, std::string> beforeTheReplay;
 };
 
 // The lantern bought in the shop over the replayed room or board is kept whichever way the game
@@ -435,7 +416,8 @@ protected:
 TEST_P(DemoGameEndsReplayed, ThePurchaseIsKeptAndThePlayersOwnRoomLeftAsItWas) {
     const stReplayedRow& row = GetParam();
     const stReplayScreen& screen = *ReplayScreenOf(row.screen);
-    ASSERT_NO_FATAL_FAILURE(WalkToTheScreenOnce(screen));
+    ASSERT_NO_FATAL_FAILURE(WalkToTheScreenOnce(screen, true));
+    ASSERT_EQ(beforeTheReplay["game_shop/money"], "5");
 
     if (row.left == Left::kBackOnTheScreen) {
         // No end yet: walked on into the wing, the shop already shows the lantern sold.
@@ -462,15 +444,9 @@ TEST_P(DemoGameEndsReplayed, ThePurchaseIsKeptAndThePlayersOwnRoomLeftAsItWas) {
         EXPECT_EQ(saved["game_controller/current_location"], screen.location);
         for (const std::string& document : screen.own) {
             SCOPED_TRACE("the player's own " + document);
-            auto ofTheDocument = [&](const std::map<std::string, std::string>& all) {
-                std::map<std::string, std::string> part;
-                for (const auto& [key, value] : all)
-                    if (key.rfind(document + "/", 0) == 0) part.emplace(key, value);
-                return part;
-            };
-            const std::map<std::string, std::string> before = ofTheDocument(beforeTheReplay);
+            const std::map<std::string, std::string> before = SavedUnder(beforeTheReplay, document);
             EXPECT_FALSE(before.empty());
-            ExpectTheSameSave(ofTheDocument(saved), before);
+            ExpectTheSameSave(SavedUnder(saved, document), before);
         }
 
         ASSERT_NO_FATAL_FAILURE(Start());

@@ -149,10 +149,9 @@ inline bool Matches(const char* pattern, const char* key) {
 } // namespace DemoSaveDetail
 
 // What of a save depends on the moment the game ended rather than on what the player did: the
-// hint's charge, the music's place in its playlist, the animations' clocks, whether a location
-// is the one on screen (its root shown, faded in, loaded: a location restored waits hidden for
-// its entry, which fades it in), and the flag a board's replay screen sets in the game's own
-// flags (cleared again when that screen is entered).
+// hint's charge, the music's place in its playlist, the animations' clocks, and whether a
+// location is the one on screen (its root shown, faded in, loaded: a location restored waits
+// hidden for its entry, which fades it in).
 inline const char* const kMomentFields[] = {
     "game_controller/hint_time",
     "music_manager/music_track_*",
@@ -160,7 +159,6 @@ inline const char* const kMomentFields[] = {
     "*/visible",
     "*/transformation/.opacity",
     "*/loaded",
-    "game_flags/arms_replay",
 };
 
 inline bool IsMomentField(const std::string& key) {

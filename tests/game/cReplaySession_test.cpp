@@ -12,6 +12,7 @@
 #include "states/cGameState.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 namespace {
@@ -209,6 +210,98 @@ TEST_F(ReplaySession, EveryReplayableStateComesBackAsTheLaunchLeftIt) {
     // The play state is none of them.
     EXPECT_FALSE(cReplaySession::KeepsState(StateId::kPlay));
     EXPECT_FALSE(cReplaySession::KeepsState(StateId::kMinigameCollector));
+}
+
+// The player leaves the replayed garden (played in a minigame state, on the replay's flags):
+// for another place the replay ends there, as the screen's entry would end it (the garden's
+// own root back, the minigame given what it had at the launch once it has been left, the
+// game's flags again); back to its screen, or into another location the replay loaded afresh,
+// the replay goes on.
+TEST_F(ReplaySession, AReplayLeftForAnotherPlaceEndsThere) {
+    struct stRow {
+        const char* name;
+        const char* to;
+        bool reloaded;  // the replay loaded it afresh too
+        bool ends;
+    };
+    const stRow rows[] = {
+        {"another place", "cellar", false, true},
+        {"its screen", "hall", false, false},
+        {"another place the replay loaded", "cellar", true, false},
+    };
+    auto* state = Place(new cNumberState);
+    for (const char* id : {"hall", "cellar"}) gc().mLocations.at(id).game_state = StateId::kPlay;
+    for (const stRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        state->mValue = 5;
+        gc().mReplaySession.Open(gc(), "hall");
+        gc().mUseReplayVariables = true;
+        gc().mReplayFlags.clear();
+        gc().ReloadLocation("garden");
+        if (row.reloaded) gc().ReloadLocation("cellar");
+        Garden().game_state = state->GetId();
+        gc().ChangeLocation("garden", 0.0f, 0.0f, 0);
+        Frames(2);
+        ASSERT_EQ(Current(), "garden");
+        ASSERT_EQ(env.app.mCurrentState, state);
+        state->mValue = 9;
+        gc().SetFlag("replay_found", true);
+
+        gc().ChangeLocation(row.to, 0.0f, 0.0f, 0);
+        Frames(2);
+        ASSERT_EQ(Current(), row.to);
+        EXPECT_EQ(gc().mReplaySession.IsOpen(), !row.ends);
+        EXPECT_EQ(gc().mUseReplayVariables, !row.ends);
+        EXPECT_EQ(gc().GetFlag("replay_found"), !row.ends);
+        EXPECT_EQ(Garden().root.get() == gameRoot, row.ends);
+        EXPECT_EQ(state->mValue, row.ends ? 5 : 9);
+        if (row.ends) {
+            EXPECT_EQ(Garden().game_state, 5);
+        }
+
+        // Ended as its screen ends it, before the next row.
+        gc().EndReplayBackFrom(state);
+        ASSERT_EQ(Garden().root.get(), gameRoot);
+        gc().ChangeLocation("hall", 0.0f, 0.0f, 0);
+        Frames(2);
+        ASSERT_EQ(Current(), "hall");
+    }
+}
+
+// What a launch's own scripts set in the game's flags and variables (the card marks the board as
+// replayed) is written by a save as the game had it, and put back at the replay's end; what the
+// replay sets afterwards, and the engine's "$" state, are no marks.
+TEST_F(ReplaySession, WhatALaunchSetsInTheGamesFlagsIsTheReplays) {
+    gc().SetFlag("own", true);
+    gc().ModifyIntVar("count", 2, 0);
+    gc().mReplaySession.Open(gc(), "hall");
+    gc().mReplaySession.BeginLaunch(gc());
+    gc().SetFlag("replayed", true);
+    gc().SetFlag("own", false);
+    gc().ModifyIntVar("count", 7, 0);
+    gc().SetFlag("$signal", true);
+    gc().mReplaySession.EndLaunch(gc());
+    gc().SetFlag("later", true);
+
+    const std::map<std::string, bool> flags{{"replayed", false}, {"own", true}};
+    for (const auto& [name, kept] : flags) {
+        bool value = !kept;
+        EXPECT_TRUE(gc().mReplaySession.GetKeptFlag(name, value)) << name;
+        EXPECT_EQ(value, kept) << name;
+    }
+    int count = 0;
+    EXPECT_TRUE(gc().mReplaySession.GetKeptIntVar("count", count));
+    EXPECT_EQ(count, 2);
+    bool value = false;
+    EXPECT_FALSE(gc().mReplaySession.GetKeptFlag("$signal", value));
+    EXPECT_FALSE(gc().mReplaySession.GetKeptFlag("later", value));
+
+    gc().mReplaySession.Close(gc(), nullptr);
+    EXPECT_FALSE(gc().GetFlag("replayed"));
+    EXPECT_TRUE(gc().GetFlag("own"));
+    EXPECT_EQ(gc().GetIntVar("count"), 2);
+    EXPECT_TRUE(gc().GetFlag("later"));
+    EXPECT_FALSE(gc().mReplaySession.GetKeptFlag("replayed", value));
 }
 
 // A location reloaded for a replay takes the player's interface panel aside with its root: the
