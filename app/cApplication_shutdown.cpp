@@ -37,6 +37,9 @@ void cApplication::Shutdown() {
     }
     cBrightnessController::Get().Reset();
 
+    // The saves from here on are the run's last: a failure is told whatever was told before.
+    mPrefs.SetEnding();
+
     // 2.
     if (mGameController) mGameController->SendMessage(mGameController->mGuiRoot, "$game_exiting", false);
 

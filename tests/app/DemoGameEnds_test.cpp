@@ -8,9 +8,11 @@
 // room replayed from it, on the title and the credits their own Quit (the preferences only).
 // Then the shop over a room or board replayed from its card, with the lantern bought, ended open,
 // closed and back on the replay screen: the purchase is kept and the player's own room or board
-// is left as it was.
+// is left as it was. Then a full disk at the end, whose failed save is told as the game closes or
+// by the next start.
 #include "DemoWalks.h"
 
+#include "framework/TFile.h"
 #include "framework/TPlatform.h"
 #include "game/cGameController.h"
 #include "minigames/cMinigameCoatOfArms.h"
@@ -22,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -564,5 +567,76 @@ TEST_P(DemoGameEndsReplayed, ThePurchaseIsKeptAndThePlayersOwnRoomLeftAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, DemoGameEndsReplayed, ::testing::ValuesIn(kReplayedRows),
                          [](const ::testing::TestParamInfo<stReplayedRow>& info) { return std::string(info.param.name); });
+
+// --- A full disk at the end ---
+
+// The disk full while the game goes on in the hall: the garden's save fails and is told, and the
+// game goes on. The end's own save fails too and is told again, as the game closes. After a quit
+// the player read that box; after SIGTERM nobody did, and the next start tells it. Either way the
+// file is the last save that worked, whole, and Play goes on from it.
+class DemoGameEndsOnAFullDisk : public DemoEndWalks {
+protected:
+    std::vector<std::string> Boxes() const {
+        std::vector<std::string> boxes;
+        for (const std::string& call : desktop->GetCalls())
+            if (call.rfind("ErrorBox ", 0) == 0) boxes.push_back(call.substr(call.find(": ") + 2));
+        return boxes;
+    }
+    static std::string Bytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+};
+
+TEST_F(DemoGameEndsOnAFullDisk, TheEndsFailedSaveIsToldThenOrByTheNextStart) {
+    struct FullDiskOff {
+        ~FullDiskOff() { GX50::TFile::SimulateFullDiskAfter(-1); }
+    } off;
+    const std::string folder = TestEnv::UserDir();
+    const std::string atTheEnd = "The game closes, and your progress could not be saved in the player folder\n" +
+                                 folder +
+                                 "\nCause: no room left on its disk.\nWhat you did since the last save that worked "
+                                 "is not kept.";
+    const std::string atTheNextStart = "When the game last closed, your progress could not be saved in the player "
+                                       "folder\n" +
+                                       folder +
+                                       "\nCause: no room left on its disk.\nWhat you did since the last save that "
+                                       "worked was lost.";
+    const std::string goesOn = "Your progress could not be saved in the player folder\n" + folder +
+                               "\nCheck that the folder exists, can be written and has room. The game goes on.";
+    const std::string mark = Prefs() + ".not-saved-at-exit.no-room";
+    for (const End end : {End::kQuit, End::kTermination}) {
+        SCOPED_TRACE(end == End::kQuit ? "a quit" : "SIGTERM");
+        FromThePlayers();
+        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_NO_FATAL_FAILURE(WalkTo({"main_menu", "hall"}, true));  // the cellar's coin: 5 for the shop
+        const std::string lastSave = Bytes(Prefs()), copy = Bytes(Prefs() + ".prev");
+        desktop->ClearCalls();
+        GX50::TFile::SimulateFullDiskAfter(16);
+        ASSERT_NO_FATAL_FAILURE(ThroughDoor(DemoDoors(), "hall", "garden"));
+        ASSERT_EQ(Boxes(), std::vector<std::string>{goesOn});
+        if (end == End::kQuit) {
+            ASSERT_NO_FATAL_FAILURE(Quit());
+        } else {
+            ASSERT_NO_FATAL_FAILURE(Terminate());
+        }
+        GX50::TFile::SimulateFullDiskAfter(-1);
+        EXPECT_EQ(Boxes(), (std::vector<std::string>{goesOn, atTheEnd}));
+        EXPECT_EQ(Bytes(Prefs()), lastSave);
+        EXPECT_EQ(Bytes(Prefs() + ".prev"), copy);
+        EXPECT_FALSE(std::filesystem::exists(Prefs() + ".tmp"));
+        EXPECT_EQ(std::filesystem::exists(mark), end == End::kTermination);
+
+        desktop->ClearCalls();
+        ASSERT_NO_FATAL_FAILURE(Start());
+        EXPECT_EQ(Boxes(), end == End::kTermination ? std::vector<std::string>{atTheNextStart}
+                                                    : std::vector<std::string>{});
+        EXPECT_FALSE(std::filesystem::exists(mark));
+        ASSERT_NO_FATAL_FAILURE(Play());
+        EXPECT_EQ(Controller()->GetCurrentLocationName(), "hall");
+        EXPECT_EQ(cShopState::Get()->GetMoney(), 5);
+        Shutdown();
+    }
+}
 
 } // namespace
