@@ -246,6 +246,8 @@ stOptionsDialogRecord& OptionsDialogRecord() {
     return record;
 }
 
+void CloseOpenOptionsDialog() { CloseOptionsDialog(0, nullptr); }
+
 cObject* FindOptionsDialog() {
     static const char* const kName = "options_dlg";
     cGameController* controller = GetGameController();
