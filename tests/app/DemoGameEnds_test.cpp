@@ -27,6 +27,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <ostream>
@@ -218,6 +219,17 @@ protected:
         }
     }
 
+    // The game ended by a quit event, by SIGTERM, or by the player's own way out (ownWay).
+    void EndBy(End end, const std::function<void()>& ownWay) {
+        if (end == End::kQuit) {
+            ASSERT_NO_FATAL_FAILURE(Quit());
+        } else if (end == End::kTermination) {
+            ASSERT_NO_FATAL_FAILURE(Terminate());
+        } else {
+            ASSERT_NO_FATAL_FAILURE(ownWay());
+        }
+    }
+
     // The player's own way out of the row's state.
     void OwnWayOut(const stStateRow& row) {
         const std::string state = row.state;
@@ -245,13 +257,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Arrive(row, &ended->cameFrom));
         ended->arrived = Here();
         ended->returns = app->mCurrentState->NeedsReturnOnExit();
-        if (end == End::kQuit) {
-            ASSERT_NO_FATAL_FAILURE(Quit());
-        } else if (end == End::kTermination) {
-            ASSERT_NO_FATAL_FAILURE(Terminate());
-        } else {
-            ASSERT_NO_FATAL_FAILURE(OwnWayOut(row));
-        }
+        ASSERT_NO_FATAL_FAILURE(EndBy(end, [&] { OwnWayOut(row); }));
         ended->saved = Saved();
         ASSERT_NO_FATAL_FAILURE(Start());
         ASSERT_NO_FATAL_FAILURE(Play());
@@ -666,13 +672,7 @@ protected:
         FromThePlayers();
         ASSERT_NO_FATAL_FAILURE(Start());
         ASSERT_NO_FATAL_FAILURE(Open(dialog));
-        if (end == End::kQuit) {
-            ASSERT_NO_FATAL_FAILURE(Quit());
-        } else if (end == End::kTermination) {
-            ASSERT_NO_FATAL_FAILURE(Terminate());
-        } else {
-            ASSERT_NO_FATAL_FAILURE(CloseAndQuit(dialog));
-        }
+        ASSERT_NO_FATAL_FAILURE(EndBy(end, [&] { CloseAndQuit(dialog); }));
         *saved = Saved();
         ASSERT_NO_FATAL_FAILURE(Start());
         app->mPrefs.GetOptions(&shown->options);
@@ -779,11 +779,7 @@ TEST_F(DemoGameEndsOnAFullDisk, TheEndsFailedSaveIsToldThenOrByTheNextStart) {
         GX50::TFile::SimulateFullDiskAfter(16);
         ASSERT_NO_FATAL_FAILURE(ThroughDoor(DemoDoors(), "hall", "garden"));
         ASSERT_EQ(Boxes(), std::vector<std::string>{goesOn});
-        if (end == End::kQuit) {
-            ASSERT_NO_FATAL_FAILURE(Quit());
-        } else {
-            ASSERT_NO_FATAL_FAILURE(Terminate());
-        }
+        ASSERT_NO_FATAL_FAILURE(EndBy(end, {}));
         GX50::TFile::SimulateFullDiskAfter(-1);
         EXPECT_EQ(Boxes(), (std::vector<std::string>{goesOn, atTheEnd}));
         EXPECT_EQ(Bytes(Prefs()), lastSave);
