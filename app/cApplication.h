@@ -168,6 +168,10 @@ public:
     // Saves at exit: the game (inGame: the current state's SavesGameAtExit), else only the
     // preferences (dropped when no profile exists).
     void SaveAtExit(bool inGame);
+    // The game's end closes what the player left open over the game as its own close would, so
+    // that the end leaves the game as the player's own way out does: the options dialog as its
+    // Ok (the volumes moved are kept), the item maker as its close.
+    void CloseDialogsAtExit();
     // The game's end closes the screens that stand over a game, the top one first, each as its
     // close would, until the current state needs no return (a screen's return may reach another
     // screen below it). Each state returns twice at most; a return that leaves the same state

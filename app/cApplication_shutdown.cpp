@@ -14,6 +14,7 @@
 #include "scene/cControllerRegistry.h"
 #include "scene/cObject.h"
 #include "scene/cRenderTargetManager.h"
+#include "states/OptionsDialog.h"
 #include "states/cGameState.h"
 
 #include <algorithm>
@@ -37,10 +38,14 @@ void cApplication::Shutdown() {
     }
     cBrightnessController::Get().Reset();
 
+    // The saves from here on are the run's last: a failure is told whatever was told before.
+    mPrefs.SetEnding();
+
     // 2.
     if (mGameController) mGameController->SendMessage(mGameController->mGuiRoot, "$game_exiting", false);
 
-    // 3.
+    // 3. The dialogs first: the options dialog is found by the state it was opened in.
+    CloseDialogsAtExit();
     ReturnToGameAtExit();
     SaveAtExit(mCurrentState && mCurrentState->SavesGameAtExit());
 
@@ -70,6 +75,11 @@ void cApplication::Shutdown() {
     GX50::TPlatform::OrphanTextureRefreshListener(&gImageReloader);
     cRenderTargetManager::Get().ReleaseAll();
     cFontManager::Instance().Clear();
+}
+
+void cApplication::CloseDialogsAtExit() {
+    CloseOpenOptionsDialog();
+    if (mGameController) mGameController->mInventory.CloseItemMaker();
 }
 
 void cApplication::ReturnToGameAtExit() {

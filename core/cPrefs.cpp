@@ -14,6 +14,9 @@
 #include "framework/kv_utf8.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -198,6 +201,50 @@ constexpr const char* kKeptEarlier = "A start of the game that did not finish se
 constexpr const char* kKeptEarlierToo =
     "A start of the game that did not finish also set saved players aside as\n%s";
 
+// A save that failed at the end of the game: told then, or, where nobody could read that box,
+// by the next start ("%s": the player folder, then the cause).
+constexpr const char* kSaveFailedAtExit =
+    "The game closes, and your progress could not be saved in the player folder\n%s\nCause: %s.\n"
+    "What you did since the last save that worked is not kept.";
+constexpr const char* kNotSavedAtExit =
+    "When the game last closed, your progress could not be saved in the player folder\n%s\nCause: %s.\n"
+    "What you did since the last save that worked was lost.";
+
+// Why a save failed, as the player is told: the errno values of each cause (-1: none; the last
+// row takes every other), the word that names it in the mark an end leaves for the next start,
+// and its words after "Cause: " ("%s": the file's own name).
+struct stSaveCause {
+    int errors[2];
+    const char* mark;
+    const char* id;
+    const char* fallback;
+};
+constexpr stSaveCause kSaveCauses[] = {
+    {{ENOSPC, EDQUOT}, "no-room", "prefs_cause_no_room", "no room left on its disk"},
+    {{EACCES, EPERM}, "not-writable", "prefs_cause_not_writable", "no permission to write in it"},
+    {{EROFS, -1}, "read-only", "prefs_cause_read_only", "a disk that can only be read"},
+    {{ENOENT, ENOTDIR}, "no-folder", "prefs_cause_no_folder", "no such folder"},
+    {{EISDIR, -1}, "folder", "prefs_cause_folder", "a folder standing where its file %s belongs"},
+    {{-1, -1}, "other", "prefs_cause_other", "an error of the system"},
+};
+
+const stSaveCause& CauseOf(int error) {
+    for (const stSaveCause& cause : kSaveCauses)
+        if (error == cause.errors[0] || error == cause.errors[1]) return cause;
+    return kSaveCauses[std::size(kSaveCauses) - 1];
+}
+
+// The part of the file's name after its folder ("prefsdb.dat").
+std::string OwnFileName() {
+    const std::string name = cPrefs::kFileName;
+    return name.substr(name.find(':') + 1);
+}
+
+// An empty file beside the file: it needs no room for bytes where the file system has none left.
+std::string NotSavedMark(const stSaveCause& cause) {
+    return std::string(cPrefs::kFileName) + ".not-saved-at-exit." + cause.mark;
+}
+
 // The previous copy holds something a recovery would read in place of an empty file.
 bool PrevHoldsData() {
     std::string data;
@@ -234,6 +281,8 @@ struct cPrefs::StartReport {
     OldNames oldNames;
     // Files an earlier start moved aside that stay there unread (TPrefsDB::GetKeptEarlier).
     std::vector<std::string> earlier;
+    // Why the saves at the ends of earlier runs failed unseen, by the marks they left.
+    std::vector<const stSaveCause*> notSaved;
     // The bytes of the copy used, to go back in the file's place after the box.
     std::string putBack;
     // What stood in the file's place when the box opened: the writes after the box replace only
@@ -273,6 +322,10 @@ void cPrefs::Load() {
     start.file = StartReport::From(mDatabase->GetFileReport(), true);
     start.copy = StartReport::From(mDatabase->GetCopyReport(), false);
     start.earlier = mDatabase->GetKeptEarlier();
+    // Each mark goes once the box has told of it.
+    for (const stSaveCause& cause : kSaveCauses)
+        if (TFile::IsRegularFile(NotSavedMark(cause)) && TFile::RemoveLater(NotSavedMark(cause), start.oldNames))
+            start.notSaved.push_back(&cause);
     // A damaged copy of the file's own bytes, kept under the file's name: that name holds both.
     if (start.copy.fate == StartReport::Fate::kSetAside && start.copy.kept == start.file.kept) start.copy = {};
     bool lastSave = false;
@@ -296,8 +349,9 @@ void cPrefs::Load() {
             RejectCopy(start, check);
         }
     }
-    // The last save read tells nothing, unless files an earlier start moved aside stay unread.
-    if (lastSave && start.earlier.empty()) return;
+    // The last save read tells nothing, unless files an earlier start moved aside stay unread or
+    // the last end's save failed unseen.
+    if (lastSave && start.earlier.empty() && start.notSaved.empty()) return;
     start.fileLeft = TFile::Identify(kFileName, start.fileLeftIdentity);
     // A box closed by a signal (a logout, a shutdown), or not shown because one came first, was
     // not answered: the start stops where the box found it, and nothing is written until the
@@ -484,6 +538,15 @@ bool cPrefs::TellStart(const StartReport& start) {
     if (!earlier.empty())
         text = text.empty() ? Text("prefs_kept_earlier", kKeptEarlier, earlier)
                             : text + "\n" + Text("prefs_kept_earlier_too", kKeptEarlierToo, earlier);
+    // What the last run's end could not save comes first: it happened before this start.
+    if (!start.notSaved.empty()) {
+        std::string causes;
+        for (const stSaveCause* cause : start.notSaved)
+            causes += (causes.empty() ? "" : "; ") + Text(cause->id, cause->fallback, OwnFileName());
+        const std::string told =
+            Text("prefs_not_saved_at_exit", kNotSavedAtExit, GX50::TPathResolver::GetUserFolder(), causes);
+        text = text.empty() ? told : told + "\n" + text;
+    }
     if (text.empty()) return false;
     if (mMessageHost) mMessageHost->ShowErrorMessage(text);
     return true;
@@ -544,6 +607,10 @@ bool cPrefs::Save() {
         mSource = kFileName;
         return true;
     }
+    if (mEnding) {
+        TellEndFailure(mDatabase->GetSaveError());
+        return false;
+    }
     // Once per run of failures: every save of a game would otherwise open another box.
     if (!mSaveFailureTold) {
         mSaveFailureTold = true;
@@ -560,6 +627,32 @@ bool cPrefs::Save() {
                  GX50::TPathResolver::GetUserFolder());
     }
     return false;
+}
+
+void cPrefs::SetEnding() {
+    mEnding = true;
+    // The last save of the run is told whatever was told before it.
+    mSaveFailureTold = false;
+}
+
+void cPrefs::TellEndFailure(int error) {
+    // One box for the end, however many of its saves fail.
+    if (mSaveFailureTold) return;
+    mSaveFailureTold = true;
+    const stSaveCause& cause = CauseOf(error);
+    Tell("prefs_save_failed_at_exit", kSaveFailedAtExit, GX50::TPathResolver::GetUserFolder(),
+         Text(cause.id, cause.fallback, OwnFileName()));
+    // Nobody read that box: a signal (a logout, a shutdown) closed it or came before it, or
+    // there is no one to show it. The next start tells of it instead.
+    if (mMessageHost && !GX50::TTermination::Requested()) return;
+    const std::string mark = NotSavedMark(cause);
+    if (TFile::IsRegularFile(mark) || TFile::WriteAtomic(mark, "", 0)) {
+        kvWriteDbgLine(std::string(kFileName) + ": the save at the end failed and no box told it; " + mark +
+                       " tells the next start");
+        return;
+    }
+    kvWriteDbgLine(std::string(kFileName) + ": the save at the end failed and no box told it; no mark for the "
+                   "next start could be left either: " + std::strerror(errno));
 }
 
 std::string cPrefs::Text(const char* id, const char* fallback, const std::string& path, const std::string& second) {

@@ -60,7 +60,8 @@ extern stOptions gDefaultOptions;
 // holds the final size, so no crash or full disk can leave a file that fails the size check.
 // Every write passes Save, which tells the player through the message host when it fails:
 // once, and again only after a write in between has worked (a start that told of a folder in
-// the file's place counts as that once).
+// the file's place counts as that once). The saves at the end of the game are told again
+// (SetEnding); where no box can be shown then, the next start tells of them.
 class cPrefs {
 public:
     static constexpr const char* kFileName = "user:prefsdb.dat";
@@ -88,6 +89,12 @@ public:
     // player as the class comment says) when the write failed: the old file is then intact.
     // False without a write (logged only) after a start whose box was not answered.
     bool Save();
+    // The game is ending: the saves from here on are its last. The first of them that fails is
+    // told even when a failure earlier in the run was, in words that say that the game closes,
+    // what was not saved and why. Where no box can be shown (no message host, or a signal asked
+    // the game to end) an empty file beside the file (which needs no room for bytes) names the
+    // cause, and the next start's box tells of it; where even that cannot be made, only the log.
+    void SetEnding();
     // The file passed its size check and was written by the running game version.
     bool IsVersionCurrent() const;
     // Removes every profile (logging why and keeping a backup when there were any), then saves.
@@ -160,6 +167,8 @@ private:
     // place is still the one the start left.
     void FinishStart(const StartReport& start);
     bool WriteFile();
+    // Tells of a save at the end of the game that failed for error (an errno value).
+    void TellEndFailure(int error);
     // The string id, or fallback in English when the string table lacks it, with the files or
     // folders named in place of its "%s".
     static std::string Text(const char* id, const char* fallback, const std::string& path,
@@ -174,6 +183,8 @@ private:
     cErrorMessageHost* mMessageHost = nullptr;
     // A failed save was told and no save has worked since.
     bool mSaveFailureTold = false;
+    // The game is ending (SetEnding): a failed save is told in the end's words.
+    bool mEnding = false;
     // The start's box was closed by a signal or not shown: the start was not finished, and no
     // file is written or dropped (Save, Discard, DeleteAllProfiles) until the next Load.
     bool mBoxUnanswered = false;

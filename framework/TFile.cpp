@@ -247,10 +247,14 @@ bool TFile::WriteAtomic(const std::string& name, const void* data, size_t size, 
     std::string path;
     if (!TPathResolver::Resolve(name, TPathResolver::kForWrite, path)) {
         kvWriteDbgLine(name + ": cannot be written (no folder for it)");
+        errno = ENOENT;
         return false;
     }
     if (!WriteAtomicToPath(path, data, size, keepPrevious)) {
-        kvWriteDbgLine(name + ": write failed: " + std::strerror(errno) + "; the old file is kept");
+        // The caller tells the player why: the log line must not change errno.
+        const int failure = errno;
+        kvWriteDbgLine(name + ": write failed: " + std::strerror(failure) + "; the old file is kept");
+        errno = failure;
         return false;
     }
     return true;

@@ -63,7 +63,8 @@ public:
     // its bytes where the file system refuses links); a write that fails leaves both the file and
     // its ".prev" as they were. Where neither a link nor a copy can be made (links refused and no
     // room for the copy) the write goes on and the ".prev" of an earlier write goes with it: after a
-    // write ".prev" is the file that write replaced, or absent, never an older one.
+    // write ".prev" is the file that write replaced, or absent, never an older one. When it
+    // fails, errno tells why (ENOENT for a name without a folder).
     static bool WriteAtomic(const std::string& name, const void* data, size_t size, bool keepPrevious = false);
     // The same for a path on disk that is already resolved (desktop exports outside the game).
     // Logs nothing; errno tells why it failed.

@@ -5,6 +5,7 @@
 #include <zlib.h>  // crc32_z
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -225,6 +226,7 @@ bool TPrefsDB::SavePrefs() {
     if (payload.size() > std::numeric_limits<uint32_t>::max()) {
         kvWriteDbg("%s: %zu bytes of preferences do not fit the file format; not saved", mFileName.c_str(),
                    payload.size());
+        mSaveError = EFBIG;
         return false;
     }
     std::string file;
@@ -236,7 +238,9 @@ bool TPrefsDB::SavePrefs() {
     file += payload;
     // Only a good file becomes the previous copy: an empty or damaged one in its place would
     // throw away the last copy that recovery could read.
-    return TFile::WriteAtomic(mFileName, file.data(), file.size(), IsGoodFile(mFileName));
+    const bool saved = TFile::WriteAtomic(mFileName, file.data(), file.size(), IsGoodFile(mFileName));
+    mSaveError = saved ? 0 : errno != 0 ? errno : EIO;
+    return saved;
 }
 
 // ---- reading ----

@@ -106,6 +106,9 @@ public:
     // Writes the whole file atomically, keeping a good old one as "<file>.prev". False (logged)
     // when the write fails; the old file is then intact.
     bool SavePrefs();
+    // Why the last SavePrefs failed, as an errno value (ENOSPC for a full disk, EISDIR for a
+    // folder in the file's place...); 0 when it worked or none was made.
+    int GetSaveError() const { return mSaveError; }
     // The size in bytes of the file the next SavePrefs would write with the present contents.
     long GetSaveSize() const;
 
@@ -202,6 +205,7 @@ private:
     bool mPutBackPending = false;
     std::string mPutBack;
     std::vector<std::string> mKeptEarlier;
+    int mSaveError = 0;
 };
 
 } // namespace GX50

@@ -119,6 +119,8 @@ public:
     std::string FindModifyGroupName(const cGraphics* handle) const;
     // Sets "$" + name for every held item of the group, then shows the panel.
     void OpenItemMaker(const std::string& group);
+    // Hides an open panel at once, as its own close does (off the modal stack, its pages told).
+    void CloseItemMaker();
     void PrepareItemMaker(const std::string& group);
     // need as soon as an item of the group counts at least need; else !need.
     bool IsAnyGroupItemHeld(const std::string& group, int need) const;

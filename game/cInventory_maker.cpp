@@ -81,6 +81,10 @@ void cInventory::OpenItemMaker(const std::string& group) {
     mItemMaker->SetVisible(true, controller ? controller->mDefaultFadeTime : 0.0f, false);
 }
 
+void cInventory::CloseItemMaker() {
+    if (mItemMaker && mItemMaker->visible) mItemMaker->SetVisible(false, 0.0f, false);
+}
+
 bool cInventory::OpenGroupOfItem(cGraphics* handle) {
     const std::string own = FindModifyGroupName(handle);
     if (own.empty()) return false;

@@ -19,6 +19,11 @@ struct stOptionsDialogRecord {
 };
 stOptionsDialogRecord& OptionsDialogRecord();
 
+// What the dialog's Ok does in the engine ("CloseOptionsDialog"), for the game's end: the
+// sliders' volumes stored in the current profile and saved. Nothing while the dialog is not open
+// and on screen; the record of an opening is cleared either way.
+void CloseOpenOptionsDialog();
+
 // "options_dlg": under the in-game menu (except in the main menu), then under the current
 // location's root, then in the interface; null when none holds it.
 cObject* FindOptionsDialog();

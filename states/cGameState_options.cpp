@@ -246,6 +246,15 @@ stOptionsDialogRecord& OptionsDialogRecord() {
     return record;
 }
 
+void CloseOpenOptionsDialog() {
+    // Only a dialog on screen: the record outlives a dialog hidden some other way, and the
+    // sliders of one never opened were never set from the volumes.
+    const cObject* dialog = FindOptionsDialog();
+    if (dialog && dialog->IsVisibleInHierarchy()) CloseOptionsDialog(0, nullptr);
+    // The game ends: a later start in the same process opens the dialog afresh.
+    OptionsDialogRecord().open = false;
+}
+
 cObject* FindOptionsDialog() {
     static const char* const kName = "options_dlg";
     cGameController* controller = GetGameController();

@@ -8,9 +8,12 @@
 // room replayed from it, on the title and the credits their own Quit (the preferences only).
 // Then the shop over a room or board replayed from its card, with the lantern bought, ended open,
 // closed and back on the replay screen: the purchase is kept and the player's own room or board
-// is left as it was.
+// is left as it was. Then a dialog left open over the game (the options dialog on the title and
+// in the in-game menu, the workshop's item maker), which the end closes as its own close would;
+// and a full disk at the end, whose failed save is told as the game closes or by the next start.
 #include "DemoReplayWalks.h"
 
+#include "framework/TFile.h"
 #include "framework/TPlatform.h"
 #include "game/cGameController.h"
 #include "minigames/cMinigameCoatOfArms.h"
@@ -22,6 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <ostream>
@@ -142,6 +148,17 @@ protected:
         }
     }
 
+    // The game ended by a quit event, by SIGTERM, or by the player's own way out (ownWay).
+    void EndBy(End end, const std::function<void()>& ownWay) {
+        if (end == End::kQuit) {
+            ASSERT_NO_FATAL_FAILURE(Quit());
+        } else if (end == End::kTermination) {
+            ASSERT_NO_FATAL_FAILURE(Terminate());
+        } else {
+            ASSERT_NO_FATAL_FAILURE(ownWay());
+        }
+    }
+
     // The player's own way out of the row's state.
     void OwnWayOut(const stStateRow& row) {
         const std::string state = row.state;
@@ -169,13 +186,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Arrive(row, &ended->cameFrom));
         ended->arrived = Here();
         ended->returns = app->mCurrentState->NeedsReturnOnExit();
-        if (end == End::kQuit) {
-            ASSERT_NO_FATAL_FAILURE(Quit());
-        } else if (end == End::kTermination) {
-            ASSERT_NO_FATAL_FAILURE(Terminate());
-        } else {
-            ASSERT_NO_FATAL_FAILURE(OwnWayOut(row));
-        }
+        ASSERT_NO_FATAL_FAILURE(EndBy(end, [&] { OwnWayOut(row); }));
         ended->saved = Saved();
         ASSERT_NO_FATAL_FAILURE(Start());
         ASSERT_NO_FATAL_FAILURE(Play());
@@ -462,5 +473,229 @@ TEST_P(DemoGameEndsReplayed, ThePurchaseIsKeptAndThePlayersOwnRoomLeftAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, DemoGameEndsReplayed, ::testing::ValuesIn(kReplayedRows),
                          [](const ::testing::TestParamInfo<stReplayedRow>& info) { return std::string(info.param.name); });
+
+// --- A dialog left open over the game ---
+
+// What the player leaves open when the game ends: the options dialog, on the title or in the
+// in-game menu, with its three sliders moved; the workshop's item maker.
+enum class Dialog { kTitlesOptions, kInGameOptions, kItemMaker };
+
+struct stDialogRow {
+    const char* name;
+    Dialog dialog;
+};
+
+void PrintTo(const stDialogRow& row, std::ostream* os) { *os << row.name; }
+
+const stDialogRow kDialogRows[] = {
+    {"TheTitlesOptions", Dialog::kTitlesOptions},
+    {"TheInGameMenusOptions", Dialog::kInGameOptions},
+    {"TheWorkshopsItemMaker", Dialog::kItemMaker},
+};
+
+// What the next start shows of what the dialog changed.
+struct stShown {
+    stOptions options;
+    float soundGroup = 0.0f, musicGroup = 0.0f;
+    std::string location;
+    bool makerShown = false;
+};
+
+class DemoGameEndsWithADialogOpen : public DemoEndWalks, public ::testing::WithParamInterface<stDialogRow> {
+protected:
+    // Each knob of the options dialog pressed and let go 40 pixels to its left.
+    void MoveTheSliders(cObject* dialog) {
+        ASSERT_TRUE(Seen(dialog));
+        for (const char* name : {"sound_vol", "music_vol", "brightness_vol"}) {
+            cObject* slider = dialog->FindChild(name, true);
+            ASSERT_NE(slider, nullptr) << name;
+            cGraphics* knob = slider->FindGraphics("knob");
+            ASSERT_NE(knob, nullptr) << name;
+            const GX50::TRect r = knob->GetScreenRect();
+            const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+            Drag(x, y, x - 40, y);
+        }
+    }
+    cObject* TitlesDialog() const { return Find("main_menu", "options_dlg"); }
+    cObject* InGameDialog() const { return IngameMenuButton("options_dlg"); }
+
+    // From the title, the dialog opened by the player and, for the options, the sliders moved.
+    void Open(Dialog dialog) {
+        switch (dialog) {
+        case Dialog::kTitlesOptions:
+            ClickOn(Find("main_menu", "options_btn"));
+            ASSERT_NO_FATAL_FAILURE(MoveTheSliders(TitlesDialog()));
+            break;
+        case Dialog::kInGameOptions:
+            ASSERT_NO_FATAL_FAILURE(Play());
+            ClickOn(Gui("menu_btn"));
+            ClickOn(IngameMenuButton("ingame_options_btn"));
+            ASSERT_NO_FATAL_FAILURE(MoveTheSliders(InGameDialog()));
+            break;
+        case Dialog::kItemMaker:
+            // The workshop's parts taken, the lens's slot clicked.
+            ASSERT_NO_FATAL_FAILURE(Play());
+            ASSERT_NO_FATAL_FAILURE(PlayScript(ReadDemoFile("replay_workshop.txt"), 345));
+            Frames(20);
+            ASSERT_EQ(Controller()->GetCurrentLocationName(), "workshop");
+            ASSERT_TRUE(Seen(Gui("item_maker")));
+            break;
+        }
+    }
+    // The player's own way out: the dialog's own close (the options' Ok), then Quit.
+    void CloseAndQuit(Dialog dialog) {
+        switch (dialog) {
+        case Dialog::kTitlesOptions:
+            ClickOn(Find("main_menu", "close_btn"));
+            ASSERT_FALSE(Seen(TitlesDialog()));
+            ClickOn(Find("main_menu", "quit_btn"), 0);
+            break;
+        case Dialog::kInGameOptions:
+            ClickOn(IngameMenuButton("options_ok_btn"));
+            ASSERT_FALSE(Seen(InGameDialog()));
+            ClickOn(IngameMenuButton("ingame_quit_btn"), 0);
+            break;
+        case Dialog::kItemMaker:
+            ClickOn(Gui("maker_close_btn"));
+            ASSERT_FALSE(Seen(Gui("item_maker")));
+            ClickOn(Gui("menu_btn"));
+            ClickOn(IngameMenuButton("ingame_quit_btn"), 0);
+            break;
+        }
+        ASSERT_TRUE(GX50::TPlatform::IsExiting());
+        Shutdown();
+    }
+    // From the players made before the test: the dialog opened, the end, the file it left, and
+    // what the next start shows (after its Play, in a game).
+    void OpenAndEnd(Dialog dialog, End end, std::map<std::string, std::string>* saved, stShown* shown) {
+        FromThePlayers();
+        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_NO_FATAL_FAILURE(Open(dialog));
+        ASSERT_NO_FATAL_FAILURE(EndBy(end, [&] { CloseAndQuit(dialog); }));
+        *saved = Saved();
+        ASSERT_NO_FATAL_FAILURE(Start());
+        app->mPrefs.GetOptions(&shown->options);
+        shown->soundGroup = app->mSoundManager->GetGroupVolume("sound");
+        shown->musicGroup = app->mSoundManager->GetGroupVolume("music");
+        if (dialog != Dialog::kTitlesOptions) {
+            ASSERT_NO_FATAL_FAILURE(Play());
+            shown->location = Controller()->GetCurrentLocationName();
+            shown->makerShown = Seen(Gui("item_maker"));
+        }
+        Shutdown();
+    }
+};
+
+// A quit and SIGTERM with the dialog open leave what its own close then Quit leave: the volumes
+// moved are kept as the Ok keeps them (the brightness too, kept as it moves), and the item maker
+// is closed as its close leaves it; the next start shows the same.
+TEST_P(DemoGameEndsWithADialogOpen, TheEndClosesItAsItsOwnCloseWould) {
+    const Dialog dialog = GetParam().dialog;
+    std::map<std::string, std::map<std::string, std::string>> saved;
+    std::map<std::string, stShown> shown;
+    for (const auto& [name, end] : {std::pair{"own", End::kOwnWay}, std::pair{"a quit", End::kQuit},
+                                    std::pair{"SIGTERM", End::kTermination}}) {
+        SCOPED_TRACE(name);
+        ASSERT_NO_FATAL_FAILURE(OpenAndEnd(dialog, end, &saved[name], &shown[name]));
+    }
+    const stShown& own = shown["own"];
+    if (dialog == Dialog::kItemMaker) {
+        EXPECT_EQ(saved["own"]["inventory_objects/visible"], "false");
+        // How the panel went: its close fades it out over 0.2 s, the end hides it at once. Hidden
+        // either way, and the next opening starts a fade of its own.
+        for (auto& [end, entries] : saved)
+            for (const char* clock : {"fade_curr_time", "fade_max_time"})
+                entries.erase(std::string("inventory_objects/item_maker/") + clock);
+        EXPECT_EQ(own.location, "workshop");
+        EXPECT_FALSE(own.makerShown);
+    } else {
+        // Each slider moved from where it stood.
+        EXPECT_NE(own.options.sfx_volume, 50);
+        EXPECT_NE(own.options.music_volume, 50);
+        EXPECT_NE(own.options.brightness_volume, 50);
+    }
+    for (const char* end : {"a quit", "SIGTERM"}) {
+        SCOPED_TRACE(end);
+        ExpectTheSameSave(saved[end], saved["own"]);
+        const stShown& ended = shown[end];
+        EXPECT_EQ(ended.options.sfx_volume, own.options.sfx_volume);
+        EXPECT_EQ(ended.options.music_volume, own.options.music_volume);
+        EXPECT_EQ(ended.options.brightness_volume, own.options.brightness_volume);
+        EXPECT_FLOAT_EQ(ended.soundGroup, own.soundGroup);
+        EXPECT_FLOAT_EQ(ended.musicGroup, own.musicGroup);
+        EXPECT_EQ(ended.location, own.location);
+        EXPECT_EQ(ended.makerShown, own.makerShown);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DemoGameEndsWithADialogOpen, ::testing::ValuesIn(kDialogRows),
+                         [](const ::testing::TestParamInfo<stDialogRow>& info) { return std::string(info.param.name); });
+
+// --- A full disk at the end ---
+
+// The disk full while the game goes on in the hall: the garden's save fails and is told, and the
+// game goes on. The end's own save fails too and is told again, as the game closes. After a quit
+// the player read that box; after SIGTERM nobody did, and the next start tells it. Either way the
+// file is the last save that worked, whole, and Play goes on from it.
+class DemoGameEndsOnAFullDisk : public DemoEndWalks {
+protected:
+    std::vector<std::string> Boxes() const {
+        std::vector<std::string> boxes;
+        for (const std::string& call : desktop->GetCalls())
+            if (call.rfind("ErrorBox ", 0) == 0) boxes.push_back(call.substr(call.find(": ") + 2));
+        return boxes;
+    }
+    static std::string Bytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+};
+
+TEST_F(DemoGameEndsOnAFullDisk, TheEndsFailedSaveIsToldThenOrByTheNextStart) {
+    struct FullDiskOff {
+        ~FullDiskOff() { GX50::TFile::SimulateFullDiskAfter(-1); }
+    } off;
+    const std::string folder = TestEnv::UserDir();
+    const std::string atTheEnd = "The game closes, and your progress could not be saved in the player folder\n" +
+                                 folder +
+                                 "\nCause: no room left on its disk.\nWhat you did since the last save that worked "
+                                 "is not kept.";
+    const std::string atTheNextStart = "When the game last closed, your progress could not be saved in the player "
+                                       "folder\n" +
+                                       folder +
+                                       "\nCause: no room left on its disk.\nWhat you did since the last save that "
+                                       "worked was lost.";
+    const std::string goesOn = "Your progress could not be saved in the player folder\n" + folder +
+                               "\nCheck that the folder exists, can be written and has room. The game goes on.";
+    const std::string mark = Prefs() + ".not-saved-at-exit.no-room";
+    for (const End end : {End::kQuit, End::kTermination}) {
+        SCOPED_TRACE(end == End::kQuit ? "a quit" : "SIGTERM");
+        FromThePlayers();
+        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_NO_FATAL_FAILURE(WalkTo({"main_menu", "hall"}, true));  // the cellar's coin: 5 for the shop
+        const std::string lastSave = Bytes(Prefs()), copy = Bytes(Prefs() + ".prev");
+        desktop->ClearCalls();
+        GX50::TFile::SimulateFullDiskAfter(16);
+        ASSERT_NO_FATAL_FAILURE(ThroughDoor(DemoDoors(), "hall", "garden"));
+        ASSERT_EQ(Boxes(), std::vector<std::string>{goesOn});
+        ASSERT_NO_FATAL_FAILURE(EndBy(end, {}));
+        GX50::TFile::SimulateFullDiskAfter(-1);
+        EXPECT_EQ(Boxes(), (std::vector<std::string>{goesOn, atTheEnd}));
+        EXPECT_EQ(Bytes(Prefs()), lastSave);
+        EXPECT_EQ(Bytes(Prefs() + ".prev"), copy);
+        EXPECT_FALSE(std::filesystem::exists(Prefs() + ".tmp"));
+        EXPECT_EQ(std::filesystem::exists(mark), end == End::kTermination);
+
+        desktop->ClearCalls();
+        ASSERT_NO_FATAL_FAILURE(Start());
+        EXPECT_EQ(Boxes(), end == End::kTermination ? std::vector<std::string>{atTheNextStart}
+                                                    : std::vector<std::string>{});
+        EXPECT_FALSE(std::filesystem::exists(mark));
+        ASSERT_NO_FATAL_FAILURE(Play());
+        EXPECT_EQ(Controller()->GetCurrentLocationName(), "hall");
+        EXPECT_EQ(cShopState::Get()->GetMoney(), 5);
+        Shutdown();
+    }
+}
 
 } // namespace

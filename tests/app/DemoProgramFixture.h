@@ -45,10 +45,11 @@ protected:
     }
 
     static std::string Prefs() { return TestEnv::UserDir() + "/prefsdb.dat"; }
-    // The previous copy too: a start without the file reads it back, with an earlier test's players.
+    // Every file beside it too: a start without the file reads the previous copy back, with an
+    // earlier test's players, and tells of a mark an end whose save failed left beside it.
     static void RemovePrefs() {
-        std::filesystem::remove(Prefs());
-        std::filesystem::remove(Prefs() + ".prev");
+        for (const auto& entry : std::filesystem::directory_iterator(TestEnv::UserDir()))
+            if (entry.path().filename().string().rfind("prefsdb.dat", 0) == 0) std::filesystem::remove_all(entry.path());
     }
 
     // The program started over the user folder, up to its title.

@@ -3,6 +3,8 @@
 // the preferences file, each saved document flattened to its members ("game_shop/money" -> "0"),
 // the other entries under their own names in brackets ("[save]" -> "1"). For tests that compare
 // what two ends of the game leave behind.
+#include "DemoLocationFiles.h"
+
 #include "core/cPrefs.h"
 #include "core/cSaveDocument.h"
 #include "framework/TPrefsDB.h"
@@ -156,12 +158,22 @@ inline const char* const kMomentFields[] = {
     "game_controller/hint_time",
     "music_manager/music_track_*",
     "**/graphic_*/time",
-    "*/visible",
     "*/transformation/.opacity",
     "*/loaded",
 };
 
-inline bool IsMomentField(const std::string& key) {
+// Whether each location is the one on screen is a moment field too: "<location id>/visible" for
+// the ids of the demo's locations.xml. The "visible" of any other document is what the player
+// left open (the item maker's, "inventory_objects/visible").
+inline std::set<std::string> LocationVisibleFields() {
+    std::set<std::string> fields;
+    ForEachDemoLocationEntry(
+        [&](const std::string& id, const std::string&, const std::string&) { fields.insert(id + "/visible"); });
+    return fields;
+}
+
+inline bool IsMomentField(const std::string& key, const std::set<std::string>& locationVisible) {
+    if (locationVisible.count(key)) return true;
     for (const char* field : kMomentFields)
         if (DemoSaveDetail::Matches(field, key.c_str())) return true;
     return false;
@@ -170,13 +182,16 @@ inline bool IsMomentField(const std::string& key) {
 // Each entry the two saves hold differently, but for the moment's fields: one failure naming it.
 inline void ExpectTheSameSave(const std::map<std::string, std::string>& saved,
                               const std::map<std::string, std::string>& expected) {
+    const std::set<std::string> locationVisible = LocationVisibleFields();
+    ASSERT_FALSE(locationVisible.empty()) << "locations.xml of the demo not read";
     for (const auto& [key, value] : expected) {
-        if (IsMomentField(key)) continue;
+        if (IsMomentField(key, locationVisible)) continue;
         const auto found = saved.find(key);
         EXPECT_TRUE(found != saved.end() && found->second == value)
             << key << ": saved " << (found == saved.end() ? std::string("nothing") : found->second) << ", expected "
             << value;
     }
     for (const auto& [key, value] : saved)
-        EXPECT_TRUE(IsMomentField(key) || expected.count(key)) << key << ": saved " << value << ", not expected";
+        EXPECT_TRUE(IsMomentField(key, locationVisible) || expected.count(key))
+            << key << ": saved " << value << ", not expected";
 }

@@ -491,6 +491,8 @@ struct stFolderFault {
     const char* replay;
     Told told;
     const char* kept;  // the file named (set aside, or standing in the way)
+    // Why the save at the game's end fails too, as its own box says (null: it works).
+    const char* endCause = nullptr;
 };
 class GameRunFaultyFolder : public GameRun, public ::testing::WithParamInterface<stFolderFault> {};
 
@@ -511,8 +513,9 @@ std::map<std::string, std::string> PrefsFiles(const std::string& folder) {
 // be, no folder at all, a full disk, a stored size off by one, both copies damaged. The game
 // runs on in each, and the player hears of each once: a save that fails with the folder, a
 // folder in the file's place at the start (which also says that saves fail until it goes), a
-// start that read an earlier copy or found no usable one with the file it kept; every file set
-// aside earlier stays byte for byte.
+// start that read an earlier copy or found no usable one with the file it kept; and where the
+// save at the game's end fails as well, once more as the game closes. Every file set aside
+// earlier stays byte for byte.
 TEST_P(GameRunFaultyFolder, AUserFolderThatFailsIsToldToThePlayerAndWhatWasSetAsideStays) {
     const stFolderFault& c = GetParam();
     // Ada's profile, playing in a window as demo/replay_continue.txt expects.
@@ -542,7 +545,14 @@ TEST_P(GameRunFaultyFolder, AUserFolderThatFailsIsToldToThePlayerAndWhatWasSetAs
     std::vector<std::string> boxes;
     for (const std::string& call : desktop->GetCalls())
         if (call.rfind("ErrorBox ", 0) == 0) boxes.push_back(call);
-    ASSERT_EQ(boxes.size(), 1u) << (boxes.empty() ? std::string() : boxes.back());
+    // A save that fails at the end is told again, in the end's words, with its cause.
+    ASSERT_EQ(boxes.size(), c.endCause ? 2u : 1u) << (boxes.empty() ? std::string() : boxes.back());
+    if (c.endCause) {
+        EXPECT_NE(boxes[1].find("The game closes, and your progress could not be saved in the player folder\n" +
+                                folder + "\nCause: " + c.endCause + ".\n"),
+                  std::string::npos)
+            << boxes[1];
+    }
     const char* fragment = c.told == Told::kSaveFailed      ? "could not be saved"
                            : c.told == Told::kEarlierCopy   ? "before their last save"
                            : c.told == Told::kFolderInPlace ? "a folder stands where their file belongs"
@@ -581,16 +591,17 @@ INSTANTIATE_TEST_SUITE_P(
                           TestEnv::WriteFile(dir + "/prefsdb.dat/inside.txt", "not the game's");
                           TestEnv::WriteFile(dir + "/prefsdb.dat.prev", ada);
                       },
-                      "/replay_continue.txt", Told::kFolderInPlace, "/prefsdb.dat"},
+                      "/replay_continue.txt", Told::kFolderInPlace, "/prefsdb.dat",
+                      "a folder standing where its file prefsdb.dat belongs"},
         stFolderFault{"AFileInPlaceOfTheFolder", FaultyFolder::kFileInItsPlace,
                       [](const std::string&, const std::string&) {}, "/replay_profile.txt", Told::kSaveFailed,
-                      nullptr},
+                      nullptr, "no such folder"},
         stFolderFault{"AFullDisk", FaultyFolder::kFullDisk,
                       [](const std::string& dir, const std::string& ada) {
                           TestEnv::WriteFile(dir + "/prefsdb.dat", ada);
                           TestEnv::WriteFile(dir + "/prefsdb.dat.prev", ada);
                       },
-                      "/replay_continue.txt", Told::kSaveFailed, nullptr},
+                      "/replay_continue.txt", Told::kSaveFailed, nullptr, "no room left on its disk"},
         stFolderFault{"AStoredSizeOneTooLargeBesideAGoodCopy", FaultyFolder::kFolder,
                       [](const std::string& dir, const std::string& ada) {
                           TestEnv::WriteFile(dir + "/prefsdb.dat", ada);

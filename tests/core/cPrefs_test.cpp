@@ -732,6 +732,150 @@ private:
     struct sigaction mTerm {}, mInt {};
 };
 
+// The saves at the end of the game are the run's last. The first that fails is told even when a
+// failure earlier in the run was, in words that say that the game closes, that what was done
+// since the last save that worked is not kept, and why. Where a signal asked the game to end
+// (before the box, or closing it) nobody reads that box: an empty file beside the file tells the
+// next start, whose box says so, and says it again at each start whose box a signal closes,
+// until one is answered. Where not even that file can be made (a read-only folder), only the
+// log. The files stay as they were: the old file and its copy whole, nothing left half written.
+TEST_F(PrefsTest, ASaveThatFailsAtTheEndIsToldThenOrByTheNextStart) {
+    enum class Fault { kFullDisk, kFolderInPlace, kReadOnlyFolder };
+    enum class End { kQuit, kSignalBeforeTheBox, kSignalClosesTheBox };
+    struct Cause {
+        Fault fault;
+        const char* what;
+        const char* cause;  // after "Cause: "
+        const char* mark;   // the file the end leaves beside the file after a signal ("": none)
+    };
+    const Cause causes[] = {
+        {Fault::kFullDisk, "a full disk", "no room left on its disk", "prefsdb.dat.not-saved-at-exit.no-room"},
+        {Fault::kFolderInPlace, "a folder in the file's place", "a folder standing where its file prefsdb.dat belongs",
+         "prefsdb.dat.not-saved-at-exit.folder"},
+        {Fault::kReadOnlyFolder, "a read-only folder", "no permission to write in it", ""},
+    };
+    const std::string dir = TestEnv::UserDir();
+    const auto atTheEnd = [&](const Cause& c) {
+        return "The game closes, and your progress could not be saved in the player folder\n" + dir + "\nCause: " +
+               c.cause + ".\nWhat you did since the last save that worked is not kept.";
+    };
+    const auto atTheNextStart = [&](const Cause& c) {
+        return "When the game last closed, your progress could not be saved in the player folder\n" + dir +
+               "\nCause: " + c.cause + ".\nWhat you did since the last save that worked was lost.";
+    };
+    // The preferences files of the folder: their bytes, "(folder)" for a folder.
+    const auto files = [] {
+        std::map<std::string, std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(TestEnv::UserDir())) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("prefsdb", 0) == 0)
+                found[name] = entry.is_directory() ? "(folder)" : TestEnv::ReadFile(entry.path().string());
+        }
+        return found;
+    };
+    const TerminationSignals signals;
+    const std::string demo = TestEnv::DataDir() + "/../../demo";
+    for (const bool demoStrings : {false, true}) {
+        SCOPED_TRACE(demoStrings ? "the demo's strings" : "no string table");
+        GX50::TPathResolver::SetGameFolder(demoStrings ? demo : TestEnv::DataDir());
+        TPlatform::GetStringTable()->Load("strings.xml", "english");
+        for (const Cause& c : causes) {
+            for (const End end : {End::kQuit, End::kSignalBeforeTheBox, End::kSignalClosesTheBox}) {
+                for (const bool toldBefore : {false, true}) {
+                    SCOPED_TRACE(std::string(c.what) +
+                                 (end == End::kQuit                 ? ", a quit"
+                                  : end == End::kSignalBeforeTheBox ? ", a signal before the box"
+                                                                    : ", a signal closes the box") +
+                                 (toldBefore ? ", a failure told earlier in the run" : ""));
+                    RemoveFiles();
+                    MakeFile({"Anna"});
+                    {
+                        cPrefs prefs;
+                        prefs.Load();
+                        prefs.SetMusicVolume(20);
+                        ASSERT_TRUE(prefs.Save());  // the file and its copy from before
+                    }
+                    std::map<std::string, std::string> left = files();
+                    ASSERT_EQ(left.size(), 2u);
+                    const std::string file = left["prefsdb.dat"];
+                    signals.Forget();
+                    ToldMessages told;
+                    cPrefs prefs;
+                    prefs.SetMessageHost(&told);
+                    prefs.Load();
+                    ASSERT_EQ(told.texts.size(), 0u);
+                    std::unique_ptr<ReadOnlyFolder> readOnly;
+                    if (c.fault == Fault::kFullDisk) {
+                        GX50::TFile::SimulateFullDiskAfter(16);
+                    } else if (c.fault == Fault::kFolderInPlace) {
+                        std::filesystem::remove(Path());
+                        std::filesystem::create_directory(Path());
+                        left["prefsdb.dat"] = "(folder)";
+                    } else {
+                        readOnly = std::make_unique<ReadOnlyFolder>(dir);
+                        if (!readOnly->Holds()) {
+                            ADD_FAILURE() << "the user folder could not be made read-only here";
+                            continue;
+                        }
+                    }
+                    prefs.SetMusicVolume(30);
+                    if (toldBefore) {
+                        EXPECT_FALSE(prefs.Save());
+                        ASSERT_EQ(told.texts.size(), 1u);
+                        EXPECT_NE(told.texts[0].find("The game goes on."), std::string::npos) << told.texts[0];
+                    }
+                    if (end == End::kSignalBeforeTheBox) signals.Raise();
+                    if (end == End::kSignalClosesTheBox) told.onShow = [&] { signals.Raise(); };
+                    LogCapture log;
+                    prefs.SetEnding();
+                    EXPECT_FALSE(prefs.Save());
+                    EXPECT_FALSE(prefs.Save());  // a second save of the end adds no box
+                    GX50::TFile::SimulateFullDiskAfter(-1);
+                    readOnly.reset();
+                    EXPECT_EQ(told.texts.size(), toldBefore ? 2u : 1u);
+                    EXPECT_EQ(told.texts.empty() ? std::string() : told.texts.back(), atTheEnd(c));
+                    const bool unseen = end != End::kQuit;
+                    const bool marked = unseen && std::string(c.mark) != "";
+                    if (marked) left[c.mark] = "";
+                    EXPECT_EQ(files(), left);
+                    if (unseen && !marked) {
+                        EXPECT_TRUE(log.Contains("the save at the end failed and no box told it; no mark"));
+                    }
+                    signals.Forget();
+
+                    // The next starts (the folder moved away, the file put back): one whose box a
+                    // signal closes, then one answered, then one more.
+                    if (c.fault == Fault::kFolderInPlace) {
+                        std::filesystem::remove(Path());
+                        TestEnv::WriteFile(Path(), file);
+                    }
+                    for (const int start : {0, 1, 2}) {
+                        SCOPED_TRACE("next start " + std::to_string(start + 1));
+                        ToldMessages next;
+                        next.onShow = [&] {
+                            if (start == 0) signals.Raise();
+                        };
+                        cPrefs again;
+                        again.SetMessageHost(&next);
+                        again.Load();
+                        EXPECT_EQ(again.FindProfile("Anna"), 0);
+                        const bool tells = marked && start < 2;
+                        EXPECT_EQ(next.texts, tells ? std::vector<std::string>{atTheNextStart(c)}
+                                                    : std::vector<std::string>{});
+                        again.Save();
+                        signals.Forget();
+                        if (marked) {
+                            EXPECT_EQ(TestEnv::FileExists(dir + "/" + c.mark), start == 0);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    GX50::TPathResolver::SetGameFolder(TestEnv::DataDir());
+    TPlatform::GetStringTable()->Load("strings.xml", "english");
+}
+
 // Every way a start can load the players (read, then dropped when another version wrote them,
 // as the game's start does), with what it loads, what it keeps where, and what it tells: a start
 // whose players are not those of the last save says so in one box, naming the files that keep
