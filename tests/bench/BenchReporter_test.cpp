@@ -280,8 +280,9 @@ std::string CsvCell(const std::string& text, const std::string& name, const std:
 // after one with a counter: the library writes its CSV row without the counters' cells; in every
 // place it is as long as the header, with the error in its own columns. The program fails.
 TEST(BenchOutput, ABenchmarkSkippedWithAnErrorHasAWholeCsvRowAndFailsTheProgram) {
-    const stSelection selection = {
-        "^(BM_Serialize/|BM_RepeatMesh$)", {{"BM_Serialize/manual_time", {"stored_bytes"}}, {"BM_RepeatMesh", {}}}, nullptr};
+    const stSelection selection = {"^(BM_Serialize/|BM_RepeatMesh$)",
+                                   {{"BM_Serialize/manual_time", {"stored_bytes"}}, {"BM_RepeatMesh", {}}},
+                                   nullptr};
     const std::string folder = TestEnv::MakeTempDir("bench_error");
     for (const auto& [shown, filed] : kFormats) {
         SCOPED_TRACE(std::string("standard output ") + shown + ", file " + filed);
@@ -314,11 +315,11 @@ TEST(BenchOutput, NothingRunFailsTheProgramAndKeepsTheEarlierFile) {
         for (const auto& [shown, filed] : kFormats) {
             SCOPED_TRACE(std::string(c.filter) + ": standard output " + shown + ", file " + filed);
             TestEnv::WriteFile(folder + "/file", earlier);
-            const stResult result =
-                RunBenchmarks(folder,
-                              {std::string("--benchmark_filter=") + c.filter, std::string("--benchmark_format=") + shown,
-                               std::string("--benchmark_out_format=") + filed},
-                              false);
+            const stResult result = RunBenchmarks(
+                folder,
+                {std::string("--benchmark_filter=") + c.filter, std::string("--benchmark_format=") + shown,
+                 std::string("--benchmark_out_format=") + filed},
+                false);
             EXPECT_EQ(result.status, 1) << result.err;
             EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
             EXPECT_EQ(result.file, earlier);
