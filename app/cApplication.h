@@ -114,12 +114,17 @@ public:
     // After the window reported a size change: the display, the matrix, viewport and clipping
     // follow the window's drawable size (logged as a display mode when it changed).
     void FollowWindowSize();
-    // Applies the stored options: fullscreen forced (and saved) when a window mode does not
-    // fit, the display, the volumes and the cursor.
+    // Applies the stored options: the display (fullscreen where the desktop forces it, see
+    // FullscreenForced), the volumes and the cursor.
     void ApplyOptions();
     void ApplySoundVolumes();
     // Window <-> fullscreen, saved in the options, when both window modes fit the desktop.
     void ToggleFullscreen();
+    // A window mode does not fit the desktop: the game plays fullscreen whatever the player's
+    // option says, and the option keeps the player's own choice for a desktop that fits.
+    bool FullscreenForced() const;
+    // Fullscreen as the game plays it: the player's option, or forced by the desktop.
+    bool FullscreenInEffect() const { return mPrefs.GetFullscreenMode() || FullscreenForced(); }
     // The global callback "OpenOptionsDialog" (event 11, no target) of the current state.
     void OpenOptionsDialog();
     // The widescreen layout is used by a display of that kind with that option.
@@ -184,7 +189,8 @@ public:
     bool IsWidescreenActive() const override { return mWidescreen; }
     bool IsWidescreenAllowed() const override { return mConfig.widescreenDefault; }
     bool IsWidescreenWindowModeWide() const override;
-    bool GetFullscreenOption() const override { return mPrefs.GetFullscreenMode(); }
+    bool GetFullscreenOption() const override { return FullscreenInEffect(); }
+    bool IsFullscreenForced() const override { return FullscreenForced(); }
     // cInputHost
     GX50::TMat4 GetDisplayMatrix() const override { return mDisplayMatrix; }
     bool IsWindowActive() const override { return mWindowActive; }

@@ -169,20 +169,19 @@ void cApplication::FitDisplay(unsigned width, unsigned height, bool inEffect) {
     kvWriteDbg("Display mode %ux%u set!", width, height);
 }
 
+bool cApplication::FullscreenForced() const {
+    return !FitsDesktop(mConfig.widescreenWindowMode) || !FitsDesktop(mConfig.normalWindowMode);
+}
+
 void cApplication::ApplyOptions() {
-    if (!FitsDesktop(mConfig.widescreenWindowMode) || !FitsDesktop(mConfig.normalWindowMode)) {
-        stOptions forced;
-        mPrefs.GetOptions(&forced);
-        forced.fullscreen_mode = true;
-        mPrefs.SetOptions(forced);
-        mPrefs.Save();
-    }
+    // A fullscreen the desktop forces is not stored: the player never chose it, and a player who
+    // chose a window gets one again on a desktop that holds it.
     stOptions options;
     mPrefs.GetOptions(&options);
+    const bool fullscreen = FullscreenInEffect();
     if (mWidescreen != options.widescreen_mode)
         SetDisplayMode(GX50::TPlatform::IsFullscreen(), options.widescreen_mode, true);
-    if (GX50::TPlatform::IsFullscreen() != options.fullscreen_mode)
-        SetDisplayMode(options.fullscreen_mode, options.widescreen_mode, true);
+    if (GX50::TPlatform::IsFullscreen() != fullscreen) SetDisplayMode(fullscreen, options.widescreen_mode, true);
     ApplySoundVolumes();
     if (mInputManager) {
         mInputManager->ShowCursor(true);
@@ -202,7 +201,7 @@ void cApplication::ApplySoundVolumes() {
 }
 
 void cApplication::ToggleFullscreen() {
-    if (!FitsDesktop(mConfig.normalWindowMode) || !FitsDesktop(mConfig.widescreenWindowMode)) return;
+    if (FullscreenForced()) return;
     const bool fullscreen = !mPrefs.GetFullscreenMode();
     mPrefs.SetFullscreenMode(fullscreen);
     mPrefs.Save();

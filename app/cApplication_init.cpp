@@ -39,7 +39,8 @@ bool cApplication::Init(const std::string& commandLine) {
     if (!mPrefs.IsVersionCurrent()) mPrefs.DeleteAllProfiles();
     stOptions options;
     mPrefs.GetOptions(&options);
-    SetDisplayMode(options.fullscreen_mode, options.widescreen_mode, false);
+    // A window the desktop cannot hold is never opened.
+    SetDisplayMode(FullscreenInEffect(), options.widescreen_mode, false);
 
     // 9.
     if (!GX50::TDesktop::GetInstance()->HasSoundDevice()) {

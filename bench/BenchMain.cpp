@@ -1,6 +1,8 @@
 // The benchmark program: the library's own main, but for the reporters, which hand the costs of
 // the reported runs to the size-ratio tables and keep their counters out of every output
-// (BenchReporter), and for SIGINT and SIGTERM, which end it at once.
+// (BenchReporter), for SIGINT and SIGTERM, which end it at once with the runs reported so far
+// written, for --benchmark_out's file, which an earlier run keeps until something ran, and for
+// the exit status, which fails when nothing ran or a benchmark failed.
 #include "BenchReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -12,8 +14,14 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
+
+// --benchmark_out's file, and the one the library writes instead, renamed over it once
+// something ran (or the program is stopped); both empty without a file.
+std::string gOut;
+std::string gPartial;
 
 // The value of a "--name=value" argument as the library reads it: the last one given, else
 // the environment's BENCHMARK_NAME, else fallback.
@@ -31,6 +39,9 @@ void StopOnSignal(int number) {
     static const char kTerminate[] = "benchmarks: stopped by SIGTERM; the output is incomplete\n";
     if (number == SIGINT) (void)!::write(STDERR_FILENO, kInterrupt, sizeof kInterrupt - 1);
     else (void)!::write(STDERR_FILENO, kTerminate, sizeof kTerminate - 1);
+    // The runs reported before the stop, as the console's table and JSON have them already.
+    BenchReporter::WriteOnStop();
+    if (!gOut.empty()) ::rename(gPartial.c_str(), gOut.c_str());
     // The handler was reset on entry: the signal's own action ends the program once this returns.
     ::raise(number);
 }
@@ -55,20 +66,42 @@ void StopOnSignals() {
 } // namespace
 
 int main(int argc, char** argv) {
-    StopOnSignals();
     // Read before Initialize, which takes the library's arguments out of argv (and checks that
     // the format is one it knows).
-    const std::string out = FlagValue(argc, argv, "benchmark_out", "BENCHMARK_OUT", "");
+    gOut = FlagValue(argc, argv, "benchmark_out", "BENCHMARK_OUT", "");
     const std::string outFormat = FlagValue(argc, argv, "benchmark_out_format", "BENCHMARK_OUT_FORMAT", "json");
+    // The library empties its file before it knows whether any benchmark matches: it is given
+    // another beside, and the last --benchmark_out names that one.
+    std::vector<std::string> kept(argv, argv + argc);
+    if (!gOut.empty()) {
+        gPartial = gOut + ".tmp";
+        kept.push_back("--benchmark_out=" + gPartial);
+    }
+    std::vector<char*> args;
+    for (std::string& arg : kept) args.push_back(arg.data());
+    args.push_back(nullptr);
+    int count = int(kept.size());
+    StopOnSignals();
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     const std::unique_ptr<BenchReporter> display = BenchReporter::ForDisplay();
     // The ratio lines beside a JSON or CSV document would make it no document.
     BenchReporter::SetLines(display->ShowsTable() ? stdout : stderr);
     // Without --benchmark_out the library takes no file reporter.
-    const std::unique_ptr<BenchReporter> file = out.empty() ? nullptr : BenchReporter::ForFile(outFormat);
-    benchmark::RunSpecifiedBenchmarks(display.get(), file.get());
+    const std::unique_ptr<BenchReporter> file = gOut.empty() ? nullptr : BenchReporter::ForFile(outFormat, gPartial);
+    const size_t ran = benchmark::RunSpecifiedBenchmarks(display.get(), file.get());
     benchmark::Shutdown();
+    // Nothing ran (no benchmark matched, or the filter did not compile; the library said which):
+    // the file of an earlier run stays as it was.
+    if (!gOut.empty()) {
+        if (ran > 0) std::rename(gPartial.c_str(), gOut.c_str());
+        else std::remove(gPartial.c_str());
+    }
+    if (ran == 0) return 1;
+    if (BenchReporter::AnyFailed()) {
+        std::fprintf(stderr, "benchmarks: a benchmark failed (skipped with an error)\n");
+        return 1;
+    }
     return 0;
 }

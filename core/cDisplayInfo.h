@@ -16,6 +16,8 @@ public:
     virtual bool IsWidescreenAllowed() const = 0;
     // The widescreen window mode is wider than 4:3.
     virtual bool IsWidescreenWindowModeWide() const = 0;
-    // The player's fullscreen option.
+    // The fullscreen option in effect: the player's, or fullscreen where the desktop forces it.
     virtual bool GetFullscreenOption() const = 0;
+    // The desktop cannot hold the game's window: fullscreen, whatever the player chose.
+    virtual bool IsFullscreenForced() const = 0;
 };

@@ -822,7 +822,9 @@ bool cPrefs::CreateProfile(std::string name) {
     if (!mDatabase) return false;
     stOptions options;  // the fixed record, not the changeable defaults
     if (mDisplay) {
-        options.fullscreen_mode = mDisplay->IsFullscreen();
+        // A fullscreen the desktop forces is no one's choice: the new player takes the window or
+        // fullscreen the display would show on a desktop that holds the window.
+        options.fullscreen_mode = mDisplay->IsFullscreenForced() ? GetFullscreenMode() : mDisplay->IsFullscreen();
         options.widescreen_mode = mDisplay->IsWidescreenActive();
     }
     if (!mDatabase->SetCurrentUser(mDatabase->GetNumUsers())) return false;

@@ -121,7 +121,9 @@ public:
     void SetVoVolume(int value);
     void SetBrightnessVolume(int value);
 
-    // Adds a profile with default options, selects it and writes the file.
+    // Adds a profile with default options, selects it and writes the file. Fullscreen and
+    // widescreen come from the display; a fullscreen the desktop forces does not (the current
+    // player's option stands for it).
     bool CreateProfile(std::string name);
     // The "name" of a profile (-2: the current one); "" when unset.
     std::string GetProfileName(int index) const;

@@ -58,8 +58,11 @@ int KorvendExec(void* /*instance*/, void* /*previousInstance*/, const char* comm
     }
     TPlatform::ShowWindow();
 
-    const bool shotAtExit = !settings.screenshot.empty() && settings.screenshotFrame == 0;
-    renderer->SetKeepLastFrame(shotAtExit);
+    // The run may end before the frame asked for the screenshot: every frame is kept until that
+    // one is written, and the last one kept is written at the end instead.
+    const bool shotWanted = !settings.screenshot.empty();
+    const bool shotAtExit = shotWanted && settings.screenshotFrame == 0;
+    renderer->SetKeepLastFrame(shotWanted);
     bool shotTaken = false;
 
     std::vector<TEvent> pending;
@@ -70,10 +73,7 @@ int KorvendExec(void* /*instance*/, void* /*previousInstance*/, const char* comm
         const Uint64 frameStart = SDL_GetTicks64();
         ++frame;
         TPlatform::BeginFrame(frame);
-        if (!settings.screenshot.empty() && frame == settings.screenshotFrame) {
-            renderer->RequestScreenshot(settings.screenshot);
-            shotTaken = true;
-        }
+        if (shotWanted && frame == settings.screenshotFrame) renderer->RequestScreenshot(settings.screenshot);
 
         pending.clear();
         SDL_Event e;
@@ -95,6 +95,11 @@ int KorvendExec(void* /*instance*/, void* /*previousInstance*/, const char* comm
 
         if (update) update();
         if (draw) draw();
+        if (shotWanted && !shotAtExit && !shotTaken && frame >= settings.screenshotFrame &&
+            !renderer->ScreenshotPending()) {
+            shotTaken = true;
+            renderer->SetKeepLastFrame(false);
+        }
 
         if (TPlatform::IsExiting()) break;
         if (settings.frameLimit && frame >= settings.frameLimit) break;
@@ -104,8 +109,10 @@ int KorvendExec(void* /*instance*/, void* /*previousInstance*/, const char* comm
         }
     }
 
-    if (!settings.screenshot.empty() && (shotAtExit || !shotTaken)) {
-        if (!shotAtExit)
+    if (shotWanted && !shotTaken) {
+        // A request the run ended before drawing is dropped: the last frame drawn stands for it.
+        renderer->RequestScreenshot("");
+        if (!shotAtExit && renderer->HasLastFrame())
             kvWriteDbg("main loop: the run ended before frame %u; the screenshot is of the last frame",
                        settings.screenshotFrame);
         renderer->WriteLastFrame(settings.screenshot);

@@ -16,8 +16,9 @@ namespace GX50 {
 //                          a key held down repeats its kKeyDown.
 //   kActivate (12)         mValue 1 when the window became active, 0 when it lost focus.
 //   kToggleFullscreen (13) Alt+Enter: sent for the press of Enter while Alt is down, in place of
-//                          its kKeyDown (a repeat of Enter under Alt sends nothing); the
-//                          release of Enter is a kKeyUp as any key's.
+//                          its kKeyDown; that Enter's repeats and release send nothing, whatever
+//                          Alt does meanwhile. An Enter pressed before Alt sends its kKeyUp as
+//                          any key's (its repeats under Alt send nothing).
 //   kResize (14)           the window's size changed (the window system resized it, or gave
 //                          it another size than a mode asked for): (mX, mY) the new size.
 //   kTextInput (20)        mText: UTF-8 text typed (after keyboard layout and dead keys).

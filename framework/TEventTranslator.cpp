@@ -22,6 +22,19 @@ void ToScreen(int wx, int wy, TEvent& out) {
     }
 }
 
+// The Enter keys (the main one, the second, the keypad's) whose press was taken for Alt+Enter's
+// switch, until their release.
+bool gTakenEnters[3] = {false, false, false};
+
+bool* TakenEnter(int sym) {
+    switch (sym) {
+    case SDLK_RETURN: return &gTakenEnters[0];
+    case SDLK_RETURN2: return &gTakenEnters[1];
+    case SDLK_KP_ENTER: return &gTakenEnters[2];
+    default: return nullptr;
+    }
+}
+
 } // namespace
 
 unsigned TEventTranslator::Modifiers(unsigned sdlMods) {
@@ -134,14 +147,22 @@ bool TEventTranslator::Translate(const SDL_Event& sdl, TEvent& out) {
         const bool down = sdl.type == SDL_KEYDOWN;
         const unsigned mods = sdl.key.keysym.mod;
         const int key = KeyCode(sdl.key.keysym.sym, mods);
-        // Alt+Enter switches between window and fullscreen instead of typing Enter: the press
-        // goes no further, nor do its repeats. A release always does: Enter may have gone down
-        // before Alt, and a release dropped left it down for the game, its next press unseen (a
-        // release of a key never seen down changes nothing).
-        if (key == TEvent::kEnter && down && (mods & KMOD_ALT)) {
-            if (sdl.key.repeat) return false;
-            out.mType = TEvent::kToggleFullscreen;
-            return true;
+        // Alt+Enter switches between window and fullscreen instead of typing Enter: that press
+        // goes no further, nor do its repeats or its release, whatever Alt does meanwhile (a
+        // repeat would reach the game as a press, a release as Enter let go, which answers the
+        // box on top). An Enter that went down before Alt is the game's: its release goes on,
+        // or it would stay down for the game and its next press be unseen. A new press (not a
+        // repeat) starts afresh, should the window have missed the release.
+        if (bool* taken = key == TEvent::kEnter ? TakenEnter(sdl.key.keysym.sym) : nullptr) {
+            if (down && !sdl.key.repeat) *taken = (mods & KMOD_ALT) != 0;
+            if (*taken) {
+                if (!down) *taken = false;
+                if (!down || sdl.key.repeat) return false;
+                out.mType = TEvent::kToggleFullscreen;
+                return true;
+            }
+            // A held Enter's repeats under Alt add nothing to a key already down.
+            if (down && sdl.key.repeat && (mods & KMOD_ALT)) return false;
         }
         if (key == 0) return false;
         out.mType = down ? TEvent::kKeyDown : TEvent::kKeyUp;

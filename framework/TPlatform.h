@@ -78,6 +78,9 @@ public:
     // only while it is fullscreen and gets every window size asked, borderless or not, as on
     // an X server without a window manager.
     static void SimulateWindowSize(unsigned width, unsigned height, bool onlyFullscreen = false);
+    // Test hook: the desktop is width x height, its whole area usable and its only display
+    // mode; 0 x 0 ends it.
+    static void SimulateDesktopSize(unsigned width, unsigned height);
     static bool IsFullscreen();
     // The modes of the primary display, true colour reported as 32 bits, duplicates removed;
     // the desktop mode alone when the driver lists nothing usable.

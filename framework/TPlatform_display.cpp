@@ -31,6 +31,8 @@ struct DisplayState {
     unsigned simulatedWidth = 0;  // headless: the size a refusing window system keeps
     unsigned simulatedHeight = 0;
     bool simulatedOnlyFullscreen = false;  // ... of a fullscreen window alone
+    unsigned simulatedDesktopWidth = 0;    // the desktop a test gives, or 0
+    unsigned simulatedDesktopHeight = 0;
 };
 
 DisplayState& State() {
@@ -287,11 +289,21 @@ void TPlatform::SimulateWindowSize(unsigned width, unsigned height, bool onlyFul
     s.simulatedOnlyFullscreen = onlyFullscreen;
 }
 
+void TPlatform::SimulateDesktopSize(unsigned width, unsigned height) {
+    DisplayState& s = State();
+    s.simulatedDesktopWidth = width && height ? width : 0;
+    s.simulatedDesktopHeight = width && height ? height : 0;
+}
+
 bool TPlatform::IsFullscreen() { return State().fullscreen; }
 
 TDisplayModeList TPlatform::GetDisplayModes() {
     std::vector<TDisplayMode> modes;
     if (!State().up) return TDisplayModeList(modes);
+    if (State().simulatedDesktopWidth) {
+        modes.push_back({State().simulatedDesktopWidth, State().simulatedDesktopHeight, 32, 0});
+        return TDisplayModeList(modes);
+    }
     const int count = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < count; ++i) {
         SDL_DisplayMode sdl;
@@ -317,7 +329,10 @@ TDisplayModeList TPlatform::GetDisplayModes() {
 void TPlatform::GetDesktopSize(unsigned* width, unsigned* height) {
     SDL_DisplayMode mode;
     unsigned w = 1024, h = 768;
-    if (State().up && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+    if (State().simulatedDesktopWidth) {
+        w = State().simulatedDesktopWidth;
+        h = State().simulatedDesktopHeight;
+    } else if (State().up && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
         w = unsigned(mode.w);
         h = unsigned(mode.h);
     }
@@ -327,7 +342,7 @@ void TPlatform::GetDesktopSize(unsigned* width, unsigned* height) {
 
 TRect TPlatform::GetWorkArea() {
     SDL_Rect r;
-    if (State().up && SDL_GetDisplayUsableBounds(0, &r) == 0 && r.w > 0 && r.h > 0)
+    if (!State().simulatedDesktopWidth && State().up && SDL_GetDisplayUsableBounds(0, &r) == 0 && r.w > 0 && r.h > 0)
         return TRect(r.x, r.y, r.x + r.w, r.y + r.h);
     unsigned w = 0, h = 0;
     GetDesktopSize(&w, &h);

@@ -116,8 +116,15 @@ public:
     // Writes the next frame (read back at EndDraw, before it is shown) as a PNG: an engine file
     // name, or an absolute path for the headless screenshot setting.
     void RequestScreenshot(const std::string& path);
+    // A requested screenshot not written yet (no frame ended since the request).
+    bool ScreenshotPending() const { return !mScreenshotPath.empty(); }
     // Keeps a copy of every frame at EndDraw so that the last one can be written at exit.
-    void SetKeepLastFrame(bool keep) { mKeepLastFrame = keep; }
+    // Switched on, it starts afresh: a frame kept before (an earlier run's) is dropped.
+    void SetKeepLastFrame(bool keep) {
+        mKeepLastFrame = keep;
+        if (keep) mLastFrame.clear();
+    }
+    bool HasLastFrame() const { return !mLastFrame.empty(); }
     bool WriteLastFrame(const std::string& path);
 
     // The name of the SDL render driver in use ("opengles2", "opengl", "software").

@@ -84,15 +84,17 @@ bool OpenOptionsDialog(int, cObject*) {
     }
 
     if (!app.mReopenOptions) {
-        ShowNamed(dialog, "fullscreen_btn", options.fullscreen_mode);
-        ShowNamed(dialog, "window_btn", !options.fullscreen_mode);
+        // The buttons show the display as it is, fullscreen where the desktop forces it.
+        const bool fullscreen = app.FullscreenInEffect();
+        ShowNamed(dialog, "fullscreen_btn", fullscreen);
+        ShowNamed(dialog, "window_btn", !fullscreen);
         ShowNamed(dialog, "widescreen_on_btn", !options.widescreen_mode);
         ShowNamed(dialog, "widescreen_off_btn", options.widescreen_mode);
         ShowNamed(dialog, "cursors_on_btn", !options.custom_cursors);
         ShowNamed(dialog, "cursors_off_btn", options.custom_cursors);
         EnableNamed(dialog, "fullscreen_btn", app.mFullScreenEnabled);
         EnableNamed(dialog, "window_btn", app.mFullScreenEnabled);
-        const bool wide = options.fullscreen_mode ? IsWideScreen(&app) : WidescreenWindowIsWide();
+        const bool wide = fullscreen ? IsWideScreen(&app) : WidescreenWindowIsWide();
         EnableWidescreenButtons(dialog, app.mFullScreenEnabled && wide);
         EnableNamed(dialog, "cursors_on_btn", app.mUseCustomCursorEnabled);
         EnableNamed(dialog, "cursors_off_btn", app.mUseCustomCursorEnabled);
@@ -135,8 +137,9 @@ bool CancelOptionsChanges(int, cObject*) {
         input->mCustomCursors = backup.custom_cursors;
         if (changed) input->RestoreCursor();
     }
-    if (GX50::TPlatform::IsFullscreen() != backup.fullscreen_mode || app.mWidescreen != backup.widescreen_mode)
-        app.SetDisplayMode(backup.fullscreen_mode, backup.widescreen_mode, true);
+    const bool fullscreen = backup.fullscreen_mode || app.FullscreenForced();
+    if (GX50::TPlatform::IsFullscreen() != fullscreen || app.mWidescreen != backup.widescreen_mode)
+        app.SetDisplayMode(fullscreen, backup.widescreen_mode, true);
     SetGroupVolume("ambient", float(backup.sfx_volume) * 0.01f);
     SetGroupVolume("sound", float(backup.sfx_volume) * 0.01f);
     SetGroupVolume("music", float(backup.music_volume) * 0.01f);
@@ -203,7 +206,7 @@ bool OptionsWindow(int, cObject*) {
 bool OptionsFullscreen(int, cObject* target) {
     if (!gApplication) return true;
     cApplication& app = *gApplication;
-    if (app.FitsDesktop(app.mConfig.normalWindowMode) && app.FitsDesktop(app.mConfig.widescreenWindowMode)) {
+    if (!app.FullscreenForced()) {
         app.mPrefs.SetFullscreenMode(false);
         app.SetDisplayMode(false, app.mWidescreen, true);
     } else if (target) {

@@ -2,8 +2,10 @@
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer, checks
 # that the engine also compiles with clang (syntax only) and runs the whole test suite there
 # (the fuzz targets over their corpora included). The same build makes
-# the game for a headless run of the demo and the benchmarks, compiled so that they keep building
-# but not run: one build of the engine keeps CI within its time on two cores.
+# the game, for a headless run of the demo, and the benchmark program, which the suite's test_bench
+# runs on a few short benchmarks only (its output in every format, its status, its stop by a
+# signal); the others are built so that they keep building, not timed: one build of the engine
+# keeps CI within its time on two cores.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"

@@ -104,12 +104,16 @@ protected:
         Send(GX50::TEvent::kMouseUp, x, y);
         Frames(2);
     }
+    // A click on the middle of the object where the display shows it (the picture scaled and
+    // placed by the display matrix: fullscreen on a desktop of another size).
     void ClickOn(cObject* object, int frames = 30) {
         ASSERT_NE(object, nullptr);
         object->InvalidateTransform();
         const GX50::TRect r = object->GetBoundingRect(true);
         ASSERT_FALSE(r.IsEmpty()) << object->GetName();
-        Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        const GX50::TMat4& m = app->mDisplayMatrix;
+        const float x = float(r.left + r.right) * 0.5f, y = float(r.top + r.bottom) * 0.5f;
+        Click(int(x * m[0] + m[12]), int(y * m[5] + m[13]));
         Frames(frames);
     }
     void Drag(int x, int y, int toX, int toY) {

@@ -428,7 +428,9 @@ TEST_F(AppStart, SetDisplayModeSetsTheViewportAndSkipsAnUnchangedDisplay) {
 
 // --- Options ---
 
-TEST_F(AppStart, ApplyOptionsForcesAndSavesFullscreenWhenAWindowDoesNotFit) {
+// A desktop that cannot hold the window forces fullscreen, but the player's option keeps the
+// window the player chose: the next start on a desktop that holds it plays in a window again.
+TEST_F(AppStart, ApplyOptionsPlaysFullscreenWhereAWindowDoesNotFitWithoutStoringIt) {
     app.mPrefs.Load();
     app.mPrefs.SetFullscreenMode(false);
     app.mPrefs.Save();
@@ -436,12 +438,22 @@ TEST_F(AppStart, ApplyOptionsForcesAndSavesFullscreenWhenAWindowDoesNotFit) {
     app.EnumDisplayModes(Modes({}));
     ASSERT_FALSE(app.FitsDesktop(app.mConfig.normalWindowMode));
     app.ApplyOptions();
-    EXPECT_TRUE(app.mPrefs.GetFullscreenMode());
     EXPECT_TRUE(GX50::TPlatform::IsFullscreen());
+    EXPECT_TRUE(app.FullscreenInEffect());
+    EXPECT_FALSE(app.mPrefs.GetFullscreenMode());
     cPrefs stored;
     stored.Load();
-    EXPECT_TRUE(stored.GetFullscreenMode());
-    stored.Discard(false);
+    EXPECT_FALSE(stored.GetFullscreenMode());
+
+    cApplication next;
+    next.mDesktopWidth = 1280;
+    next.mDesktopHeight = 1024;
+    next.mTaskbarHeight = 40;
+    next.EnumDisplayModes(Modes({}));
+    next.mPrefs.Load();
+    next.ApplyOptions();
+    EXPECT_FALSE(GX50::TPlatform::IsFullscreen());
+    EXPECT_EQ(next.mDisplayWidth, 1024);
 }
 
 TEST_F(AppStart, ApplyOptionsSetsTheGroupVolumesAndTheCursor) {

@@ -3,7 +3,8 @@
 // display, with counters of their own or none, in both orders (a benchmark without counters
 // before those with them, and after), and read back as the document it claims to be. Each
 // benchmark's own counters are in its entry, no other benchmark's are, the size-ratio costs are
-// in none, and the ratio lines stay out of every document.
+// in none, and the ratio lines stay out of every document. And the program's status where
+// nothing ran or a benchmark failed, and what a stop by a signal leaves.
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,32 +68,56 @@ struct stResult {
     std::string out, err, file;
 };
 
-// Runs the benchmark program with args, its standard output, standard error and
-// --benchmark_out's file kept apart.
-stResult RunBenchmarks(const std::string& folder, std::vector<std::string> args) {
+// The benchmark program started with args, its standard output, standard error and
+// --benchmark_out's file kept apart in folder (the file as an earlier run left it unless fresh),
+// with the environment's settings and those of env ("NAME=value"); -1 when it did not start.
+pid_t StartBenchmarks(const std::string& folder, std::vector<std::string> args, bool fresh = true,
+                      const std::vector<std::string>& env = {}) {
     const std::string outPath = folder + "/stdout", errPath = folder + "/stderr", filePath = folder + "/file";
-    ::unlink(filePath.c_str());
+    if (fresh) ::unlink(filePath.c_str());
     args.insert(args.begin(), KV_BENCH_PROGRAM);
     args.push_back("--benchmark_out=" + filePath);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<std::string> settings = env;
+    for (char** e = environ; *e; ++e) {
+        const std::string setting = *e;
+        const std::string name = setting.substr(0, setting.find('=') + 1);
+        const bool replaced = std::any_of(env.begin(), env.end(), [&](const std::string& own) {
+            return own.compare(0, name.size(), name) == 0;
+        });
+        if (!replaced) settings.push_back(setting);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : settings) envp.push_back(e.data());
+    envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    stResult result;
     pid_t child = -1;
-    const int spawned = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return result;
+    return spawned == 0 ? child : -1;
+}
+
+// Waits for the program started in folder to end: its exit status (128 + the signal that ended
+// it), its outputs and its file ("" where none).
+stResult FinishBenchmarks(const std::string& folder, pid_t child) {
+    stResult result;
     int status = 0;
-    if (::waitpid(child, &status, 0) != child) return result;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return result;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = TestEnv::ReadFile(outPath);
-    result.err = TestEnv::ReadFile(errPath);
-    if (TestEnv::FileExists(filePath)) result.file = TestEnv::ReadFile(filePath);
+    result.out = TestEnv::ReadFile(folder + "/stdout");
+    result.err = TestEnv::ReadFile(folder + "/stderr");
+    if (TestEnv::FileExists(folder + "/file")) result.file = TestEnv::ReadFile(folder + "/file");
     return result;
+}
+
+stResult RunBenchmarks(const std::string& folder, std::vector<std::string> args, bool fresh = true,
+                       const std::vector<std::string>& env = {}) {
+    return FinishBenchmarks(folder, StartBenchmarks(folder, std::move(args), fresh, env));
 }
 
 bool Has(const std::vector<std::string>& list, const std::string& item) {
@@ -234,6 +262,132 @@ TEST(BenchOutput, EveryFormatHoldsEachBenchmarksOwnCountersOnStandardOutputAndIn
             }
         }
     }
+}
+
+// The values of a CSV text's column in the row of the benchmark named name ("" where none).
+std::string CsvCell(const std::string& text, const std::string& name, const std::string& column) {
+    std::vector<std::vector<std::string>> records;
+    if (!ParseCsv(text, &records) || records.empty()) return "";
+    const auto at = std::find(records[0].begin(), records[0].end(), column);
+    if (at == records[0].end()) return "";
+    for (const auto& row : records)
+        if (!row.empty() && row[0] == name && size_t(at - records[0].begin()) < row.size())
+            return row[size_t(at - records[0].begin())];
+    return "";
+}
+
+// A benchmark skipped with an error (a drawing one, under a video driver that does not exist)
+// after one with a counter: the library writes its CSV row without the counters' cells; in every
+// place it is as long as the header, with the error in its own columns. The program fails.
+TEST(BenchOutput, ABenchmarkSkippedWithAnErrorHasAWholeCsvRowAndFailsTheProgram) {
+    const stSelection selection = {"^(BM_Serialize/|BM_RepeatMesh$)",
+                                   {{"BM_Serialize/manual_time", {"stored_bytes"}}, {"BM_RepeatMesh", {}}},
+                                   nullptr};
+    const std::string folder = TestEnv::MakeTempDir("bench_error");
+    for (const auto& [shown, filed] : kFormats) {
+        SCOPED_TRACE(std::string("standard output ") + shown + ", file " + filed);
+        const stResult result = RunBenchmarks(
+            folder,
+            {std::string("--benchmark_filter=") + selection.filter, "--benchmark_min_time=0.01",
+             std::string("--benchmark_format=") + shown, std::string("--benchmark_out_format=") + filed},
+            true, {"SDL_VIDEODRIVER=no_such_driver"});
+        EXPECT_EQ(result.status, 1) << result.err;
+        CheckFormat(shown, result.out, selection);
+        CheckFormat(filed, result.file, selection);
+        for (const auto& [format, text] : {std::pair{shown, result.out}, std::pair{filed, result.file}}) {
+            if (std::string(format) != "csv") continue;
+            EXPECT_EQ(CsvCell(text, "BM_RepeatMesh", "error_occurred"), "true") << text;
+            EXPECT_EQ(CsvCell(text, "BM_RepeatMesh", "error_message"), "no display") << text;
+        }
+    }
+}
+
+// Nothing run (no benchmark matches the filter, or the filter does not compile): the program
+// fails, says why, and leaves the file of an earlier run as it was, in every format.
+TEST(BenchOutput, NothingRunFailsTheProgramAndKeepsTheEarlierFile) {
+    const struct {
+        const char* filter;
+        const char* said;
+    } cases[] = {{"^BM_NoSuchBenchmark$", "Failed to match any benchmarks"}, {"(", "Could not compile"}};
+    const std::string folder = TestEnv::MakeTempDir("bench_nothing");
+    const std::string earlier = "name,iterations\nBM_Earlier,10\n";
+    for (const auto& c : cases) {
+        for (const auto& [shown, filed] : kFormats) {
+            SCOPED_TRACE(std::string(c.filter) + ": standard output " + shown + ", file " + filed);
+            TestEnv::WriteFile(folder + "/file", earlier);
+            const stResult result = RunBenchmarks(
+                folder,
+                {std::string("--benchmark_filter=") + c.filter, std::string("--benchmark_format=") + shown,
+                 std::string("--benchmark_out_format=") + filed},
+                false);
+            EXPECT_EQ(result.status, 1) << result.err;
+            EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
+            EXPECT_EQ(result.file, earlier);
+            // Nothing of the run is left beside it.
+            std::vector<std::string> left;
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                left.push_back(entry.path().filename().string());
+            std::sort(left.begin(), left.end());
+            EXPECT_EQ(left, (std::vector<std::string>{"file", "stderr", "stdout"}));
+        }
+    }
+}
+
+// A run stopped by SIGINT (Ctrl+C in a terminal) or SIGTERM (a CI's time limit) ends at once, by
+// the signal; its CSV holds the runs finished before the stop, as the console's table and JSON do,
+// on standard output and in the file. The other place's output shows when the first benchmark is
+// done; the stop comes while the second runs.
+TEST(BenchOutput, ACsvRunStoppedBySignalHoldsTheRunsFinishedBeforeTheStop) {
+    const stSelection& selection = kSelections[0];
+    const std::string first = selection.benchmarks[0].name;
+    const struct {
+        const char* shown;
+        const char* filed;
+        bool watchFile;  // where the first benchmark shows: the file's JSON, else standard output
+    } places[] = {{"csv", "json", true}, {"console", "csv", false}};
+    const std::string folder = TestEnv::MakeTempDir("bench_stop");
+    int failed = 0;
+    for (const int signal : {SIGINT, SIGTERM}) {
+        for (const auto& place : places) {
+            SCOPED_TRACE(std::string(signal == SIGINT ? "SIGINT" : "SIGTERM") + ": standard output " + place.shown +
+                         ", file " + place.filed);
+            const pid_t child = StartBenchmarks(
+                folder, {std::string("--benchmark_filter=") + selection.filter, "--benchmark_min_time=0.5",
+                         std::string("--benchmark_format=") + place.shown,
+                         std::string("--benchmark_out_format=") + place.filed});
+            ASSERT_GT(child, 0);
+            // The file of a run in progress is written beside its place, until it ends.
+            const std::string watched = folder + (place.watchFile ? "/file.tmp" : "/stdout");
+            const std::string mark = place.watchFile ? "\"name\": \"" + first + "\"" : first + " ";
+            bool seen = false;
+            for (int i = 0; i < 12000 && !seen; ++i) {
+                seen = TestEnv::FileExists(watched) && TestEnv::ReadFile(watched).find(mark) != std::string::npos;
+                if (!seen) ::usleep(5000);
+            }
+            // Both places are given a run before the next starts.
+            ::usleep(100000);
+            ::kill(child, signal);
+            const stResult result = FinishBenchmarks(folder, child);
+            ASSERT_TRUE(seen) << result.err;
+            EXPECT_EQ(result.status, 128 + signal) << result.err;
+            EXPECT_NE(result.err.find("; the output is incomplete"), std::string::npos) << result.err;
+            // The other place keeps the runs before the stop, the file in its own place.
+            EXPECT_NE((place.watchFile ? result.file : result.out).find(mark), std::string::npos);
+            EXPECT_FALSE(TestEnv::FileExists(folder + "/file.tmp"));
+            const std::string& csv = place.watchFile ? result.out : result.file;
+            std::vector<std::vector<std::string>> records;
+            // The first benchmark at least, and not the last, which the stop came before.
+            if (!ParseCsv(csv, &records) || records.size() < 2 || records.size() > selection.benchmarks.size()) {
+                ++failed;
+                ADD_FAILURE() << "not the CSV of the runs before the stop:\n" << csv;
+                continue;
+            }
+            stSelection finished = selection;
+            finished.benchmarks.resize(records.size() - 1);
+            CheckCsv(csv, finished);
+        }
+    }
+    EXPECT_EQ(failed, 0) << "rows failed of 4";
 }
 
 } // namespace

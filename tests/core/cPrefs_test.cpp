@@ -2115,6 +2115,31 @@ TEST_F(PrefsTest, FirstStartTakesTheWidescreenDefaultFromTheDesktop) {
     EXPECT_TRUE(prefs.GetWidescreenMode());
 }
 
+// A new player takes fullscreen from the display, but not a fullscreen the desktop forces (its
+// window does not fit): then the current player's option, which the display would follow on a
+// desktop that holds the window.
+TEST_F(PrefsTest, ANewPlayerTakesTheDisplaysFullscreenButNotOneTheDesktopForces) {
+    struct Case {
+        bool forced, displayFullscreen, currentOption, expected;
+    };
+    const Case cases[] = {
+        {false, true, false, true}, {false, false, true, false}, {true, true, false, false}, {true, true, true, true}};
+    for (const Case& c : cases) {
+        RemoveFiles();
+        FakeDisplay display;
+        display.fullscreen = c.displayFullscreen;
+        display.fullscreenForced = c.forced;
+        cPrefs prefs;
+        prefs.SetDisplayInfo(&display);
+        prefs.Load();
+        prefs.CreateProfile("Anna");
+        prefs.SetFullscreenMode(c.currentOption);
+        prefs.CreateProfile("Bert");
+        EXPECT_EQ(prefs.GetFullscreenMode(), c.expected)
+            << "forced " << c.forced << ", display " << c.displayFullscreen << ", Anna's " << c.currentOption;
+    }
+}
+
 TEST_F(PrefsTest, ProfileNamesAreFoundExactlyAndRefusedIgnoringCase) {
     cPrefs prefs;
     prefs.Load();

@@ -5,7 +5,9 @@
 
 #include <SDL.h>
 #include <csignal>
+#include <cstdio>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -147,6 +149,61 @@ TEST_F(MainLoopTest, ScreenshotOfAGivenFrameIsWritten) {
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(gFrames, 4u);
     EXPECT_EQ(ShotGrey(dir + "/frame2.png"), 80);
+}
+
+// A run that ends before the frame asked for its screenshot has been drawn writes the last frame
+// drawn, and says so; one that drew no frame writes none, and says so.
+TEST_F(MainLoopTest, ARunEndingBeforeTheScreenshotsFrameWritesItsLastFrame) {
+    struct Case {
+        const char* what;
+        unsigned limit;
+        const char* replay;  // timed events, or none
+        int exitAt;          // TPlatform::Exit in that frame's update, or 0
+        unsigned shotFrame;
+        int grey;            // the screenshot's, -1: none written
+        const char* logged;
+    };
+    const char* const kEndedEarly = "main loop: the run ended before frame ";
+    const Case cases[] = {
+        {"the frame limit first", 3, "", 0, 10, 120, kEndedEarly},
+        {"a quit first", 100, "4 quit\n", 0, 10, 120, kEndedEarly},
+        {"a quit in the frame asked, before its drawing", 100, "3 quit\n", 0, 3, 80, kEndedEarly},
+        {"the program's exit first", 100, "", 2, 5, 80, kEndedEarly},
+        {"a quit before any frame was drawn", 100, "1 quit\n", 0, 5, -1, "no frame was drawn; no screenshot"},
+        {"the frame asked reached", 4, "", 0, 2, 80, "screenshot written: "},
+    };
+    const std::string dir = TestEnv::MakeTempDir("shot_early");
+    int failed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gLog.clear();
+        gFrames = 0;
+        gExitAtFrame = c.exitAt;
+        const std::string shot = dir + "/shot.png";
+        std::remove(shot.c_str());
+        std::string replay;
+        if (*c.replay) {
+            replay = dir + "/events.txt";
+            TestEnv::WriteFile(replay, c.replay);
+        } else {
+            ::unsetenv("KV_REPLAY_FILE");
+        }
+        Settings(16, c.limit, replay, shot, c.shotFrame);
+        LogCapture log;
+        Run();
+        const int grey = ShotGrey(shot);
+        const bool saysEarly =
+            log.Contains(kEndedEarly + std::to_string(c.shotFrame) + "; the screenshot is of the last frame");
+        // The frame asked, once drawn, is no early end.
+        const bool early = std::string(c.logged) != "screenshot written: ";
+        if (grey != c.grey || !log.Contains(c.logged) || saysEarly != (early && c.grey >= 0)) {
+            ++failed;
+            std::string lines;
+            for (const std::string& line : log.Lines()) lines += line + "\n";
+            ADD_FAILURE() << "screenshot grey " << grey << ", expected " << c.grey << "; log:\n" << lines;
+        }
+    }
+    EXPECT_EQ(failed, 0) << "rows failed of " << std::size(cases);
 }
 
 TEST_F(MainLoopTest, ExitEndsTheLoopAfterTheFrameWithItsCode) {

@@ -93,9 +93,12 @@ TEST(EventTranslator, EventTypes) {
 }
 
 // A hand on Enter and Alt, one SDL key event after another (the modifiers as SDL reports them
-// with each event), and what each one becomes: only the press of Enter that switches the mode is
-// taken, a release always goes on, or Enter would stay down for the game and its next press be lost.
-TEST(EventTranslator, AltEnterTakesOnlyThePressThatSwitches) {
+// with each event), and what each one becomes. The press of Enter that switches the mode is
+// taken, and with it that Enter's repeats and its release, whatever Alt does meanwhile: a repeat
+// under no Alt would reach the game as a press, and a release as Enter let go (which answers the
+// box on top). An Enter pressed before Alt is the game's, its release included, or it would stay
+// down for the game and its next press be lost.
+TEST(EventTranslator, AltEnterTakesThePressThatSwitchesWithItsRepeatsAndRelease) {
     struct Key {
         bool down;
         int sym;
@@ -107,26 +110,45 @@ TEST(EventTranslator, AltEnterTakesOnlyThePressThatSwitches) {
         std::vector<Key> keys;
         const char* expected;  // per event: "switch", "+<key>" down, "-<key>" up, "." nothing
     };
-    constexpr int E = SDLK_RETURN, A = SDLK_LALT;
+    constexpr int E = SDLK_RETURN, A = SDLK_LALT, P = SDLK_KP_ENTER;
     constexpr unsigned alt = KMOD_LALT;
     const Case cases[] = {
         {"Alt, Enter, Alt up, Enter up", {{true, A, alt}, {true, E, alt}, {false, A, 0}, {false, E, 0}},
-         "+18 switch -18 -13"},
+         "+18 switch -18 ."},
         {"Alt, Enter, Enter up, Alt up", {{true, A, alt}, {true, E, alt}, {false, E, alt}, {false, A, 0}},
-         "+18 switch -13 -18"},
+         "+18 switch . -18"},
         {"Enter, Alt, Enter up, Alt up", {{true, E, 0}, {true, A, alt}, {false, E, alt}, {false, A, 0}},
          "+13 +18 -13 -18"},
         {"Enter, Alt, Alt up, Enter up", {{true, E, 0}, {true, A, alt}, {false, A, 0}, {false, E, 0}},
          "+13 +18 -18 -13"},
-        // Held: the switch's repeats switch nothing and type nothing; a held Enter's repeats under
-        // Alt add nothing to a key already down.
+        // Held: the switch's repeats switch nothing and type nothing, under Alt or after it; a
+        // held Enter's repeats under Alt add nothing to a key already down.
         {"Alt+Enter held", {{true, A, alt}, {true, E, alt}, {true, E, alt, true}, {false, E, alt}, {false, A, 0}},
-         "+18 switch . -13 -18"},
+         "+18 switch . . -18"},
+        {"Alt, Enter, Alt up, Enter held until it repeats, Enter up",
+         {{true, A, alt}, {true, E, alt}, {false, A, 0}, {true, E, 0, true}, {true, E, 0, true}, {false, E, 0}},
+         "+18 switch -18 . . ."},
+        {"Alt let go and pressed again while the switch's Enter repeats",
+         {{true, A, alt}, {true, E, alt}, {false, A, 0}, {true, E, 0, true}, {true, A, alt}, {true, E, alt, true},
+          {false, E, alt}, {false, A, 0}},
+         "+18 switch -18 . +18 . . -18"},
         {"Enter held, then Alt", {{true, E, 0}, {true, E, 0, true}, {true, A, alt}, {true, E, alt, true}, {false, E, alt}},
          "+13 +13 +18 . -13"},
-        {"the right Alt and the keypad's Enter", {{true, SDLK_RALT, KMOD_RALT}, {true, SDLK_KP_ENTER, KMOD_RALT | KMOD_NUM},
-         {false, SDLK_KP_ENTER, KMOD_RALT | KMOD_NUM}},
-         "+18 switch -13"},
+        {"the right Alt and the keypad's Enter", {{true, SDLK_RALT, KMOD_RALT}, {true, P, KMOD_RALT | KMOD_NUM},
+         {false, P, KMOD_RALT | KMOD_NUM}, {false, SDLK_RALT, 0}},
+         "+18 switch . -18"},
+        // After the switch, Enter is the game's again: the next press, and one whose switch's
+        // release never came (the window lost the keyboard meanwhile).
+        {"the next Enter after the switch", {{true, A, alt}, {true, E, alt}, {false, E, alt}, {false, A, 0},
+         {true, E, 0}, {false, E, 0}},
+         "+18 switch . -18 +13 -13"},
+        {"the switch's release lost, Enter pressed again", {{true, A, alt}, {true, E, alt}, {false, A, 0},
+         {true, E, 0}, {false, E, 0}},
+         "+18 switch -18 +13 -13"},
+        // Two Enter keys: the keypad's taken for the switch, the main one the game's meanwhile.
+        {"the main Enter while the keypad's switch is held", {{true, A, alt}, {true, P, alt}, {false, A, 0},
+         {true, E, 0}, {false, E, 0}, {false, P, 0}},
+         "+18 switch -18 +13 -13 ."},
         {"Enter, Ctrl+Enter", {{true, E, 0}, {false, E, 0}, {true, E, KMOD_LCTRL}, {false, E, KMOD_LCTRL}},
          "+13 -13 +13 -13"},
     };
