@@ -82,6 +82,7 @@ public:
     // False: a board is no game in play at exit. The controller still saves and loads this
     // state's block with every game.
     bool IsInGame() const override { return false; }
+    bool IsBoard() const override { return true; }
     bool NeedsReturnOnExit() const override { return true; }
     void ReturnOnExit() override;
 
