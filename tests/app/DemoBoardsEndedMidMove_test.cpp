@@ -1,8 +1,9 @@
 // Every board of the demo played by its replay and ended by the window's close while something
 // is under way there: a piece moving by itself (a glide, a turn, a swap, a fall), or a piece in
-// the hand (on the cursor, or dragged with the button down). After a new start and Play the game
-// goes on at the board, every piece is drawn where the board holds it, the board answers the
-// next click of its replay, and the rest of the replay wins it.
+// the hand (on the cursor, or dragged with the button down); the stones' glide also by SIGTERM
+// and by the in-game menu's Quit. After a new start and Play the game goes on at the board, every
+// piece is drawn where the board holds it, the board answers the next click of its replay, and
+// the rest of the replay wins it.
 #include "DemoBoardPieces.h"
 #include "DemoBoardRules.h"
 #include "DemoBoards.h"
@@ -28,6 +29,10 @@ using DemoBoards::stBoard;
 
 enum class Underway { kMoving, kInHand };
 
+// How the game ends there: the window's close, SIGTERM, or the in-game menu's Quit (the board's
+// moves wait under the menu).
+enum class End { kWindowClosed, kTermination, kMenuQuit };
+
 // How the board is won after the new start.
 enum class Then {
     kReplay,    // the replay on from a frame (after clicks of the row's own, if any)
@@ -44,6 +49,7 @@ struct stRow {
     Then then;
     const char* first;   // clicks ("c X Y", separated by ";") played before the replay goes on
     unsigned resume;     // the frame the replay goes on from
+    End end = End::kWindowClosed;
 };
 
 void PrintTo(const stRow& row, std::ostream* os) { *os << row.name; }
@@ -69,6 +75,11 @@ const char* const kTileBoxWalk =
 const stRow kRows[] = {
     // The blue stone glides to the right place.
     {"StonesGlide", &DemoBoards::kStones, Underway::kMoving, "replay_stones.txt", 218, Then::kReplay, "", 180},
+    // The same glide ended by SIGTERM, and by the in-game menu's Quit.
+    {"StonesGlideEndedBySigterm", &DemoBoards::kStones, Underway::kMoving, "replay_stones.txt", 218, Then::kReplay, "", 180,
+     End::kTermination},
+    {"StonesGlideEndedByTheMenusQuit", &DemoBoards::kStones, Underway::kMoving, "replay_stones.txt", 218, Then::kReplay, "", 180,
+     End::kMenuQuit},
     // The red stone glides to the red place.
     {"DStonesGlide", &DemoBoards::kDStones, Underway::kMoving, "replay_dstones.txt", 218, Then::kReplay, "", 180},
     // The left ring turns; the board keeps the turn.
@@ -159,7 +170,17 @@ TEST_P(DemoBoardsEndedMidMove, AfterANewStartThePiecesStandWhereTheBoardHoldsThe
     PlayScript(script, row.cut);
     ASSERT_EQ(Controller()->GetCurrentLocationName(), board.location);
     ASSERT_TRUE(UnderwayNow()) << "nothing under way at frame " << row.cut;
-    ASSERT_NO_FATAL_FAILURE(Quit());
+    switch (row.end) {
+    case End::kWindowClosed: ASSERT_NO_FATAL_FAILURE(Quit()); break;
+    case End::kTermination: ASSERT_NO_FATAL_FAILURE(Terminate()); break;
+    case End::kMenuQuit:
+        ClickOn(Gui("menu_btn"), 0);
+        ASSERT_TRUE(UnderwayNow()) << "the move ended under the menu";
+        ClickOn(IngameMenuButton("ingame_quit_btn"), 0);
+        ASSERT_TRUE(GX50::TPlatform::IsExiting());
+        Shutdown();
+        break;
+    }
 
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NO_FATAL_FAILURE(Play());
