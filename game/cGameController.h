@@ -416,6 +416,10 @@ public:
     // replay's copy.
     void SaveLocationState(stLocationRecord& record);
     void SaveLocationState(const std::string& id, stLocationRecord& record);
+    // Before a save writes the location on screen: what the hand holds goes back where it was
+    // taken, the object on the cursor (its "OnDrop" fires) and a piece dragged with the button
+    // down, so that the saved positions are those from before it was taken.
+    void PutBackHeldObject();
     // What belongs to the profile as a whole: custom difficulty, interface visibility, flags,
     // variables, the special panel, goals and tasks. Reads nothing when neither track has a
     // save. Always true.
@@ -670,7 +674,6 @@ private:
     std::string SaveSuffix() const { return mBonusGame ? "_ce" : ""; }
     // The documents of the save, in the order written.
     void SaveControllerDocument();
-    void PutBackHeldObject();
     void SaveInventoryDocuments();
     void SaveGoalsDocuments();
     // The blocks of the awards, collections and shop (kOverlayDocuments); the same names in

@@ -276,6 +276,12 @@ float cGameController::RestoreLocationStates(bool readSaved, bool all) {
                 record.visited = true;
                 if (record.root && record.root->saving_enabled) {
                     record.root->LoadState(document, true);
+                    // A board lays its pieces out where it holds them as it is entered: a move
+                    // the save caught under way (a stone's glide, a ring's turn) would carry one
+                    // off after that, so it ends here, where it was going.
+                    const cGameState* state =
+                        StateId::IsValid(record.game_state) ? gApplication->mStates[record.game_state] : nullptr;
+                    if (state && state->IsBoard()) record.root->EndMoves();
                     // The saved flag is that of the location on screen; a restored one waits
                     // hidden for its entry, as a loaded one does.
                     if (&record != mCurrentLocation && record.root->visible)

@@ -6,6 +6,7 @@
 #include "framework/TPrefsDB.h"
 #include "framework/kvWriteDbg.h"
 #include "game/cGoalsList.h"
+#include "gui/cDraggedObject.h"
 #include "game/cGuide.h"
 #include "game/cHint.h"
 #include "game/cTaskBoard.h"
@@ -138,6 +139,9 @@ void cGameController::SaveInventoryDocuments() {
 void cGameController::PutBackHeldObject() {
     // The saved positions are those from before the object was taken.
     SetHeldObject(nullptr, 0.0f);
+    // So for a piece dragged with the button down too (the window closed mid-drag): where the
+    // drag left it, it would look placed, or be placed by a move the player never finished.
+    if (auto* dragged = dynamic_cast<cDraggedObject*>(mPressedObject)) dragged->PutBack();
 }
 
 void cGameController::SaveControllerDocument() {

@@ -141,14 +141,50 @@ void cDraggedObject::Press() {
         // A glide still running on it (a script's or a board's move) would carry it off the hand.
         StopMove(cController::kPosition);
         mGrabOffset = GetPosition() - CursorPosition();
+        KeepPressPositions();
     }
     mDragging = true;
     mResting = true;
     mDraggedReported = false;
+    mPutBack = false;
+}
+
+void cDraggedObject::KeepPressPositions() {
+    mPressPosition = GetPosition();
+    mConnectionPressPositions.clear();
+    for (const stConnection& c : mConnections) {
+        const cObject* other = c.object.Get();
+        mConnectionPressPositions.push_back(other ? other->GetPosition() : GX50::TVec2());
+    }
+}
+
+void cDraggedObject::PutBack() {
+    if (!mDragging) return;
+    mPutBack = true;
+    mDragging = false;
+    mResting = false;
+    mDraggedReported = false;
+    if (mOnCursor) {
+        if (mEnabledAtPress && !enabled) SetEnabled(true, false);
+        return;
+    }
+    SetPosition(mPressPosition);
+    InvalidateTransform();
+    for (size_t i = 0; i < mConnections.size() && i < mConnectionPressPositions.size(); ++i)
+        if (cObject* other = mConnections[i].object.Get()) {
+            other->SetPosition(mConnectionPressPositions[i]);
+            other->InvalidateTransform();
+        }
+    FireEvent(EventType::OnDraggingStop, false);
 }
 
 void cDraggedObject::Release() {
     cGameController* controller = GetGameController();
+    // A drag put back before its release (the game saved meanwhile) has nothing left to use.
+    if (mPutBack) {
+        mPutBack = false;
+        return;
+    }
     if (!mOnCursor) {
         if (cObject* area = mCompleteArea.Get()) {
             GX50::TRect target;

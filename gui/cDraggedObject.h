@@ -39,6 +39,11 @@ public:
     static cObject* Create();
 
     bool IsDragging() const { return mDragging; }
+    // Ends a drag in progress as if it had never begun (the game saved with the button down):
+    // the object and the objects it pulled go back where the press took them, "OnDraggingStop"
+    // fires, and the release of that press uses nothing. On the cursor the game controller puts
+    // the object back itself; only the drag ends here. Nothing happens when no drag is on.
+    void PutBack();
     bool IsResting() const { return mResting; }
     const GX50::TVec2& GetDirections() const { return mDirections; }
     // A caller (a minigame) may lock an axis with 0.
@@ -66,6 +71,8 @@ private:
     void ReportRest();
     void Press();
     void Release();
+    // The object's and its connected objects' positions now, where a put-back returns them.
+    void KeepPressPositions();
 
     bool mDraggedReported = false;
     std::string mBoundingName;
@@ -83,6 +90,11 @@ private:
     cObjectHandle mBounding;
     int mInsensitivity = 2;
     std::vector<stConnection> mConnections;
+    // Where the press took the object and each connected object (parallel to mConnections).
+    GX50::TVec2 mPressPosition;
+    std::vector<GX50::TVec2> mConnectionPressPositions;
+    // The drag of the press still held was put back: its release uses nothing.
+    bool mPutBack = false;
     // On the cursor the game controller disables the object; it is enabled again at the
     // release when it was enabled at the press, so that it can be taken again.
     bool mEnabledAtPress = false;

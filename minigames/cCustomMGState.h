@@ -34,6 +34,8 @@ public:
     // Deletes every minigame (the embedded one is reset first).
     void Reset() override;
     bool IsInGame() const override;
+    // The minigames it hosts are boards.
+    bool IsBoard() const override { return true; }
     bool SavesGameAtExit() const override;
     bool NeedsReturnOnExit() const override;
     // The hosted minigame's answer.

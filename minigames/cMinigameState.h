@@ -52,6 +52,7 @@ public:
     // "saving_enabled", except that a minigame replayed from the minigame replay screen is
     // never saved.
     bool IsInGame() const override;
+    bool IsBoard() const override { return true; }
     // Also while replayed from the minigame replay screen: the game's own board is saved then.
     bool SavesGameAtExit() const override;
     virtual void ShowMinigameGui(bool show);

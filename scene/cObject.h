@@ -218,6 +218,9 @@ public:
     // else where it stands), another source replaces it. Loop and speed are taken and the set
     // is unpaused either way. False (nothing changed) for an empty source.
     bool StartAnimation(const std::string& source, bool loop, bool restart, float speed);
+    // Ends at once, where it was going, every move running on the object and its children
+    // (EndMove): a board read back from a save lays its pieces out itself.
+    void EndMoves();
     // The set being played (owned by the object); null for none.
     cObjectAnimation* GetAnimationSet() const { return mAnimationSet; }
     // Only the set itself links in and out (cObjectAnimation::SetOwner).

@@ -2,6 +2,11 @@
 
 #include "scene/cObjectAnimation.h"
 
+void cObject::EndMoves() {
+    if (EndMove()) InvalidateTransform();
+    for (cObject* child : mChildren) child->EndMoves();
+}
+
 bool cObject::StartAnimation(const std::string& source, bool loop, bool restart, float speed) {
     if (source.empty()) return false;
     if (mAnimationSet && mAnimationSet->GetName() == source) {

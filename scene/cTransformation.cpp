@@ -137,6 +137,19 @@ void cTransformation::StopMove(int channel) {
     if (mController->IsEmpty()) ReleaseController();
 }
 
+bool cTransformation::EndMove() {
+    cController* c = mController;
+    if (!c || c->GetLoop() || c->GetPaused()) return false;
+    if (!c->IsEmpty() && !c->IsFinished() && c->GetSpeed() > 0.0f) {
+        // One step past the end: the controller applies its last values and finishes.
+        const float left = c->GetReverse() ? c->GetTime() : c->GetDuration() - c->GetTime();
+        c->Update(std::max(left, 0.0f) / c->GetSpeed() + 1.0f);
+    }
+    ReleaseController();
+    mMatrixValid = false;
+    return true;
+}
+
 void cTransformation::AnimateChannel(int channel, float time, bool append, bool spline, bool reverse, TVec2 value) {
     if (channel < 0 || channel >= cController::kChannelCount) return;
     if (time > 0.0f && !mController) SetController(cController::FromPool(), false);

@@ -83,6 +83,10 @@ public:
     // and a controller left with nothing to run is released (no "OnTransformEnd" follows). A
     // looping, reversed or appended move is the object's own animation and runs on.
     void StopMove(int channel);
+    // Ends the move running on the transformation at once where it was going: the controller's
+    // last values are applied and the controller released (no "OnTransformEnd" follows). A
+    // looping or paused controller has no end to go to and stays; false when nothing ended.
+    bool EndMove();
 
     void CopyFrom(const cTransformation& other);
     void Reset();

@@ -82,6 +82,7 @@ public:
     // False: a board is no game in play at exit. The controller still saves and loads this
     // state's block with every game.
     bool IsInGame() const override { return false; }
+    bool IsBoard() const override { return true; }
     bool NeedsReturnOnExit() const override { return true; }
     void ReturnOnExit() override;
 
@@ -139,6 +140,8 @@ public:
     const std::vector<int>& GetCollected() const { return mCollected; }
     cObject* GetCellObject(int index) const;
     int GetKindOf(const cObject* chip) const;
+    // Where a chip rests in its cell (its definition's position); the origin for no chip.
+    GX50::TVec2 GetChipRest(const cObject* chip) const;
     bool IsFinished() const { return mFinished; }
     bool IsRefillRequested() const { return mRefillRequested; }
     int GetHintCell() const { return mHintCell; }

@@ -42,6 +42,8 @@ void cCollectionPuzzle::SaveCurrentLocation() {
     cGameController* controller = GetGameController();
     if (!controller) return;
     mSaving = true;
+    // As the game's save does: the tile dragged at the end goes back where it was taken.
+    controller->PutBackHeldObject();
     if (stLocationRecord* record = controller->FindLocationRecord(controller->GetCurrentLocationRoot()))
         controller->SaveLocationState(*record);
     controller->SaveFlags();

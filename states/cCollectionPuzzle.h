@@ -18,6 +18,8 @@ public:
     void Leave() override;
     // True only while this state itself writes the game or the location.
     bool IsInGame() const override { return mSaving; }
+    // Its pieces lie where the location keeps them; a move caught by a save does not go on.
+    bool IsBoard() const override { return true; }
     bool IsOverlayState() const override { return true; }
     bool NeedsReturnOnExit() const override { return true; }
     // Back to the previous location, the puzzle location's state and the flags written first.

@@ -65,6 +65,10 @@ public:
     // other gains belong to the game (the save writes the game's own rooms, not the replay's).
     // False leaves only the preferences to save.
     virtual bool SavesGameAtExit() const { return IsInGame(); }
+    // Whether a location played in this state is a board, which lays its pieces out where it
+    // holds them when it is entered: a move the save caught under way there does not go on
+    // after a load (the controller ends it as the location is read back).
+    virtual bool IsBoard() const { return false; }
     virtual bool UpdatesWhenInactive() const { return false; }
     virtual bool IsOverlayState() const { return false; }
     virtual bool NeedsReturnOnExit() const { return false; }

@@ -3,6 +3,7 @@
 #include "game/LocationFixture.h"
 
 #include "core/cSaveDocument.h"
+#include "minigames/cMinigameState.h"
 
 using LocationTest::Locations;
 
@@ -233,6 +234,44 @@ TEST_F(Registry, RestoredLocationsWaitHiddenForTheirEntry) {
     EXPECT_TRUE(garden.root->visible);
     EXPECT_EQ(garden.root->id, 42);
     gc().mCurrentLocation = nullptr;
+}
+
+// A move a save caught under way (a piece's glide, written as the root's run-time controller) is
+// read back in a room and goes on; on a board, which lays its pieces out where it holds them
+// as it is entered, it ends at once where it was going, so that it carries nothing off after.
+TEST_F(Registry, AMoveTheSaveCaughtGoesOnInARoomAndEndsAtOnceOnABoard) {
+    env.app.mStates[StateId::kFirstMinigame] = new cMinigameState;
+    gc().LoadLocationList("game/locations/locations.xml", false);
+    gc().mLocations.erase("attic");
+    gc().RestoreLocationStates(false, true);
+    env.app.mPrefs.Load();
+    env.app.mPrefs.CreateProfile("Tester");
+    const struct {
+        const char* location;
+        int state;
+    } saved[] = {{"garden", StateId::kPlay}, {"cellar", StateId::kFirstMinigame}};
+    for (const auto& s : saved) {
+        cSaveDocument document;
+        document.PutBool("stored", true);
+        document.PutInt("game_state", s.state);
+        document.PutBool("custom_controller", true);
+        cSaveDocument glide;
+        glide.PutFloat(".cc_position.time", 0.5f);
+        glide.PutFloat(".cc_position.x", 100.0f);
+        glide.PutFloat(".cc_position.y", 50.0f);
+        document.PutValue("custom_controller_data", glide.GetRoot());
+        ASSERT_TRUE(env.app.mPrefs.SaveDocument(s.location, &document));
+    }
+    gc().RestoreLocationStates(true, true);
+    const cObject* room = gc().GetLocationRoot("garden");
+    const cObject* board = gc().GetLocationRoot("cellar");
+    ASSERT_NE(room, nullptr);
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(room->GetController(), nullptr);
+    EXPECT_EQ(room->GetPosition(), GX50::TVec2(0.0f, 0.0f));
+    EXPECT_EQ(room->GetRestingValue(1), GX50::TVec2(100.0f, 50.0f));
+    EXPECT_EQ(board->GetController(), nullptr);
+    EXPECT_EQ(board->GetPosition(), GX50::TVec2(100.0f, 50.0f));
 }
 
 } // namespace

@@ -378,4 +378,47 @@ TEST_F(Dragged, APressStopsAGlideStillRunningOnIt) {
     }
 }
 
+// The game saved with the button still down puts the drag back: the object and the one it pulls
+// go back where the press took them, the drag ends with its stop reported, and the release that
+// follows uses nothing (the drag had reached the socket, its complete area). On the cursor the
+// controller puts the object back; only the drag ends. With no drag on, nothing happens.
+TEST_F(Dragged, APutBackReturnsTheDragToWhereThePressTookIt) {
+    cDraggedObject* box = Load(Box("box", 0, 0, "complete_area=\"socket\"",
+                                   "<settings><connection><name>gear</name><directions x=\"0\" y=\"1\"/></connection></settings>") +
+                               Box("gear", 200, 100) + Plain("socket", 100, 100, 40, 40));
+    cObject* gear = Find("gear");
+    box->PutBack();
+    EXPECT_TRUE(EventsOf("box").empty());
+    Press(box, 5, 5);
+    DragTo(115, 115);  // wholly inside the socket
+    ASSERT_EQ(Pos(box), GX50::TVec2(110.0f, 110.0f));
+    ASSERT_NE(Pos(gear), GX50::TVec2(200.0f, 100.0f));
+    Journal().clear();
+    box->PutBack();
+    EXPECT_FALSE(box->IsDragging());
+    EXPECT_EQ(Pos(box), GX50::TVec2(0.0f, 0.0f));
+    EXPECT_EQ(Pos(gear), GX50::TVec2(200.0f, 100.0f));
+    EXPECT_EQ(EventsOf("box"), std::vector<std::string>{"OnDraggingStop"});
+    DragTo(125, 125);  // the hand no longer moves it
+    EXPECT_EQ(Pos(box), GX50::TVec2(0.0f, 0.0f));
+    Journal().clear();
+    box->FireEvent(EventType::OnMouseUp, false);
+    EXPECT_EQ(CountOf("socket:OnUseItem"), 0);
+    EXPECT_EQ(EventsOf("box"), std::vector<std::string>{"OnMouseUp"});
+    // The next press drags as before, and its release uses the socket.
+    Press(box, 5, 5);
+    DragTo(115, 115);
+    box->FireEvent(EventType::OnMouseUp, false);
+    EXPECT_EQ(CountOf("socket:OnUseItem"), 1);
+
+    cDraggedObject* held = Load(Box("box", 10, 10, "on_cursor_if_mousedown=\"true\" leave_on_place=\"false\""));
+    Press(held, 15, 15);
+    ASSERT_EQ(gc().mHeldObject, held);
+    gc().SetHeldObject(nullptr, 0.0f);
+    held->PutBack();
+    EXPECT_FALSE(held->IsDragging());
+    EXPECT_EQ(Pos(held), GX50::TVec2(10.0f, 10.0f));
+    EXPECT_TRUE(held->enabled);
+}
+
 } // namespace

@@ -256,4 +256,59 @@ TEST(cTransformation, StopMoveEndsAPlainMoveWhereItStands) {
     }
 }
 
+// A move running when it is ended goes at once to where it was going, on every channel it
+// runs, and the controller is let go of; one with no end to go to (looping, paused) stays. An
+// appended move ends at its offset from where it set out, a reversed one at its first keys.
+TEST(cTransformation, EndMoveGoesAtOnceWhereTheMoveWasGoing) {
+    struct Case {
+        const char* name;
+        void (*start)(cTransformation&);  // from (0, 0) and upright, half a second before the end
+        bool ends;
+        TVec2 position;  // afterwards
+        float rotation;
+    };
+    const Case cases[] = {
+        {"a glide", [](cTransformation& t) { t.AnimateChannel(1, 1.0f, false, false, false, TVec2(100, 0)); }, true, {100, 0}, 0},
+        {"a glide and a turn",
+         [](cTransformation& t) {
+             t.AnimateChannel(1, 1.0f, false, false, false, TVec2(100, 0));
+             t.AnimateChannel(3, 2.0f, false, false, false, TVec2(90, 0));
+         },
+         true, {100, 0}, 90},
+        {"an appended glide", [](cTransformation& t) { t.AnimateChannel(1, 1.0f, true, false, false, TVec2(100, 20)); }, true, {100, 20}, 0},
+        {"a reversed path",
+         [](cTransformation& t) {
+             t.SetPosition(TVec2(40, 0));
+             t.AnimatePath({{100, 0, 1.0f}}, false, true);
+             t.GetController()->SetTime(1.0f);
+         },
+         true, {40, 0}, 0},
+        {"a looping glide",
+         [](cTransformation& t) {
+             t.AnimateChannel(1, 1.0f, false, false, false, TVec2(100, 0));
+             t.GetController()->SetLoop(true);
+         },
+         false, {50, 0}, 0},
+        {"a paused glide",
+         [](cTransformation& t) {
+             t.AnimateChannel(1, 1.0f, false, false, false, TVec2(100, 0));
+             t.GetController()->Update(0.5f);
+             t.GetController()->SetPaused(true);
+         },
+         false, {50, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cTransformation t;
+        c.start(t);
+        if (cController* running = t.GetController(); running && !running->GetPaused()) running->Update(0.5f);
+        EXPECT_EQ(t.EndMove(), c.ends);
+        EXPECT_EQ(t.GetController() == nullptr, c.ends);
+        EXPECT_VEC2_NEAR(t.GetPosition(), c.position.x, c.position.y, 1e-3f);
+        EXPECT_NEAR(t.GetRotation(), c.rotation, 1e-3f);
+    }
+    cTransformation still;
+    EXPECT_FALSE(still.EndMove());
+}
+
 } // namespace
