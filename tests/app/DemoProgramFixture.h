@@ -54,6 +54,8 @@ protected:
     // The program started over the user folder, up to its title.
     void Start() {
         GX50::TPlatform::StartLoop();
+        loopFrame = 0;
+        framesUndrawn = 0;
         if (!app) app = std::make_unique<cApplication>();
         ASSERT_TRUE(AppInit(""));
         for (int i = 0; i < 600 && !AtTitle(); ++i) {
@@ -76,6 +78,8 @@ protected:
     }
 
     void Frame() {
+        // The clock the main loop sets at each frame (it moves only under KV_FIXED_FRAME_MS).
+        GX50::TPlatform::BeginFrame(++loopFrame);
         GX50::TWindowManager::GetInstance()->Update(0.016f);
         app->Update(0.016f);
         if (drawEvery <= 1 || ++framesUndrawn >= drawEvery) {
@@ -171,4 +175,6 @@ protected:
     // the game's own state moves on in its update.
     int drawEvery = 1;
     int framesUndrawn = 0;
+    // The frames since the program's start, as the main loop counts them.
+    unsigned loopFrame = 0;
 };

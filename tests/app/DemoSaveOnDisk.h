@@ -16,6 +16,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace DemoSaveDetail {
 
@@ -155,16 +156,24 @@ inline bool IsMomentField(const std::string& key) {
     return false;
 }
 
-// Each entry the two saves hold differently, but for the moment's fields: one failure naming it.
-inline void ExpectTheSameSave(const std::map<std::string, std::string>& saved,
-                              const std::map<std::string, std::string>& expected) {
+// Each entry the two saves hold differently, but for the moment's fields: one line naming it.
+inline std::vector<std::string> SaveDifferences(const std::map<std::string, std::string>& saved,
+                                                const std::map<std::string, std::string>& expected) {
+    std::vector<std::string> differences;
     for (const auto& [key, value] : expected) {
         if (IsMomentField(key)) continue;
         const auto found = saved.find(key);
-        EXPECT_TRUE(found != saved.end() && found->second == value)
-            << key << ": saved " << (found == saved.end() ? std::string("nothing") : found->second) << ", expected "
-            << value;
+        if (found == saved.end() || found->second != value)
+            differences.push_back(key + ": saved " + (found == saved.end() ? std::string("nothing") : found->second) +
+                                  ", expected " + value);
     }
     for (const auto& [key, value] : saved)
-        EXPECT_TRUE(IsMomentField(key) || expected.count(key)) << key << ": saved " << value << ", not expected";
+        if (!IsMomentField(key) && !expected.count(key)) differences.push_back(key + ": saved " + value + ", not expected");
+    return differences;
+}
+
+// Each entry the two saves hold differently, but for the moment's fields: one failure naming it.
+inline void ExpectTheSameSave(const std::map<std::string, std::string>& saved,
+                              const std::map<std::string, std::string>& expected) {
+    for (const std::string& difference : SaveDifferences(saved, expected)) ADD_FAILURE() << difference;
 }
