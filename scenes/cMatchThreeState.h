@@ -139,6 +139,8 @@ public:
     const std::vector<int>& GetCollected() const { return mCollected; }
     cObject* GetCellObject(int index) const;
     int GetKindOf(const cObject* chip) const;
+    // Where a chip rests in its cell (its definition's position); the origin for no chip.
+    GX50::TVec2 GetChipRest(const cObject* chip) const;
     bool IsFinished() const { return mFinished; }
     bool IsRefillRequested() const { return mRefillRequested; }
     int GetHintCell() const { return mHintCell; }

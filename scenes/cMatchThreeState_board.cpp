@@ -290,6 +290,11 @@ int cMatchThreeState::CellIndexOf(const cObject* cell) const {
     return it == mCellIndex.end() ? -1 : it->second;
 }
 
+GX50::TVec2 cMatchThreeState::GetChipRest(const cObject* chip) const {
+    auto it = mChips.find(chip);
+    return it == mChips.end() ? GX50::TVec2() : it->second.rest;
+}
+
 int cMatchThreeState::GetKindOf(const cObject* chip) const {
     auto it = mChips.find(chip);
     return it == mChips.end() ? cMatchThreeBoard::kNoChip : it->second.kind;

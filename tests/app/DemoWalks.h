@@ -85,17 +85,17 @@ protected:
         ASSERT_EQ(cShopState::Get()->GetMoney(), 5);
     }
 
-    // The mouse lines of a replay script (docs/headless.md) before frame last, one frame of the
-    // program a frame of the script.
-    void PlayScript(const std::string& script, unsigned last) {
+    // The mouse lines of a replay script (docs/headless.md) from frame first to before frame
+    // last, one frame of the program a frame of the script.
+    void PlayScript(const std::string& script, unsigned last, unsigned first = 1) {
         std::istringstream lines(script);
-        unsigned frame = 1;
+        unsigned frame = first;
         for (std::string line; std::getline(lines, line);) {
             std::istringstream words(line);
             unsigned at = 0;
             std::string event;
             int x = 0, y = 0;
-            if (!(words >> at >> event >> x >> y) || at >= last) continue;
+            if (!(words >> at >> event >> x >> y) || at < first || at >= last) continue;
             for (; frame < at; ++frame) Frame();
             if (event == "move") Send(GX50::TEvent::kMouseMove, x, y);
             else if (event == "down") Send(GX50::TEvent::kMouseDown, x, y);
