@@ -8,12 +8,16 @@
 // - the start tells of no damaged, set-aside or unreadable file: no box, nothing moved aside;
 // - Play leaves the title for a place of play (a location of demo/locations.xml but the title
 //   and the credits);
+// - every piece of the board the game goes on at is drawn where the board holds it
+//   (DemoBoardPieces.h);
 // - no flag named after an item of demo/items.xml or an ability of demo/abilities.xml is saved;
 // - the game's own documents of a room or board replayed from its card are those saved before
 //   the replay.
 //
 // The frames worth a cut (Scout): every frame while a change of location is pending (its
-// fade-out) or a piece of a board moves, and every 25th frame elsewhere.
+// fade-out) or a piece of a board moves (by itself, or in the hand: dragged or on the cursor),
+// and every 25th frame elsewhere.
+#include "DemoBoardPieces.h"
 #include "DemoWalks.h"
 
 #include "core/XmlHelpers.h"
@@ -22,6 +26,7 @@
 #include "framework/THeadlessSettings.h"
 #include "framework/TPlatform.h"
 #include "game/cGameController.h"
+#include "gui/cDraggedObject.h"
 #include "gui/cEditbox.h"
 #include "scene/cController.h"
 #include "scene/cGraphics.h"
@@ -125,7 +130,7 @@ struct stMoment {
     std::string state;  // the state the game runs in
     std::string location;
     std::string pending;  // the location a pending change goes to; "" when none is pending
-    bool moving = false;  // a piece of the board on screen moves (by itself or in the hand)
+    bool moving = false;  // a piece of the board on screen moves by itself, or is in the hand
     bool replaying = false;
 
     bool WorthEveryFrame() const { return !pending.empty() || moving; }
@@ -328,8 +333,11 @@ protected:
         if (root) Poses(root, moment.location, poses);
         for (const auto& [path, pose] : poses) {
             const auto before = lastPoses.find(path);
-            if (pose.animated || (before != lastPoses.end() && !pose.Near(before->second))) moment.moving = true;
+            if (pose.animated || pose.inHand || (before != lastPoses.end() && !pose.Near(before->second)))
+                moment.moving = true;
         }
+        // A piece on the cursor is in the hand between the mouse's moves too.
+        if (root && controller->mHeldObject) moment.moving = true;
         lastPoses = std::move(poses);
         return moment;
     }
@@ -397,11 +405,15 @@ protected:
             return;
         }
         WaitForInput();
-        Frames(60);
+        Frames(30);
         CheckTheBoard(wrong);
     }
-    // Every piece of the board the game goes on at drawn where the board holds it.
-    virtual void CheckTheBoard(std::vector<std::string>& wrong) { (void)wrong; }
+    // Every piece of the board the game goes on at drawn where the board holds it, once the
+    // board has come to rest.
+    void CheckTheBoard(std::vector<std::string>& wrong) {
+        for (int i = 0; i < 300 && !BoardAtRest(*app); ++i) Frame();
+        for (const std::string& off : BoardPiecesOffPlace(*app)) wrong.push_back(off);
+    }
 
     // A first run's title asks for the player's name: Ada, as the replays type it.
     void NameThePlayerIfAsked() {
@@ -430,7 +442,9 @@ protected:
     }
 
     static constexpr unsigned kEvery = 25;       // a cut every so many frames at rest
-    static constexpr unsigned kTail = 260;       // frames played past the last event
+    // Frames played past the last event: a board won shows its win a while before it closes
+    // (the match-three board fades out to the cellar until 250 frames after the winning swap).
+    static constexpr unsigned kTail = 260;
     static constexpr unsigned kLongestTail = 300;
 
     std::set<std::string> playsOn;               // names no flag may bear
@@ -454,6 +468,7 @@ private:
     struct stPose {
         float x = 0, y = 0, rotation = 0, sx = 1, sy = 1;
         bool animated = false;
+        bool inHand = false;  // dragged with the button down
         bool Near(const stPose& o) const {
             return std::fabs(x - o.x) < 0.01f && std::fabs(y - o.y) < 0.01f && std::fabs(rotation - o.rotation) < 0.01f &&
                    std::fabs(sx - o.sx) < 0.001f && std::fabs(sy - o.sy) < 0.001f;
@@ -474,6 +489,8 @@ private:
             pose.sy = child->GetScale().y;
             const cController* c = child->GetController();
             pose.animated = c && !c->IsEmpty() && !c->IsFinished();
+            const auto* dragged = dynamic_cast<const cDraggedObject*>(child);
+            pose.inHand = dragged && dragged->IsDragging();
             poses[at] = pose;
             // A piece may turn or slide by its pictures (a jigsaw's part turns its picture).
             const std::vector<cGraphics*>& graphics = child->GetGraphics();
