@@ -258,15 +258,6 @@ protected:
         }
     }
 
-    // The program's start as the main loop makes it, before its first frame.
-    void Boot() {
-        GX50::TPlatform::StartLoop();
-        loopFrame = 0;
-        framesUndrawn = 0;
-        if (!app) app = std::make_unique<cApplication>();
-        ASSERT_TRUE(AppInit(""));
-    }
-
     // The user folder demo/replay_profile.txt's run leaves, made once in this process.
     void AfterTheProfileRun() {
         if (profileRun.empty()) {
@@ -469,6 +460,9 @@ private:
         float x = 0, y = 0, rotation = 0, sx = 1, sy = 1;
         bool animated = false;
         bool inHand = false;  // dragged with the button down
+        explicit stPose(const cTransformation& t)
+            : x(t.GetPosition().x), y(t.GetPosition().y), rotation(t.GetRotation()), sx(t.GetScale().x),
+              sy(t.GetScale().y) {}
         bool Near(const stPose& o) const {
             return std::fabs(x - o.x) < 0.01f && std::fabs(y - o.y) < 0.01f && std::fabs(rotation - o.rotation) < 0.01f &&
                    std::fabs(sx - o.sx) < 0.001f && std::fabs(sy - o.sy) < 0.001f;
@@ -481,30 +475,16 @@ private:
             const cObject* child = children[i];
             if (!child->visible) continue;
             const std::string at = path + "/" + std::to_string(i) + child->GetName();
-            stPose pose;
-            pose.x = child->GetPosition().x;
-            pose.y = child->GetPosition().y;
-            pose.rotation = child->GetRotation();
-            pose.sx = child->GetScale().x;
-            pose.sy = child->GetScale().y;
+            stPose pose(*child);
             const cController* c = child->GetController();
             pose.animated = c && !c->IsEmpty() && !c->IsFinished();
             const auto* dragged = dynamic_cast<const cDraggedObject*>(child);
             pose.inHand = dragged && dragged->IsDragging();
-            poses[at] = pose;
+            poses.insert_or_assign(at, pose);
             // A piece may turn or slide by its pictures (a jigsaw's part turns its picture).
             const std::vector<cGraphics*>& graphics = child->GetGraphics();
-            for (size_t g = 0; g < graphics.size(); ++g) {
-                const cGraphics* picture = graphics[g];
-                if (!picture->IsVisible()) continue;
-                stPose drawn;
-                drawn.x = picture->GetPosition().x;
-                drawn.y = picture->GetPosition().y;
-                drawn.rotation = picture->GetRotation();
-                drawn.sx = picture->GetScale().x;
-                drawn.sy = picture->GetScale().y;
-                poses[at + "#" + std::to_string(g)] = drawn;
-            }
+            for (size_t g = 0; g < graphics.size(); ++g)
+                if (graphics[g]->IsVisible()) poses.insert_or_assign(at + "#" + std::to_string(g), stPose(*graphics[g]));
             Poses(child, at, poses);
         }
     }

@@ -51,13 +51,17 @@ protected:
         std::filesystem::remove(Prefs() + ".prev");
     }
 
-    // The program started over the user folder, up to its title.
-    void Start() {
+    // The program's start over the user folder as the main loop makes it, before its first frame.
+    void Boot() {
         GX50::TPlatform::StartLoop();
         loopFrame = 0;
         framesUndrawn = 0;
         if (!app) app = std::make_unique<cApplication>();
         ASSERT_TRUE(AppInit(""));
+    }
+    // The program started over the user folder, up to its title.
+    void Start() {
+        ASSERT_NO_FATAL_FAILURE(Boot());
         for (int i = 0; i < 600 && !AtTitle(); ++i) {
             if (app->GetCurrentStateId() == StateId::kSplashScreen && i % 20 == 10) Click(400, 300);
             Frame();
