@@ -52,11 +52,17 @@ protected:
             if (entry.path().filename().string().rfind("prefsdb.dat", 0) == 0) std::filesystem::remove_all(entry.path());
     }
 
-    // The program started over the user folder, up to its title.
-    void Start() {
+    // The program's start over the user folder as the main loop makes it, before its first frame.
+    void Boot() {
         GX50::TPlatform::StartLoop();
+        loopFrame = 0;
+        framesUndrawn = 0;
         if (!app) app = std::make_unique<cApplication>();
         ASSERT_TRUE(AppInit(""));
+    }
+    // The program started over the user folder, up to its title.
+    void Start() {
+        ASSERT_NO_FATAL_FAILURE(Boot());
         for (int i = 0; i < 600 && !AtTitle(); ++i) {
             if (app->GetCurrentStateId() == StateId::kSplashScreen && i % 20 == 10) Click(400, 300);
             Frame();
@@ -77,6 +83,8 @@ protected:
     }
 
     void Frame() {
+        // The clock the main loop sets at each frame (it moves only under KV_FIXED_FRAME_MS).
+        GX50::TPlatform::BeginFrame(++loopFrame);
         GX50::TWindowManager::GetInstance()->Update(0.016f);
         app->Update(0.016f);
         if (drawEvery <= 1 || ++framesUndrawn >= drawEvery) {
@@ -176,4 +184,6 @@ protected:
     // the game's own state moves on in its update.
     int drawEvery = 1;
     int framesUndrawn = 0;
+    // The frames since the program's start, as the main loop counts them.
+    unsigned loopFrame = 0;
 };

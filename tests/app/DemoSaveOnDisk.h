@@ -18,6 +18,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace DemoSaveDetail {
 
@@ -179,19 +180,27 @@ inline bool IsMomentField(const std::string& key, const std::set<std::string>& l
     return false;
 }
 
-// Each entry the two saves hold differently, but for the moment's fields: one failure naming it.
-inline void ExpectTheSameSave(const std::map<std::string, std::string>& saved,
-                              const std::map<std::string, std::string>& expected) {
+// Each entry the two saves hold differently, but for the moment's fields: one line naming it.
+inline std::vector<std::string> SaveDifferences(const std::map<std::string, std::string>& saved,
+                                                const std::map<std::string, std::string>& expected) {
+    std::vector<std::string> differences;
     const std::set<std::string> locationVisible = LocationVisibleFields();
-    ASSERT_FALSE(locationVisible.empty()) << "locations.xml of the demo not read";
+    if (locationVisible.empty()) differences.push_back("locations.xml of the demo not read");
     for (const auto& [key, value] : expected) {
         if (IsMomentField(key, locationVisible)) continue;
         const auto found = saved.find(key);
-        EXPECT_TRUE(found != saved.end() && found->second == value)
-            << key << ": saved " << (found == saved.end() ? std::string("nothing") : found->second) << ", expected "
-            << value;
+        if (found == saved.end() || found->second != value)
+            differences.push_back(key + ": saved " + (found == saved.end() ? std::string("nothing") : found->second) +
+                                  ", expected " + value);
     }
     for (const auto& [key, value] : saved)
-        EXPECT_TRUE(IsMomentField(key, locationVisible) || expected.count(key))
-            << key << ": saved " << value << ", not expected";
+        if (!IsMomentField(key, locationVisible) && !expected.count(key))
+            differences.push_back(key + ": saved " + value + ", not expected");
+    return differences;
+}
+
+// Each entry the two saves hold differently, but for the moment's fields: one failure naming it.
+inline void ExpectTheSameSave(const std::map<std::string, std::string>& saved,
+                              const std::map<std::string, std::string>& expected) {
+    for (const std::string& difference : SaveDifferences(saved, expected)) ADD_FAILURE() << difference;
 }
