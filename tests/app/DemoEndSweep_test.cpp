@@ -51,10 +51,10 @@ void PrintTo(const stSampleCut& row, std::ostream* os) { *os << row.replay << " 
 // A cut in each kind of moment, on most of the demo's replays: the fade-outs between rooms, to
 // and from the boards, from the title and to the credits; a piece gliding, sliding, turning,
 // falling, in the hand; the program's start; a cutscene; a room and a board replayed from their
-// cards. The in-game menu's Main menu during the fade to the title from the garden (the first
-// three rows), and the stones gliding (the first move of either stones board), fail until the
-// title is no longer saved as the game's place and a board built again stands its pieces where
-// it holds them. From the match-three board Play goes on today: the row keeps it so.
+// cards. Among them the in-game menu's Main menu during the fade to the title (the first four
+// rows: the title was once saved as the game's place, where Play did nothing) and the stones
+// gliding (the first move of either stones board: a board built again once drew a stone where
+// its glide was going).
 const stSampleCut kSample[] = {
     {"MainMenuFromTheGardenFirstFrameOfTheFade", "replay_menu.txt", 447, "main_menu", false},
     {"MainMenuFromTheGardenMiddleOfTheFade", "replay_menu.txt", 459, "main_menu", false},
