@@ -20,6 +20,7 @@
 #include "minigames/cMinigameHandsPawns.h"
 #include "minigames/cMinigamePuzzleBear.h"
 #include "minigames/cMinigameRingBalls.h"
+#include "minigames/cMinigameState.h"
 #include "minigames/cMinigameStones.h"
 #include "scene/cController.h"
 #include "scene/cObject.h"
@@ -316,6 +317,10 @@ inline std::vector<std::string> BoardPiecesOffPlace(cApplication& app) {
     cGameState* state = BoardState(app);
     cObject* root = controller ? controller->GetCurrentLocationRoot() : nullptr;
     if (!state || !root) return off;
+    // A won board takes no moves and shows its end as its own data draws it (the destroyable
+    // stones' solved view stands the blue stone on the middle place), not where a board built
+    // again holds its pieces.
+    if (const auto* board = dynamic_cast<const cMinigameState*>(state); board && board->IsComplete()) return off;
     stBoardView v{&app, controller, root, controller->GetCurrentLocationName(), nullptr};
     if (auto* stones = dynamic_cast<cMinigameStones*>(state)) Stones(v, *stones, off);
     else if (auto* rings = dynamic_cast<cMinigameRingBalls*>(state)) Rings(v, *rings, off);

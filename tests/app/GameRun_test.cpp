@@ -685,15 +685,20 @@ TEST_P(GameRunAfterARecovery, AUserFolderThatFailsAfterARecoveryKeepsThePlayersA
             if (call.rfind("ErrorBox ", 0) == 0) boxes.push_back(call);
         // The start after the damage names the damaged file kept; one after a start whose
         // saves all failed finds the file missing (its copy never went back in place); a
-        // start whose saves fail says so once.
+        // start whose saves fail says so once in play, and again as the game closes (the last
+        // save of the run).
         std::vector<std::string> told;
         if (n == 0) told.push_back("set aside as\n" + folder + "/prefsdb.dat.corrupt\n");
         else if (starts[n - 1] == StartEnd::kEverySaveFails) told.push_back("is missing from the player folder\n" + folder + "\n");
-        if (end == StartEnd::kEverySaveFails) told.push_back("could not be saved");
+        const size_t recoveries = told.size();
+        if (end == StartEnd::kEverySaveFails) {
+            told.push_back("The game goes on.");
+            told.push_back("The game closes, and your progress could not be saved");
+        }
         ASSERT_EQ(boxes.size(), told.size()) << (boxes.empty() ? std::string() : boxes.back());
         for (size_t i = 0; i < told.size(); ++i) {
             EXPECT_NE(boxes[i].find(told[i]), std::string::npos) << boxes[i];
-            if (i + 1 < told.size() || end != StartEnd::kEverySaveFails) {
+            if (i < recoveries) {
                 EXPECT_NE(boxes[i].find("The game starts with the copy from before their last save."),
                           std::string::npos)
                     << boxes[i];
@@ -791,7 +796,7 @@ TEST_F(GameRun, ATerminationSignalEndsTheGameWhileAMessageBoxStandsOpen) {
     TestEnv::WriteFile(streaming + "/streaming_config.xml", "<root><UserInterfaceConfiguration");
 
     // What the user folder holds afterwards.
-    enum Files { kUnchanged, kSavedAtExit, kDamagedSetAside, kPrefsUnchanged };
+    enum Files { kUnchanged, kSavedAtExit, kDamagedSetAside, kPrefsUnchangedNoRoomMarked };
     struct Case {
         const char* what;
         std::function<void(const std::string&)> make;  // the user folder's files, in the folder given
@@ -818,9 +823,9 @@ TEST_F(GameRun, ATerminationSignalEndsTheGameWhileAMessageBoxStandsOpen) {
          },
          demo, "", true, -1, "/replay.txt", 0, {"set aside"}, kDamagedSetAside},
         {"a save in play that fails", adaOnly, demo, "", true, 16, "/replay_continue.txt", 0, {"could not be saved"},
-         kPrefsUnchanged},
+         kPrefsUnchangedNoRoomMarked},
         {"the save at exit failing after the request", adaOnly, demo, "", false, 16, "/replay.txt", 0,
-         {"No sound device"}, kPrefsUnchanged},
+         {"No sound device"}, kPrefsUnchangedNoRoomMarked},
     };
     // The preferences files among a folder's (the log and the screenshot change on every run).
     const auto prefsFiles = [](const std::map<std::string, std::string>& all) {
@@ -875,7 +880,8 @@ TEST_F(GameRun, ATerminationSignalEndsTheGameWhileAMessageBoxStandsOpen) {
         if (c.exitCode == 0) {
             EXPECT_TRUE(log.Contains("main loop", "asked the game to end"));
         }
-        // The failed save at exit was told in the log only.
+        // The failed save at exit, whose box a signal keeps from being read, is told in the log and
+        // by a mark the next start tells of.
         if (std::string(c.what).find("at exit") != std::string::npos) {
             EXPECT_TRUE(log.Contains("could not be saved"));
         }
@@ -897,8 +903,10 @@ TEST_F(GameRun, ATerminationSignalEndsTheGameWhileAMessageBoxStandsOpen) {
             EXPECT_EQ(TestEnv::ReadFile(folder + "/prefsdb.dat.prev"), "not a database");
             EXPECT_EQ(TestEnv::ReadFile(folder + "/prefsdb.dat.prev.corrupt"), "not a database");
             break;
-        case kPrefsUnchanged:
-            EXPECT_EQ(ChangedFiles(prefsFiles(before), prefsFiles(FolderContents(folder))), std::vector<std::string>{});
+        case kPrefsUnchangedNoRoomMarked:
+            // The data files as they were; beside them the mark of the end's failed save.
+            EXPECT_EQ(ChangedFiles(prefsFiles(before), prefsFiles(FolderContents(folder))),
+                      std::vector<std::string>{folder + "/prefsdb.dat.not-saved-at-exit.no-room"});
             break;
         }
         std::filesystem::remove_all(folder);
